@@ -1,0 +1,543 @@
+#define SQLITE_HAS_CODEC 1
+#include <sqlcipher/sqlite3.h>
+
+#include "Database.h"
+
+#include <QFileInfo>
+
+namespace {
+QString EngineError(sqlite3* db, int rc) {
+    const char* text = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    return QString::fromUtf8(text ? text : sqlite3_errstr(rc));
+}
+
+[[noreturn]] void Raise(sqlite3* db, int rc, const QString& what) {
+    throw EDatabaseError(what + QStringLiteral(": ") + EngineError(db, rc));
+}
+
+void ExecRaw(sqlite3* db, const char* sql) {
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &error);
+    if (rc != SQLITE_OK) {
+        const QString text = QString::fromUtf8(error ? error : sqlite3_errstr(rc));
+        sqlite3_free(error);
+        throw EDatabaseError(text);
+    }
+}
+
+QString ValueKey(const QVariant& value) {
+    // Integers and their decimal text locate the same row, as a data set's typed field would.
+    return value.isNull() ? QString() : value.toString();
+}
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// TDatabase
+
+TDatabase::~TDatabase() { Close(); }
+
+sqlite3* TDatabase::Handle() const {
+    if (!m_db) throw EDatabaseError(QStringLiteral("Database is not open"));
+    return m_db;
+}
+
+void TDatabase::Open() {
+    if (m_db) return;
+    sqlite3* db = nullptr;
+    // No SQLITE_OPEN_CREATE: a missing file is an error, never a new empty database.
+    int rc = sqlite3_open_v2(QFile::encodeName(DatabaseFileName).constData(), &db, SQLITE_OPEN_READWRITE,
+                             nullptr);
+    try {
+        if (rc != SQLITE_OK) Raise(db, rc, QStringLiteral("Cannot open database"));
+        rc = sqlite3_key(db, Password.constData(), static_cast<int>(Password.size()));
+        if (rc != SQLITE_OK) Raise(db, rc, QStringLiteral("Cannot set database key"));
+        // The key is only checked by a first read.
+        ExecRaw(db, "SELECT count(*) FROM sqlite_master");
+        // Exclusive locking takes effect with the first write; from then on a second process fails
+        // at once (no busy timeout is set, so it never waits).
+        ExecRaw(db, "PRAGMA locking_mode=EXCLUSIVE");
+        ExecRaw(db, "BEGIN EXCLUSIVE; COMMIT;");
+        ExecRaw(db, "PRAGMA foreign_keys=ON");
+    } catch (...) {
+        sqlite3_close(db);
+        throw;
+    }
+    m_db = db;
+}
+
+void TDatabase::Close() {
+    if (!m_db) return;
+    sqlite3_close_v2(m_db);
+    m_db = nullptr;
+}
+
+void TDatabase::ExecuteDirect(const QString& sql) { ExecRaw(Handle(), sql.toUtf8().constData()); }
+void TDatabase::StartTransaction() { ExecRaw(Handle(), "BEGIN"); }
+void TDatabase::Commit() { ExecRaw(Handle(), "COMMIT"); }
+void TDatabase::Rollback() { ExecRaw(Handle(), "ROLLBACK"); }
+bool TDatabase::InTransaction() const { return m_db && sqlite3_get_autocommit(m_db) == 0; }
+
+void TDatabase::CreateFile(const QString& fileName, const QByteArray& password) {
+    if (QFileInfo::exists(fileName))
+        throw EDatabaseError(QStringLiteral("File already exists: ") + fileName);
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(fileName).constData(), &db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    try {
+        if (rc != SQLITE_OK) Raise(db, rc, QStringLiteral("Cannot create database"));
+        rc = sqlite3_key(db, password.constData(), static_cast<int>(password.size()));
+        if (rc != SQLITE_OK) Raise(db, rc, QStringLiteral("Cannot set database key"));
+        ExecRaw(db, "SELECT count(*) FROM sqlite_master");
+    } catch (...) {
+        sqlite3_close(db);
+        throw;
+    }
+    sqlite3_close(db);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TStatement
+
+TStatement::TStatement(const TDatabase& db, const QString& sql) : m_db(db), m_sql(sql) {
+    const QByteArray text = sql.toUtf8();
+    const int rc = sqlite3_prepare_v2(db.Handle(), text.constData(), static_cast<int>(text.size()), &m_stmt,
+                                      nullptr);
+    if (rc != SQLITE_OK) Raise(db.Handle(), rc, QStringLiteral("SQL error"));
+    if (!m_stmt) throw EDatabaseError(QStringLiteral("Empty SQL statement"));
+}
+
+TStatement::~TStatement() { sqlite3_finalize(m_stmt); }
+
+void TStatement::Bind(int index, const QVariant& value) {
+    int rc = SQLITE_OK;
+    if (value.isNull()) {
+        rc = sqlite3_bind_null(m_stmt, index);
+    } else {
+        switch (value.typeId()) {
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Char:
+        case QMetaType::SChar:
+        case QMetaType::UChar:
+            rc = sqlite3_bind_int64(m_stmt, index, value.toLongLong());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(m_stmt, index, value.toDouble());
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray bytes = value.toByteArray();
+            rc = sqlite3_bind_blob64(m_stmt, index, bytes.constData(), static_cast<sqlite3_uint64>(bytes.size()),
+                                     SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            const QByteArray text = value.toString().toUtf8();
+            rc = sqlite3_bind_text64(m_stmt, index, text.constData(), static_cast<sqlite3_uint64>(text.size()),
+                                     SQLITE_TRANSIENT, SQLITE_UTF8);
+        }
+        }
+    }
+    if (rc != SQLITE_OK) Raise(m_db.Handle(), rc, QStringLiteral("Cannot bind parameter"));
+}
+
+void TStatement::BindAll(const QVariantList& values) {
+    for (int i = 0; i < values.size(); ++i) Bind(i + 1, values[i]);
+}
+
+bool TStatement::Step() {
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    sqlite3_reset(m_stmt);
+    Raise(m_db.Handle(), rc, QStringLiteral("SQL error"));
+}
+
+void TStatement::Reset() {
+    sqlite3_reset(m_stmt);
+    sqlite3_clear_bindings(m_stmt);
+}
+
+int TStatement::ColumnCount() const { return sqlite3_column_count(m_stmt); }
+
+QString TStatement::ColumnName(int column) const {
+    return QString::fromUtf8(sqlite3_column_name(m_stmt, column));
+}
+
+QVariant TStatement::Column(int column) const {
+    switch (sqlite3_column_type(m_stmt, column)) {
+    case SQLITE_INTEGER: return QVariant(static_cast<qlonglong>(sqlite3_column_int64(m_stmt, column)));
+    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(m_stmt, column));
+    case SQLITE_BLOB: {
+        const void* data = sqlite3_column_blob(m_stmt, column);
+        return QVariant(QByteArray(static_cast<const char*>(data), sqlite3_column_bytes(m_stmt, column)));
+    }
+    case SQLITE_NULL: return QVariant();
+    default: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
+        return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(m_stmt, column)));
+    }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TRowSet and TQuery
+
+void TRowSet::Load(TStatement& statement) {
+    Clear();
+    const int columns = statement.ColumnCount();
+    for (int c = 0; c < columns; ++c) {
+        const QString name = statement.ColumnName(c);
+        m_fields << name;
+        m_fieldIndex.insert(name.toLower(), c);
+    }
+    while (statement.Step()) {
+        QVector<QVariant> row(columns);
+        for (int c = 0; c < columns; ++c) row[c] = statement.Column(c);
+        m_rows.push_back(std::move(row));
+    }
+}
+
+void TRowSet::Clear() {
+    m_fields.clear();
+    m_fieldIndex.clear();
+    m_rows.clear();
+}
+
+int TRowSet::FieldIndex(const QString& name) const { return m_fieldIndex.value(name.toLower(), -1); }
+
+void TQuery::SetSQL(const QString& sql, const QVariantList& params) {
+    Close();
+    SQL = sql;
+    Params = params;
+}
+
+void TQuery::Open() {
+    Close();
+    TStatement statement(m_db, SQL);
+    statement.BindAll(Params);
+    m_rows.Load(statement);
+    m_recNo = 0;
+    m_active = true;
+}
+
+int TQuery::ExecSQL() {
+    Close();
+    TStatement statement(m_db, SQL);
+    statement.BindAll(Params);
+    while (statement.Step()) {
+    }
+    return sqlite3_changes(m_db.Handle());
+}
+
+void TQuery::Close() {
+    m_rows.Clear();
+    m_recNo = 0;
+    m_active = false;
+}
+
+QVariant TQuery::FieldByName(const QString& name) const {
+    if (!m_active) throw EDatabaseError(QStringLiteral("Query is not open"));
+    const int field = m_rows.FieldIndex(name);
+    if (field < 0) throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(name));
+    if (Eof()) return QVariant();
+    return m_rows.Value(m_recNo, field);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TTable
+
+TTable::TTable(TDatabase& db, QString tableName) : TableName(std::move(tableName)), m_db(db) {}
+TTable::~TTable() = default;
+
+void TTable::CheckActive() const {
+    if (!m_active) throw EDatabaseError(QStringLiteral("Table '%1' is not open").arg(TableName));
+}
+
+void TTable::LoadRows() {
+    // The table name is one of the program's own constants, never outside input.
+    TStatement statement(m_db, QStringLiteral("SELECT rowid, * FROM \"%1\" ORDER BY rowid").arg(TableName));
+    m_fields.clear();
+    m_fieldIndex.clear();
+    const int columns = statement.ColumnCount();
+    for (int c = 1; c < columns; ++c) {
+        m_fields << statement.ColumnName(c);
+        m_fieldIndex.insert(m_fields.last().toLower(), c - 1);
+    }
+    m_rowids.clear();
+    m_rows.clear();
+    while (statement.Step()) {
+        m_rowids.push_back(statement.Column(0).toLongLong());
+        QVector<QVariant> row(columns - 1);
+        for (int c = 1; c < columns; ++c) row[c - 1] = statement.Column(c);
+        m_rows.push_back(std::move(row));
+    }
+    m_indexes.clear();
+    m_insert.reset();
+}
+
+void TTable::Open() {
+    if (m_active) return;
+    LoadRows();
+    m_active = true;
+    m_state = State::Browse;
+    First();
+}
+
+void TTable::Close() {
+    m_active = false;
+    m_rows.clear();
+    m_rowids.clear();
+    m_indexes.clear();
+    m_insert.reset();
+    m_current = -1;
+    m_eof = m_bof = true;
+    m_state = State::Browse;
+}
+
+void TTable::Refresh() {
+    CheckActive();
+    Cancel();
+    const qint64 rowid = m_current >= 0 ? m_rowids[m_current] : -1;
+    const int oldIndex = m_current;
+    LoadRows();
+    if (m_rows.empty()) {
+        m_current = -1;
+        m_eof = m_bof = true;
+        return;
+    }
+    const auto it = std::lower_bound(m_rowids.begin(), m_rowids.end(), rowid);
+    if (it != m_rowids.end() && *it == rowid)
+        m_current = static_cast<int>(it - m_rowids.begin());
+    else
+        m_current = std::clamp(oldIndex, 0, static_cast<int>(m_rows.size()) - 1);
+    m_eof = m_bof = false;
+}
+
+int TTable::RecordCount() const {
+    CheckActive();
+    return static_cast<int>(m_rows.size());
+}
+
+int TTable::RecNo() const {
+    CheckActive();
+    return m_current + 1;
+}
+
+void TTable::SetCurrent(int index) { m_current = m_rows.empty() ? -1 : index; }
+
+void TTable::First() {
+    CheckActive();
+    Cancel();
+    SetCurrent(0);
+    m_bof = true;
+    m_eof = m_rows.empty();
+}
+
+void TTable::Last() {
+    CheckActive();
+    Cancel();
+    SetCurrent(static_cast<int>(m_rows.size()) - 1);
+    m_eof = true;
+    m_bof = m_rows.empty();
+}
+
+void TTable::Next() { MoveBy(1); }
+void TTable::Prior() { MoveBy(-1); }
+
+int TTable::MoveBy(int count) {
+    CheckActive();
+    Cancel();
+    if (m_rows.empty()) {
+        m_eof = m_bof = true;
+        return 0;
+    }
+    const int last = static_cast<int>(m_rows.size()) - 1;
+    const int target = static_cast<int>(std::clamp<long long>(static_cast<long long>(m_current) + count, 0, last));
+    const int moved = target - m_current;
+    m_current = target;
+    if (count > 0) {
+        m_bof = false;
+        m_eof = moved < count;
+    } else if (count < 0) {
+        m_eof = false;
+        m_bof = moved > count;
+    }
+    return moved;
+}
+
+int TTable::FieldIndexOrThrow(const QString& field) const {
+    const int index = m_fieldIndex.value(field.toLower(), -1);
+    if (index < 0) throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(field));
+    return index;
+}
+
+void TTable::RebuildIndex(int field) const {
+    QHash<QString, int>& index = m_indexes[field];
+    index.clear();
+    index.reserve(static_cast<qsizetype>(m_rows.size()));
+    for (int i = static_cast<int>(m_rows.size()) - 1; i >= 0; --i) index.insert(ValueKey(m_rows[i][field]), i);
+}
+
+bool TTable::Locate(const QString& field, const QVariant& value) {
+    CheckActive();
+    Cancel();
+    const int f = FieldIndexOrThrow(field);
+    if (!m_indexes.contains(f)) RebuildIndex(f);
+    const auto& index = m_indexes[f];
+    const auto it = index.constFind(ValueKey(value));
+    if (it == index.constEnd()) return false;
+    m_current = it.value();
+    m_eof = m_bof = false;
+    return true;
+}
+
+QVariant TTable::FieldByName(const QString& field) const {
+    CheckActive();
+    const int f = FieldIndexOrThrow(field);
+    if (m_state != State::Browse) return m_buffer[f];
+    if (m_current < 0) return QVariant();
+    return m_rows[m_current][f];
+}
+
+QString TTable::FieldAsString(const QString& field) const { return FieldByName(field).toString(); }
+int TTable::FieldAsInteger(const QString& field) const { return FieldByName(field).toInt(); }
+
+void TTable::Append() {
+    CheckActive();
+    Cancel();
+    m_state = State::Insert;
+    m_buffer = QVector<QVariant>(m_fields.size());
+    m_changed = QVector<bool>(m_fields.size(), false);
+}
+
+void TTable::Edit() {
+    CheckActive();
+    Cancel();
+    if (m_current < 0) throw EDatabaseError(QStringLiteral("Cannot edit an empty table"));
+    m_state = State::Edit;
+    m_buffer = m_rows[m_current];
+    m_changed = QVector<bool>(m_fields.size(), false);
+}
+
+void TTable::SetField(const QString& field, const QVariant& value) {
+    CheckActive();
+    if (m_state == State::Browse) throw EDatabaseError(QStringLiteral("Table is not in edit mode"));
+    const int f = FieldIndexOrThrow(field);
+    m_buffer[f] = value;
+    m_changed[f] = true;
+}
+
+void TTable::Post() {
+    CheckActive();
+    if (m_state == State::Browse) return;
+    QStringList columns;
+    QVariantList values;
+    for (int f = 0; f < m_fields.size(); ++f) {
+        if (!m_changed[f]) continue;
+        columns << QLatin1Char('"') + m_fields[f] + QLatin1Char('"');
+        values << m_buffer[f];
+    }
+    if (m_state == State::Insert) {
+        QString sql;
+        if (columns.isEmpty()) {
+            sql = QStringLiteral("INSERT INTO \"%1\" DEFAULT VALUES").arg(TableName);
+        } else {
+            QStringList marks;
+            for (int i = 0; i < columns.size(); ++i) marks << QStringLiteral("?");
+            sql = QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
+                      .arg(TableName, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+        }
+        // Appends in a row usually set the same columns: keep the prepared statement.
+        if (!m_insert || m_insertSql != sql) {
+            m_insert = std::make_unique<TStatement>(m_db, sql);
+            m_insertSql = sql;
+        } else {
+            m_insert->Reset();
+        }
+        m_insert->BindAll(values);
+        try {
+            m_insert->Step();
+        } catch (...) {
+            m_insert->Reset();
+            throw;
+        }
+        m_insert->Reset();
+        const qint64 rowid = sqlite3_last_insert_rowid(m_db.Handle());
+        // Read back what the database stored (assigned id, defaults).
+        TStatement back(m_db, QStringLiteral("SELECT * FROM \"%1\" WHERE rowid=?").arg(TableName));
+        back.Bind(1, rowid);
+        QVector<QVariant> row(m_fields.size());
+        if (back.Step())
+            for (int f = 0; f < m_fields.size(); ++f) row[f] = back.Column(f);
+        m_rowids.push_back(rowid);
+        m_rows.push_back(row);
+        const int index = static_cast<int>(m_rows.size()) - 1;
+        for (auto it = m_indexes.begin(); it != m_indexes.end(); ++it) {
+            const QString key = ValueKey(row[it.key()]);
+            if (!it.value().contains(key)) it.value().insert(key, index);
+        }
+        m_current = index;
+    } else {
+        if (!columns.isEmpty()) {
+            QStringList sets;
+            for (const QString& c : columns) sets << c + QStringLiteral("=?");
+            TStatement update(m_db, QStringLiteral("UPDATE \"%1\" SET %2 WHERE rowid=?")
+                                        .arg(TableName, sets.join(QLatin1Char(','))));
+            values << m_rowids[m_current];
+            update.BindAll(values);
+            update.Step();
+            for (int f = 0; f < m_fields.size(); ++f)
+                if (m_changed[f]) m_indexes.remove(f);
+            m_rows[m_current] = m_buffer;
+        }
+    }
+    m_state = State::Browse;
+    m_buffer.clear();
+    m_changed.clear();
+    m_eof = m_bof = false;
+}
+
+void TTable::Cancel() {
+    m_state = State::Browse;
+    m_buffer.clear();
+    m_changed.clear();
+}
+
+void TTable::Delete() {
+    CheckActive();
+    Cancel();
+    if (m_current < 0) throw EDatabaseError(QStringLiteral("Cannot delete from an empty table"));
+    TStatement del(m_db, QStringLiteral("DELETE FROM \"%1\" WHERE rowid=?").arg(TableName));
+    del.Bind(1, m_rowids[m_current]);
+    del.Step();
+    m_rows.erase(m_rows.begin() + m_current);
+    m_rowids.erase(m_rowids.begin() + m_current);
+    m_indexes.clear();
+    if (m_rows.empty()) {
+        m_current = -1;
+        m_eof = m_bof = true;
+        return;
+    }
+    // The row after the deleted one becomes current; after the last row, the new last row.
+    m_eof = m_current >= static_cast<int>(m_rows.size());
+    if (m_eof) m_current = static_cast<int>(m_rows.size()) - 1;
+    m_bof = false;
+}
+
+void TTable::EmptyTable() {
+    CheckActive();
+    Cancel();
+    TStatement del(m_db, QStringLiteral("DELETE FROM \"%1\"").arg(TableName));
+    del.Step();
+    m_rows.clear();
+    m_rowids.clear();
+    m_indexes.clear();
+    m_current = -1;
+    m_eof = m_bof = true;
+}

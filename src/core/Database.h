@@ -1,0 +1,197 @@
+#pragma once
+// The encrypted database behind the data module: a connection (TDatabase), prepared statements
+// (TStatement), free SQL with bound parameters (TQuery) and tables with one current row (TTable).
+// Everything here runs on the GUI thread.
+
+#include "Exceptions.h"
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <memory>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+class TDatabase {
+public:
+    TDatabase() = default;
+    ~TDatabase();
+    TDatabase(const TDatabase&) = delete;
+    TDatabase& operator=(const TDatabase&) = delete;
+
+    QString DatabaseFileName;
+    // The encryption password; kept out of every message and log.
+    QByteArray Password;
+
+    // Opens the existing file (never creates one), checks the key with a first read and takes the
+    // file for this process alone. Raises EDatabaseError.
+    void Open();
+    void Close();
+    bool Connected() const { return m_db != nullptr; }
+    sqlite3* Handle() const;
+
+    // Runs statements that take no parameters and return no rows (schema, pragmas).
+    void ExecuteDirect(const QString& sql);
+    void StartTransaction();
+    void Commit();
+    void Rollback();
+    bool InTransaction() const;
+
+    // Creates a new, empty encrypted database file (used by the tools, never by the program).
+    static void CreateFile(const QString& fileName, const QByteArray& password);
+
+private:
+    sqlite3* m_db = nullptr;
+};
+
+// One prepared statement. Parameters are numbered from 1.
+class TStatement {
+public:
+    TStatement(const TDatabase& db, const QString& sql);
+    ~TStatement();
+    TStatement(const TStatement&) = delete;
+    TStatement& operator=(const TStatement&) = delete;
+
+    void Bind(int index, const QVariant& value);
+    void BindAll(const QVariantList& values);
+    // Advances to the next row; false when there is none.
+    bool Step();
+    void Reset();
+    int ColumnCount() const;
+    QString ColumnName(int column) const;
+    QVariant Column(int column) const;
+
+private:
+    const TDatabase& m_db;
+    sqlite3_stmt* m_stmt = nullptr;
+    QString m_sql;
+};
+
+// The rows a statement returned, read by field name, with a cursor.
+class TRowSet {
+public:
+    void Load(TStatement& statement);
+    void Clear();
+
+    int RecordCount() const { return static_cast<int>(m_rows.size()); }
+    bool IsEmpty() const { return m_rows.empty(); }
+    int FieldIndex(const QString& name) const; // -1 when absent
+    const QStringList& FieldNames() const { return m_fields; }
+    const QVariant& Value(int row, int field) const { return m_rows[row][field]; }
+
+protected:
+    QStringList m_fields;
+    QHash<QString, int> m_fieldIndex;
+    std::vector<QVector<QVariant>> m_rows;
+};
+
+// Free SQL: the statement text is replaced for every use, values are bound, never spliced.
+class TQuery {
+public:
+    explicit TQuery(TDatabase& db) : m_db(db) {}
+
+    QString SQL; // "select * from dual" at design: never sent
+    QVariantList Params;
+
+    // Sets the statement and its parameters in one go.
+    void SetSQL(const QString& sql, const QVariantList& params = {});
+    // Runs a statement that returns rows and moves to the first.
+    void Open();
+    // Runs a statement that returns no rows; returns the number of rows it changed.
+    int ExecSQL();
+    void Close();
+    bool Active() const { return m_active; }
+
+    bool Eof() const { return m_recNo >= m_rows.RecordCount(); }
+    void First() { m_recNo = 0; }
+    void Next() {
+        if (!Eof()) ++m_recNo;
+    }
+    int RecordCount() const { return m_rows.RecordCount(); }
+    QVariant FieldByName(const QString& name) const;
+
+private:
+    TDatabase& m_db;
+    TRowSet m_rows;
+    int m_recNo = 0;
+    bool m_active = false;
+};
+
+// A table with one current row, navigated like a data set: first, last, next, prior, move by,
+// record number, record count, end and beginning flags, locate, append/edit/post, delete, refresh.
+// Rows come in the order they were added. The whole table is held in memory, so navigation and
+// locating by a field cost no database work.
+class TTable {
+public:
+    TTable(TDatabase& db, QString tableName);
+    ~TTable();
+
+    const QString TableName;
+
+    void Open();
+    void Close();
+    bool Active() const { return m_active; }
+    // Reads the table again after SQL changed it; the current row stays where it still exists.
+    void Refresh();
+
+    int RecordCount() const;
+    // 1-based position of the current row; 0 when the table is empty.
+    int RecNo() const;
+    bool Eof() const { return m_eof; }
+    bool Bof() const { return m_bof; }
+    bool IsEmpty() const { return RecordCount() == 0; }
+
+    void First();
+    void Last();
+    void Next();
+    void Prior();
+    // Moves by count rows (negative: back); returns how many rows it actually moved.
+    int MoveBy(int count);
+    // Moves to the first row whose field equals value exactly; the current row stays when none does.
+    bool Locate(const QString& field, const QVariant& value);
+
+    QVariant FieldByName(const QString& field) const;
+    QString FieldAsString(const QString& field) const;
+    int FieldAsInteger(const QString& field) const;
+
+    // Editing: Append or Edit, set fields, then Post (or Cancel).
+    void Append();
+    void Edit();
+    void SetField(const QString& field, const QVariant& value);
+    void Post();
+    void Cancel();
+    void Delete();
+    // Removes every row.
+    void EmptyTable();
+
+    const QStringList& FieldNames() const { return m_fields; }
+
+private:
+    enum class State { Browse, Insert, Edit };
+    void CheckActive() const;
+    void LoadRows();
+    int FieldIndexOrThrow(const QString& field) const;
+    void RebuildIndex(int field) const;
+    void SetCurrent(int index);
+
+    TDatabase& m_db;
+    bool m_active = false;
+    QStringList m_fields; // the table's columns
+    QHash<QString, int> m_fieldIndex;
+    std::vector<qint64> m_rowids;
+    std::vector<QVector<QVariant>> m_rows;
+    int m_current = -1;
+    bool m_eof = true;
+    bool m_bof = true;
+    State m_state = State::Browse;
+    QVector<QVariant> m_buffer;
+    QVector<bool> m_changed;
+    // Lookup from a field's value to the first row holding it, built on the first Locate.
+    mutable QHash<int, QHash<QString, int>> m_indexes;
+    std::unique_ptr<TStatement> m_insert;
+    QString m_insertSql;
+};

@@ -1,0 +1,23 @@
+#pragma once
+// A font as the calendar settings describe it: face, size in points, colour, style flags and the
+// Windows character-set number the font was chosen for.
+
+#include "TColor.h"
+#include <QFont>
+#include <QString>
+#include <cstdint>
+
+struct TFont {
+    QString Name;
+    int Size = 10;
+    TColor Color = clBlack;
+    bool Bold = false;
+    bool Italic = false;
+    bool Underline = false;
+    bool StrikeOut = false;
+    uint8_t Charset = 1; // DEFAULT_CHARSET
+
+    // The QFont to draw with; the colour is drawn separately (TColorToQColor).
+    QFont ToQFont() const;
+    bool operator==(const TFont&) const = default;
+};
