@@ -30,12 +30,11 @@ QList<QPair<QString, QString>> ShippedConfiguration(const QString& dataDir) {
 
 void MakeDatabase(const DatabaseRecipe& recipe) {
     const QByteArray password = recipe.Password.isEmpty() ? DatabasePassword() : recipe.Password;
-    TDatabase::CreateFile(recipe.OutFile, password);
+    TDatabase::CreateFile(recipe.OutFile, password, ReadText(DataDirOr(recipe.DataDir) + QStringLiteral("/schema.sql")));
     TDatabase db;
     db.DatabaseFileName = recipe.OutFile;
     db.Password = password;
     db.Open();
-    db.ExecuteDirect(ReadText(DataDirOr(recipe.DataDir) + QStringLiteral("/schema.sql")));
     db.StartTransaction();
     TStatement insert(db, QStringLiteral("INSERT INTO configuration (key, value) VALUES (?, ?)"));
     auto add = [&](const QString& key, const QVariant& value) {

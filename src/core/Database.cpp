@@ -4,6 +4,7 @@
 #include "Database.h"
 
 #include <QFileInfo>
+#include <cstdlib>
 
 namespace {
 QString EngineError(sqlite3* db, int rc) {
@@ -51,8 +52,20 @@ void TDatabase::Open() {
         if (rc != SQLITE_OK) Raise(db, rc, QStringLiteral("Cannot open database"));
         rc = sqlite3_key(db, Password.constData(), static_cast<int>(Password.size()));
         if (rc != SQLITE_OK) Raise(db, rc, QStringLiteral("Cannot set database key"));
-        // The key is only checked by a first read.
-        ExecRaw(db, "SELECT count(*) FROM sqlite_master");
+        // The key is only checked by a first read. A file without any table (an empty file reads
+        // as one) is not a database of this program either.
+        int tables = 0;
+        char* error = nullptr;
+        rc = sqlite3_exec(
+            db, "SELECT count(*) FROM sqlite_master",
+            [](void* out, int, char** values, char**) {
+                *static_cast<int*>(out) = values[0] ? std::atoi(values[0]) : 0;
+                return 0;
+            },
+            &tables, &error);
+        sqlite3_free(error);
+        if (rc != SQLITE_OK) Raise(db, rc, QStringLiteral("Cannot read database"));
+        if (tables == 0) throw EDatabaseError(QStringLiteral("Cannot read database: the file holds no tables"));
         // Exclusive locking takes effect with the first write; from then on a second process fails
         // at once (no busy timeout is set, so it never waits).
         ExecRaw(db, "PRAGMA locking_mode=EXCLUSIVE");
@@ -77,7 +90,7 @@ void TDatabase::Commit() { ExecRaw(Handle(), "COMMIT"); }
 void TDatabase::Rollback() { ExecRaw(Handle(), "ROLLBACK"); }
 bool TDatabase::InTransaction() const { return m_db && sqlite3_get_autocommit(m_db) == 0; }
 
-void TDatabase::CreateFile(const QString& fileName, const QByteArray& password) {
+void TDatabase::CreateFile(const QString& fileName, const QByteArray& password, const QString& schema) {
     if (QFileInfo::exists(fileName))
         throw EDatabaseError(QStringLiteral("File already exists: ") + fileName);
     sqlite3* db = nullptr;
@@ -87,9 +100,10 @@ void TDatabase::CreateFile(const QString& fileName, const QByteArray& password) 
         if (rc != SQLITE_OK) Raise(db, rc, QStringLiteral("Cannot create database"));
         rc = sqlite3_key(db, password.constData(), static_cast<int>(password.size()));
         if (rc != SQLITE_OK) Raise(db, rc, QStringLiteral("Cannot set database key"));
-        ExecRaw(db, "SELECT count(*) FROM sqlite_master");
+        ExecRaw(db, schema.toUtf8().constData());
     } catch (...) {
         sqlite3_close(db);
+        QFile::remove(fileName);
         throw;
     }
     sqlite3_close(db);

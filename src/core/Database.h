@@ -41,8 +41,9 @@ public:
     void Rollback();
     bool InTransaction() const;
 
-    // Creates a new, empty encrypted database file (used by the tools, never by the program).
-    static void CreateFile(const QString& fileName, const QByteArray& password);
+    // Creates a new encrypted database file holding the given schema (used by the tools, never by the
+    // program).
+    static void CreateFile(const QString& fileName, const QByteArray& password, const QString& schema);
 
 private:
     sqlite3* m_db = nullptr;

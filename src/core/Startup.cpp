@@ -1,0 +1,32 @@
+#include "Startup.h"
+
+#include "Paths.h"
+#include "Seams.h"
+#include "tConfig.h"
+#include "uData.h"
+
+#include <cmath>
+
+const char* const kStartupErrorText =
+    "There is a problem with the data file, this may occur if the data file is corrupt or you are already "
+    "running another instance of Kelbo Wallpaper Vozirid.";
+const char* const kStartupErrorCaption = "XQB Startup Error";
+
+bool OpenDataModule(const QString& programFolder) {
+    if (!dataMod) dataMod = new TdataMod();
+    AppConfig.AppPath = IncludeTrailingPathDelimiter(programFolder);
+    dataMod->cnData.DatabaseFileName = AppConfig.AppPath + QStringLiteral("data.db");
+    dataMod->cnData.Password = DatabasePassword();
+    try {
+        dataMod->cnData.Open();
+        return true;
+    } catch (const std::exception&) {
+        // What went wrong stays out of the box: the engine's text could carry the file's path only,
+        // and the user's remedy is the same whatever the cause.
+        MessageBoxes().Show(QString::fromLatin1(kStartupErrorCaption), QString::fromLatin1(kStartupErrorText),
+                            MsgIcon::Error, mbOK);
+        return false;
+    }
+}
+
+float ComputeDpiScale(double dpi) { return static_cast<float>(std::round(dpi / 96.0 * 100.0) / 100.0); }

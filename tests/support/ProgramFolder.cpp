@@ -1,0 +1,32 @@
+#include "ProgramFolder.h"
+
+#include "ConfigStore.h"
+#include "Messages.h"
+#include "Startup.h"
+#include "tConfig.h"
+#include "uData.h"
+
+#include <gtest/gtest.h>
+
+TestProgramFolder::TestProgramFolder(DatabaseRecipe recipe) {
+    recipe.OutFile = DatabaseFile();
+    MakeDatabase(recipe);
+}
+
+TestProgramFolder::~TestProgramFolder() { CloseDataModule(); }
+
+QString TestProgramFolder::Path() const { return m_dir.path() + QLatin1Char('/'); }
+
+void TestProgramFolder::OpenDataModule(bool loadConfiguration) {
+    CloseDataModule();
+    InitConfig(AppConfig);
+    SetDefaultMessages();
+    if (!::OpenDataModule(Path())) throw EDatabaseError(QStringLiteral("test database did not open"));
+    dataMod->tabFiles.Open();
+    if (loadConfiguration) LoadConfiguration();
+}
+
+void TestProgramFolder::CloseDataModule() {
+    delete dataMod;
+    dataMod = nullptr;
+}

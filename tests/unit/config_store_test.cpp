@@ -1,0 +1,171 @@
+// The settings store: exact keys, the value encodings with their field widths, and how a load that
+// meets a bad number stops.
+#include "ConfigStore.h"
+#include "ProgramFolder.h"
+#include "uData.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ConfigStore : public ::testing::Test {
+protected:
+    void SetUp() override { folder.OpenDataModule(); }
+    TestProgramFolder folder;
+};
+
+TEST_F(ConfigStore, KeysMatchExactlyAndSettingAddsOrChangesOneRow) {
+    EXPECT_EQ(GetConfigValue("SCHED_TYPE"), "0");
+    EXPECT_EQ(GetConfigValue("sched_type"), "");
+    EXPECT_EQ(GetConfigValue("NO_SUCH_KEY"), "");
+    const int rows = dataMod->tabConfig.RecordCount();
+    SetConfigValue("NEW_KEY", "one");
+    SetConfigValue("NEW_KEY", "two");
+    EXPECT_EQ(dataMod->tabConfig.RecordCount(), rows + 1);
+    EXPECT_EQ(GetConfigValue("NEW_KEY"), "two");
+    SetConfigValue("new_key", "three"); // another key
+    EXPECT_EQ(GetConfigValue("NEW_KEY"), "two");
+    // Stored, not just cached.
+    folder.OpenDataModule();
+    EXPECT_EQ(GetConfigValue("NEW_KEY"), "two");
+    EXPECT_EQ(GetConfigValue("new_key"), "three");
+}
+
+TEST(StrToIntTest, StrictDecimal) {
+    struct Case {
+        const char* text;
+        bool valid;
+        int32_t value;
+    };
+    const Case cases[] = {
+        {"0", true, 0},           {"-1", true, -1},          {"2147483647", true, INT32_MAX},
+        {"-2147483648", true, INT32_MIN}, {"2147483648", false, 0}, {"", false, 0},
+        {" 1", false, 0},         {"1 ", false, 0},          {"+5", false, 0},
+        {"0x1F", false, 0},       {"$1F", false, 0},         {"-", false, 0},
+        {"1.5", false, 0},        {"99999999999999999999", false, 0}, {"007", true, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        if (c.valid) {
+            EXPECT_EQ(StrToInt(c.text), c.value);
+        } else {
+            try {
+                StrToInt(c.text);
+                ADD_FAILURE() << "no error";
+            } catch (const EConvertError& e) {
+                EXPECT_EQ(e.Message(), QString("'%1' is not a valid integer value").arg(c.text));
+            }
+        }
+    }
+}
+
+TEST_F(ConfigStore, ValuesConvertByTheirEncodingIntoTheFieldWidth) {
+    struct Case {
+        const char* key;
+        QVariant stored;
+        std::function<int64_t()> field;
+        int64_t expected;
+    };
+    const tConfig& c = AppConfig;
+    const Case cases[] = {
+        {"SCHED_TYPE", "-1", [&] { return c.SchedType; }, -1},
+        {"WALLPAPER_RESAMPLE", "-1", [&] { return c.WallpaperResample; }, 255},
+        {"APP_TRAY_DBL_CLICK", "300", [&] { return c.AppTrayDblClick; }, 44},
+        {"APP_SHOWPOPUP_TIME", "255", [&] { return c.AppShowPopupTime; }, -1},
+        {"CAL_POSITION", "65537", [&] { return c.CalPosition; }, 1},
+        {"CAL_INNER_X", "-40000", [&] { return c.CalInnerX; }, 25536},
+        {"WALLPAPER_LAST_ID", "2147483647", [&] { return c.WallpaperLastId; }, INT32_MAX},
+        {"WALLPAPER_BACKGROUND", "-2147483633", [&] { return c.WallpaperBackground; }, -2147483633LL},
+        {"CAL_MONTH_FONTCHARSET", "4294", [&] { return c.CalMonthFont.Charset; }, 4294 & 0xFF},
+        {"CAL_CURRDAY_FONTSIZE", "72", [&] { return c.CalCurrDayFont.Size; }, 72},
+        {"HK_NEXTWALLPAPER", "49230", [&] { return c.HkNextWallpaper; }, 49230},
+        {"SCHED_ACTIVE", "T", [&] { return c.SchedActive; }, 1},
+        {"SCHED_ACTIVE", "t", [&] { return c.SchedActive; }, 0},
+        {"SCHED_ACTIVE", "True", [&] { return c.SchedActive; }, 0},
+        {"SCHED_ACTIVE", "1", [&] { return c.SchedActive; }, 0},
+        {"SCHED_ACTIVE", "", [&] { return c.SchedActive; }, 0},
+        {"SCHED_ACTIVE", QVariant(), [&] { return c.SchedActive; }, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.key) + " = " + k.stored.toString().toStdString());
+        dataMod->qryQuery.SetSQL("update configuration set value = ? where key = ?", {k.stored, k.key});
+        ASSERT_EQ(dataMod->qryQuery.ExecSQL(), 1);
+        dataMod->tabConfig.Refresh();
+        LoadConfiguration();
+        EXPECT_EQ(k.field(), k.expected);
+    }
+}
+
+TEST_F(ConfigStore, BoldAndItalicKeysSetOnlyTheirOwnFlag) {
+    SetConfigValue("CAL_MONTH_FONTITALIC", "T");
+    SetConfigValue("CAL_MONTH_FONTBOLD", "F");
+    AppConfig.CalMonthFont.Underline = true;
+    LoadConfiguration();
+    EXPECT_TRUE(AppConfig.CalMonthFont.Italic);
+    EXPECT_FALSE(AppConfig.CalMonthFont.Bold);
+    EXPECT_TRUE(AppConfig.CalMonthFont.Underline);
+    EXPECT_EQ(AppConfig.CalMonthFont.Name, "DejaVu Sans");
+    EXPECT_EQ(AppConfig.CalCurrDayFont.Color, 65535);
+}
+
+TEST_F(ConfigStore, ReadsTheSeventyFiveKeysInOrderAndStopsAtABadNumber) {
+    const QStringList& keys = ConfigurationKeys();
+    ASSERT_EQ(keys.size(), 75);
+    EXPECT_EQ(keys.first(), "APP_TRAY_DBL_CLICK");
+    EXPECT_EQ(keys[33], "CAL_MONTH_FONTNAME");
+    EXPECT_EQ(keys[39], "CAL_WEEKDAYS_FONTNAME");
+    EXPECT_EQ(keys[56], "CAL_CURRDAY_FONTCHARSET");
+    EXPECT_EQ(keys.last(), "CAL_TEXTBOX_HEIGHT");
+    EXPECT_EQ(keys.indexOf("SCHED_HOURS"), 20);
+    EXPECT_FALSE(keys.contains("WEB_URL_LANGUAGES"));
+
+    // A bad SCHED_MINUTES: what came before is read, what comes after keeps its old value.
+    SetConfigValue("SCHED_HOURS", "7");
+    SetConfigValue("SCHED_MINUTES", "ten");
+    SetConfigValue("CAL_POSITION", "3");
+    AppConfig.SchedHours = 0;
+    AppConfig.CalPosition = 99;
+    AppConfig.NextChange = 123.5;
+    try {
+        LoadConfiguration();
+        FAIL() << "no error";
+    } catch (const EConvertError& e) {
+        EXPECT_EQ(e.Message(), "'ten' is not a valid integer value");
+    }
+    EXPECT_EQ(AppConfig.SchedHours, 7);
+    EXPECT_EQ(AppConfig.CalPosition, 99);
+    EXPECT_EQ(AppConfig.NextChange, 123.5); // run-time fields are never touched
+}
+
+TEST(ConfigStoreMissing, AnAbsentOrNullNumberQuotesEmptyText) {
+    for (const bool omit : {true, false}) {
+        DatabaseRecipe recipe;
+        if (omit)
+            recipe.Omit << "CAL_WIDTH";
+        else
+            recipe.Set.insert("CAL_WIDTH", QVariant());
+        TestProgramFolder folder(recipe);
+        folder.OpenDataModule(false);
+        AppConfig.CalWidth = -5;
+        try {
+            LoadConfiguration();
+            ADD_FAILURE() << "no error";
+        } catch (const EConvertError& e) {
+            EXPECT_EQ(e.Message(), "'' is not a valid integer value");
+        }
+        EXPECT_EQ(AppConfig.CalMarginVertical, 50);
+        EXPECT_EQ(AppConfig.CalWidth, -5);
+    }
+}
+
+TEST_F(ConfigStore, TheShippedDatabaseHoldsEveryKeyWithAValidValue) {
+    EXPECT_NO_THROW(LoadConfiguration());
+    for (const char* key : {"WEB_URL_LANGUAGES", "WEB_URL_THEMES", "WEB_URL_UPDATECOUNTER", "WEB_URL_CHECKUPDATE"})
+        EXPECT_FALSE(GetConfigValue(key).isEmpty()) << key;
+    EXPECT_EQ(dataMod->tabConfig.RecordCount(), 79);
+    EXPECT_EQ(AppConfig.SchedDays.size(), 7);
+    EXPECT_GE(AppConfig.AppShowPopupTime, 0);
+    EXPECT_LE(AppConfig.AppShowPopupTime, 59);
+}
+
+} // namespace
