@@ -293,6 +293,7 @@ void TTable::LoadRows() {
     }
     m_indexes.clear();
     m_insert.reset();
+    m_readBack.reset();
 }
 
 void TTable::Open() {
@@ -309,6 +310,7 @@ void TTable::Close() {
     m_rowids.clear();
     m_indexes.clear();
     m_insert.reset();
+    m_readBack.reset();
     m_current = -1;
     m_eof = m_bof = true;
     m_state = State::Browse;
@@ -450,30 +452,29 @@ void TTable::SetField(const QString& field, const QVariant& value) {
 void TTable::Post() {
     CheckActive();
     if (m_state == State::Browse) return;
-    QStringList columns;
     QVariantList values;
-    for (int f = 0; f < m_fields.size(); ++f) {
-        if (!m_changed[f]) continue;
-        columns << QLatin1Char('"') + m_fields[f] + QLatin1Char('"');
-        values << m_buffer[f];
-    }
+    for (int f = 0; f < m_fields.size(); ++f)
+        if (m_changed[f]) values << m_buffer[f];
     if (m_state == State::Insert) {
-        QString sql;
-        if (columns.isEmpty()) {
-            sql = QStringLiteral("INSERT INTO \"%1\" DEFAULT VALUES").arg(TableName);
-        } else {
-            QStringList marks;
-            for (int i = 0; i < columns.size(); ++i) marks << QStringLiteral("?");
-            sql = QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
-                      .arg(TableName, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
-        }
-        // Appends in a row usually set the same columns: keep the prepared statement.
-        if (!m_insert || m_insertSql != sql) {
+        // Appends in a row usually set the same columns: keep the prepared statements.
+        if (!m_insert || m_insertMask != m_changed) {
+            QStringList columns, marks;
+            for (int f = 0; f < m_fields.size(); ++f) {
+                if (!m_changed[f]) continue;
+                columns << QLatin1Char('"') + m_fields[f] + QLatin1Char('"');
+                marks << QStringLiteral("?");
+            }
+            const QString sql =
+                columns.isEmpty()
+                    ? QStringLiteral("INSERT INTO \"%1\" DEFAULT VALUES").arg(TableName)
+                    : QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
+                          .arg(TableName, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
             m_insert = std::make_unique<TStatement>(m_db, sql);
-            m_insertSql = sql;
-        } else {
-            m_insert->Reset();
+            m_insertMask = m_changed;
         }
+        if (!m_readBack)
+            m_readBack = std::make_unique<TStatement>(m_db, QStringLiteral("SELECT * FROM \"%1\" WHERE rowid=?").arg(TableName));
+        m_insert->Reset();
         m_insert->BindAll(values);
         try {
             m_insert->Step();
@@ -483,33 +484,33 @@ void TTable::Post() {
         }
         m_insert->Reset();
         const qint64 rowid = sqlite3_last_insert_rowid(m_db.Handle());
-        // Read back what the database stored (assigned id, defaults).
-        TStatement back(m_db, QStringLiteral("SELECT * FROM \"%1\" WHERE rowid=?").arg(TableName));
-        back.Bind(1, rowid);
+        // Read back what the database stored (the assigned id, defaults).
+        m_readBack->Reset();
+        m_readBack->Bind(1, rowid);
         QVector<QVariant> row(m_fields.size());
-        if (back.Step())
-            for (int f = 0; f < m_fields.size(); ++f) row[f] = back.Column(f);
+        if (m_readBack->Step())
+            for (int f = 0; f < m_fields.size(); ++f) row[f] = m_readBack->Column(f);
+        m_readBack->Reset();
         m_rowids.push_back(rowid);
-        m_rows.push_back(row);
+        m_rows.push_back(std::move(row));
         const int index = static_cast<int>(m_rows.size()) - 1;
         for (auto it = m_indexes.begin(); it != m_indexes.end(); ++it) {
-            const QString key = ValueKey(row[it.key()]);
+            const QString key = ValueKey(m_rows[index][it.key()]);
             if (!it.value().contains(key)) it.value().insert(key, index);
         }
         m_current = index;
-    } else {
-        if (!columns.isEmpty()) {
-            QStringList sets;
-            for (const QString& c : columns) sets << c + QStringLiteral("=?");
-            TStatement update(m_db, QStringLiteral("UPDATE \"%1\" SET %2 WHERE rowid=?")
-                                        .arg(TableName, sets.join(QLatin1Char(','))));
-            values << m_rowids[m_current];
-            update.BindAll(values);
-            update.Step();
-            for (int f = 0; f < m_fields.size(); ++f)
-                if (m_changed[f]) m_indexes.remove(f);
-            m_rows[m_current] = m_buffer;
-        }
+    } else if (!values.isEmpty()) {
+        QStringList sets;
+        for (int f = 0; f < m_fields.size(); ++f)
+            if (m_changed[f]) sets << QLatin1Char('"') + m_fields[f] + QStringLiteral("\"=?");
+        TStatement update(m_db, QStringLiteral("UPDATE \"%1\" SET %2 WHERE rowid=?")
+                                    .arg(TableName, sets.join(QLatin1Char(','))));
+        values << m_rowids[m_current];
+        update.BindAll(values);
+        update.Step();
+        for (int f = 0; f < m_fields.size(); ++f)
+            if (m_changed[f]) m_indexes.remove(f);
+        m_rows[m_current] = m_buffer;
     }
     m_state = State::Browse;
     m_buffer.clear();

@@ -194,5 +194,6 @@ private:
     // Lookup from a field's value to the first row holding it, built on the first Locate.
     mutable QHash<int, QHash<QString, int>> m_indexes;
     std::unique_ptr<TStatement> m_insert;
-    QString m_insertSql;
+    QVector<bool> m_insertMask;
+    std::unique_ptr<TStatement> m_readBack;
 };
