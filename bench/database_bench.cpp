@@ -20,10 +20,16 @@
 namespace {
 constexpr int kRows = 100000;
 
-QString FolderOf(int i) { return QStringLiteral("/home/user/Pictures/album %1/").arg(i / 100); }
-QString NameOf(int i) { return QStringLiteral("IMG_%1.jpg").arg(i, 6, 10, QLatin1Char('0')); }
+QString FolderOf(int i) {
+    return QStringLiteral("/home/user/Pictures/album %1/").arg(i / 100);
+}
+QString NameOf(int i) {
+    return QStringLiteral("IMG_%1.jpg").arg(i, 6, 10, QLatin1Char('0'));
+}
 
-double MsSince(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
+double MsSince(const QElapsedTimer& t) {
+    return t.nsecsElapsed() / 1e6;
+}
 
 double AppendThroughDataModule(const QString& folder) {
     OpenDataModule(folder);
@@ -85,8 +91,9 @@ int main(int argc, char** argv) {
     MakeDatabase({tools.path() + QStringLiteral("/data.db"), {}, {}, {}, {}});
     const double toolMs = ImportWithTool(tools.path() + QStringLiteral("/data.db"));
     const double oursMs = AppendThroughDataModule(ours.path());
-    std::printf("append %d rows in one transaction: data module %.1f ms, sqlcipher tool %.1f ms, ratio %.2f\n",
-                kRows, oursMs, toolMs, toolMs > 0 ? oursMs / toolMs : 0.0);
+    std::printf(
+        "append %d rows in one transaction: data module %.1f ms, sqlcipher tool %.1f ms, ratio %.2f\n", kRows,
+        oursMs, toolMs, toolMs > 0 ? oursMs / toolMs : 0.0);
 
     // Locate by id and count, on the 100,000-row list.
     TTable& files = dataMod->tabFiles;

@@ -7,7 +7,9 @@
 #include <QFile>
 
 namespace {
-QString DataDirOr(const QString& dir) { return dir.isEmpty() ? QStringLiteral(KELBO_DATA_SOURCE_DIR) : dir; }
+QString DataDirOr(const QString& dir) {
+    return dir.isEmpty() ? QStringLiteral(KELBO_DATA_SOURCE_DIR) : dir;
+}
 
 QString ReadText(const QString& fileName) {
     QFile file(fileName);
@@ -18,7 +20,8 @@ QString ReadText(const QString& fileName) {
 
 QList<QPair<QString, QString>> ShippedConfiguration(const QString& dataDir) {
     QList<QPair<QString, QString>> rows;
-    const QStringList lines = ReadText(DataDirOr(dataDir) + QStringLiteral("/configuration.tsv")).split(QLatin1Char('\n'));
+    const QStringList lines =
+        ReadText(DataDirOr(dataDir) + QStringLiteral("/configuration.tsv")).split(QLatin1Char('\n'));
     for (const QString& line : lines) {
         if (line.isEmpty() || line.startsWith(QLatin1Char('#'))) continue;
         const int tab = line.indexOf(QLatin1Char('\t'));
@@ -30,7 +33,8 @@ QList<QPair<QString, QString>> ShippedConfiguration(const QString& dataDir) {
 
 void MakeDatabase(const DatabaseRecipe& recipe) {
     const QByteArray password = recipe.Password.isEmpty() ? DatabasePassword() : recipe.Password;
-    TDatabase::CreateFile(recipe.OutFile, password, ReadText(DataDirOr(recipe.DataDir) + QStringLiteral("/schema.sql")));
+    TDatabase::CreateFile(recipe.OutFile, password,
+                          ReadText(DataDirOr(recipe.DataDir) + QStringLiteral("/schema.sql")));
     TDatabase db;
     db.DatabaseFileName = recipe.OutFile;
     db.Password = password;

@@ -10,10 +10,10 @@
 
 struct DatabaseRecipe {
     QString OutFile;
-    QByteArray Password;       // empty: the program's password (DatabasePassword())
-    QString DataDir;           // empty: the source tree's data/
+    QByteArray Password;         // empty: the program's password (DatabasePassword())
+    QString DataDir;             // empty: the source tree's data/
     QMap<QString, QVariant> Set; // settings to change or add; a null QVariant stores NULL
-    QStringList Omit;          // settings to leave out
+    QStringList Omit;            // settings to leave out
 };
 
 // Raises EDatabaseError or EInOutError.

@@ -1,7 +1,7 @@
 // The program's entry: the settings record (already made when the program initialized), the data
 // module and its database, the screen scale, the hidden main form, then the event loop.
-#include "Messages.h"
 #include "MessageBoxes.h"
+#include "Messages.h"
 #include "Schedule.h"
 #include "Startup.h"
 #include "tConfig.h"

@@ -23,5 +23,9 @@ const QStringList& ConfigurationKeys();
 // "'%s' is not a valid integer value" otherwise.
 int32_t StrToInt(const QString& text);
 // "T" for true, "F" for false.
-inline QString BoolToStr(bool value) { return value ? QStringLiteral("T") : QStringLiteral("F"); }
-inline bool StrToBool(const QString& text) { return text == QLatin1String("T"); }
+inline QString BoolToStr(bool value) {
+    return value ? QStringLiteral("T") : QStringLiteral("F");
+}
+inline bool StrToBool(const QString& text) {
+    return text == QLatin1String("T");
+}

@@ -5,7 +5,9 @@
 #include <QDir>
 #include <QString>
 
-inline QChar PathDelim() { return QDir::separator(); }
+inline QChar PathDelim() {
+    return QDir::separator();
+}
 
 // The folder with exactly one separator at its end.
 inline QString IncludeTrailingPathDelimiter(const QString& folder) {
@@ -23,9 +25,13 @@ inline QString ExcludeTrailingPathDelimiter(const QString& folder) {
 }
 
 // The part after the last separator.
-inline QString ExtractFileName(const QString& path) { return path.mid(path.lastIndexOf(PathDelim()) + 1); }
+inline QString ExtractFileName(const QString& path) {
+    return path.mid(path.lastIndexOf(PathDelim()) + 1);
+}
 // Everything up to and including the last separator.
-inline QString ExtractFilePath(const QString& path) { return path.left(path.lastIndexOf(PathDelim()) + 1); }
+inline QString ExtractFilePath(const QString& path) {
+    return path.left(path.lastIndexOf(PathDelim()) + 1);
+}
 // The extension with its dot, from the file name only ("" when none).
 inline QString ExtractFileExt(const QString& path) {
     const QString name = ExtractFileName(path);

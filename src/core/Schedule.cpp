@@ -1,14 +1,98 @@
 #include "Schedule.h"
 
 #include "ConfigStore.h"
+#include "DateTime.h"
 #include "ErrorGuard.h"
+#include "Messages.h"
+#include "Paths.h"
+#include "TrayBalloon.h"
 #include "platform/SingleInstance.h"
 #include "tConfig.h"
 #include "uData.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStyle>
+#include <QSystemTrayIcon>
+#include <QTimer>
 
 TfrmMain* frmMain = nullptr;
+
+namespace {
+constexpr int kCountdownFrames = 11;
+
+// Frame k of the exit countdown: a clock face whose filled part shrinks from full to empty.
+QIcon CountdownFrame(int frame) {
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(40, 40, 40), 1));
+    p.setBrush(QColor(255, 255, 255));
+    p.drawEllipse(QRectF(0.5, 0.5, 15, 15));
+    const int left = kCountdownFrames - 1 - frame; // tenths of the circle still to go
+    if (left > 0) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(214, 64, 48));
+        p.drawPie(QRectF(2, 2, 12, 12), 90 * 16, -left * 36 * 16);
+    }
+    return QIcon(pixmap);
+}
+
+template <typename Window> Window* FindOpenWindow() {
+    Window* found = nullptr;
+    // The last one in the list of top-level windows wins, as with several open.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* window = qobject_cast<Window*>(w)) found = window;
+    return found;
+}
+} // namespace
+
+// One window of each class: an open one is brought forward, otherwise a new one is made, owned by
+// the application, and shown without blocking.
+template <typename Window> void OpenSingleWindow() {
+    if (Window* open = FindOpenWindow<Window>()) {
+        open->show();
+        open->raise();
+        open->activateWindow();
+        return;
+    }
+    auto* window = new Window();
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+}
+
+QIcon TfrmMain::ApplicationIcon() {
+    QIcon icon;
+    for (const int size : {16, 22, 24, 32, 48, 64}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(size / 32.0, size / 32.0);
+        // A framed landscape: sky, sun and a hill.
+        QPainterPath frame;
+        frame.addRoundedRect(QRectF(1.5, 4.5, 29, 23), 3, 3);
+        p.setPen(QPen(QColor(48, 48, 56), 2));
+        p.setBrush(QColor(92, 164, 230));
+        p.drawPath(frame);
+        p.setClipPath(frame);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(255, 208, 64));
+        p.drawEllipse(QPointF(22, 11), 4, 4);
+        p.setBrush(QColor(76, 160, 72));
+        p.drawEllipse(QPointF(10, 30), 16, 10);
+        p.setBrush(QColor(52, 128, 56));
+        p.drawEllipse(QPointF(27, 32), 12, 9);
+        p.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
 
 TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("frmMain"));
@@ -21,19 +105,336 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent) {
     abfOneInstance1 = std::make_unique<platform::SingleInstance>(AppConfig.AppTitle.toStdString());
     if (abfOneInstance1->AnotherInstanceRunning()) {
         m_secondInstance = true;
-        QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
+                                  Qt::QueuedConnection);
         return;
     }
+    abfOneInstance1->SetActivateHandler([this] { ActivateFromAnotherCopy(); });
+
+    objTray = new QSystemTrayIcon(ApplicationIcon(), this);
+    objTray->setObjectName(QStringLiteral("objTray"));
+    BuildMenu();
+    objTray->setContextMenu(mnuPop);
+    connect(objTray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::DoubleClick) Guarded([this] { objTrayLButtonDblClick(); });
+    });
+    if (!BalloonSink()) SetBalloonSink(this);
+
+    objAlarm = new QTimer(this);
+    objAlarm->setObjectName(QStringLiteral("objAlarm"));
+    objAlarm->setInterval(1000);
+    connect(objAlarm, &QTimer::timeout, this, [this] { Guarded([this] { objAlarmAlarm(); }); });
+
+    tmrClose = new QTimer(this);
+    tmrClose->setObjectName(QStringLiteral("tmrClose"));
+    tmrClose->setInterval(1000);
+    connect(tmrClose, &QTimer::timeout, this, [this] { Guarded([this] { tmrCloseTimer(); }); });
+    for (int frame = 0; frame < kCountdownFrames; ++frame) imgCount << CountdownFrame(frame);
+
+    objTray->show();
     Guarded([this] { FormCreate(); });
 }
 
-TfrmMain::~TfrmMain() = default;
+TfrmMain::~TfrmMain() {
+    if (BalloonSink() == this) SetBalloonSink(nullptr);
+}
+
+void TfrmMain::BuildMenu() {
+    mnuPop = new QMenu(this);
+    mnuPop->setObjectName(QStringLiteral("mnuPop"));
+    connect(mnuPop, &QMenu::aboutToShow, this, &TfrmMain::mnuPopPopup);
+    const QStyle* style = QApplication::style();
+
+    auto command = [this](QMenu* in, QAction*& action, const char* name, const char* caption,
+                          void (TfrmMain::*handler)(), const QIcon& icon = {}) {
+        action = in->addAction(icon, QString::fromUtf8(caption));
+        action->setObjectName(QString::fromLatin1(name));
+        connect(action, &QAction::triggered, this,
+                [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
+    };
+    auto check = [&](QMenu* in, QAction*& action, const char* name, const char* caption,
+                     void (TfrmMain::*handler)()) {
+        command(in, action, name, caption, handler);
+        action->setCheckable(true);
+    };
+    auto submenu = [this](const char* name, const char* caption, const QIcon& icon) {
+        QMenu* menu = mnuPop->addMenu(icon, QString::fromUtf8(caption));
+        menu->setObjectName(QString::fromLatin1(name));
+        return menu;
+    };
+    auto separator = [this](QAction*& action, const char* name) {
+        action = mnuPop->addSeparator();
+        action->setObjectName(QString::fromLatin1(name));
+    };
+
+    command(mnuPop, mnuChangeNext, "mnuChangeNext", "Next wallpaper", &TfrmMain::mnuChangeNextClick,
+            style->standardIcon(QStyle::SP_MediaSkipForward));
+    command(mnuPop, mnuChangePrev, "mnuChangePrev", "Previous wallpaper", &TfrmMain::mnuChangePrevClick,
+            style->standardIcon(QStyle::SP_MediaSkipBackward));
+    command(mnuPop, mnuVoziriDandom, "mnuVoziriDandom", "Random wallpaper", &TfrmMain::mnuVoziriDandomClick,
+            style->standardIcon(QStyle::SP_BrowserReload));
+    command(mnuPop, mnuLockComputer, "mnuLockComputer", "Lock computer", &TfrmMain::mnuLockComputerClick,
+            style->standardIcon(QStyle::SP_DialogNoButton));
+    separator(MenuItem1, "MenuItem1");
+    mnuCalendar = submenu("mnuCalendar", "Calendar", style->standardIcon(QStyle::SP_FileDialogDetailedView));
+    check(mnuCalendar, mnuShowCalendar, "mnuShowCalendar", "Include calendar in wallpaper",
+          &TfrmMain::mnuShowCalendarClick);
+    command(mnuCalendar, mnuCalendarSettings, "mnuCalendarSettings", "Calendar theme settings...",
+            &TfrmMain::mnuCalendarSettingsClick);
+    mnuSchedule = submenu("mnuSchedule", "Schedule", style->standardIcon(QStyle::SP_BrowserReload));
+    check(mnuSchedule, mnuAutoChange, "mnuAutoChange", "Automatic wallpaper change",
+          &TfrmMain::mnuAutoChangeClick);
+    check(mnuSchedule, mnuShowPopupPreview, "mnuShowPopupPreview", "Show a popup preview",
+          &TfrmMain::mnuShowPopupPreviewClick);
+    command(mnuSchedule, mnuScheduleSettings, "mnuScheduleSettings", "Schedule settings...",
+            &TfrmMain::mnuScheduleSettingsClick);
+    mnuFolderMonitoring =
+        submenu("mnuFolderMonitoring", "Folder monitoring", style->standardIcon(QStyle::SP_DirOpenIcon));
+    check(mnuFolderMonitoring, mnuMonitoring, "mnuMonitoring", "Monitoring for changes",
+          &TfrmMain::mnuMonitoringClick);
+    command(mnuFolderMonitoring, mnuFolderSettings, "mnuFolderSettings", "Folder settings...",
+            &TfrmMain::mnuFolderSettingsClick);
+    command(mnuPop, mnuConfigure, "mnuConfigure", "Configure...", &TfrmMain::mnuConfigureClick,
+            style->standardIcon(QStyle::SP_FileDialogListView));
+    command(mnuPop, mnuPreferences, "mnuPreferences", "Preferences...", &TfrmMain::mnuPreferencesClick,
+            style->standardIcon(QStyle::SP_ComputerIcon));
+    command(mnuPop, mnuAbout, "mnuAbout", "About...", &TfrmMain::mnuAboutClick,
+            style->standardIcon(QStyle::SP_MessageBoxInformation));
+    separator(MenuItem4, "MenuItem4");
+    command(mnuPop, mnuExit, "mnuExit", "Exit", &TfrmMain::mnuExitClick,
+            style->standardIcon(QStyle::SP_DialogCloseButton));
+
+    // The windows these items open come with their own units; until one is there its item stays off.
+    for (QAction* opener : {mnuCalendarSettings, mnuScheduleSettings, mnuFolderSettings, mnuConfigure,
+                            mnuPreferences, mnuAbout})
+        opener->setEnabled(false);
+}
 
 void TfrmMain::FormCreate() {
+    // 1. The folder monitor's state starts afresh; the built-in language first.
     AppConfig.LanguageIndex = 0;
+    // 2.
     setWindowTitle(AppConfig.AppTitle);
-    if (!dataMod || !dataMod->cnData.Connected()) return;
-    dataMod->tabFiles.Open();
-    LoadConfiguration();
-    dataMod->tabFiles.Locate(QStringLiteral("id"), AppConfig.WallpaperLastId);
+    // 3. Without the database only the steps that need no settings run.
+    if (dataMod && dataMod->cnData.Connected()) {
+        dataMod->tabFiles.Open();                                                  // 4.
+        LoadConfiguration();                                                       // 5.
+        SetUpLanguage();                                                           // 6.-8.
+        ShowSplash();                                                              // 9.
+        ListSkins();                                                               // 10.
+        ApplySkin();                                                               // 11.
+        dataMod->tabFiles.Locate(QStringLiteral("id"), AppConfig.WallpaperLastId); // 12.
+        AppConfig.LastChange = Now();                                              // 13.
+        ComputeNextChange();                                                       // 14.
+        // 15. The alarm fires once a second from when it is switched on.
+        if (AppConfig.AppChangeAtStart) { // 16.
+            if (AppConfig.WallpaperOrdered)
+                mnuChangeNextClick();
+            else
+                mnuVoziriDandomClick();
+        }
+        SwitchAlarm(AppConfig.SchedActive);      // 17.
+        objTray->setToolTip(AppConfig.AppTitle); // 18.
+    }
+    // 19.
+    mnuShowCalendar->setChecked(AppConfig.WallpaperShowCalendar);
+    mnuMonitoring->setChecked(AppConfig.MonitorActive);
+    mnuAutoChange->setChecked(AppConfig.SchedActive);
+    if (AppConfig.HkUseHotkeys) RegisterConfiguredHotKeys(); // 20.
+    if (AppConfig.AppPriority == 1) LowerProcessPriority();  // 21.
+    // 22. Ending after the change at start only makes sense when there was one.
+    if (AppConfig.AppExitAfterChange && AppConfig.AppChangeAtStart) StartExitCountdown();
+    PointFolderMonitor(); // 23.
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Steps of the creation handler
+
+void TfrmMain::SetUpLanguage() {
+    // The built-in English texts until a language file is chosen.
+    SetDefaultMessages();
+}
+
+void TfrmMain::ShowSplash() {}
+
+void TfrmMain::ListSkins() {
+    AppConfig.SkinList.clear();
+    AppConfig.SkinList << strSkinNone;
+    const QDir skins(AppConfig.AppPath + QStringLiteral("skins"));
+    for (const QString& file : skins.entryList({QStringLiteral("*.asz")}, QDir::Files, QDir::Name))
+        if (!file.isEmpty()) AppConfig.SkinList << file.chopped(4);
+}
+
+void TfrmMain::ApplySkin() {}
+
+void TfrmMain::ComputeNextChange() {}
+
+void TfrmMain::RegisterConfiguredHotKeys() {}
+
+void TfrmMain::UnregisterConfiguredHotKeys() {}
+
+void TfrmMain::LowerProcessPriority() {}
+
+void TfrmMain::PointFolderMonitor() {}
+
+void TfrmMain::SwitchAlarm(bool on) {
+    if (on)
+        objAlarm->start();
+    else
+        objAlarm->stop();
+}
+
+void TfrmMain::StartExitCountdown() {
+    // The exit window comes with its own unit; until then the countdown runs in the tray.
+    m_closeCounter = 0;
+    objTray->setIcon(imgCount.first());
+    tmrClose->start();
+}
+
+void TfrmMain::StopExitCountdown() {
+    tmrClose->stop();
+    objTray->setIcon(ApplicationIcon());
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Tray icon, balloons, hotkeys
+
+void TfrmMain::ShowBalloon(const QString& title, const QString& text, BalloonIcon icon, int timeoutMs) {
+    // Balloons appear only where the tray can show them.
+    if (!objTray || !QSystemTrayIcon::isSystemTrayAvailable() || !QSystemTrayIcon::supportsMessages()) return;
+    QSystemTrayIcon::MessageIcon trayIcon = QSystemTrayIcon::NoIcon;
+    switch (icon) {
+    case BalloonIcon::Info:
+        trayIcon = QSystemTrayIcon::Information;
+        break;
+    case BalloonIcon::Warning:
+        trayIcon = QSystemTrayIcon::Warning;
+        break;
+    case BalloonIcon::Error:
+        trayIcon = QSystemTrayIcon::Critical;
+        break;
+    case BalloonIcon::None:
+        break;
+    }
+    objTray->showMessage(title, text, trayIcon, timeoutMs);
+}
+
+void TfrmMain::ActivateFromAnotherCopy() {
+    // The program has no main window: what comes forward are the windows it has open.
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w == this || !w->isVisible()) continue;
+        w->raise();
+        w->activateWindow();
+    }
+}
+
+void TfrmMain::objTrayLButtonDblClick() {
+    switch (AppConfig.AppTrayDblClick) {
+    case 1:
+        StopExitCountdown();
+        mnuConfigureClick();
+        break;
+    case 2:
+        mnuChangeNextClick();
+        break;
+    case 3:
+        mnuChangePrevClick();
+        break;
+    case 4:
+        mnuVoziriDandomClick();
+        break;
+    case 5:
+        mnuLockComputerClick();
+        break;
+    default:
+        break;
+    }
+}
+
+void TfrmMain::HKManagerHotKeyPressed(int hotKey, int /*index*/) {
+    // Each comparison stands on its own: one code set for two actions runs both.
+    if (hotKey == AppConfig.HkNextWallpaper) mnuChangeNextClick();
+    if (hotKey == AppConfig.HkPrevWallpaper) mnuChangePrevClick();
+    if (hotKey == AppConfig.HkRandomWallpaper) mnuVoziriDandomClick();
+    if (hotKey == AppConfig.HkLockComputer) mnuLockComputerClick();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Menu
+
+void TfrmMain::mnuChangeNextClick() {}
+void TfrmMain::mnuChangePrevClick() {}
+void TfrmMain::mnuVoziriDandomClick() {}
+void TfrmMain::mnuChangeUsingID() {}
+void TfrmMain::mnuLockComputerClick() {}
+void TfrmMain::objAlarmAlarm() {}
+void TfrmMain::ShowPopupPre() {}
+
+void TfrmMain::mnuShowCalendarClick() {
+    AppConfig.WallpaperShowCalendar = mnuShowCalendar->isChecked();
+    SetConfigValue(QStringLiteral("WALLPAPER_SHOW_CALENDAR"), BoolToStr(AppConfig.WallpaperShowCalendar));
+}
+
+void TfrmMain::mnuShowPopupPreviewClick() {
+    AppConfig.AppShowPopup = mnuShowPopupPreview->isChecked();
+    SetConfigValue(QStringLiteral("APP_SHOWPOPUP"), BoolToStr(AppConfig.AppShowPopup));
+}
+
+void TfrmMain::mnuMonitoringClick() {
+    AppConfig.MonitorActive = mnuMonitoring->isChecked();
+    SetConfigValue(QStringLiteral("MONITOR_ACTIVE"), BoolToStr(AppConfig.MonitorActive));
+    // Takes effect at once, not only at the next start.
+    PointFolderMonitor();
+}
+
+void TfrmMain::mnuAutoChangeClick() {
+    AppConfig.SchedActive = mnuAutoChange->isChecked();
+    SetConfigValue(QStringLiteral("SCHED_ACTIVE"), BoolToStr(AppConfig.SchedActive));
+    // Takes effect at once; switched on, the schedule counts from now.
+    if (AppConfig.SchedActive) {
+        AppConfig.LastChange = Now();
+        ComputeNextChange();
+    }
+    SwitchAlarm(AppConfig.SchedActive);
+}
+
+void TfrmMain::mnuPopPopup() {
+    mnuShowCalendar->setChecked(AppConfig.WallpaperShowCalendar);
+    mnuShowPopupPreview->setChecked(AppConfig.AppShowPopup);
+    mnuMonitoring->setChecked(AppConfig.MonitorActive);
+    mnuAutoChange->setChecked(AppConfig.SchedActive);
+}
+
+void TfrmMain::mnuConfigureClick() {}
+void TfrmMain::mnuCalendarSettingsClick() {}
+void TfrmMain::mnuScheduleSettingsClick() {}
+void TfrmMain::mnuFolderSettingsClick() {}
+void TfrmMain::mnuPreferencesClick() {}
+void TfrmMain::mnuAboutClick() {}
+
+void TfrmMain::mnuExitClick() {
+    if (AppConfig.AppExitConfirm && MessageBoxes().Show(AppConfig.AppTitle, strMsgAreYouSureExit,
+                                                        MsgIcon::Question, mbYes | mbNo) != mbYes)
+        return;
+    close();
+}
+
+void TfrmMain::closeEvent(QCloseEvent* event) {
+    event->accept();
+    QCoreApplication::quit();
+}
+
+void TfrmMain::tmrCloseTimer() {
+    if (m_closeCounter >= kCountdownFrames) {
+        tmrClose->stop();
+        QCoreApplication::quit();
+    } else {
+        objTray->setIcon(imgCount[m_closeCounter]);
+    }
+    ++m_closeCounter;
+}
+
+void TfrmMain::WMEndSession() {
+    if (AppConfig.HkUseHotkeys) UnregisterConfiguredHotKeys();
+    QCoreApplication::quit();
 }

@@ -1,16 +1,25 @@
 #pragma once
 // The main form: never shown. It owns the tray icon and its menu, the scheduler alarm, the hotkeys,
-// the folder monitor, the language source and the skin manager, and its creation handler finishes
-// the start-up.
+// the folder monitor, the language source and the skin manager; its creation handler finishes the
+// start-up, and its handlers are where everything the user does from the tray begins.
 
+#include "Seams.h"
+#include <QIcon>
+#include <QList>
+#include <QPointer>
 #include <QWidget>
 #include <memory>
+
+class QAction;
+class QMenu;
+class QSystemTrayIcon;
+class QTimer;
 
 namespace platform {
 class SingleInstance;
 }
 
-class TfrmMain : public QWidget {
+class TfrmMain : public QWidget, private IBalloonSink {
     Q_OBJECT
 public:
     explicit TfrmMain(QWidget* parent = nullptr);
@@ -19,12 +28,93 @@ public:
     // True when another copy of the program was found running: this copy does nothing and ends.
     bool SecondInstance() const { return m_secondInstance; }
 
+    // Components other windows reach.
+    QSystemTrayIcon* objTray = nullptr;
+    QTimer* objAlarm = nullptr;
+
+    // The tray menu.
+    QMenu* mnuPop = nullptr;
+    QAction* mnuChangeNext = nullptr;
+    QAction* mnuChangePrev = nullptr;
+    QAction* mnuVoziriDandom = nullptr;
+    QAction* mnuLockComputer = nullptr;
+    QAction* MenuItem1 = nullptr;
+    QMenu* mnuCalendar = nullptr;
+    QAction* mnuShowCalendar = nullptr;
+    QAction* mnuCalendarSettings = nullptr;
+    QMenu* mnuSchedule = nullptr;
+    QAction* mnuAutoChange = nullptr;
+    QAction* mnuShowPopupPreview = nullptr;
+    QAction* mnuScheduleSettings = nullptr;
+    QMenu* mnuFolderMonitoring = nullptr;
+    QAction* mnuMonitoring = nullptr;
+    QAction* mnuFolderSettings = nullptr;
+    QAction* mnuConfigure = nullptr;
+    QAction* mnuPreferences = nullptr;
+    QAction* mnuAbout = nullptr;
+    QAction* MenuItem4 = nullptr;
+    QAction* mnuExit = nullptr;
+
+    // The exit countdown: one second per frame of imgCount.
+    QTimer* tmrClose = nullptr;
+    QList<QIcon> imgCount;
+    int8_t CloseCounter() const { return m_closeCounter; }
+
+    // The tray's own picture.
+    static QIcon ApplicationIcon();
+
 public slots:
     void FormCreate();
+    void objTrayLButtonDblClick();
+    void HKManagerHotKeyPressed(int hotKey, int index);
+    void mnuChangeNextClick();
+    void mnuChangePrevClick();
+    void mnuVoziriDandomClick();
+    void mnuChangeUsingID();
+    void mnuLockComputerClick();
+    void mnuShowCalendarClick();
+    void mnuShowPopupPreviewClick();
+    void mnuMonitoringClick();
+    void mnuAutoChangeClick();
+    void mnuPopPopup();
+    void mnuConfigureClick();
+    void mnuCalendarSettingsClick();
+    void mnuScheduleSettingsClick();
+    void mnuFolderSettingsClick();
+    void mnuPreferencesClick();
+    void mnuAboutClick();
+    void mnuExitClick();
+    void tmrCloseTimer();
+    void objAlarmAlarm();
+    void ShowPopupPre();
+    // The session ends: unregister the hotkeys and end the program.
+    void WMEndSession();
+
+protected:
+    // FormClose: closing the main form ends the program.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
+    void BuildMenu();
+    void ShowBalloon(const QString& title, const QString& text, BalloonIcon icon, int timeoutMs) override;
+    void ActivateFromAnotherCopy();
+    // The steps of the creation handler that other units fill in.
+    void SetUpLanguage();
+    void ShowSplash();
+    void ListSkins();
+    void ApplySkin();
+    void StartExitCountdown();
+    void StopExitCountdown();
+    void PointFolderMonitor();
+    void SwitchAlarm(bool on);
+    void ComputeNextChange();
+    void RegisterConfiguredHotKeys();
+    void UnregisterConfiguredHotKeys();
+    void LowerProcessPriority();
+
     std::unique_ptr<platform::SingleInstance> abfOneInstance1;
     bool m_secondInstance = false;
+    int8_t m_closeCounter = 0;
 };
 
 extern TfrmMain* frmMain;

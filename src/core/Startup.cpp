@@ -29,4 +29,6 @@ bool OpenDataModule(const QString& programFolder) {
     }
 }
 
-float ComputeDpiScale(double dpi) { return static_cast<float>(std::round(dpi / 96.0 * 100.0) / 100.0); }
+float ComputeDpiScale(double dpi) {
+    return static_cast<float>(std::round(dpi / 96.0 * 100.0) / 100.0);
+}

@@ -14,4 +14,6 @@ constexpr TColor clSystemColor = static_cast<TColor>(0x80000000u);
 
 QColor TColorToQColor(TColor color);
 TColor QColorToTColor(const QColor& color);
-inline TColor RGBToTColor(int r, int g, int b) { return (b << 16) | (g << 8) | r; }
+inline TColor RGBToTColor(int r, int g, int b) {
+    return (b << 16) | (g << 8) | r;
+}

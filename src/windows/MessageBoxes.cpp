@@ -9,11 +9,20 @@ MsgButton WidgetMessageBoxes::Show(const QString& caption, const QString& text, 
     box.setTextFormat(Qt::PlainText);
     box.setText(text);
     switch (icon) {
-    case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
-    case MsgIcon::Warning: box.setIcon(QMessageBox::Warning); break;
-    case MsgIcon::Error: box.setIcon(QMessageBox::Critical); break;
-    case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
-    case MsgIcon::None: break;
+    case MsgIcon::Information:
+        box.setIcon(QMessageBox::Information);
+        break;
+    case MsgIcon::Warning:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case MsgIcon::Error:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case MsgIcon::Question:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case MsgIcon::None:
+        break;
     }
     QMessageBox::StandardButtons standard;
     if (buttons & mbOK) standard |= QMessageBox::Ok;
@@ -23,10 +32,14 @@ MsgButton WidgetMessageBoxes::Show(const QString& caption, const QString& text, 
     box.setStandardButtons(standard ? standard : QMessageBox::Ok);
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
     switch (box.exec()) {
-    case QMessageBox::Yes: return mbYes;
-    case QMessageBox::No: return mbNo;
-    case QMessageBox::Cancel: return mbCancel;
-    default: return mbOK;
+    case QMessageBox::Yes:
+        return mbYes;
+    case QMessageBox::No:
+        return mbNo;
+    case QMessageBox::Cancel:
+        return mbCancel;
+    default:
+        return mbOK;
     }
 }
 

@@ -13,9 +13,13 @@ TestProgramFolder::TestProgramFolder(DatabaseRecipe recipe) {
     MakeDatabase(recipe);
 }
 
-TestProgramFolder::~TestProgramFolder() { CloseDataModule(); }
+TestProgramFolder::~TestProgramFolder() {
+    CloseDataModule();
+}
 
-QString TestProgramFolder::Path() const { return m_dir.path() + QLatin1Char('/'); }
+QString TestProgramFolder::Path() const {
+    return m_dir.path() + QLatin1Char('/');
+}
 
 void TestProgramFolder::OpenDataModule(bool loadConfiguration) {
     CloseDataModule();

@@ -41,9 +41,10 @@ QString WaitForWindow(const QString& title, int timeoutMs) {
     QElapsedTimer timer;
     timer.start();
     while (timer.elapsed() < timeoutMs) {
-        const QString found = Xdotool({QStringLiteral("search"), QStringLiteral("--name"),
-                                       QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$')},
-                                      3000);
+        const QString found =
+            Xdotool({QStringLiteral("search"), QStringLiteral("--name"),
+                     QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$')},
+                    3000);
         if (!found.isEmpty()) return found.split(QLatin1Char('\n')).first();
         QThread::msleep(100);
     }

@@ -38,11 +38,21 @@ TEST(StrToIntTest, StrictDecimal) {
         int32_t value;
     };
     const Case cases[] = {
-        {"0", true, 0},           {"-1", true, -1},          {"2147483647", true, INT32_MAX},
-        {"-2147483648", true, INT32_MIN}, {"2147483648", false, 0}, {"", false, 0},
-        {" 1", false, 0},         {"1 ", false, 0},          {"+5", false, 0},
-        {"0x1F", false, 0},       {"$1F", false, 0},         {"-", false, 0},
-        {"1.5", false, 0},        {"99999999999999999999", false, 0}, {"007", true, 7},
+        {"0", true, 0},
+        {"-1", true, -1},
+        {"2147483647", true, INT32_MAX},
+        {"-2147483648", true, INT32_MIN},
+        {"2147483648", false, 0},
+        {"", false, 0},
+        {" 1", false, 0},
+        {"1 ", false, 0},
+        {"+5", false, 0},
+        {"0x1F", false, 0},
+        {"$1F", false, 0},
+        {"-", false, 0},
+        {"1.5", false, 0},
+        {"99999999999999999999", false, 0},
+        {"007", true, 7},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -160,7 +170,8 @@ TEST(ConfigStoreMissing, AnAbsentOrNullNumberQuotesEmptyText) {
 
 TEST_F(ConfigStore, TheShippedDatabaseHoldsEveryKeyWithAValidValue) {
     EXPECT_NO_THROW(LoadConfiguration());
-    for (const char* key : {"WEB_URL_LANGUAGES", "WEB_URL_THEMES", "WEB_URL_UPDATECOUNTER", "WEB_URL_CHECKUPDATE"})
+    for (const char* key :
+         {"WEB_URL_LANGUAGES", "WEB_URL_THEMES", "WEB_URL_UPDATECOUNTER", "WEB_URL_CHECKUPDATE"})
         EXPECT_FALSE(GetConfigValue(key).isEmpty()) << key;
     EXPECT_EQ(dataMod->tabConfig.RecordCount(), 79);
     EXPECT_EQ(AppConfig.SchedDays.size(), 7);

@@ -138,12 +138,12 @@ TEST_F(FilesTable, RefreshSeesSqlChangesAndKeepsTheCurrentRow) {
 }
 
 TEST_F(FilesTable, NamesRoundTripUnchangedAndSqlTakesThemAsValues) {
-    const QStringList folders = {"/pics/it's 100% \"mine\"/", "/fotos/año_ñ; drop table files;--/",
-                                 "/x/%_/"};
+    const QStringList folders = {"/pics/it's 100% \"mine\"/", "/fotos/año_ñ; drop table files;--/", "/x/%_/"};
     for (const QString& f : folders) Add(f, f.mid(1, 6) + "'\".jpg");
     TQuery& query = dataMod->qryQuery;
     for (const QString& f : folders) {
-        query.SetSQL("select count(*) cuenta from files where folder = ? and filename = ?", {f, f.mid(1, 6) + "'\".jpg"});
+        query.SetSQL("select count(*) cuenta from files where folder = ? and filename = ?",
+                     {f, f.mid(1, 6) + "'\".jpg"});
         query.Open();
         EXPECT_EQ(query.FieldByName("cuenta").toInt(), 1) << f.toStdString();
     }
@@ -181,19 +181,26 @@ TEST_F(OpeningTheDatabase, BadFilesGiveTheStartupErrorAndChangeNothing) {
     };
     const QList<Case> cases = {
         {"missing", [](const QString&) {}},
-        {"not a database", [](const QString& f) {
+        {"not a database",
+         [](const QString& f) {
              QFile file(f);
              ASSERT_TRUE(file.open(QIODevice::WriteOnly));
              file.write(QByteArray(5000, 'x'));
          }},
-        {"plain SQLite", [](const QString& f) {
+        {"plain SQLite",
+         [](const QString& f) {
              sqlite3* db = nullptr;
              sqlite3_open(QFile::encodeName(f).constData(), &db);
-             sqlite3_exec(db, "create table files(id integer primary key, folder, filename)", nullptr, nullptr, nullptr);
+             sqlite3_exec(db, "create table files(id integer primary key, folder, filename)", nullptr,
+                          nullptr, nullptr);
              sqlite3_close(db);
          }},
-        {"another password", [](const QString& f) { MakeDatabase({f, "not-the-password", {}, {}, {}}); }},
-        {"empty file", [](const QString& f) {
+        {"another password",
+         [](const QString& f) {
+             MakeDatabase({f, "not-the-password", {}, {}, {}});
+         }},
+        {"empty file",
+         [](const QString& f) {
              QFile file(f);
              ASSERT_TRUE(file.open(QIODevice::WriteOnly));
          }},
@@ -211,9 +218,10 @@ TEST_F(OpeningTheDatabase, BadFilesGiveTheStartupErrorAndChangeNothing) {
         EXPECT_FALSE(OpenDataModule(dir.path()));
         ASSERT_EQ(boxes.Boxes.size(), 1);
         EXPECT_EQ(boxes.Boxes[0].Caption, "XQB Startup Error");
-        EXPECT_EQ(boxes.Boxes[0].Text,
-                  "There is a problem with the data file, this may occur if the data file is corrupt or you are "
-                  "already running another instance of Kelbo Wallpaper Vozirid.");
+        EXPECT_EQ(
+            boxes.Boxes[0].Text,
+            "There is a problem with the data file, this may occur if the data file is corrupt or you are "
+            "already running another instance of Kelbo Wallpaper Vozirid.");
         EXPECT_EQ(boxes.Boxes[0].Icon, MsgIcon::Error);
         EXPECT_EQ(boxes.Boxes[0].Buttons, mbOK);
         EXPECT_FALSE(dataMod->cnData.Connected());

@@ -59,8 +59,12 @@ SingleInstance::SingleInstance(const std::string& name) : m_impl(std::make_uniqu
 
 SingleInstance::~SingleInstance() = default;
 
-bool SingleInstance::AnotherInstanceRunning() const { return m_impl->another; }
+bool SingleInstance::AnotherInstanceRunning() const {
+    return m_impl->another;
+}
 
-void SingleInstance::SetActivateHandler(std::function<void()> handler) { m_impl->onActivate = std::move(handler); }
+void SingleInstance::SetActivateHandler(std::function<void()> handler) {
+    m_impl->onActivate = std::move(handler);
+}
 
 } // namespace platform
