@@ -1,0 +1,234 @@
+// The main form on a real X server with a tray host: the icon and its menu, the check items, the
+// double click, exit and the countdown, and the creation handler's reduced and failing paths.
+#include "ConfigStore.h"
+#include "EventLoop.h"
+#include "Messages.h"
+#include "ProgramFolder.h"
+#include "ProgramProcess.h"
+#include "Recorders.h"
+#include "Schedule.h"
+#include "TrayBalloon.h"
+#include "tConfig.h"
+#include "uData.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QMenu>
+#include <QSystemTrayIcon>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+DatabaseRecipe With(std::initializer_list<std::pair<const char*, const char*>> settings) {
+    DatabaseRecipe recipe;
+    for (const auto& [key, value] : settings) recipe.Set.insert(key, value);
+    return recipe;
+}
+
+class TrayForm : public ::testing::Test {
+protected:
+    void Start(DatabaseRecipe recipe = {}) {
+        folder = std::make_unique<TestProgramFolder>(std::move(recipe));
+        folder->OpenDataModule(false);
+        form = std::make_unique<TfrmMain>();
+    }
+    void TearDown() override {
+        form.reset();
+        folder.reset();
+    }
+    bool SameIcon(const QIcon& a, const QIcon& b) {
+        return a.pixmap(16, 16).toImage() == b.pixmap(16, 16).toImage();
+    }
+    std::unique_ptr<TestProgramFolder> folder;
+    std::unique_ptr<TfrmMain> form;
+};
+
+TEST_F(TrayForm, LivesInTheTrayWithTheWholeMenu) {
+    Start();
+    ASSERT_TRUE(QSystemTrayIcon::isSystemTrayAvailable());
+    EXPECT_TRUE(form->objTray->isVisible());
+    EXPECT_EQ(form->objTray->toolTip(), "Kelbo Wallpaper Vozirid");
+    EXPECT_EQ(form->windowTitle(), "Kelbo Wallpaper Vozirid");
+    EXPECT_FALSE(form->isVisible());
+
+    auto layout = [](QMenu* menu) {
+        QStringList items;
+        for (QAction* a : menu->actions()) {
+            QString item = a->menu() ? a->menu()->objectName() + ">" : a->objectName();
+            item += a->isSeparator() ? QString("|-") : "|" + a->text();
+            if (a->isCheckable()) item += "|check";
+            items << item;
+        }
+        return items;
+    };
+    EXPECT_EQ(
+        layout(form->mnuPop),
+        QStringList({"mnuChangeNext|Next wallpaper", "mnuChangePrev|Previous wallpaper",
+                     "mnuVoziriDandom|Random wallpaper", "mnuLockComputer|Lock computer", "MenuItem1|-",
+                     "mnuCalendar>|Calendar", "mnuSchedule>|Schedule",
+                     "mnuFolderMonitoring>|Folder monitoring", "mnuConfigure|Configure...",
+                     "mnuPreferences|Preferences...", "mnuAbout|About...", "MenuItem4|-", "mnuExit|Exit"}));
+    EXPECT_EQ(layout(form->mnuCalendar), QStringList({"mnuShowCalendar|Include calendar in wallpaper|check",
+                                                      "mnuCalendarSettings|Calendar theme settings..."}));
+    EXPECT_EQ(layout(form->mnuSchedule), QStringList({"mnuAutoChange|Automatic wallpaper change|check",
+                                                      "mnuShowPopupPreview|Show a popup preview|check",
+                                                      "mnuScheduleSettings|Schedule settings..."}));
+    EXPECT_EQ(layout(form->mnuFolderMonitoring), QStringList({"mnuMonitoring|Monitoring for changes|check",
+                                                              "mnuFolderSettings|Folder settings..."}));
+    EXPECT_EQ(form->objTray->contextMenu(), form->mnuPop);
+    EXPECT_EQ(form->imgCount.size(), 11);
+    EXPECT_EQ(form->imgCount[0].availableSizes().value(0, QSize(16, 16)), QSize(16, 16));
+}
+
+TEST_F(TrayForm, CheckItemsStoreTheirKeysAndFollowTheSettingsWhenTheMenuOpens) {
+    Start(With({{"WALLPAPER_SHOW_CALENDAR", "F"},
+                {"APP_SHOWPOPUP", "T"},
+                {"MONITOR_ACTIVE", "T"},
+                {"SCHED_ACTIVE", "F"}}));
+    EXPECT_FALSE(form->mnuShowCalendar->isChecked());
+    EXPECT_TRUE(form->mnuMonitoring->isChecked());
+    EXPECT_FALSE(form->mnuAutoChange->isChecked());
+
+    struct Case {
+        QAction* item;
+        const char* key;
+        bool* field;
+    };
+    const Case cases[] = {
+        {form->mnuShowCalendar, "WALLPAPER_SHOW_CALENDAR", &AppConfig.WallpaperShowCalendar},
+        {form->mnuShowPopupPreview, "APP_SHOWPOPUP", &AppConfig.AppShowPopup},
+        {form->mnuMonitoring, "MONITOR_ACTIVE", &AppConfig.MonitorActive},
+        {form->mnuAutoChange, "SCHED_ACTIVE", &AppConfig.SchedActive}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        form->mnuPopPopup();
+        const bool before = c.item->isChecked();
+        c.item->trigger();
+        EXPECT_EQ(*c.field, !before);
+        EXPECT_EQ(GetConfigValue(c.key), before ? "F" : "T");
+        *c.field = before; // a settings window changed it back
+        form->mnuPopPopup();
+        EXPECT_EQ(c.item->isChecked(), before);
+    }
+    // Automatic change switched on works at once.
+    form->mnuAutoChange->setChecked(false);
+    form->mnuAutoChange->trigger();
+    EXPECT_TRUE(form->objAlarm->isActive());
+    form->mnuAutoChange->trigger();
+    EXPECT_FALSE(form->objAlarm->isActive());
+}
+
+TEST_F(TrayForm, ExitAsksFirstWhenConfirmationIsOn) {
+    Start(With({{"APP_EXIT_CONFIRM", "T"}}));
+    {
+        RecordingMessageBoxes boxes;
+        boxes.Answer = mbNo;
+        EXPECT_FALSE(QuitRequested([&] { form->mnuExit->trigger(); }, 300));
+        ASSERT_EQ(boxes.Boxes.size(), 1);
+        EXPECT_EQ(boxes.Boxes[0].Text, "Are you sure you want to exit?");
+        EXPECT_EQ(boxes.Boxes[0].Caption, "Kelbo Wallpaper Vozirid");
+        EXPECT_EQ(boxes.Boxes[0].Icon, MsgIcon::Question);
+        EXPECT_EQ(boxes.Boxes[0].Buttons, mbYes | mbNo);
+        boxes.Answer = mbYes;
+        EXPECT_TRUE(QuitRequested([&] { form->mnuExit->trigger(); }));
+    }
+    AppConfig.AppExitConfirm = false;
+    RecordingMessageBoxes boxes;
+    EXPECT_TRUE(QuitRequested([&] { form->mnuExit->trigger(); }));
+    EXPECT_TRUE(boxes.Boxes.isEmpty());
+}
+
+TEST_F(TrayForm, TheCountdownShowsElevenFramesAndEndsAtTheTwelfthTick) {
+    Start(With(
+        {{"APP_EXIT_AFTER_CHANGE", "T"}, {"APP_CHANGE_AT_START", "T"}, {"APP_EXIT_POPUP_CONFIRM", "F"}}));
+    ASSERT_TRUE(form->tmrClose->isActive());
+    EXPECT_EQ(form->tmrClose->interval(), 1000);
+    EXPECT_TRUE(SameIcon(form->objTray->icon(), form->imgCount[0]));
+    form->tmrClose->stop(); // the test drives the ticks itself
+    for (int tick = 1; tick <= 11; ++tick) {
+        EXPECT_FALSE(QuitRequested([&] { form->tmrCloseTimer(); }, 50)) << "tick " << tick;
+        EXPECT_TRUE(SameIcon(form->objTray->icon(), form->imgCount[tick - 1])) << "tick " << tick;
+    }
+    EXPECT_TRUE(QuitRequested([&] { form->tmrCloseTimer(); }));
+}
+
+TEST_F(TrayForm, CountdownOnlyFollowsAChangeAtStart) {
+    Start(With({{"APP_EXIT_AFTER_CHANGE", "T"}, {"APP_CHANGE_AT_START", "F"}}));
+    EXPECT_FALSE(form->tmrClose->isActive());
+}
+
+TEST_F(TrayForm, ADoubleClickActsBySetting) {
+    Start(With({{"APP_EXIT_AFTER_CHANGE", "T"}, {"APP_CHANGE_AT_START", "T"}, {"APP_TRAY_DBL_CLICK", "0"}}));
+    ASSERT_TRUE(form->tmrClose->isActive());
+    // A real double click on the icon in the tray.
+    QElapsedTimer waited;
+    waited.start();
+    while (form->objTray->geometry().isEmpty() && waited.elapsed() < 5000) QTest::qWait(50);
+    QTest::qWait(500); // the tray host places the icon once it has embedded it
+    const QRect icon = form->objTray->geometry();
+    ASSERT_FALSE(icon.isEmpty());
+    auto doubleClick = [&] {
+        Xdotool({"mousemove", QString::number(icon.center().x()), QString::number(icon.center().y())});
+        Xdotool({"click", "--repeat", "2", "--delay", "80", "1"});
+        QTest::qWait(400);
+    };
+    doubleClick(); // 0: nothing
+    EXPECT_TRUE(form->tmrClose->isActive());
+    AppConfig.AppTrayDblClick = 1; // stops the countdown (and opens the list)
+    doubleClick();
+    EXPECT_FALSE(form->tmrClose->isActive());
+    EXPECT_TRUE(SameIcon(form->objTray->icon(), TfrmMain::ApplicationIcon()));
+}
+
+TEST_F(TrayForm, WithoutTheDatabaseOnlyTheFormItselfIsMade) {
+    folder = std::make_unique<TestProgramFolder>();
+    InitConfig(AppConfig);
+    form = std::make_unique<TfrmMain>();
+    EXPECT_EQ(form->windowTitle(), "Kelbo Wallpaper Vozirid");
+    EXPECT_FALSE(form->objAlarm->isActive());
+    EXPECT_FALSE(form->tmrClose->isActive());
+    EXPECT_TRUE(AppConfig.SkinList.isEmpty());
+    EXPECT_TRUE(form->objTray->toolTip().isEmpty());
+}
+
+TEST_F(TrayForm, AnErrorInTheCreationHandlerIsShownAndTheRestSkipped) {
+    RecordingMessageBoxes boxes;
+    Start(With({{"SCHED_MINUTES", "x1"}, {"SCHED_ACTIVE", "T"}}));
+    ASSERT_EQ(boxes.Boxes.size(), 1);
+    EXPECT_EQ(boxes.Boxes[0].Text, "'x1' is not a valid integer value");
+    EXPECT_EQ(boxes.Boxes[0].Caption, "Kelbo Wallpaper Vozirid");
+    EXPECT_EQ(boxes.Boxes[0].Icon, MsgIcon::Error);
+    EXPECT_TRUE(AppConfig.SchedActive); // read before the bad key
+    EXPECT_FALSE(form->objAlarm->isActive());
+    EXPECT_TRUE(form->objTray->toolTip().isEmpty());
+    EXPECT_TRUE(form->objTray->isVisible()); // and the program goes on
+}
+
+TEST_F(TrayForm, SkinsAreListedByNameAfterNone) {
+    folder = std::make_unique<TestProgramFolder>();
+    QDir(folder->Path()).mkdir("skins");
+    for (const char* name : {"Zinc.asz", "aqua.asz", "readme.txt", "Dark Blue.asz"}) {
+        QFile f(folder->Path() + "skins/" + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    folder->OpenDataModule(false);
+    form = std::make_unique<TfrmMain>();
+    EXPECT_EQ(AppConfig.SkinList, QStringList({"<None>", "Dark Blue", "Zinc", "aqua"}));
+}
+
+TEST(TrayBalloons, TitleAndTextAreCutToWhatTheTrayKeeps) {
+    RecordingBalloons balloons;
+    const QString saved = AppConfig.AppTitle;
+    AppConfig.AppTitle = QString(70, 'T');
+    ShowTrayBalloon(QString(300, 'x'), BalloonIcon::Error);
+    AppConfig.AppTitle = saved;
+    ASSERT_EQ(balloons.Balloons.size(), 1);
+    EXPECT_EQ(balloons.Balloons[0].Title.size(), 63);
+    EXPECT_EQ(balloons.Balloons[0].Text.size(), 255);
+    EXPECT_EQ(balloons.Balloons[0].Icon, BalloonIcon::Error);
+    EXPECT_EQ(balloons.Balloons[0].TimeoutMs, 10000);
+}
+
+} // namespace
