@@ -1,5 +1,9 @@
-// Packing hotkey codes and turning them into key names.
+// Packing hotkey codes and turning them into key names; hotkeys without a desktop.
+#include "ConfiguredHotKeys.h"
 #include "HotKeyManager.h"
+#include "Messages.h"
+#include "Seams.h"
+#include "tConfig.h"
 
 #include <gtest/gtest.h>
 
@@ -108,6 +112,33 @@ TEST(HotKeyCodes, ModifierNamesFollowTheKeyboard) {
     }
     SetModifierNames("Shift", "Ctrl", "Alt");
     EXPECT_EQ(HotKeyCodeToText(0x1E04E, true), "Ctrl+Shift+Alt+Win+N");
+}
+
+// Without an X server (a Wayland session, a console) every hotkey is refused and reported; nothing
+// crashes.
+TEST(HotKeyManagerWithoutDesktop, RefusesAndReports) {
+    const QByteArray display = qgetenv("DISPLAY");
+    qunsetenv("DISPLAY");
+    SetDefaultMessages();
+    InitConfig(AppConfig);
+    AppConfig.HkNextWallpaper = hkCtrl | hkAlt | 'N';
+    AppConfig.HkLockComputer = hkWin | 'L';
+    struct Recorder : IBalloonSink {
+        void ShowBalloon(const QString&, const QString& text, BalloonIcon, int) override { texts << text; }
+        QStringList texts;
+    } balloons;
+    SetBalloonSink(&balloons);
+    {
+        THotKeyManager manager;
+        EXPECT_EQ(manager.RegisterCode(hkCtrl | 'A'), 0);
+        EXPECT_FALSE(manager.UnregisterCode(hkCtrl | 'A'));
+        EXPECT_FALSE(IsHotKeyCodeFree(hkCtrl | 'A'));
+        RegisterHotKeys(manager);
+        UnregisterHotKeys(manager);
+    }
+    SetBalloonSink(nullptr);
+    if (!display.isEmpty()) qputenv("DISPLAY", display);
+    EXPECT_EQ(balloons.texts, QStringList({"Can't assign hotkey: Ctrl+Alt+N", "Can't assign hotkey: Win+L"}));
 }
 
 } // namespace
