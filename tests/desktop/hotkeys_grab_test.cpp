@@ -220,9 +220,9 @@ TEST_F(HotKeys, FollowsAKeyboardMappingChange) {
                                            "keycode " + std::to_string(mCode) + " = " + atM}));
     };
     swap("m M", "n N");
-    // The change reaches the manager as an event: give it a moment, then press the key that now
-    // types n.
-    HotkeysWaitFor([] { return false; }, 300);
+    // The change reaches the manager as an event; once it has grabbed the key that now types n,
+    // the combination is no longer free.
+    EXPECT_TRUE(HotkeysWaitFor([] { return !IsHotKeyCodeFree(kCtrlAltN); }));
     HotkeysPress("ctrl+alt+n");
     const bool arrived = HotkeysWaitFor([&] { return spy.size() == 1; });
     swap("n N", "m M");

@@ -2,7 +2,8 @@
 //
 // The grabs live on a connection of their own, never on Qt's: Qt may run without one (offscreen),
 // and a private connection means our grabs and error handling cannot disturb Qt's. The connection
-// is watched with a socket notifier, so presses arrive on the GUI thread.
+// is watched with a socket notifier, so presses arrive on the GUI thread. Under Wayland the grabs
+// go to XWayland and see only the keys typed into X programs.
 
 #include "platform/HotKeys.h"
 
