@@ -1,0 +1,37 @@
+#include "ConfiguredHotKeys.h"
+
+#include "HotKeyManager.h"
+#include "Messages.h"
+#include "Seams.h"
+#include "tConfig.h"
+#include <array>
+
+namespace {
+// In the order they are registered and released.
+std::array<uint32_t, 4> ConfiguredCodes() {
+    return {
+        static_cast<uint32_t>(AppConfig.HkNextWallpaper), static_cast<uint32_t>(AppConfig.HkPrevWallpaper),
+        static_cast<uint32_t>(AppConfig.HkRandomWallpaper), static_cast<uint32_t>(AppConfig.HkLockComputer)};
+}
+
+// A stored code of stray bits only names no key: it is no hotkey, like 0.
+bool IsHotKey(uint32_t code) {
+    return (code & hkCodeBits) != 0;
+}
+} // namespace
+
+void RegisterHotKeys(THotKeyManager& HKManager) {
+    for (uint32_t code : ConfiguredCodes()) {
+        if (!IsHotKey(code) || HKManager.RegisterCode(code) != 0) continue;
+        // Each refusal gets its own balloon; the tray shows the last one.
+        if (IBalloonSink* sink = BalloonSink())
+            sink->ShowBalloon(AppConfig.AppTitle,
+                              strErrorCantAssignHotKey + ' ' + HotKeyCodeToText(code, true),
+                              BalloonIcon::Error, 10000);
+    }
+}
+
+void UnregisterHotKeys(THotKeyManager& HKManager) {
+    for (uint32_t code : ConfiguredCodes())
+        if (IsHotKey(code)) HKManager.UnregisterCode(code);
+}
