@@ -1,6 +1,7 @@
 #include "ConfiguredHotKeys.h"
 
 #include "HotKeyManager.h"
+#include "TrayBalloon.h"
 #include "Messages.h"
 #include "Seams.h"
 #include "tConfig.h"
@@ -24,10 +25,7 @@ void RegisterHotKeys(THotKeyManager& HKManager) {
     for (uint32_t code : ConfiguredCodes()) {
         if (!IsHotKey(code) || HKManager.RegisterCode(code) != 0) continue;
         // Each refusal gets its own balloon; the tray shows the last one.
-        if (IBalloonSink* sink = BalloonSink())
-            sink->ShowBalloon(AppConfig.AppTitle,
-                              strErrorCantAssignHotKey + ' ' + HotKeyCodeToText(code, true),
-                              BalloonIcon::Error, 10000);
+        ShowTrayBalloon(strErrorCantAssignHotKey + ' ' + HotKeyCodeToText(code, true), BalloonIcon::Error);
     }
 }
 

@@ -1,6 +1,8 @@
 #include "Schedule.h"
 
 #include "ConfigStore.h"
+#include "ConfiguredHotKeys.h"
+#include "HotKeyManager.h"
 #include "DateTime.h"
 #include "ErrorGuard.h"
 #include "Messages.h"
@@ -124,6 +126,12 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent) {
     objAlarm->setObjectName(QStringLiteral("objAlarm"));
     objAlarm->setInterval(1000);
     connect(objAlarm, &QTimer::timeout, this, [this] { Guarded([this] { objAlarmAlarm(); }); });
+
+    HKManager = new THotKeyManager(this);
+    HKManager->setObjectName(QStringLiteral("HKManager"));
+    connect(HKManager, &THotKeyManager::OnHotKeyPressed, this, [this](quint32 code, quint16 index) {
+        Guarded([this, code, index] { HKManagerHotKeyPressed(code, index); });
+    });
 
     tmrClose = new QTimer(this);
     tmrClose->setObjectName(QStringLiteral("tmrClose"));
@@ -269,9 +277,9 @@ void TfrmMain::ApplySkin() {}
 
 void TfrmMain::ComputeNextChange() {}
 
-void TfrmMain::RegisterConfiguredHotKeys() {}
+void TfrmMain::RegisterConfiguredHotKeys() { RegisterHotKeys(*HKManager); }
 
-void TfrmMain::UnregisterConfiguredHotKeys() {}
+void TfrmMain::UnregisterConfiguredHotKeys() { UnregisterHotKeys(*HKManager); }
 
 void TfrmMain::LowerProcessPriority() {}
 
@@ -351,12 +359,12 @@ void TfrmMain::objTrayLButtonDblClick() {
     }
 }
 
-void TfrmMain::HKManagerHotKeyPressed(int hotKey, int /*index*/) {
+void TfrmMain::HKManagerHotKeyPressed(quint32 HotKey, quint16 /*Index*/) {
     // Each comparison stands on its own: one code set for two actions runs both.
-    if (hotKey == AppConfig.HkNextWallpaper) mnuChangeNextClick();
-    if (hotKey == AppConfig.HkPrevWallpaper) mnuChangePrevClick();
-    if (hotKey == AppConfig.HkRandomWallpaper) mnuVoziriDandomClick();
-    if (hotKey == AppConfig.HkLockComputer) mnuLockComputerClick();
+    if (HotKey == static_cast<quint32>(AppConfig.HkNextWallpaper)) mnuChangeNextClick();
+    if (HotKey == static_cast<quint32>(AppConfig.HkPrevWallpaper)) mnuChangePrevClick();
+    if (HotKey == static_cast<quint32>(AppConfig.HkRandomWallpaper)) mnuVoziriDandomClick();
+    if (HotKey == static_cast<quint32>(AppConfig.HkLockComputer)) mnuLockComputerClick();
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include <memory>
 
 class QAction;
+class THotKeyManager;
 class QMenu;
 class QSystemTrayIcon;
 class QTimer;
@@ -31,6 +32,7 @@ public:
     // Components other windows reach.
     QSystemTrayIcon* objTray = nullptr;
     QTimer* objAlarm = nullptr;
+    THotKeyManager* HKManager = nullptr;
 
     // The tray menu.
     QMenu* mnuPop = nullptr;
@@ -66,7 +68,7 @@ public:
 public slots:
     void FormCreate();
     void objTrayLButtonDblClick();
-    void HKManagerHotKeyPressed(int hotKey, int index);
+    void HKManagerHotKeyPressed(quint32 HotKey, quint16 Index);
     void mnuChangeNextClick();
     void mnuChangePrevClick();
     void mnuVoziriDandomClick();
