@@ -34,8 +34,10 @@ std::string Utf8FromPath(const fs::path& path) {
 class Archive {
 public:
     Archive(const std::string& path, std::string& error) {
+        // No ZIP_CHECKCONS: archives from everyday tools (data descriptors, differing extra fields)
+        // fail it, and every member's data is still checked against its checksum when read.
         int code = 0;
-        m_zip = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+        m_zip = zip_open(path.c_str(), ZIP_RDONLY, &code);
         if (!m_zip) {
             zip_error_t zipError;
             zip_error_init_with_code(&zipError, code);
