@@ -1,0 +1,46 @@
+#pragma once
+// ZIP archives: list the members, read one member into memory, extract a whole archive into a folder.
+//
+// Member names come from outside (downloaded themes, packed skins), so extraction trusts none of them:
+// every name must be a relative path whose segments are all plain names, and the whole path must stay
+// inside the target folder. An archive with a single unsafe member is refused whole and nothing is
+// written. Files are first written to a staging folder and only moved into place once every member has
+// been read and checked, so a damaged archive leaves the target folder as it was.
+//
+// Paths and names are UTF-8. Errors come back as a text in `error`; nothing here throws.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct ZipMember {
+    std::string name;         // as stored in the archive (UTF-8; "/" separates folders)
+    std::uint64_t size = 0;   // uncompressed size in bytes
+    bool isDirectory = false; // a folder entry (its name ends in "/")
+};
+
+// The members of the archive, in the archive's order. False (with the reason) when the file cannot be
+// opened as a ZIP archive.
+bool ZipListMembers(const std::string& archivePath, std::vector<ZipMember>& members, std::string& error);
+
+// Reads the member named exactly `memberName` into `data`. False when the archive cannot be opened, the
+// member is not there, or its data is damaged (checksum).
+bool ZipReadMember(const std::string& archivePath, const std::string& memberName, std::string& data,
+                   std::string& error);
+
+// True when `memberName` may be written below a folder: not empty, not absolute, no drive letter, no
+// ":" anywhere, "\" taken as a separator like "/", no empty, "." or ".." segment, no control characters,
+// no segment ending in a dot or a blank, and no reserved device name ("CON", "NUL", "COM1", ...).
+// A single trailing "/" (a folder entry) is allowed.
+bool ZipIsSafeMemberName(const std::string& memberName);
+
+// Extracts every member of the archive below `folder` (created when missing), keeping the members'
+// relative folders and replacing files of the same name. Refused whole, with nothing written, when the
+// archive cannot be opened, any member name is unsafe, any member is a symbolic link, a member would
+// land on or below a symbolic link or clash with an existing entry of another kind, or any member's
+// data is damaged.
+bool ZipExtractAll(const std::string& archivePath, const std::string& folder, std::string& error);
+
+} // namespace platform

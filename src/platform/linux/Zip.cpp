@@ -1,0 +1,357 @@
+// ZIP archives over libzip. Plain standard C++ (no Qt), so the Windows build can take this file as it is.
+#include "platform/Zip.h"
+
+#include <zip.h>
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <set>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace platform {
+
+namespace {
+
+// Names are decoded strictly by the format's rule: UTF-8 when the entry says so, code page 437 otherwise.
+constexpr zip_flags_t kNameFlags = ZIP_FL_ENC_STRICT;
+
+fs::path PathFromUtf8(const std::string& text) {
+    return fs::path(std::u8string(text.begin(), text.end()));
+}
+
+std::string Utf8FromPath(const fs::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+// Closes the archive when it goes out of scope (read-only, so discarding is all there is to do).
+class Archive {
+public:
+    Archive(const std::string& path, std::string& error) {
+        // No ZIP_CHECKCONS: archives from everyday tools (data descriptors, differing extra fields)
+        // fail it, and every member's data is still checked against its checksum when read.
+        int code = 0;
+        m_zip = zip_open(path.c_str(), ZIP_RDONLY, &code);
+        if (!m_zip) {
+            zip_error_t zipError;
+            zip_error_init_with_code(&zipError, code);
+            error = path + ": " + zip_error_strerror(&zipError);
+            zip_error_fini(&zipError);
+        }
+    }
+    ~Archive() {
+        if (m_zip) zip_discard(m_zip);
+    }
+    Archive(const Archive&) = delete;
+    Archive& operator=(const Archive&) = delete;
+
+    explicit operator bool() const { return m_zip != nullptr; }
+    zip_t* get() const { return m_zip; }
+    std::string LastError() const { return zip_strerror(m_zip); }
+
+private:
+    zip_t* m_zip = nullptr;
+};
+
+struct Entry {
+    zip_uint64_t index = 0;
+    std::string name;     // as stored
+    std::string relative; // "\" mapped to "/", without a trailing "/"
+    std::uint64_t size = 0;
+    bool isDirectory = false;
+};
+
+bool ReadEntries(const Archive& archive, std::vector<Entry>& entries, std::string& error) {
+    const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+    if (count < 0) {
+        error = archive.LastError();
+        return false;
+    }
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        const char* name = zip_get_name(archive.get(), static_cast<zip_uint64_t>(i), kNameFlags);
+        if (!name || zip_stat_index(archive.get(), static_cast<zip_uint64_t>(i), kNameFlags, &stat) != 0) {
+            error = archive.LastError();
+            return false;
+        }
+        Entry entry;
+        entry.index = static_cast<zip_uint64_t>(i);
+        entry.name = name;
+        entry.size = (stat.valid & ZIP_STAT_SIZE) ? stat.size : 0;
+        entry.relative = entry.name;
+        std::replace(entry.relative.begin(), entry.relative.end(), '\\', '/');
+        entry.isDirectory = !entry.relative.empty() && entry.relative.back() == '/';
+        if (entry.isDirectory) entry.relative.pop_back();
+        entries.push_back(std::move(entry));
+    }
+    return true;
+}
+
+bool IsSymbolicLink(const Archive& archive, zip_uint64_t index) {
+    zip_uint8_t opsys = 0;
+    zip_uint32_t attributes = 0;
+    if (zip_file_get_external_attributes(archive.get(), index, 0, &opsys, &attributes) != 0) return false;
+    constexpr zip_uint32_t kTypeMask = 0170000, kSymbolicLink = 0120000;
+    return opsys == ZIP_OPSYS_UNIX && ((attributes >> 16) & kTypeMask) == kSymbolicLink;
+}
+
+// Reads one member, handing each block to `sink`. False (with the reason) on damaged data.
+template <typename Sink>
+bool ReadData(const Archive& archive, const Entry& entry, Sink&& sink, std::string& error) {
+    zip_file_t* file = zip_fopen_index(archive.get(), entry.index, 0);
+    if (!file) {
+        error = entry.name + ": " + archive.LastError();
+        return false;
+    }
+    std::array<char, 64 * 1024> buffer;
+    std::uint64_t total = 0;
+    bool ok = true;
+    for (;;) {
+        const zip_int64_t got = zip_fread(file, buffer.data(), buffer.size());
+        if (got < 0) {
+            error = entry.name + ": " + zip_file_strerror(file);
+            ok = false;
+            break;
+        }
+        if (got == 0) break;
+        total += static_cast<std::uint64_t>(got);
+        if (!sink(buffer.data(), static_cast<std::size_t>(got))) {
+            error = entry.name + ": cannot write the extracted data";
+            ok = false;
+            break;
+        }
+    }
+    zip_fclose(file);
+    if (ok && total != entry.size) {
+        error = entry.name + ": the data is shorter or longer than the archive says";
+        ok = false;
+    }
+    return ok;
+}
+
+bool IsReservedDeviceName(std::string segment) {
+    segment = segment.substr(0, segment.find('.'));
+    std::transform(segment.begin(), segment.end(), segment.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    static const std::set<std::string> names = {
+        "CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7",
+        "COM8", "COM9", "LPT1", "LPT2", "LPT3", "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9"};
+    return names.count(segment) > 0;
+}
+
+std::string UniqueSuffix() {
+    std::random_device device;
+    std::mt19937_64 engine(device());
+    static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    std::string suffix;
+    for (int i = 0; i < 12; ++i) suffix += digits[engine() % 36];
+    return suffix;
+}
+
+// Checks where a member would land below `folder`: every existing step must be a real folder (never a
+// symbolic link), and an existing final entry must be of the member's own kind.
+bool CheckDestination(const fs::path& folder, const Entry& entry, std::string& error) {
+    fs::path current = folder;
+    const fs::path relative = PathFromUtf8(entry.relative);
+    const auto last = std::prev(relative.end());
+    for (auto it = relative.begin(); it != relative.end(); ++it) {
+        current /= *it;
+        std::error_code ec;
+        const fs::file_status status = fs::symlink_status(current, ec);
+        if (ec || status.type() == fs::file_type::not_found) return true;
+        if (status.type() == fs::file_type::symlink) {
+            error = entry.name + ": the target " + Utf8FromPath(current) + " is a symbolic link";
+            return false;
+        }
+        const bool wantFolder = it != last || entry.isDirectory;
+        if (wantFolder ? status.type() != fs::file_type::directory
+                       : status.type() != fs::file_type::regular) {
+            error = entry.name + ": the target " + Utf8FromPath(current) + " is in the way";
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool ZipIsSafeMemberName(const std::string& memberName) {
+    std::string name = memberName;
+    std::replace(name.begin(), name.end(), '\\', '/');
+    if (!name.empty() && name.back() == '/') name.pop_back();
+    if (name.empty() || name.front() == '/') return false;
+    for (const char c : name) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7f || c == ':') return false;
+    }
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        std::size_t end = name.find('/', start);
+        if (end == std::string::npos) end = name.size();
+        const std::string segment = name.substr(start, end - start);
+        // Covers "." and "..", and names Windows would silently shorten into another name.
+        if (segment.empty() || segment.back() == '.' || segment.back() == ' ') return false;
+        if (IsReservedDeviceName(segment)) return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+bool ZipListMembers(const std::string& archivePath, std::vector<ZipMember>& members, std::string& error) {
+    members.clear();
+    Archive archive(archivePath, error);
+    if (!archive) return false;
+    std::vector<Entry> entries;
+    if (!ReadEntries(archive, entries, error)) return false;
+    for (const Entry& entry : entries) members.push_back({entry.name, entry.size, entry.isDirectory});
+    return true;
+}
+
+bool ZipReadMember(const std::string& archivePath, const std::string& memberName, std::string& data,
+                   std::string& error) {
+    data.clear();
+    Archive archive(archivePath, error);
+    if (!archive) return false;
+    std::vector<Entry> entries;
+    if (!ReadEntries(archive, entries, error)) return false;
+    const auto found =
+        std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.name == memberName; });
+    if (found == entries.end() || found->isDirectory) {
+        error = archivePath + ": the archive holds no file " + memberName;
+        return false;
+    }
+    std::string result;
+    result.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(found->size, 16u << 20)));
+    const bool ok = ReadData(
+        archive, *found,
+        [&](const char* bytes, std::size_t length) {
+            result.append(bytes, length);
+            return true;
+        },
+        error);
+    if (ok) data = std::move(result);
+    return ok;
+}
+
+bool ZipExtractAll(const std::string& archivePath, const std::string& folder, std::string& error) {
+    Archive archive(archivePath, error);
+    if (!archive) return false;
+    std::vector<Entry> entries;
+    if (!ReadEntries(archive, entries, error)) return false;
+
+    // Every name is checked before anything is written.
+    std::set<std::string> files, folders;
+    for (const Entry& entry : entries) {
+        if (!ZipIsSafeMemberName(entry.name)) {
+            error = archivePath + ": unsafe member name \"" + entry.name + "\"";
+            return false;
+        }
+        if (IsSymbolicLink(archive, entry.index)) {
+            error = archivePath + ": the member " + entry.name + " is a symbolic link";
+            return false;
+        }
+        if (entry.isDirectory) {
+            folders.insert(entry.relative);
+        } else if (!files.insert(entry.relative).second) {
+            error = archivePath + ": the member " + entry.name + " is stored twice";
+            return false;
+        }
+        for (std::size_t slash = entry.relative.find('/'); slash != std::string::npos;
+             slash = entry.relative.find('/', slash + 1))
+            folders.insert(entry.relative.substr(0, slash));
+    }
+    for (const std::string& file : files) {
+        if (folders.count(file)) {
+            error = archivePath + ": " + file + " is both a file and a folder";
+            return false;
+        }
+    }
+
+    const fs::path target = PathFromUtf8(folder);
+    for (const Entry& entry : entries)
+        if (!CheckDestination(target, entry, error)) return false;
+
+    std::error_code ec;
+    const bool targetExisted = fs::exists(target, ec);
+    if (!targetExisted && !fs::create_directories(target, ec)) {
+        error = folder + ": " + ec.message();
+        return false;
+    }
+    if (!fs::is_directory(target, ec)) {
+        error = folder + ": not a folder";
+        return false;
+    }
+
+    // The data goes to a staging folder beside the final places (same file system, so the moves below
+    // are renames), and only when every member has been read whole is anything moved into place.
+    fs::path staging;
+    for (int attempt = 0; attempt < 10 && staging.empty(); ++attempt) {
+        const fs::path candidate = target / PathFromUtf8(".unzip-" + UniqueSuffix());
+        if (fs::create_directory(candidate, ec)) staging = candidate;
+    }
+    auto cleanUp = [&] {
+        std::error_code ignored;
+        if (!staging.empty()) fs::remove_all(staging, ignored);
+        if (!targetExisted) fs::remove_all(target, ignored);
+    };
+    if (staging.empty()) {
+        error = folder + ": cannot create a staging folder: " + ec.message();
+        cleanUp();
+        return false;
+    }
+
+    std::map<std::string, fs::path> staged; // relative name -> staged file
+    for (const Entry& entry : entries) {
+        if (entry.isDirectory) continue;
+        const fs::path stagedFile = staging / std::to_string(staged.size());
+        std::ofstream out(stagedFile, std::ios::binary | std::ios::trunc);
+        if (!out) {
+            error = Utf8FromPath(stagedFile) + ": cannot create the file";
+            cleanUp();
+            return false;
+        }
+        const bool ok = ReadData(
+            archive, entry,
+            [&](const char* bytes, std::size_t length) {
+                out.write(bytes, static_cast<std::streamsize>(length));
+                return static_cast<bool>(out);
+            },
+            error);
+        out.close();
+        if (!ok || !out) {
+            if (ok) error = Utf8FromPath(stagedFile) + ": cannot write the file";
+            cleanUp();
+            return false;
+        }
+        staged[entry.relative] = stagedFile;
+    }
+
+    for (const std::string& relative : folders) {
+        fs::create_directories(target / PathFromUtf8(relative), ec);
+        if (ec) {
+            error = folder + "/" + relative + ": " + ec.message();
+            cleanUp();
+            return false;
+        }
+    }
+    for (const auto& [relative, stagedFile] : staged) {
+        fs::rename(stagedFile, target / PathFromUtf8(relative), ec);
+        if (ec) {
+            error = folder + "/" + relative + ": " + ec.message();
+            std::error_code ignored;
+            fs::remove_all(staging, ignored);
+            return false;
+        }
+    }
+    fs::remove_all(staging, ec);
+    return true;
+}
+
+} // namespace platform

@@ -1,0 +1,381 @@
+// Every shipped skin on every standard control: a gallery window, an open menu, a combo box's drop-down,
+// a tooltip and a message box are drawn under each skin and saved as PNG pictures in the build tree
+// (tests/skins-gallery/<skin>.png) for a person to look at. The checks make sure the skin really took
+// hold: its colours are on screen and its pictures (the check mark) were found inside the archive.
+#include "SkinManager.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSlider>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QStyleOptionButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <QToolTip>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Gallery {
+    QMainWindow window;
+    QPushButton* defaultButton = nullptr;
+    QPushButton* plainButton = nullptr;
+    QCheckBox* checkedBox = nullptr;
+    QComboBox* combo = nullptr;
+    QWidget* page = nullptr;
+
+    Gallery() {
+        window.resize(860, 640);
+        window.setWindowTitle("Gallery");
+        QMenuBar* bar = window.menuBar();
+        for (const char* title : {"&File", "&Edit", "&View", "&Help"}) bar->addMenu(title);
+        QToolBar* tools = window.addToolBar("Tools");
+        tools->addAction(window.style()->standardIcon(QStyle::SP_MediaSkipForward), "Next");
+        tools->addAction(window.style()->standardIcon(QStyle::SP_MediaSkipBackward), "Previous");
+        QAction* checked = tools->addAction(window.style()->standardIcon(QStyle::SP_DialogYesButton), "On");
+        checked->setCheckable(true);
+        checked->setChecked(true);
+        tools->addSeparator();
+        tools->addWidget(new QLabel("Tool bar "));
+        window.statusBar()->showMessage("Ready");
+
+        page = new QWidget;
+        auto* grid = new QGridLayout(page);
+        grid->setSpacing(10);
+        window.setCentralWidget(page);
+
+        // Buttons
+        auto* buttons = new QGroupBox("Buttons");
+        auto* bl = new QGridLayout(buttons);
+        plainButton = new QPushButton("Push button");
+        defaultButton = new QPushButton("Default");
+        defaultButton->setDefault(true);
+        auto* disabled = new QPushButton("Disabled");
+        disabled->setEnabled(false);
+        auto* toggled = new QPushButton("Toggled");
+        toggled->setCheckable(true);
+        toggled->setChecked(true);
+        auto* withMenu = new QPushButton("Menu");
+        withMenu->setMenu(new QMenu(withMenu));
+        bl->addWidget(plainButton, 0, 0);
+        bl->addWidget(defaultButton, 0, 1);
+        bl->addWidget(disabled, 0, 2);
+        bl->addWidget(toggled, 1, 0);
+        bl->addWidget(withMenu, 1, 1);
+        auto* toolRow = new QHBoxLayout;
+        auto* tool = new QToolButton;
+        tool->setText("Tool");
+        auto* toolMenu = new QToolButton;
+        toolMenu->setText("Split");
+        toolMenu->setPopupMode(QToolButton::MenuButtonPopup);
+        toolMenu->setMenu(new QMenu(toolMenu));
+        auto* toolIcon = new QToolButton;
+        toolIcon->setIcon(window.style()->standardIcon(QStyle::SP_DirOpenIcon));
+        toolIcon->setPopupMode(QToolButton::InstantPopup);
+        toolIcon->setMenu(new QMenu(toolIcon));
+        toolRow->addWidget(tool);
+        toolRow->addWidget(toolMenu);
+        toolRow->addWidget(toolIcon);
+        bl->addLayout(toolRow, 1, 2);
+        grid->addWidget(buttons, 0, 0);
+
+        // Choices
+        auto* choices = new QGroupBox("Choices");
+        choices->setCheckable(true);
+        auto* cl = new QGridLayout(choices);
+        auto* unchecked = new QCheckBox("Check box");
+        checkedBox = new QCheckBox("Checked");
+        checkedBox->setChecked(true);
+        auto* partial = new QCheckBox("Partly");
+        partial->setTristate(true);
+        partial->setCheckState(Qt::PartiallyChecked);
+        auto* offBox = new QCheckBox("Disabled");
+        offBox->setChecked(true);
+        offBox->setEnabled(false);
+        auto* radioA = new QRadioButton("Radio");
+        auto* radioB = new QRadioButton("Selected");
+        radioB->setChecked(true);
+        auto* radioC = new QRadioButton("Disabled");
+        radioC->setEnabled(false);
+        cl->addWidget(unchecked, 0, 0);
+        cl->addWidget(checkedBox, 0, 1);
+        cl->addWidget(partial, 0, 2);
+        cl->addWidget(offBox, 0, 3);
+        cl->addWidget(radioA, 1, 0);
+        cl->addWidget(radioB, 1, 1);
+        cl->addWidget(radioC, 1, 2);
+        grid->addWidget(choices, 0, 1);
+
+        // Fields
+        auto* fields = new QGroupBox("Fields");
+        auto* fl = new QGridLayout(fields);
+        auto* edit = new QLineEdit("Line edit");
+        edit->selectAll();
+        auto* hint = new QLineEdit;
+        hint->setPlaceholderText("Placeholder");
+        auto* offEdit = new QLineEdit("Disabled");
+        offEdit->setEnabled(false);
+        auto* spin = new QSpinBox;
+        spin->setValue(42);
+        auto* dspin = new QDoubleSpinBox;
+        dspin->setValue(3.5);
+        auto* time = new QDateTimeEdit(QDateTime(QDate(2008, 1, 5), QTime(8, 30)));
+        time->setDisplayFormat("yyyy-MM-dd HH:mm");
+        auto* dateDrop = new QDateEdit(QDate(2008, 1, 5));
+        dateDrop->setCalendarPopup(true);
+        combo = new QComboBox;
+        combo->addItems({"Stretch", "Centre", "Tile", "Smart fit"});
+        auto* editable = new QComboBox;
+        editable->setEditable(true);
+        editable->addItems({"Editable"});
+        auto* offCombo = new QComboBox;
+        offCombo->addItem("Disabled");
+        offCombo->setEnabled(false);
+        fl->addWidget(edit, 0, 0);
+        fl->addWidget(hint, 0, 1);
+        fl->addWidget(offEdit, 0, 2);
+        fl->addWidget(spin, 1, 0);
+        fl->addWidget(dspin, 1, 1);
+        fl->addWidget(time, 1, 2);
+        fl->addWidget(combo, 2, 0);
+        fl->addWidget(editable, 2, 1);
+        fl->addWidget(offCombo, 2, 2);
+        fl->addWidget(dateDrop, 3, 0);
+        grid->addWidget(fields, 1, 0);
+
+        // Ranges
+        auto* ranges = new QGroupBox("Ranges");
+        auto* rl = new QGridLayout(ranges);
+        auto* slider = new QSlider(Qt::Horizontal);
+        slider->setValue(60);
+        auto* offSlider = new QSlider(Qt::Horizontal);
+        offSlider->setValue(30);
+        offSlider->setEnabled(false);
+        auto* vslider = new QSlider(Qt::Vertical);
+        vslider->setValue(40);
+        auto* progress = new QProgressBar;
+        progress->setValue(65);
+        auto* busy = new QProgressBar;
+        busy->setValue(20);
+        busy->setTextVisible(false);
+        auto* hscroll = new QScrollBar(Qt::Horizontal);
+        hscroll->setRange(0, 100);
+        hscroll->setPageStep(30);
+        hscroll->setValue(25);
+        rl->addWidget(slider, 0, 0);
+        rl->addWidget(offSlider, 1, 0);
+        rl->addWidget(progress, 2, 0);
+        rl->addWidget(busy, 3, 0);
+        rl->addWidget(hscroll, 4, 0);
+        rl->addWidget(vslider, 0, 1, 5, 1);
+        grid->addWidget(ranges, 1, 1);
+
+        // Views inside tabs
+        auto* tabs = new QTabWidget;
+        auto* list = new QListWidget;
+        for (int i = 1; i <= 12; ++i) {
+            auto* item = new QListWidgetItem(QString("Picture %1.jpg").arg(i), list);
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+            item->setCheckState(i % 3 ? Qt::Checked : Qt::Unchecked);
+        }
+        list->setCurrentRow(1);
+        auto* tree = new QTreeWidget;
+        tree->setHeaderLabels({"Folder", "Pictures"});
+        for (int i = 0; i < 6; ++i) {
+            auto* top = new QTreeWidgetItem(tree, {QString("Folder %1").arg(i + 1), QString::number(10 * i)});
+            for (int j = 0; j < 3; ++j) new QTreeWidgetItem(top, {QString("Sub %1").arg(j + 1), "3"});
+        }
+        tree->expandItem(tree->topLevelItem(0));
+        tree->setCurrentItem(tree->topLevelItem(0)->child(1));
+        auto* table = new QTableWidget(12, 3);
+        table->setHorizontalHeaderLabels({"File", "Size", "Date"});
+        for (int r = 0; r < 12; ++r)
+            for (int c = 0; c < 3; ++c)
+                table->setItem(r, c, new QTableWidgetItem(QString("Cell %1,%2").arg(r + 1).arg(c + 1)));
+        table->setAlternatingRowColors(true);
+        table->setSortingEnabled(true);
+        table->sortByColumn(0, Qt::AscendingOrder);
+        table->selectRow(2);
+        table->horizontalHeader()->setStretchLastSection(true);
+        auto* text = new QPlainTextEdit("Plain text edit\nwith a second line");
+        tabs->addTab(table, "Table");
+        tabs->addTab(list, "List");
+        tabs->addTab(text, "Text");
+        auto* disabledTab = new QWidget;
+        tabs->addTab(disabledTab, "Disabled");
+        tabs->setTabEnabled(3, false);
+        auto* split = new QHBoxLayout;
+        split->addWidget(tabs, 3);
+        split->addWidget(tree, 2);
+        grid->addLayout(split, 2, 0, 1, 2);
+    }
+};
+
+QMenu* MakeMenu(QWidget* parent) {
+    auto* menu = new QMenu(parent);
+    QStyle* style = parent->style();
+    menu->addAction(style->standardIcon(QStyle::SP_MediaSkipForward), "Next wallpaper");
+    menu->addAction(style->standardIcon(QStyle::SP_MediaSkipBackward), "Previous wallpaper");
+    menu->addSeparator();
+    QMenu* sub = menu->addMenu("Calendar");
+    sub->addAction("Calendar theme settings...");
+    QAction* check = menu->addAction("Include calendar in wallpaper");
+    check->setCheckable(true);
+    check->setChecked(true);
+    auto* group = new QActionGroup(menu);
+    for (const char* text : {"Ordered", "Random"}) {
+        QAction* choice = menu->addAction(text);
+        choice->setCheckable(true);
+        group->addAction(choice);
+    }
+    group->actions().first()->setChecked(true);
+    menu->addAction("Disabled item")->setEnabled(false);
+    menu->addSeparator();
+    menu->addAction("Exit");
+    return menu;
+}
+
+QImage Grab(QWidget* widget) {
+    return widget->grab().toImage();
+}
+
+// The gallery and its pop-ups side by side, as one picture.
+QImage Compose(const QImage& window, const std::vector<QImage>& popups, QColor back) {
+    int width = 0, height = 0;
+    for (const QImage& p : popups) {
+        width += p.width() + 16;
+        height = std::max(height, p.height());
+    }
+    QImage sheet(std::max(window.width(), width) + 16, window.height() + height + 48, QImage::Format_RGB32);
+    sheet.fill(back);
+    QPainter painter(&sheet);
+    painter.drawImage(8, 8, window);
+    int x = 8;
+    for (const QImage& p : popups) {
+        painter.drawImage(x, window.height() + 32, p);
+        x += p.width() + 16;
+    }
+    return sheet;
+}
+
+int CountNear(const QImage& image, const QRect& rect, QColor colour, int tolerance) {
+    int count = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - colour.red()) <= tolerance &&
+                std::abs(c.green() - colour.green()) <= tolerance &&
+                std::abs(c.blue() - colour.blue()) <= tolerance)
+                ++count;
+        }
+    return count;
+}
+
+struct ShippedSkin {
+    const char* name;
+    QColor window, button, accent;
+};
+
+class SkinGalleryTest : public ::testing::TestWithParam<ShippedSkin> {};
+
+TEST_P(SkinGalleryTest, EveryStandardControlIsDrawnByTheSkin) {
+    const ShippedSkin skin = GetParam();
+    TsSkinManager manager;
+    manager.SetSkinDirectory(QStringLiteral(KELBO_DIST_DIR) + "/skins");
+    manager.SetSkinName(skin.name);
+    manager.SetActive(true);
+    ASSERT_TRUE(manager.Active()) << manager.LastError().toStdString();
+
+    Gallery gallery;
+    gallery.window.show();
+    QTest::qWait(50);
+    const QImage window = Grab(&gallery.window);
+
+    // The skin's own colours: the window surface, a plain and a default button's face.
+    EXPECT_EQ(window.pixelColor(gallery.page->mapTo(&gallery.window, QPoint(2, 2))), skin.window);
+    const QImage plain = Grab(gallery.plainButton);
+    EXPECT_EQ(plain.pixelColor(4, plain.height() / 2), skin.button);
+    const QImage def = Grab(gallery.defaultButton);
+    EXPECT_EQ(def.pixelColor(4, def.height() / 2), skin.accent);
+
+    // The check mark is a picture inside the skin: white strokes on the accent colour.
+    QStyleOptionButton option;
+    option.initFrom(gallery.checkedBox);
+    const QRect indicator = gallery.checkedBox->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option,
+                                                                        gallery.checkedBox);
+    const QImage box = Grab(gallery.checkedBox);
+    EXPECT_GT(CountNear(box, indicator, skin.accent, 8), 20);
+    EXPECT_GT(CountNear(box, indicator, Qt::white, 40), 6);
+
+    // Pop-ups: the tray-like menu, the combo box's list, a tooltip and a message box.
+    QMenu* menu = MakeMenu(&gallery.window);
+    menu->popup(gallery.window.geometry().center());
+    menu->setActiveAction(menu->actions().at(1));
+    QTest::qWait(20);
+    const QImage menuImage = Grab(menu);
+
+    gallery.combo->showPopup();
+    QTest::qWait(20);
+    QWidget* dropDown = gallery.combo->view()->window();
+    gallery.combo->view()->setCurrentIndex(gallery.combo->model()->index(2, 0));
+    const QImage dropDownImage = Grab(dropDown);
+    gallery.combo->hidePopup();
+
+    QToolTip::showText(gallery.window.geometry().center(), "Change the wallpaper now", &gallery.window);
+    QTest::qWait(20);
+    QImage tipImage;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->inherits("QTipLabel") && top->isVisible()) tipImage = Grab(top);
+    EXPECT_FALSE(tipImage.isNull());
+    QToolTip::hideText();
+
+    QMessageBox box2(QMessageBox::Question, "Kelbo Wallpaper Vozirid", "Are you sure you want to exit?",
+                     QMessageBox::Yes | QMessageBox::No, &gallery.window);
+    box2.show();
+    QTest::qWait(20);
+    const QImage boxImage = Grab(&box2);
+    box2.hide();
+    menu->hide();
+
+    const QString folder = QCoreApplication::applicationDirPath() + "/skins-gallery";
+    QDir().mkpath(folder);
+    const QString file = folder + "/" + skin.name + ".png";
+    ASSERT_TRUE(Compose(window, {menuImage, dropDownImage, tipImage, boxImage}, skin.window).save(file));
+    std::cout << "gallery: " << file.toStdString() << std::endl;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shipped, SkinGalleryTest,
+    ::testing::Values(ShippedSkin{"Porcelain", QColor("#f3f4f6"), QColor("#fbfbfc"), QColor("#2f6fde")},
+                      ShippedSkin{"Graphite", QColor("#24272d"), QColor("#33373e"), QColor("#3d7be0")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
