@@ -18,9 +18,6 @@ TestClock::TestClock(QDateTime start) : m_now(std::move(start)) {
 TestClock::~TestClock() {
     SetClock(nullptr);
 }
-void TestClock::SetLocal(TDateTime value) {
-    m_now = TDateTimeToDateTime(value);
-}
 
 ScriptedRandom::ScriptedRandom(QList<int> values) : m_values(std::move(values)) {
     SetRandom(this);

@@ -20,8 +20,6 @@ public:
     ~TestClock() override;
     QDateTime now() const override { return m_now; }
     void Set(const QDateTime& value) { m_now = value; }
-    // Local wall-clock time given as a TDateTime.
-    void SetLocal(TDateTime value);
     void AdvanceMs(qint64 msec) { m_now = m_now.addMSecs(msec); }
 
 private:
