@@ -6,7 +6,9 @@
 #include <cmath>
 
 namespace {
-const QDate kEpoch(1899, 12, 30);
+// Julian day of 1899-12-30. Constant-initialized, so tables of dates built while the program
+// initializes already see it.
+constexpr QDate kEpoch = QDate::fromJulianDay(2415019);
 constexpr double kMsecPerDay = 86400000.0;
 } // namespace
 

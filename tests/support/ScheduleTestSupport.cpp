@@ -1,0 +1,105 @@
+#include "ScheduleTestSupport.h"
+
+#include "Database.h"
+#include "MakeDatabase.h"
+#include "Messages.h"
+#include "tConfig.h"
+#include "uData.h"
+
+#include <ctime>
+
+TDateTime At(int year, int month, int day, int hour, int minute, int second, int msec) {
+    return EncodeDate(year, month, day) + EncodeTime(hour, minute, second, msec);
+}
+
+TestClock::TestClock(QDateTime start) : m_now(std::move(start)) {
+    SetClock(this);
+}
+TestClock::~TestClock() {
+    SetClock(nullptr);
+}
+
+ScriptedRandom::ScriptedRandom(QList<int> values) : m_values(std::move(values)) {
+    SetRandom(this);
+}
+ScriptedRandom::~ScriptedRandom() {
+    SetRandom(nullptr);
+}
+
+int ScriptedRandom::Between(int low, int high) {
+    Calls.append({low, high});
+    return m_values.isEmpty() ? low : m_values.takeFirst();
+}
+
+RecordingBalloons::RecordingBalloons() {
+    SetBalloonSink(this);
+}
+RecordingBalloons::~RecordingBalloons() {
+    SetBalloonSink(nullptr);
+}
+
+void RecordingBalloons::ShowBalloon(const QString& title, const QString& text, BalloonIcon icon,
+                                    int timeoutMs) {
+    Shown.append({title, text, icon, timeoutMs});
+}
+
+ScheduleDatabase::ScheduleDatabase() {
+    InitConfig(AppConfig);
+    SetDefaultMessages();
+    DatabaseRecipe recipe;
+    recipe.OutFile = m_dir.filePath(QStringLiteral("data.db"));
+    MakeDatabase(recipe);
+    dataMod = new TdataMod();
+    dataMod->cnData.DatabaseFileName = recipe.OutFile;
+    dataMod->cnData.Password = DatabasePassword();
+    dataMod->cnData.Open();
+    dataMod->tabFiles.Open();
+}
+
+ScheduleDatabase::~ScheduleDatabase() {
+    delete dataMod;
+    dataMod = nullptr;
+    InitConfig(AppConfig);
+}
+
+int ScheduleDatabase::AddFile(const QString& folder, const QString& filename) {
+    TTable& files = dataMod->tabFiles;
+    files.Append();
+    files.SetField(QStringLiteral("folder"), folder);
+    files.SetField(QStringLiteral("filename"), filename);
+    files.Post();
+    const int id = files.FieldAsInteger(QStringLiteral("id"));
+    files.First();
+    return id;
+}
+
+void ScheduleDatabase::AddFileWithId(int id, const QString& folder, const QString& filename) {
+    TTable& files = dataMod->tabFiles;
+    files.Append();
+    files.SetField(QStringLiteral("id"), id);
+    files.SetField(QStringLiteral("folder"), folder);
+    files.SetField(QStringLiteral("filename"), filename);
+    files.Post();
+    files.First();
+}
+
+QString ScheduleDatabase::StoredValue(const QString& key) const {
+    TQuery query(dataMod->cnData);
+    query.SetSQL(QStringLiteral("SELECT value FROM configuration WHERE key = ?"), {key});
+    query.Open();
+    return query.Eof() ? QString() : query.FieldByName(QStringLiteral("value")).toString();
+}
+
+ScopedTimeZone::ScopedTimeZone(const char* zone)
+    : m_old(qgetenv("TZ")), m_hadOld(qEnvironmentVariableIsSet("TZ")) {
+    qputenv("TZ", zone);
+    tzset();
+}
+
+ScopedTimeZone::~ScopedTimeZone() {
+    if (m_hadOld)
+        qputenv("TZ", m_old);
+    else
+        qunsetenv("TZ");
+    tzset();
+}

@@ -1,0 +1,86 @@
+#pragma once
+// Helpers of the schedule and change-command tests: a clock the test sets, a random source that
+// plays back chosen numbers, a balloon recorder and a wallpaper list in a real temporary database.
+
+#include "DateTime.h"
+#include "Seams.h"
+
+#include <QList>
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+// A local date and time as a TDateTime.
+TDateTime At(int year, int month, int day, int hour = 0, int minute = 0, int second = 0, int msec = 0);
+
+// Installed while it lives; the clock reads what the test set.
+class TestClock final : public IClock {
+public:
+    explicit TestClock(QDateTime start);
+    ~TestClock() override;
+    QDateTime now() const override { return m_now; }
+    void Set(const QDateTime& value) { m_now = value; }
+    void AdvanceMs(qint64 msec) { m_now = m_now.addMSecs(msec); }
+
+private:
+    QDateTime m_now;
+};
+
+// Installed while it lives; hands out the queued numbers, then the lowest allowed one. Every call is
+// recorded with its bounds.
+class ScriptedRandom final : public IRandom {
+public:
+    explicit ScriptedRandom(QList<int> values = {});
+    ~ScriptedRandom() override;
+    int Between(int low, int high) override;
+    QList<QPair<int, int>> Calls;
+
+private:
+    QList<int> m_values;
+};
+
+struct ShownBalloon {
+    QString Title;
+    QString Text;
+    BalloonIcon Icon;
+    int TimeoutMs;
+};
+
+// Installed while it lives.
+class RecordingBalloons final : public IBalloonSink {
+public:
+    RecordingBalloons();
+    ~RecordingBalloons() override;
+    void ShowBalloon(const QString& title, const QString& text, BalloonIcon icon, int timeoutMs) override;
+    QList<ShownBalloon> Shown;
+};
+
+// A fresh database with the shipped settings in a temporary folder, opened by a data module that is
+// the program's dataMod while this object lives. AppConfig starts from the product values and the
+// message texts from their English defaults.
+class ScheduleDatabase {
+public:
+    ScheduleDatabase();
+    ~ScheduleDatabase();
+    // Appends a row to the wallpaper list through tabFiles and returns its id; the cursor goes back to
+    // the first row.
+    int AddFile(const QString& folder, const QString& filename);
+    // Appends a row with a chosen id.
+    void AddFileWithId(int id, const QString& folder, const QString& filename);
+    // The value stored under key, read from the database file rather than from the open table.
+    QString StoredValue(const QString& key) const;
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// Sets TZ for the test process while it lives (Qt reads local time through the C library).
+class ScopedTimeZone {
+public:
+    explicit ScopedTimeZone(const char* zone);
+    ~ScopedTimeZone();
+
+private:
+    QByteArray m_old;
+    bool m_hadOld;
+};
