@@ -4,25 +4,18 @@
 #include "DateTime.h"
 #include "Messages.h"
 #include "ScheduleCalc.h"
-#include "Seams.h"
+#include "TrayBalloon.h"
 #include "uData.h"
 
 namespace {
 const QString kId = QStringLiteral("id");
-constexpr int kBalloonTimeoutMs = 10000;
-
-void Balloon(const QString& text, BalloonIcon icon) {
-    // Without a tray that can show balloons there is simply nothing to show.
-    if (IBalloonSink* sink = BalloonSink())
-        sink->ShowBalloon(AppConfig.AppTitle, text, icon, kBalloonTimeoutMs);
-}
 
 void ApplyCurrentRow(TTable& files, const WallpaperChanger& change) {
     const QString path =
         files.FieldAsString(QStringLiteral("folder")) + files.FieldAsString(QStringLiteral("filename"));
     const int32_t id = files.FieldAsInteger(kId);
     const QString error = change ? change(path, AppConfig) : QString();
-    if (!error.isEmpty()) Balloon(error, BalloonIcon::Error);
+    if (!error.isEmpty()) ShowTrayBalloon(error, BalloonIcon::Error);
     AppConfig.WallpaperLastId = id;
     SetConfigValue(QStringLiteral("WALLPAPER_LAST_ID"), QString::number(id > 0 ? id : 0));
 }
@@ -70,7 +63,7 @@ void RunChangeCommand(ChangeKind kind, const WallpaperChanger& change) {
     TTable& files = dataMod->tabFiles;
     try {
         if (files.RecordCount() <= 0) {
-            Balloon(strNoItemsInList, BalloonIcon::Info);
+            ShowTrayBalloon(strNoItemsInList, BalloonIcon::Info);
         } else {
             ChooseWallpaperRow(files, kind, AppConfig);
             ApplyCurrentRow(files, change);

@@ -1,9 +1,9 @@
 #include "ConfiguredHotKeys.h"
 
 #include "HotKeyManager.h"
-#include "TrayBalloon.h"
 #include "Messages.h"
 #include "Seams.h"
+#include "TrayBalloon.h"
 #include "tConfig.h"
 #include <array>
 

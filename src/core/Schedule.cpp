@@ -1,12 +1,15 @@
 #include "Schedule.h"
 
+#include "ChangeCommands.h"
 #include "ConfigStore.h"
 #include "ConfiguredHotKeys.h"
-#include "HotKeyManager.h"
 #include "DateTime.h"
 #include "ErrorGuard.h"
+#include "HotKeyManager.h"
 #include "Messages.h"
 #include "Paths.h"
+#include "ScheduleCalc.h"
+#include "SkinManager.h"
 #include "TrayBalloon.h"
 #include "platform/SingleInstance.h"
 #include "tConfig.h"
@@ -43,6 +46,10 @@ QIcon CountdownFrame(int frame) {
         p.drawPie(QRectF(2, 2, 12, 12), 90 * 16, -left * 36 * 16);
     }
     return QIcon(pixmap);
+}
+
+QString ApplyWallpaper(const QString& path, tConfig& config) {
+    return {};
 }
 
 template <typename Window> Window* FindOpenWindow() {
@@ -132,6 +139,9 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent) {
     connect(HKManager, &THotKeyManager::OnHotKeyPressed, this, [this](quint32 code, quint16 index) {
         Guarded([this, code, index] { HKManagerHotKeyPressed(code, index); });
     });
+
+    objSkinManager = new TsSkinManager(this);
+    objSkinManager->setObjectName(QStringLiteral("objSkinManager"));
 
     tmrClose = new QTimer(this);
     tmrClose->setObjectName(QStringLiteral("tmrClose"));
@@ -273,13 +283,27 @@ void TfrmMain::ListSkins() {
         if (!file.isEmpty()) AppConfig.SkinList << file.chopped(4);
 }
 
-void TfrmMain::ApplySkin() {}
+void TfrmMain::ApplySkin() {
+    if (AppConfig.AppSkin.isEmpty() || AppConfig.AppSkin == QLatin1String("DEFAULT_APP_SKIN")) return;
+    // Only a name of the skins folder is taken; a skin that cannot be used leaves the program
+    // unskinned.
+    if (!AppConfig.SkinList.mid(1).contains(AppConfig.AppSkin)) return;
+    objSkinManager->SetSkinDirectory(AppConfig.AppPath + QStringLiteral("skins") + PathDelim());
+    objSkinManager->SetSkinName(AppConfig.AppSkin);
+    objSkinManager->SetActive(true);
+}
 
-void TfrmMain::ComputeNextChange() {}
+void TfrmMain::ComputeNextChange() {
+    CalcNextChange();
+}
 
-void TfrmMain::RegisterConfiguredHotKeys() { RegisterHotKeys(*HKManager); }
+void TfrmMain::RegisterConfiguredHotKeys() {
+    RegisterHotKeys(*HKManager);
+}
 
-void TfrmMain::UnregisterConfiguredHotKeys() { UnregisterHotKeys(*HKManager); }
+void TfrmMain::UnregisterConfiguredHotKeys() {
+    UnregisterHotKeys(*HKManager);
+}
 
 void TfrmMain::LowerProcessPriority() {}
 
@@ -370,13 +394,32 @@ void TfrmMain::HKManagerHotKeyPressed(quint32 HotKey, quint16 /*Index*/) {
 // ---------------------------------------------------------------------------------------------------
 // Menu
 
-void TfrmMain::mnuChangeNextClick() {}
-void TfrmMain::mnuChangePrevClick() {}
-void TfrmMain::mnuVoziriDandomClick() {}
-void TfrmMain::mnuChangeUsingID() {}
+void TfrmMain::mnuChangeNextClick() {
+    RunChangeCommand(ChangeKind::Next, ApplyWallpaper);
+}
+void TfrmMain::mnuChangePrevClick() {
+    RunChangeCommand(ChangeKind::Previous, ApplyWallpaper);
+}
+void TfrmMain::mnuVoziriDandomClick() {
+    RunChangeCommand(ChangeKind::Random, ApplyWallpaper);
+}
+void TfrmMain::mnuChangeUsingID() {
+    RunChangeCommand(ChangeKind::PendingId, ApplyWallpaper);
+}
 void TfrmMain::mnuLockComputerClick() {}
-void TfrmMain::objAlarmAlarm() {}
+
+void TfrmMain::objAlarmAlarm() {
+    SchedulerTick(AppConfig, Now(), dataMod->tabFiles.RecordCount(),
+                  TickHooks{[this] { return PopupPreviewShown(); },
+                            [](ChangeKind kind) { RunChangeCommand(kind, ApplyWallpaper); }});
+}
+
 void TfrmMain::ShowPopupPre() {}
+
+bool TfrmMain::PopupPreviewShown() {
+    // The popup preview comes with its own unit; without it the change goes ahead unannounced.
+    return false;
+}
 
 void TfrmMain::mnuShowCalendarClick() {
     AppConfig.WallpaperShowCalendar = mnuShowCalendar->isChecked();

@@ -12,6 +12,7 @@
 
 class QAction;
 class THotKeyManager;
+class TsSkinManager;
 class QMenu;
 class QSystemTrayIcon;
 class QTimer;
@@ -33,6 +34,7 @@ public:
     QSystemTrayIcon* objTray = nullptr;
     QTimer* objAlarm = nullptr;
     THotKeyManager* HKManager = nullptr;
+    TsSkinManager* objSkinManager = nullptr;
 
     // The tray menu.
     QMenu* mnuPop = nullptr;
@@ -113,6 +115,8 @@ private:
     void RegisterConfiguredHotKeys();
     void UnregisterConfiguredHotKeys();
     void LowerProcessPriority();
+    // Whether ShowPopupPre could show the popup preview.
+    bool PopupPreviewShown();
 
     std::unique_ptr<platform::SingleInstance> abfOneInstance1;
     bool m_secondInstance = false;
