@@ -8,13 +8,26 @@
 
 namespace {
 
+// Fills the "%s" of a pattern in order.
+QString FormatS(const char* pattern, const QStringList& values) {
+    QString out;
+    const QString text = QString::fromLatin1(pattern);
+    qsizetype from = 0;
+    for (const QString& value : values) {
+        const qsizetype at = text.indexOf(QLatin1String("%s"), from);
+        if (at < 0) break;
+        out += text.mid(from, at - from) + value;
+        from = at + 2;
+    }
+    return out + text.mid(from);
+}
+
 QObject* CheckOwner(QObject* owner) {
     if (!owner) throw EQLocalError(QString::fromLatin1(QLocalRConsts::SOwnerNotSpecified));
     for (QObject* child : owner->children())
         if (qobject_cast<TQFormLocalizer*>(child))
-            throw EQLocalError(QString::fromLatin1(QLocalRConsts::SAlreadyContainsInstance)
-                                   .replace(QLatin1String("%s"), QLatin1String("%1"))
-                                   .arg(owner->objectName(), QLatin1String("TQFormLocalizer")));
+            throw EQLocalError(FormatS(QLocalRConsts::SAlreadyContainsInstance,
+                                       {owner->objectName(), QStringLiteral("TQFormLocalizer")}));
     return owner;
 }
 
