@@ -16,7 +16,7 @@ public:
     bool AppSplash = false;
     bool AppLoadWindows = false;
     QString AppLanguage;
-    int8_t LanguageIndex = 0;
+    int LanguageIndex = 0;
     QString LastFolder;
     QString AppPath;
     uint8_t AppPriority = 0;

@@ -1,0 +1,60 @@
+#include "LanguageSetup.h"
+
+#include "Messages.h"
+#include "Paths.h"
+#include "QLocalSource.h"
+#include "tConfig.h"
+
+#include <QDir>
+#include <algorithm>
+
+namespace {
+QString LanguagesFolder() {
+    return AppConfig.AppPath + QStringLiteral("languages") + PathDelim();
+}
+} // namespace
+
+void AddDefaultLanguage(TQLanguageSource& LangSource) {
+    LangSource.SetLanguages(
+        {{QStringLiteral("English"), LanguagesFolder() + QLatin1String(kDefaultLanguageFile)}});
+}
+
+QStringList ListLanguageFiles(const QString& folder) {
+    QDir dir(folder);
+    QStringList files = dir.entryList({QStringLiteral("*.lng")}, QDir::Files | QDir::Hidden, QDir::NoSort);
+    // The name filter already ignores case; the order is by name without regard to case, then by
+    // the exact name so that the order is total.
+    std::sort(files.begin(), files.end(), [](const QString& a, const QString& b) {
+        const int c = a.compare(b, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a < b;
+    });
+    return files;
+}
+
+QString ReadLanguageName(const QString& fileName) {
+    return ReadProfileString(fileName, QStringLiteral("General Settings"), QStringLiteral("LanguageName"),
+                             QStringLiteral("English"));
+}
+
+void objFindFileFileMatch(TQLanguageSource& LangSource, const QString& folder, const QString& fileName) {
+    if (fileName == QLatin1String("english.lng")) return;
+    const QString name = ReadLanguageName(IncludeTrailingPathDelimiter(folder) + fileName);
+    if (name != QLatin1String("English")) LangSource.AddLanguage(name, LanguagesFolder() + fileName);
+}
+
+void SetUpLanguages(TQLanguageSource& LangSource) {
+    const QString folder = AppConfig.AppPath + QStringLiteral("languages");
+    for (const QString& file : ListLanguageFiles(folder)) objFindFileFileMatch(LangSource, folder, file);
+
+    for (int i = 1; i < LangSource.LanguageCount(); ++i)
+        if (LangSource.GetLanguageName(i) == AppConfig.AppLanguage) AppConfig.LanguageIndex = i;
+    LoadMessages(LangSource);
+}
+
+void LoadMessages(TQLanguageSource& LangSource) {
+    LangSource.SetActiveLanguage(AppConfig.LanguageIndex);
+    LangSource.SetSection(QStringLiteral("Messages"));
+    for (const MessageText& m : MessageTexts)
+        *m.Text = LangSource.ReadString(QLatin1String(m.Key), QString::fromUtf16(m.Default));
+    LangSource.LocalizeAll();
+}

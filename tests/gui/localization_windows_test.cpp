@@ -1,0 +1,54 @@
+// Every window of the program, walked the way the shipped language files reach it: each window
+// section of a shipped file belongs to a window listed here, every control it must have exists under
+// its name, and no key of the files misses.
+#include "LanguageSetup.h"
+#include "QLocal.h"
+#include "localization_TestFiles.h"
+#include "localization_WindowWalker.h"
+
+#include <QDir>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+// One entry per window class; each window's issue adds its own.
+std::vector<LocalizedWindowCheck> ProgramWindows() {
+    return {};
+}
+
+// Sections of the shipped files whose window is not built yet.
+const QStringList kWindowsNotBuiltYet{"frmMain"};
+
+QStringList ShippedLanguageFiles() {
+    const QDir folder(QStringLiteral(KELBO_SOURCE_DIR "/data/languages"));
+    QStringList files;
+    for (const QString& name : ListLanguageFiles(folder.path())) files += folder.filePath(name);
+    return files;
+}
+
+TEST(ProgramWindows, EveryShippedSectionBelongsToAWindow) {
+    QStringList listed;
+    for (const LocalizedWindowCheck& w : ProgramWindows()) listed += w.Section;
+    for (const QString& file : ShippedLanguageFiles()) {
+        const TQLanguageFile lng(file);
+        for (const TMemIniFile::Section& s : lng.Sections()) {
+            if (s.Name == "General Settings" || s.Name == "Messages") continue;
+            EXPECT_TRUE(listed.contains(s.Name) || kWindowsNotBuiltYet.contains(s.Name))
+                << file.toStdString() << ": no window for section " << s.Name.toStdString();
+        }
+    }
+    for (const QString& name : kWindowsNotBuiltYet)
+        EXPECT_FALSE(listed.contains(name))
+            << name.toStdString() << " is built now: take it off kWindowsNotBuiltYet";
+}
+
+TEST(ProgramWindows, EveryWindowHasItsNamesAndReachesEveryKey) {
+    const QStringList files = ShippedLanguageFiles();
+    for (const LocalizedWindowCheck& w : ProgramWindows()) {
+        const QStringList problems = CheckLocalizedWindow(w, files);
+        EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
+    }
+}
+
+} // namespace
