@@ -1,13 +1,16 @@
 #include "Schedule.h"
 
+#include "BuildForm.h"
 #include "ChangeCommands.h"
 #include "ConfigStore.h"
 #include "ConfiguredHotKeys.h"
 #include "DateTime.h"
 #include "ErrorGuard.h"
 #include "HotKeyManager.h"
+#include "LanguageSetup.h"
 #include "Messages.h"
 #include "Paths.h"
+#include "QLocalSource.h"
 #include "ScheduleCalc.h"
 #include "SkinManager.h"
 #include "TrayBalloon.h"
@@ -120,6 +123,20 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent) {
     }
     abfOneInstance1->SetActivateHandler([this] { ActivateFromAnotherCopy(); });
 
+    LangSource = new TQLanguageSource(this);
+    LangSource->setObjectName(QStringLiteral("LangSource"));
+    AddDefaultLanguage(*LangSource);
+    // The design, then the localizer keeps its texts, then the creation handler.
+    Localizer = BuildForm(
+        this, LangSource, [this] { Design(); },
+        [this] {
+            objTray->show();
+            Guarded([this] { FormCreate(); });
+        });
+}
+
+void TfrmMain::Design() {
+
     objTray = new QSystemTrayIcon(ApplicationIcon(), this);
     objTray->setObjectName(QStringLiteral("objTray"));
     BuildMenu();
@@ -148,9 +165,6 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent) {
     tmrClose->setInterval(1000);
     connect(tmrClose, &QTimer::timeout, this, [this] { Guarded([this] { tmrCloseTimer(); }); });
     for (int frame = 0; frame < kCountdownFrames; ++frame) imgCount << CountdownFrame(frame);
-
-    objTray->show();
-    Guarded([this] { FormCreate(); });
 }
 
 TfrmMain::~TfrmMain() {
@@ -269,8 +283,7 @@ void TfrmMain::FormCreate() {
 // Steps of the creation handler
 
 void TfrmMain::SetUpLanguage() {
-    // The built-in English texts until a language file is chosen.
-    SetDefaultMessages();
+    SetUpLanguages(*LangSource);
 }
 
 void TfrmMain::ShowSplash() {}

@@ -13,6 +13,8 @@
 class QAction;
 class THotKeyManager;
 class TsSkinManager;
+class TQLanguageSource;
+class TQFormLocalizer;
 class QMenu;
 class QSystemTrayIcon;
 class QTimer;
@@ -35,6 +37,9 @@ public:
     QTimer* objAlarm = nullptr;
     THotKeyManager* HKManager = nullptr;
     TsSkinManager* objSkinManager = nullptr;
+    // The language every window's localizer reads, and this form's own localizer.
+    TQLanguageSource* LangSource = nullptr;
+    TQFormLocalizer* Localizer = nullptr;
 
     // The tray menu.
     QMenu* mnuPop = nullptr;
@@ -99,6 +104,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void Design();
     void BuildMenu();
     void ShowBalloon(const QString& title, const QString& text, BalloonIcon icon, int timeoutMs) override;
     void ActivateFromAnotherCopy();

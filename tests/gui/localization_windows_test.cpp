@@ -3,6 +3,7 @@
 // its name, and no key of the files misses.
 #include "LanguageSetup.h"
 #include "QLocal.h"
+#include "Schedule.h"
 #include "localization_TestFiles.h"
 #include "localization_WindowWalker.h"
 
@@ -14,11 +15,41 @@ namespace {
 
 // One entry per window class; each window's issue adds its own.
 std::vector<LocalizedWindowCheck> ProgramWindows() {
-    return {};
+    return {
+        {"frmMain",
+         [] { return static_cast<QWidget*>(new TfrmMain()); },
+         {"objTray",
+          "mnuPop",
+          "mnuChangeNext",
+          "mnuChangePrev",
+          "mnuVoziriDandom",
+          "mnuLockComputer",
+          "MenuItem1",
+          "mnuCalendar",
+          "mnuShowCalendar",
+          "mnuCalendarSettings",
+          "mnuSchedule",
+          "mnuAutoChange",
+          "mnuShowPopupPreview",
+          "mnuScheduleSettings",
+          "mnuFolderMonitoring",
+          "mnuMonitoring",
+          "mnuFolderSettings",
+          "mnuConfigure",
+          "mnuPreferences",
+          "mnuAbout",
+          "MenuItem4",
+          "mnuExit",
+          "objAlarm",
+          "tmrClose",
+          "HKManager",
+          "objSkinManager",
+          "LangSource"}},
+    };
 }
 
 // Sections of the shipped files whose window is not built yet.
-const QStringList kWindowsNotBuiltYet{"frmMain"};
+const QStringList kWindowsNotBuiltYet{};
 
 QStringList ShippedLanguageFiles() {
     const QDir folder(QStringLiteral(KELBO_SOURCE_DIR "/data/languages"));

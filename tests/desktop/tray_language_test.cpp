@@ -1,0 +1,54 @@
+// Start-up in the configured language: the tray menu and the message texts come from its file; a
+// language that is not installed leaves the English design texts.
+#include "Messages.h"
+#include "ProgramFolder.h"
+#include "Schedule.h"
+#include "tConfig.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+std::unique_ptr<TestProgramFolder> FolderSpeaking(const char* language) {
+    DatabaseRecipe recipe;
+    recipe.Set.insert("APP_LANGUAGE", QString::fromUtf8(language));
+    auto folder = std::make_unique<TestProgramFolder>(recipe);
+    QDir(folder->Path()).mkdir("languages");
+    const QDir shipped(QStringLiteral(KELBO_DIST_DIR "/languages"));
+    for (const QString& name : shipped.entryList({"*.lng"}, QDir::Files))
+        QFile::copy(shipped.filePath(name), folder->Path() + "languages/" + name);
+    folder->OpenDataModule(false);
+    return folder;
+}
+
+TEST(TrayLanguage, StartsInSpanishWhenConfigured) {
+    auto folder = FolderSpeaking("Español");
+    TfrmMain form;
+    EXPECT_GT(AppConfig.LanguageIndex, 0);
+    EXPECT_EQ(form.mnuChangeNext->text(), "Siguiente fondo de escritorio");
+    EXPECT_EQ(form.mnuSchedule->title(), "Programación");
+    EXPECT_EQ(form.mnuAutoChange->text(), "Cambio automático de fondo");
+    EXPECT_EQ(form.mnuExit->text(), "Salir");
+    EXPECT_EQ(strNoItemsInList, "No hay fondos de escritorio en la lista");
+    // The menu a user opens shows the same texts.
+    form.mnuPop->popup(QPoint(100, 100));
+    QTest::qWait(200);
+    EXPECT_EQ(form.mnuPop->actions().first()->text(), "Siguiente fondo de escritorio");
+    form.mnuPop->close();
+}
+
+TEST(TrayLanguage, AnUnknownLanguageKeepsEnglish) {
+    auto folder = FolderSpeaking("Klingon");
+    TfrmMain form;
+    EXPECT_EQ(AppConfig.LanguageIndex, 0);
+    EXPECT_EQ(form.mnuChangeNext->text(), "Next wallpaper");
+    EXPECT_EQ(form.mnuFolderMonitoring->title(), "Folder monitoring");
+    EXPECT_EQ(strWallpapersAdded, " Wallpapers where added to the list.");
+    EXPECT_EQ(strFileNotExist, QString::fromUtf8("File doesn´t exist:"));
+}
+
+} // namespace
