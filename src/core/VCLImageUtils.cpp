@@ -17,11 +17,13 @@
 //
 //  1. The tap positions and weights depend only on the column (or the row), so they are computed once
 //     per column and per row with exactly the same expressions, as long double.
-//  2. Each channel value is first computed in double, separably (a horizontal pass per source row,
-//     then a vertical pass). That value is within about 1e-12 of the extended-precision sum (at most
-//     16 taps of 255 times weights whose absolute sum stays below 2.25), so it rounds to the same byte
-//     unless it lies within kTieBand of a half. Only those values (exact ties from rational kernels, and
-//     a few in a million otherwise) are recomputed with the literal long double loop.
+//  2. Each channel value is first computed in float, separably (the window's source rows combined
+//     with the row weights, then the columns filtered, three channels per 4-lane vector). The sums
+//     stay below 600 in magnitude (taps of at most 255, weights whose absolute sums stay below 1.5 per
+//     axis), so with 8 roundings of relative error 2^-24 along the way the float value lies within
+//     about 3e-4 of the extended-precision sum and rounds to the same byte unless it lies within
+//     kTieBand of a half. Only those values (exact ties from rational kernels, and well under 1 % of
+//     the others) are recomputed with the literal long double loop.
 //  3. Target rows are split into bands, one per thread.
 
 namespace {
@@ -32,8 +34,8 @@ const long double kHalfPiSquared = kPi * kPi / 2;
 constexpr long double kEightNinths = 8.0L / 9.0L;
 constexpr long double kSixteenNinths = 16.0L / 9.0L;
 
-// Values of the double pass this close to a rounding boundary are recomputed in long double.
-constexpr double kTieBand = 1e-6;
+// Values of the float pass this close to a rounding boundary are recomputed in long double.
+constexpr float kTieBand = 4e-3f;
 
 // Kernel weight for a tap at distance t (filters with a kernel; BSpline is weighted by tap position).
 long double KernelWeight(uint8_t filter, long double t) {
@@ -90,21 +92,14 @@ struct AxisTaps {
     int Taps = 0;
     std::vector<int> Index;          // source column/row actually read (out-of-range rule applied)
     std::vector<long double> Weight; // extended-precision weight
-    std::vector<double> WeightD;     // the same weight rounded to double for the fast pass
+    std::vector<float> WeightF;      // the same weight rounded to float for the fast pass
     std::vector<long double> Frac;   // dx (or dy) of each target position
 };
 
-AxisTaps MakeAxis(int sourceSize, int targetSize, uint8_t filter) {
-    AxisTaps axis;
-    axis.Taps = TapCount(filter);
-    const size_t n = static_cast<size_t>(targetSize) * axis.Taps;
-    axis.Index.resize(n);
-    axis.Weight.resize(n);
-    axis.WeightD.resize(n);
-    axis.Frac.resize(targetSize);
+void FillAxis(AxisTaps& axis, int sourceSize, int targetSize, uint8_t filter, int begin, int end) {
     const long double scale = static_cast<long double>(sourceSize) / targetSize;
     const int first = axis.Taps == 4 ? -1 : 0;
-    for (int p = 0; p < targetSize; ++p) {
+    for (int p = begin; p < end; ++p) {
         const long double f = p * scale;
         const int i0 = std::min(static_cast<int>(f), sourceSize - 1);
         const long double d = f - i0;
@@ -124,9 +119,39 @@ AxisTaps MakeAxis(int sourceSize, int targetSize, uint8_t filter) {
             }
             axis.Index[at] = nominal < 0 || nominal > sourceSize - 1 ? i0 : nominal;
             axis.Weight[at] = w;
-            axis.WeightD[at] = static_cast<double>(w);
+            axis.WeightF[at] = static_cast<float>(w);
         }
     }
+}
+
+// Runs work(begin, end) over [0, count) split into at most `threads` bands, on threads when asked.
+template <typename Work> void InBands(int count, int threads, const Work& work) {
+    if (threads <= 1) {
+        work(0, count);
+        return;
+    }
+    std::vector<std::thread> workers;
+    workers.reserve(threads);
+    for (int t = 0; t < threads; ++t) {
+        const int begin = static_cast<int>(static_cast<long long>(count) * t / threads);
+        const int end = static_cast<int>(static_cast<long long>(count) * (t + 1) / threads);
+        workers.emplace_back([&work, begin, end] { work(begin, end); });
+    }
+    for (auto& worker : workers) worker.join();
+}
+
+// The weights of the kernels with sines cost as much as a small resample: they are computed in
+// bands too.
+AxisTaps MakeAxis(int sourceSize, int targetSize, uint8_t filter, int threads) {
+    AxisTaps axis;
+    axis.Taps = TapCount(filter);
+    const size_t n = static_cast<size_t>(targetSize) * axis.Taps;
+    axis.Index.resize(n);
+    axis.Weight.resize(n);
+    axis.WeightF.resize(n);
+    axis.Frac.resize(targetSize);
+    InBands(targetSize, targetSize >= 512 ? threads : 1,
+            [&](int begin, int end) { FillAxis(axis, sourceSize, targetSize, filter, begin, end); });
     return axis;
 }
 
@@ -157,50 +182,40 @@ long double ExactValue(const TBmpData24& source, uint8_t filter, const AxisTaps&
     return sum;
 }
 
-// Horizontal pass of one source row: for every target column and channel, sum of sample x weight.
-void FilterRow(const uint8_t* row, const AxisTaps& ax, int targetWidth, double* out) {
-    const int taps = ax.Taps;
-    const int* index = ax.Index.data();
-    const double* weight = ax.WeightD.data();
+using Float4 = float __attribute__((vector_size(16)));
+
+// Vertical pass: one row of source width from the window's source rows and the target row's weights.
+// Contiguous and branch-free, so the compiler vectorises it.
+__attribute__((optimize("O3"))) void CombineRows(const uint8_t* const* rows, const float* weight, int taps,
+                                                 int length, float* out) {
     if (taps == 4) {
-        for (int x = 0; x < targetWidth; ++x, index += 4, weight += 4) {
-            const uint8_t* p0 = row + 3 * index[0];
-            const uint8_t* p1 = row + 3 * index[1];
-            const uint8_t* p2 = row + 3 * index[2];
-            const uint8_t* p3 = row + 3 * index[3];
-            for (int c = 0; c < 3; ++c)
-                out[3 * x + c] =
-                    p0[c] * weight[0] + p1[c] * weight[1] + p2[c] * weight[2] + p3[c] * weight[3];
-        }
+        const uint8_t *r0 = rows[0], *r1 = rows[1], *r2 = rows[2], *r3 = rows[3];
+        const float w0 = weight[0], w1 = weight[1], w2 = weight[2], w3 = weight[3];
+        for (int i = 0; i < length; ++i) out[i] = r0[i] * w0 + r1[i] * w1 + r2[i] * w2 + r3[i] * w3;
     } else {
-        for (int x = 0; x < targetWidth; ++x, index += 2, weight += 2) {
-            const uint8_t* p0 = row + 3 * index[0];
-            const uint8_t* p1 = row + 3 * index[1];
-            for (int c = 0; c < 3; ++c) out[3 * x + c] = p0[c] * weight[0] + p1[c] * weight[1];
-        }
+        const uint8_t *r0 = rows[0], *r1 = rows[1];
+        const float w0 = weight[0], w1 = weight[1];
+        for (int i = 0; i < length; ++i) out[i] = r0[i] * w0 + r1[i] * w1;
     }
 }
 
-// A few horizontally filtered source rows, kept while neighbouring target rows still need them.
-class RowCache {
-public:
-    RowCache(int count, size_t length) : m_rows(count), m_data(count, std::vector<double>(length)) {
-        std::fill(m_rows.begin(), m_rows.end(), -1);
+// Horizontal pass: the three channels of a pixel as one 4-lane vector (the fourth lane is the next
+// pixel's blue and is ignored; the rows carry one float of padding).
+void FilterColumns(const float* row, const AxisTaps& ax, int targetWidth, float* out) {
+    const int taps = ax.Taps;
+    const int* index = ax.Index.data();
+    const float* weight = ax.WeightF.data();
+    for (int x = 0; x < targetWidth; ++x, index += taps, weight += taps) {
+        Float4 sum, v;
+        __builtin_memcpy(&v, row + 3 * index[0], sizeof v);
+        sum = v * weight[0];
+        for (int k = 1; k < taps; ++k) {
+            __builtin_memcpy(&v, row + 3 * index[k], sizeof v);
+            sum += v * weight[k];
+        }
+        __builtin_memcpy(out + 3 * x, &sum, sizeof sum);
     }
-    const double* Get(int row, const TBmpData24& source, const AxisTaps& ax, int targetWidth) {
-        for (size_t s = 0; s < m_rows.size(); ++s)
-            if (m_rows[s] == row) return m_data[s].data();
-        const size_t slot = m_next++ % m_rows.size();
-        FilterRow(source.Rows[row], ax, targetWidth, m_data[slot].data());
-        m_rows[slot] = row;
-        return m_data[slot].data();
-    }
-
-private:
-    std::vector<int> m_rows;
-    std::vector<std::vector<double>> m_data;
-    size_t m_next = 0;
-};
+}
 
 void ResampleRows(const TBmpData24& source, TBmpData24& target, uint8_t filter, const AxisTaps& ax,
                   const AxisTaps& ay, int rowBegin, int rowEnd) {
@@ -219,28 +234,30 @@ void ResampleRows(const TBmpData24& source, TBmpData24& target, uint8_t filter, 
         return;
     }
     const int taps = ay.Taps;
-    // Keep twice the window so that enlarging (several target rows per source row) re-filters nothing.
-    RowCache cache(2 * taps, static_cast<size_t>(nw) * 3);
-    const double* rows[4] = {};
+    std::vector<float> combined(static_cast<size_t>(source.Width) * 3 + 1);
+    std::vector<float> filtered(static_cast<size_t>(nw) * 3 + 1);
+    const uint8_t* rows[4] = {};
     for (int y = rowBegin; y < rowEnd; ++y) {
         const size_t by = static_cast<size_t>(y) * taps;
-        for (int k = 0; k < taps; ++k) rows[k] = cache.Get(ay.Index[by + k], source, ax, nw);
-        const double* wy = &ay.WeightD[by];
+        for (int k = 0; k < taps; ++k) rows[k] = source.Rows[ay.Index[by + k]];
+        CombineRows(rows, &ay.WeightF[by], taps, source.Width * 3, combined.data());
+        FilterColumns(combined.data(), ax, nw, filtered.data());
         uint8_t* dst = target.Rows[y];
         for (int i = 0; i < 3 * nw; ++i) {
-            double v = rows[0][i] * wy[0] + rows[1][i] * wy[1];
-            if (taps == 4) v += rows[2][i] * wy[2] + rows[3][i] * wy[3];
+            const float v = filtered[i];
             uint8_t byte;
-            if (v < 0.5 - kTieBand) {
+            if (v < 0.5f - kTieBand) {
                 byte = 0;
-            } else if (v > 254.5 + kTieBand) {
+            } else if (v > 254.5f + kTieBand) {
                 byte = 255;
             } else {
-                const double whole = std::floor(v);
-                if (std::fabs(v - whole - 0.5) < kTieBand)
+                // v is positive here, so truncation is the floor (and needs no library call).
+                const int whole = static_cast<int>(v);
+                const float fraction = v - static_cast<float>(whole);
+                if (std::fabs(fraction - 0.5f) < kTieBand)
                     byte = ClampByte(ExactValue(source, filter, ax, ay, i / 3, y, i % 3));
                 else
-                    byte = static_cast<uint8_t>(v - whole < 0.5 ? whole : whole + 1);
+                    byte = static_cast<uint8_t>(fraction < 0.5f ? whole : whole + 1);
             }
             dst[i] = byte;
         }
@@ -276,29 +293,17 @@ bool ResampleBitmap(QImage& bitmap, int newWidth, int newHeight, uint8_t filter)
     if (result.isNull())
         throw EConvertError(
             QStringLiteral("Out of memory for a %1 x %2 bitmap").arg(newWidth).arg(newHeight));
-    const AxisTaps ax = MakeAxis(bitmap.width(), newWidth, filter);
-    const AxisTaps ay = MakeAxis(bitmap.height(), newHeight, filter);
-    const TBmpData24 source(static_cast<const QImage&>(bitmap));
-    TBmpData24 target(result);
-
     // Bands of at least 16 rows and about 64k target pixels each, no more than one per core.
     const long long pixels = static_cast<long long>(newWidth) * newHeight;
     const int hardware = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     const int threads = static_cast<int>(
         std::clamp<long long>(std::min<long long>(pixels / 65536, newHeight / 16), 1, hardware));
-    if (threads == 1) {
-        ResampleRows(source, target, filter, ax, ay, 0, newHeight);
-    } else {
-        std::vector<std::thread> workers;
-        workers.reserve(threads);
-        for (int t = 0; t < threads; ++t) {
-            const int begin = static_cast<int>(static_cast<long long>(newHeight) * t / threads);
-            const int end = static_cast<int>(static_cast<long long>(newHeight) * (t + 1) / threads);
-            workers.emplace_back(
-                [&, begin, end] { ResampleRows(source, target, filter, ax, ay, begin, end); });
-        }
-        for (auto& worker : workers) worker.join();
-    }
+    const AxisTaps ax = MakeAxis(bitmap.width(), newWidth, filter, threads);
+    const AxisTaps ay = MakeAxis(bitmap.height(), newHeight, filter, threads);
+    const TBmpData24 source(static_cast<const QImage&>(bitmap));
+    TBmpData24 target(result);
+    InBands(newHeight, threads,
+            [&](int begin, int end) { ResampleRows(source, target, filter, ax, ay, begin, end); });
     bitmap = std::move(result);
     return true;
 }
