@@ -1,0 +1,185 @@
+#include "Calendar.h"
+
+#include "Exceptions.h"
+#include "Paths.h"
+#include "ScreenSize.h"
+#include "Seams.h"
+
+#include <QFontMetrics>
+#include <QImageReader>
+#include <QLocale>
+#include <QPainter>
+
+namespace {
+
+// The reader format for a picture's extension; the extension itself for any other one, which the
+// reader then refuses unless a plugin knows it.
+QByteArray FormatForExtension(const QString& fileName) {
+    const QString ext = ExtractFileExt(fileName).mid(1).toLower();
+    if (ext == QLatin1String("jpg") || ext == QLatin1String("jpeg")) return "jpeg";
+    return ext.toLatin1();
+}
+
+struct Measure {
+    int HalfWidth;
+    int HalfHeight;
+};
+
+Measure MeasureText(const TFont& font, const QString& text) {
+    const QFontMetrics metrics(font.ToQFont());
+    return {metrics.horizontalAdvance(text) / 2, metrics.height() / 2};
+}
+
+} // namespace
+
+QImage LoadCalendarPicture(const QString& fileName) {
+    QImageReader reader(fileName, FormatForExtension(fileName));
+    reader.setAutoDetectImageFormat(false);
+    QImage picture = reader.read();
+    if (picture.isNull())
+        throw Exception(
+            QStringLiteral("Cannot load the picture \"%1\": %2").arg(fileName, reader.errorString()));
+    if (reader.format() == "bmp") {
+        // A bitmap's transparent colour is its bottom-left pixel.
+        picture = picture.convertToFormat(QImage::Format_ARGB32);
+        const QRgb key = picture.pixel(0, picture.height() - 1);
+        for (int y = 0; y < picture.height(); ++y) {
+            auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
+            for (int x = 0; x < picture.width(); ++x)
+                if (row[x] == key) row[x] = 0;
+        }
+    }
+    return picture;
+}
+
+CalendarLayout LayoutCalendar(const tConfig& config, const QSize& screen, const QDate& today) {
+    CalendarLayout layout;
+    const int SW = screen.width(), SH = screen.height();
+
+    // Origin on a 3 x 3 grid of screen places; a position outside it is taken as top left.
+    const int position = config.CalPosition >= 0 && config.CalPosition <= 8 ? config.CalPosition : 0;
+    const int column = position % 3, row = position / 3;
+    int x = 0, y = 0;
+    if (column == 0)
+        x = config.CalMarginHorizontal;
+    else if (column == 1)
+        x = SW / 2 - config.CalWidth / 2;
+    else
+        x = SW - config.CalWidth - config.CalMarginHorizontal;
+    if (row == 0)
+        y = config.CalMarginVertical;
+    else if (row == 1)
+        y = SH / 2 - config.CalHeight / 2;
+    else
+        y = SH - config.CalHeight - config.CalMarginVertical;
+    layout.Origin = QPoint(x, y);
+
+    if (config.CalTextShadow) {
+        const int o = config.CalTextShadowOffset;
+        switch (config.CalTextShadowDirection) {
+        case 0:
+            layout.Shadow = QPoint(-o, -o);
+            break;
+        case 1:
+            layout.Shadow = QPoint(o, -o);
+            break;
+        case 2:
+            layout.Shadow = QPoint(-o, o);
+            break;
+        case 3:
+            layout.Shadow = QPoint(o, o);
+            break;
+        default:
+            break;
+        }
+    }
+
+    const bool header = config.CalHeader > 0;
+    layout.Rows = header ? 8 : 7;
+    const int left = x + config.CalInnerX;
+    const int top = y + config.CalInnerY;
+    layout.Grid = QPoint(left, top);
+    const int CW = config.CalTextboxWidth / 7;
+    const int RH = config.CalTextboxHeight / layout.Rows;
+    layout.ColumnWidth = CW;
+    layout.RowHeight = RH;
+    auto cellCentre = [&](int c, int r) { return QPoint(left + c * CW + CW / 2, top + r * RH + RH / 2); };
+    auto centred = [&](CalendarText::Kind kind, const QString& text, const TFont& measureFont,
+                       const TFont& drawFont, int c, int r) {
+        const Measure m = MeasureText(measureFont, text);
+        const QPoint centre = cellCentre(c, r);
+        layout.Texts.push_back(
+            {kind, text, QPoint(centre.x() - m.HalfWidth, centre.y() - m.HalfHeight), &drawFont, centre});
+    };
+
+    const QLocale locale = QLocale::system();
+    const int M = today.month(), Y = today.year();
+    int r = 0;
+    if (header) {
+        QString text = locale.standaloneMonthName(M, QLocale::LongFormat);
+        if (config.CalHeader == 2) text += QLatin1Char(' ') + QString::number(Y);
+        const Measure m = MeasureText(config.CalMonthFont, text);
+        const QPoint centre = cellCentre(0, 0);
+        int hx = left;
+        if (config.CalMonthAlign == 1)
+            hx = left + config.CalTextboxWidth / 2 - m.HalfWidth;
+        else if (config.CalMonthAlign == 2)
+            hx = left + config.CalTextboxWidth - 2 * m.HalfWidth;
+        layout.Texts.push_back({CalendarText::Header, text, QPoint(hx, centre.y() - m.HalfHeight),
+                                &config.CalMonthFont, centre});
+        r = 1;
+    }
+
+    // Qt numbers the days 1 Monday .. 7 Sunday.
+    const bool sundayFirst = config.CalWeekBegins == 0;
+    for (int c = 0; c < 7; ++c) {
+        const int qtDay = sundayFirst ? (c == 0 ? 7 : c) : c + 1;
+        centred(CalendarText::WeekDay, locale.dayName(qtDay, QLocale::ShortFormat), config.CalWeekDaysFont,
+                config.CalWeekDaysFont, c, r);
+    }
+
+    const QDate first(Y, M, 1);
+    const int F = sundayFirst ? first.dayOfWeek() % 7 + 1 : first.dayOfWeek();
+    const int D = first.daysInMonth();
+    int n = 1;
+    for (int week = 0; week < 6; ++week) {
+        ++r;
+        for (int c = 0; c < 7; ++c) {
+            if (week == 0 && c + 1 < F) continue;
+            if (n > D) break;
+            const bool isToday = n == today.day();
+            centred(isToday ? CalendarText::Today : CalendarText::Day, QString::number(n),
+                    config.CalMonthDaysFont, isToday ? config.CalCurrDayFont : config.CalMonthDaysFont, c, r);
+            ++n;
+        }
+    }
+    return layout;
+}
+
+void DrawCalendar(QImage& bitmap, tConfig& config) {
+    // The date is read once, so that a call around midnight cannot mark two days or none.
+    const QDate today = SystemClock().now().date();
+    const CalendarLayout layout = LayoutCalendar(config, ScreenSize(), today);
+
+    QPainter painter(&bitmap);
+    if (!painter.isActive()) throw Exception(QStringLiteral("Cannot draw on the wallpaper bitmap"));
+    if (!config.CalBackground.isEmpty())
+        painter.drawImage(layout.Origin, LoadCalendarPicture(config.CalBackground));
+    config.CalLeft = layout.Grid.x();
+    config.CalTop = layout.Grid.y();
+
+    for (const CalendarText& text : layout.Texts) {
+        if (text.kind == CalendarText::Today && !config.CalCurrDayBackground.isEmpty()) {
+            const QImage picture = LoadCalendarPicture(config.CalCurrDayBackground);
+            painter.drawImage(text.CellCentre - QPoint(picture.width() / 2, picture.height() / 2), picture);
+        }
+        // Positions are the text's top-left corner; Qt draws from the baseline.
+        const QFont font = text.Font->ToQFont();
+        painter.setFont(font);
+        const int baseline = text.Position.y() + QFontMetrics(font).ascent();
+        painter.setPen(Qt::black);
+        painter.drawText(text.Position.x() + layout.Shadow.x(), baseline + layout.Shadow.y(), text.Text);
+        painter.setPen(TColorToQColor(text.Font->Color));
+        painter.drawText(text.Position.x(), baseline, text.Text);
+    }
+}

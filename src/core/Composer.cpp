@@ -1,0 +1,149 @@
+#include "Composer.h"
+
+#include "Calendar.h"
+#include "DesktopBackend.h"
+#include "Exceptions.h"
+#include "Messages.h"
+#include "ScreenSize.h"
+#include "SmartFit.h"
+#include "VCLImageUtils.h"
+
+#include <QFileInfo>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QPainter>
+#include <QSaveFile>
+
+namespace {
+
+const char kWallpaperName[] = "xqb_wallpaper.bmp";
+
+// Decodes the picture with the decoder its extension names (a PNG named ".jpg" is not sniffed and
+// fails like a broken JPEG), then turns it into the 24-bit bitmap the image code works on. Alpha is
+// dropped, as the wallpaper is drawn without it.
+QImage Decode(const QString& path, const char* format) {
+    QImageReader reader(path, format);
+    reader.setAutoDetectImageFormat(false);
+    reader.setAutoTransform(false);
+    QImage picture = reader.read();
+    if (picture.isNull()) throw EConvertError(reader.errorString());
+    if (picture.hasAlphaChannel()) picture.convertTo(QImage::Format_RGB32);
+    picture.convertTo(kBitmap24Format);
+    if (picture.isNull() || picture.format() != kBitmap24Format)
+        throw EConvertError(QStringLiteral("Cannot convert the picture to 24 bits"));
+    return picture;
+}
+
+void Save(const QImage& bitmap, const QString& fileName) {
+    // Written beside the old wallpaper and renamed over it, so the desktop never gets half a file.
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly)) throw EInOutError(file.errorString());
+    QImageWriter writer(&file, "bmp");
+    if (!writer.write(bitmap)) throw EInOutError(writer.errorString());
+    if (!file.commit()) throw EInOutError(file.errorString());
+}
+
+} // namespace
+
+QString WallpaperFileName() {
+    const QString& folder = AppConfig.AppPath;
+    return folder.endsWith(QLatin1Char('/')) ? folder + QLatin1String(kWallpaperName)
+                                             : folder + QLatin1Char('/') + QLatin1String(kWallpaperName);
+}
+
+QString ChangeWallpaper(const QString& path, tConfig& config) {
+    QString error;
+    const QString wallpaperFile = WallpaperFileName();
+    const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString ext = dot < 0 ? QString() : name.mid(dot).toUpper();
+
+    const uint8_t filter = config.WallpaperResample;
+    int style = 2;
+    if (config.WallpaperPosition == 1)
+        style = 0;
+    else if (config.WallpaperPosition == 2)
+        style = 1;
+    else if (config.WallpaperPosition == 3)
+        style = 2;
+
+    const QFileInfo info(path);
+    if (!info.exists() || info.isDir()) return strFileNotExist + QLatin1Char(' ') + name;
+
+    const char* format = nullptr;
+    QString branchMessage;
+    if (ext == QLatin1String(".JPG") || ext == QLatin1String(".JPEG")) {
+        format = "jpeg";
+        branchMessage = strErrorConvertJPG;
+    } else if (ext == QLatin1String(".PNG")) {
+        format = "png";
+        branchMessage = strErrorConvertPNG;
+    } else if (ext == QLatin1String(".BMP")) {
+        format = "bmp";
+        branchMessage = strErrorConvertBMP;
+    }
+
+    if (format) {
+        try {
+            QImage bitmap = Decode(path, format);
+            if (filter < 9) {
+                if (config.WallpaperPosition == 3) {
+                    const QSize screen = ScreenSize();
+                    if (bitmap.width() != screen.width())
+                        ResampleBitmap(bitmap, screen.width(), screen.height(), filter);
+                } else if (config.WallpaperPosition == 4) {
+                    const tWallConf fit = CalcSmartFit(bitmap.width(), bitmap.height());
+                    if (fit.NeedResample) ResampleBitmap(bitmap, fit.Width, fit.Height, filter);
+                    const QSize screen = ScreenSize();
+                    if (fit.CenterOnBackground && screen.height() >= fit.Height) {
+                        QImage canvas(screen, kBitmap24Format);
+                        if (canvas.isNull()) throw EConvertError(QStringLiteral("Out of memory"));
+                        canvas.fill(TColorToQColor(AppConfig.WallpaperBackground));
+                        {
+                            QPainter painter(&canvas);
+                            DrawBitmapAlpha(painter, (screen.width() - bitmap.width()) / 2,
+                                            (screen.height() - bitmap.height()) / 2, bitmap, 100);
+                        }
+                        bitmap = std::move(canvas);
+                    }
+                    // An undecided style comes with a picture the desktop must not distort: centre it.
+                    style = fit.Style < 0 ? 1 : fit.Style;
+                }
+            }
+            if (config.WallpaperShowCalendar && bitmap.size() == ScreenSize()) {
+                try {
+                    DrawCalendar(bitmap, config);
+                } catch (const std::exception&) {
+                    error = strErrorCantDrawCalendar;
+                }
+            }
+            Save(bitmap, wallpaperFile);
+        } catch (const std::exception&) {
+            error = branchMessage + QLatin1Char(' ') + name;
+        }
+    }
+
+    SetDesktopWallpaper(style, 0, 0);
+    return error;
+}
+
+void SetDesktopWallpaper(int style, int x, int y) {
+    std::string tile = "0";
+    int originX = 0, originY = 0;
+    if (style == 0) {
+        tile = "1";
+    } else if (style == 1) {
+        style = 0;
+    } else if (style == 3) {
+        style = 0;
+        originX = x;
+        originY = y;
+    }
+    platform::DesktopValues values;
+    values.Wallpaper = WallpaperFileName().toStdString();
+    values.TileWallpaper = tile;
+    values.WallpaperStyle = std::to_string(style);
+    values.WallpaperOriginX = std::to_string(originX);
+    values.WallpaperOriginY = std::to_string(originY);
+    DesktopBackend().SetWallpaper(values);
+}

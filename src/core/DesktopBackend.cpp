@@ -1,0 +1,32 @@
+#include "DesktopBackend.h"
+
+#include "Exceptions.h"
+
+#include <stdexcept>
+
+namespace {
+
+class RealDesktop final : public IDesktopBackend {
+public:
+    void SetWallpaper(const platform::DesktopValues& values) override {
+        try {
+            platform::WriteDesktopValues(values);
+        } catch (const std::exception& e) {
+            throw EInOutError(QString::fromStdString(e.what()));
+        }
+        // As with the system call this stands for, whether the desktop took it is not examined.
+        platform::ApplyStoredDesktopWallpaper();
+    }
+};
+
+RealDesktop realDesktop;
+IDesktopBackend* currentDesktop = &realDesktop;
+
+} // namespace
+
+IDesktopBackend& DesktopBackend() {
+    return *currentDesktop;
+}
+void SetDesktopBackend(IDesktopBackend* backend) {
+    currentDesktop = backend ? backend : &realDesktop;
+}

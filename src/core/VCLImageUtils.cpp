@@ -1,0 +1,327 @@
+#include "VCLImageUtils.h"
+
+#include "Exceptions.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <thread>
+
+// How the resampler stays byte-exact and fast.
+//
+// The bytes are defined by per-pixel arithmetic in extended precision (80-bit long double): the target
+// pixel (x, y) samples the source at (x * SW / NW, y * SH / NH) without a half-pixel offset, a tap
+// outside the source reads column ix / row iy, the weighted samples are summed row by row without
+// normalising, and the sum is rounded half to even. Doing that literally costs about a minute for a 4K
+// wallpaper, so:
+//
+//  1. The tap positions and weights depend only on the column (or the row), so they are computed once
+//     per column and per row with exactly the same expressions, as long double.
+//  2. Each channel value is first computed in float, separably (the window's source rows combined
+//     with the row weights, then the columns filtered, three channels per 4-lane vector). The sums
+//     stay below 600 in magnitude (taps of at most 255, weights whose absolute sums stay below 1.5 per
+//     axis), so with 8 roundings of relative error 2^-24 along the way the float value lies within
+//     about 3e-4 of the extended-precision sum and rounds to the same byte unless it lies within
+//     kTieBand of a half. Only those values (exact ties from rational kernels, and well under 1 % of
+//     the others) are recomputed with the literal long double loop.
+//  3. Target rows are split into bands, one per thread.
+
+namespace {
+
+constexpr long double kPi = 3.141592653589793238462643383279502884L;
+constexpr long double kHalfPi = kPi / 2;
+const long double kHalfPiSquared = kPi * kPi / 2;
+constexpr long double kEightNinths = 8.0L / 9.0L;
+constexpr long double kSixteenNinths = 16.0L / 9.0L;
+
+// Values of the float pass this close to a rounding boundary are recomputed in long double.
+constexpr float kTieBand = 4e-3f;
+
+// Kernel weight for a tap at distance t (filters with a kernel; BSpline is weighted by tap position).
+long double KernelWeight(uint8_t filter, long double t) {
+    switch (filter) {
+    case rfBicubic:
+        return t < 1 ? t * t * t - 2 * t * t + 1 : -t * t * t + 5 * t * t - 8 * t + 4;
+    case rfHermite:
+        return 2 * t * t * t - 3 * t * t + 1;
+    case rfMitchell:
+        return t < 1 ? 7 * t * t * t / 6 - 2 * t * t + kEightNinths
+                     : 2 * t * t - 10 * t / 3 - 7 * t * t * t / 18 + kSixteenNinths;
+    case rfBell:
+        if (t < 0.5L) return 0.75L - t * t;
+        if (t < 1.5L) return 0.5L * (t - 1.5L) * (t - 1.5L);
+        return 0;
+    case rfLanczos:
+        if (t == 0) return 1;
+        return std::sin(kPi * t) * std::sin(kHalfPi * t) / (kHalfPiSquared * t * t);
+    case rfLagrange:
+        return t < 1 ? 0.5L * (t - 2) * (t + 1) * (t - 1) : -(t - 3) * (t - 2) * (t - 1) / 6;
+    default:
+        return 0;
+    }
+}
+
+// Uniform cubic B-spline weight of tap k (0..3 for ix - 1 .. ix + 2) at fraction d.
+long double BSplineWeight(int k, long double d) {
+    switch (k) {
+    case 0:
+        return (1 - d) * (1 - d) * (1 - d) / 6;
+    case 1:
+        return (3 * d * d * d - 6 * d * d + 4) / 6;
+    case 2:
+        return (-3 * d * d * d + 3 * d * d + 3 * d + 1) / 6;
+    default:
+        return d * d * d / 6;
+    }
+}
+
+int TapCount(uint8_t filter) {
+    switch (filter) {
+    case rfNearest:
+        return 1;
+    case rfBilinear:
+    case rfHermite:
+        return 2;
+    default:
+        return 4;
+    }
+}
+
+// Tap positions and weights of one axis: for target position p, taps [p * Taps, p * Taps + Taps).
+struct AxisTaps {
+    int Taps = 0;
+    std::vector<int> Index;          // source column/row actually read (out-of-range rule applied)
+    std::vector<long double> Weight; // extended-precision weight
+    std::vector<float> WeightF;      // the same weight rounded to float for the fast pass
+    std::vector<long double> Frac;   // dx (or dy) of each target position
+};
+
+void FillAxis(AxisTaps& axis, int sourceSize, int targetSize, uint8_t filter, int begin, int end) {
+    const long double scale = static_cast<long double>(sourceSize) / targetSize;
+    const int first = axis.Taps == 4 ? -1 : 0;
+    for (int p = begin; p < end; ++p) {
+        const long double f = p * scale;
+        const int i0 = std::min(static_cast<int>(f), sourceSize - 1);
+        const long double d = f - i0;
+        axis.Frac[p] = d;
+        for (int k = 0; k < axis.Taps; ++k) {
+            const size_t at = static_cast<size_t>(p) * axis.Taps + k;
+            const int nominal = i0 + first + k;
+            long double w;
+            if (filter == rfNearest) {
+                w = 1;
+            } else if (filter == rfBilinear) {
+                w = k == 0 ? 1 - d : d;
+            } else if (filter == rfBSpline) {
+                w = BSplineWeight(k, d);
+            } else {
+                w = KernelWeight(filter, std::fabs(f - static_cast<long double>(nominal)));
+            }
+            axis.Index[at] = nominal < 0 || nominal > sourceSize - 1 ? i0 : nominal;
+            axis.Weight[at] = w;
+            axis.WeightF[at] = static_cast<float>(w);
+        }
+    }
+}
+
+// Runs work(begin, end) over [0, count) split into at most `threads` bands, on threads when asked.
+template <typename Work> void InBands(int count, int threads, const Work& work) {
+    if (threads <= 1) {
+        work(0, count);
+        return;
+    }
+    std::vector<std::thread> workers;
+    workers.reserve(threads);
+    for (int t = 0; t < threads; ++t) {
+        const int begin = static_cast<int>(static_cast<long long>(count) * t / threads);
+        const int end = static_cast<int>(static_cast<long long>(count) * (t + 1) / threads);
+        workers.emplace_back([&work, begin, end] { work(begin, end); });
+    }
+    for (auto& worker : workers) worker.join();
+}
+
+// The weights of the kernels with sines cost as much as a small resample: they are computed in
+// bands too.
+AxisTaps MakeAxis(int sourceSize, int targetSize, uint8_t filter, int threads) {
+    AxisTaps axis;
+    axis.Taps = TapCount(filter);
+    const size_t n = static_cast<size_t>(targetSize) * axis.Taps;
+    axis.Index.resize(n);
+    axis.Weight.resize(n);
+    axis.WeightF.resize(n);
+    axis.Frac.resize(targetSize);
+    InBands(targetSize, targetSize >= 512 ? threads : 1,
+            [&](int begin, int end) { FillAxis(axis, sourceSize, targetSize, filter, begin, end); });
+    return axis;
+}
+
+// The literal extended-precision value of one channel of target pixel (x, y).
+long double ExactValue(const TBmpData24& source, uint8_t filter, const AxisTaps& ax, const AxisTaps& ay,
+                       int x, int y, int channel) {
+    const size_t bx = static_cast<size_t>(x) * ax.Taps;
+    const size_t by = static_cast<size_t>(y) * ay.Taps;
+    if (filter == rfBilinear) {
+        const long double dx = ax.Frac[x];
+        const long double dy = ay.Frac[y];
+        const int x0 = ax.Index[bx], x1 = ax.Index[bx + 1];
+        const int y0 = ay.Index[by], y1 = ay.Index[by + 1];
+        const long double top = source.Pixel(x0, y0)[channel] * (1 - dx) + source.Pixel(x1, y0)[channel] * dx;
+        const long double bottom =
+            source.Pixel(x0, y1)[channel] * (1 - dx) + source.Pixel(x1, y1)[channel] * dx;
+        return top * (1 - dy) + bottom * dy;
+    }
+    long double sum = 0;
+    for (int j = 0; j < ay.Taps; ++j) {
+        const long double wy = ay.Weight[by + j];
+        const int row = ay.Index[by + j];
+        for (int i = 0; i < ax.Taps; ++i) {
+            const long double wx = ax.Weight[bx + i];
+            sum += source.Pixel(ax.Index[bx + i], row)[channel] * wx * wy;
+        }
+    }
+    return sum;
+}
+
+using Float4 = float __attribute__((vector_size(16)));
+
+// Vertical pass: one row of source width from the window's source rows and the target row's weights.
+// Contiguous and branch-free, so the compiler vectorises it.
+__attribute__((optimize("O3"))) void CombineRows(const uint8_t* const* rows, const float* weight, int taps,
+                                                 int length, float* out) {
+    if (taps == 4) {
+        const uint8_t *r0 = rows[0], *r1 = rows[1], *r2 = rows[2], *r3 = rows[3];
+        const float w0 = weight[0], w1 = weight[1], w2 = weight[2], w3 = weight[3];
+        for (int i = 0; i < length; ++i) out[i] = r0[i] * w0 + r1[i] * w1 + r2[i] * w2 + r3[i] * w3;
+    } else {
+        const uint8_t *r0 = rows[0], *r1 = rows[1];
+        const float w0 = weight[0], w1 = weight[1];
+        for (int i = 0; i < length; ++i) out[i] = r0[i] * w0 + r1[i] * w1;
+    }
+}
+
+// Horizontal pass: the three channels of a pixel as one 4-lane vector (the fourth lane is the next
+// pixel's blue and is ignored; the rows carry one float of padding).
+void FilterColumns(const float* row, const AxisTaps& ax, int targetWidth, float* out) {
+    const int taps = ax.Taps;
+    const int* index = ax.Index.data();
+    const float* weight = ax.WeightF.data();
+    for (int x = 0; x < targetWidth; ++x, index += taps, weight += taps) {
+        Float4 sum, v;
+        __builtin_memcpy(&v, row + 3 * index[0], sizeof v);
+        sum = v * weight[0];
+        for (int k = 1; k < taps; ++k) {
+            __builtin_memcpy(&v, row + 3 * index[k], sizeof v);
+            sum += v * weight[k];
+        }
+        __builtin_memcpy(out + 3 * x, &sum, sizeof sum);
+    }
+}
+
+void ResampleRows(const TBmpData24& source, TBmpData24& target, uint8_t filter, const AxisTaps& ax,
+                  const AxisTaps& ay, int rowBegin, int rowEnd) {
+    const int nw = target.Width;
+    if (filter == rfNearest) {
+        for (int y = rowBegin; y < rowEnd; ++y) {
+            const uint8_t* src = source.Rows[ay.Index[y]];
+            uint8_t* dst = target.Rows[y];
+            for (int x = 0; x < nw; ++x) {
+                const uint8_t* p = src + 3 * ax.Index[x];
+                dst[3 * x] = p[0];
+                dst[3 * x + 1] = p[1];
+                dst[3 * x + 2] = p[2];
+            }
+        }
+        return;
+    }
+    const int taps = ay.Taps;
+    std::vector<float> combined(static_cast<size_t>(source.Width) * 3 + 1);
+    std::vector<float> filtered(static_cast<size_t>(nw) * 3 + 1);
+    const uint8_t* rows[4] = {};
+    for (int y = rowBegin; y < rowEnd; ++y) {
+        const size_t by = static_cast<size_t>(y) * taps;
+        for (int k = 0; k < taps; ++k) rows[k] = source.Rows[ay.Index[by + k]];
+        CombineRows(rows, &ay.WeightF[by], taps, source.Width * 3, combined.data());
+        FilterColumns(combined.data(), ax, nw, filtered.data());
+        uint8_t* dst = target.Rows[y];
+        for (int i = 0; i < 3 * nw; ++i) {
+            const float v = filtered[i];
+            uint8_t byte;
+            if (v < 0.5f - kTieBand) {
+                byte = 0;
+            } else if (v > 254.5f + kTieBand) {
+                byte = 255;
+            } else {
+                // v is positive here, so truncation is the floor (and needs no library call).
+                const int whole = static_cast<int>(v);
+                const float fraction = v - static_cast<float>(whole);
+                if (std::fabs(fraction - 0.5f) < kTieBand)
+                    byte = ClampByte(ExactValue(source, filter, ax, ay, i / 3, y, i % 3));
+                else
+                    byte = static_cast<uint8_t>(fraction < 0.5f ? whole : whole + 1);
+            }
+            dst[i] = byte;
+        }
+    }
+}
+
+} // namespace
+
+TBmpData24::TBmpData24(QImage& bitmap) : Width(bitmap.width()), Height(bitmap.height()) {
+    Rows.resize(static_cast<size_t>(std::max(0, Height)));
+    for (int y = 0; y < Height; ++y) Rows[y] = bitmap.scanLine(y);
+}
+
+TBmpData24::TBmpData24(const QImage& bitmap) : Width(bitmap.width()), Height(bitmap.height()) {
+    Rows.resize(static_cast<size_t>(std::max(0, Height)));
+    for (int y = 0; y < Height; ++y) Rows[y] = const_cast<uint8_t*>(bitmap.constScanLine(y));
+}
+
+uint8_t ClampByte(long double value) {
+    if (!(value >= 0)) return 0;
+    if (value > 255) return 255;
+    // nearbyint follows the current rounding mode, which is round-half-to-even by default.
+    return static_cast<uint8_t>(std::nearbyint(value));
+}
+
+bool ResampleBitmap(QImage& bitmap, int newWidth, int newHeight, uint8_t filter) {
+    if (!IsBitmap24(bitmap) || filter > rfLagrange) return false;
+    if (newWidth < 1 || newHeight < 1)
+        throw EConvertError(
+            QStringLiteral("Cannot resample a bitmap to %1 x %2 pixels").arg(newWidth).arg(newHeight));
+
+    QImage result(newWidth, newHeight, kBitmap24Format);
+    if (result.isNull())
+        throw EConvertError(
+            QStringLiteral("Out of memory for a %1 x %2 bitmap").arg(newWidth).arg(newHeight));
+    // Bands of at least 16 rows and about 64k target pixels each, no more than one per core.
+    const long long pixels = static_cast<long long>(newWidth) * newHeight;
+    const int hardware = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    const int threads = static_cast<int>(
+        std::clamp<long long>(std::min<long long>(pixels / 65536, newHeight / 16), 1, hardware));
+    const AxisTaps ax = MakeAxis(bitmap.width(), newWidth, filter, threads);
+    const AxisTaps ay = MakeAxis(bitmap.height(), newHeight, filter, threads);
+    const TBmpData24 source(static_cast<const QImage&>(bitmap));
+    TBmpData24 target(result);
+    InBands(newHeight, threads,
+            [&](int begin, int end) { ResampleRows(source, target, filter, ax, ay, begin, end); });
+    bitmap = std::move(result);
+    return true;
+}
+
+QImage CloneBitmap(const QImage& graphic) {
+    return graphic.copy();
+}
+
+bool DrawBitmapAlpha(QPainter& canvas, int x, int y, const QImage& bitmap, float percent) {
+    if (!canvas.isActive()) return false;
+    const int alpha = static_cast<int>(std::nearbyint(static_cast<long double>(percent) * 255 / 100));
+    canvas.save();
+    canvas.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    canvas.setOpacity(std::clamp(alpha, 0, 255) / 255.0);
+    if (bitmap.hasAlphaChannel())
+        canvas.drawImage(x, y, bitmap.convertToFormat(QImage::Format_RGB32));
+    else
+        canvas.drawImage(x, y, bitmap);
+    canvas.restore();
+    return true;
+}

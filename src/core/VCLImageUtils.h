@@ -1,0 +1,73 @@
+#pragma once
+// Bitmap helpers for the wallpaper composer and the previews: the nine-filter resampler, a row view of
+// 24-bit bitmaps, the byte clamp, copying and drawing at a constant opacity.
+//
+// A "24-bit bitmap" is a QImage of format QImage::Format_BGR888: three bytes per pixel in the order
+// blue, green, red. Pictures are converted to it right after decoding; every other format is left
+// alone by the resampler.
+
+#include <QImage>
+#include <cstdint>
+#include <vector>
+
+class QPainter;
+
+using TBitmap = QImage;
+
+// The format the image code works on.
+inline constexpr QImage::Format kBitmap24Format = QImage::Format_BGR888;
+
+inline bool IsBitmap24(const QImage& bitmap) {
+    return !bitmap.isNull() && bitmap.format() == kBitmap24Format;
+}
+
+// A view of the pixel rows of one 24-bit bitmap. It does not own the bitmap and is valid only while
+// the bitmap is neither resized, detached nor freed.
+class TBmpData24 {
+public:
+    // Rows of a bitmap that will be written (the bitmap is detached first).
+    explicit TBmpData24(QImage& bitmap);
+    // Rows of a bitmap that is only read; the view must then only be read through.
+    explicit TBmpData24(const QImage& bitmap);
+
+    // The first (blue) byte of pixel (x, y); no bounds test.
+    uint8_t* Pixel(int x, int y) const {
+        return Rows[static_cast<size_t>(y)] + 3 * static_cast<ptrdiff_t>(x);
+    }
+
+    std::vector<uint8_t*> Rows;
+    int Width = 0;
+    int Height = 0;
+};
+
+// The filters, numbered as the resample list shows them.
+enum ResampleFilter : uint8_t {
+    rfNearest = 0,
+    rfBilinear = 1,
+    rfBicubic = 2,
+    rfBSpline = 3,
+    rfHermite = 4,
+    rfMitchell = 5,
+    rfBell = 6,
+    rfLanczos = 7,
+    rfLagrange = 8,
+};
+
+// A filtered value as a channel byte: not at least 0 (NaN included) gives 0, above 255 gives 255, any
+// other value is rounded to the nearest integer with a half going to the even neighbour.
+uint8_t ClampByte(long double value);
+
+// Resizes a 24-bit bitmap to newWidth x newHeight with one of the nine filters. On success the
+// caller's bitmap is replaced by the new one and true is returned; a bitmap of any other format (or a
+// filter number above 8) gives false and the bitmap stays as it was. A new width or height below 1
+// raises EConvertError before anything changes. Every byte equals what the per-pixel
+// extended-precision arithmetic of the filter gives (see the .cpp).
+bool ResampleBitmap(QImage& bitmap, int newWidth, int newHeight, uint8_t filter);
+
+// A copy of the picture with its size and pixel format.
+QImage CloneBitmap(const QImage& graphic);
+
+// Draws the bitmap at its own size with its top-left corner at (x, y) at a constant opacity
+// (percent 0..100; the bitmap's own alpha is ignored). Parts outside the canvas are clipped. False
+// when the canvas cannot be drawn on.
+bool DrawBitmapAlpha(QPainter& canvas, int x, int y, const QImage& bitmap, float percent);

@@ -1,0 +1,172 @@
+// On a real X server: after a wallpaper change the root window shows exactly the composed bitmap, the
+// root pixmap outlives the connection that made it, and the previous wallpaper's pixmap is freed.
+#include "Composer.h"
+#include "Messages.h"
+#include "ScreenSize.h"
+#include "VCLImageUtils.h"
+#include "tConfig.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QPixmap>
+#include <QRegion>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+namespace {
+
+QImage LoadBmp(const QString& file) {
+    QImageReader reader(file, "bmp");
+    reader.setAutoDetectImageFormat(false);
+    return reader.read().convertToFormat(QImage::Format_RGB32);
+}
+
+// The root window as the X server shows it. A grab right after the change can come too early, so it
+// is repeated until it matches or a second has passed.
+QImage GrabRootUntil(const std::function<bool(const QImage&)>& matches) {
+    QElapsedTimer timer;
+    timer.start();
+    QImage root;
+    do {
+        QCoreApplication::processEvents();
+        root =
+            QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+        if (matches(root)) break;
+        QThread::msleep(50);
+    } while (timer.elapsed() < 1000);
+    return root;
+}
+
+unsigned long RootPixmap() {
+    Display* display = XOpenDisplay(nullptr);
+    const Atom property = XInternAtom(display, "_XROOTPMAP_ID", False);
+    Atom type;
+    int format;
+    unsigned long count, remaining;
+    unsigned char* data = nullptr;
+    unsigned long pixmap = 0;
+    if (XGetWindowProperty(display, DefaultRootWindow(display), property, 0, 1, False, XA_PIXMAP, &type,
+                           &format, &count, &remaining, &data) == Success &&
+        data && count == 1)
+        pixmap = *reinterpret_cast<unsigned long*>(data);
+    if (data) XFree(data);
+    XCloseDisplay(display);
+    return pixmap;
+}
+
+bool PixmapExists(unsigned long pixmap) {
+    Display* display = XOpenDisplay(nullptr);
+    static bool failed;
+    failed = false;
+    auto* old = XSetErrorHandler([](Display*, XErrorEvent*) {
+        failed = true;
+        return 0;
+    });
+    Window root;
+    int x, y;
+    unsigned width, height, border, depth;
+    XGetGeometry(display, pixmap, &root, &x, &y, &width, &height, &border, &depth);
+    XSync(display, False);
+    XSetErrorHandler(old);
+    XCloseDisplay(display);
+    return !failed;
+}
+
+// What the mapped top-level windows (the tray host) cover of the root window.
+QRegion CoveredByWindows() {
+    Display* display = XOpenDisplay(nullptr);
+    Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    QRegion covered;
+    XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
+    for (unsigned i = 0; i < count; ++i) {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable)
+            covered += QRect(attributes.x, attributes.y, attributes.width + 2 * attributes.border_width,
+                             attributes.height + 2 * attributes.border_width);
+    }
+    if (children) XFree(children);
+    XCloseDisplay(display);
+    return covered;
+}
+
+// Pixels that differ outside the covered region.
+int Differences(const QImage& shown, const QImage& expected, const QRegion& covered) {
+    if (shown.size() != expected.size()) return -1;
+    int differences = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (shown.pixel(x, y) != expected.pixel(x, y) && !covered.contains(QPoint(x, y))) ++differences;
+    return differences;
+}
+
+} // namespace
+
+TEST(ImageWallpaperDesktop, RootWindowShowsTheComposedBitmap) {
+    qunsetenv("XDG_CURRENT_DESKTOP");
+    SetDefaultMessages();
+    QTemporaryDir dir;
+    const tConfig saved = AppConfig;
+    AppConfig.AppPath = dir.path() + QLatin1Char('/');
+    AppConfig.WallpaperResampleMinPercent = 80;
+    AppConfig.WallpaperBackground = RGBToTColor(0, 90, 160);
+    const QSize screen = ScreenSize();
+    ASSERT_EQ(screen, QSize(1280, 800));
+
+    // Smart fit centres a smaller picture on the background, with the calendar on top.
+    QImage picture(700, 500, QImage::Format_RGB32);
+    for (int y = 0; y < 500; ++y)
+        for (int x = 0; x < 700; ++x) picture.setPixel(x, y, qRgb(x % 256, y % 256, (x + y) % 256));
+    const QString png = dir.filePath(QStringLiteral("picture.png"));
+    ASSERT_TRUE(picture.save(png, "PNG"));
+    AppConfig.WallpaperPosition = 4;
+    AppConfig.WallpaperResample = rfLanczos;
+    AppConfig.WallpaperShowCalendar = true;
+    AppConfig.CalPosition = 8;
+    AppConfig.CalWidth = 200;
+    AppConfig.CalHeight = 160;
+    AppConfig.CalMarginHorizontal = AppConfig.CalMarginVertical = 20;
+    AppConfig.CalTextboxWidth = 200;
+    AppConfig.CalTextboxHeight = 160;
+    AppConfig.CalHeader = 2;
+    AppConfig.CalMonthFont.Color = AppConfig.CalWeekDaysFont.Color = AppConfig.CalMonthDaysFont.Color =
+        clWhite;
+    ASSERT_EQ(ChangeWallpaper(png, AppConfig), QString());
+    const QImage composed = LoadBmp(WallpaperFileName());
+    ASSERT_EQ(composed.size(), screen);
+    const QRegion covered = CoveredByWindows();
+    EXPECT_LT(covered.boundingRect().width() * covered.boundingRect().height(), 1280 * 800 / 10);
+    QImage root =
+        GrabRootUntil([&](const QImage& image) { return Differences(image, composed, covered) == 0; });
+    EXPECT_EQ(Differences(root, composed, covered), 0);
+    EXPECT_EQ(root.pixel(5, 5), qRgb(0, 90, 160));
+    const unsigned long first = RootPixmap();
+    EXPECT_NE(first, 0u);
+    EXPECT_TRUE(PixmapExists(first)); // retained after the setter's connection closed
+
+    // Tiling a small picture: the desktop repeats it from the root's origin; the old pixmap is freed.
+    QImage tile(300, 200, QImage::Format_RGB32);
+    tile.fill(qRgb(200, 30, 30));
+    for (int x = 0; x < 300; ++x) tile.setPixel(x, 0, qRgb(250, 250, 0));
+    const QString bmp = dir.filePath(QStringLiteral("tile.bmp"));
+    ASSERT_TRUE(tile.save(bmp, "BMP"));
+    AppConfig.WallpaperPosition = 1;
+    AppConfig.WallpaperShowCalendar = false;
+    ASSERT_EQ(ChangeWallpaper(bmp, AppConfig), QString());
+    root = GrabRootUntil([&](const QImage& image) { return image.pixel(900, 400) == qRgb(250, 250, 0); });
+    QImage tiled(1280, 800, QImage::Format_RGB32);
+    for (int y = 0; y < 800; ++y)
+        for (int x = 0; x < 1280; ++x) tiled.setPixel(x, y, tile.pixel(x % 300, y % 200));
+    EXPECT_EQ(Differences(root, tiled, covered), 0);
+    const unsigned long second = RootPixmap();
+    EXPECT_NE(second, first);
+    EXPECT_FALSE(PixmapExists(first));
+
+    AppConfig = saved;
+}

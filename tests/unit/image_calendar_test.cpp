@@ -1,0 +1,269 @@
+// Calendar geometry: placement on the screen, the grid, week start, header kinds and alignment,
+// shadow offsets, today's mark and its pictures, and what a failing picture leaves behind.
+#include "Calendar.h"
+#include "Exceptions.h"
+#include "ScreenSize.h"
+#include "Seams.h"
+
+#include <QFontMetrics>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class FixedClock : public IClock {
+public:
+    QDateTime value;
+    QDateTime now() const override { return value; }
+};
+
+TFont Font(int size, TColor color) {
+    TFont font;
+    font.Name = QStringLiteral("DejaVu Sans");
+    font.Size = size;
+    font.Color = color;
+    return font;
+}
+
+tConfig CalendarConfig() {
+    tConfig config;
+    config.CalPosition = 0;
+    config.CalMarginHorizontal = 10;
+    config.CalMarginVertical = 20;
+    config.CalWidth = 210;
+    config.CalHeight = 170;
+    config.CalInnerX = 5;
+    config.CalInnerY = 7;
+    config.CalTextboxWidth = 200; // CW = 28
+    config.CalTextboxHeight = 160;
+    config.CalHeader = 1;
+    config.CalMonthFont = Font(12, clWhite);
+    config.CalWeekDaysFont = Font(8, clWhite);
+    config.CalMonthDaysFont = Font(8, clWhite);
+    config.CalCurrDayFont = Font(8, clYellow);
+    return config;
+}
+
+// The grid cell (column, row) of a text, from its cell centre.
+QPoint CellOf(const CalendarLayout& layout, const CalendarText& text) {
+    return QPoint((text.CellCentre.x() - layout.Grid.x()) / layout.ColumnWidth,
+                  (text.CellCentre.y() - layout.Grid.y()) / layout.RowHeight);
+}
+
+const CalendarText* Find(const CalendarLayout& layout, const QString& text) {
+    for (const CalendarText& t : layout.Texts)
+        if (t.Text == text && (t.kind == CalendarText::Day || t.kind == CalendarText::Today)) return &t;
+    return nullptr;
+}
+
+class ImageCalendar : public testing::Test {
+protected:
+    FixedClock clock;
+    void SetUp() override {
+        SetScreenSize(QSize(800, 600));
+        clock.value = QDateTime(QDate(2023, 1, 15), QTime(12, 0));
+        SetClock(&clock);
+    }
+    void TearDown() override {
+        SetClock(nullptr);
+        SetScreenSize(QSize());
+    }
+};
+
+} // namespace
+
+TEST_F(ImageCalendar, NinePositionsUseTheScreenNotTheBitmap) {
+    const QPoint expected[9] = {{10, 20},   {400 - 105, 20}, {800 - 210 - 10, 20}, {10, 300 - 85},
+                                {295, 215}, {580, 215},      {10, 600 - 170 - 20}, {295, 410},
+                                {580, 410}};
+    for (int position = 0; position <= 8; ++position) {
+        tConfig config = CalendarConfig();
+        config.CalPosition = static_cast<int16_t>(position);
+        // A bitmap smaller than the screen: the calendar may fall outside it, which is no fault.
+        QImage bitmap(100, 80, QImage::Format_BGR888);
+        bitmap.fill(Qt::black);
+        DrawCalendar(bitmap, config);
+        EXPECT_EQ(QPoint(config.CalLeft, config.CalTop), expected[position] + QPoint(5, 7)) << position;
+    }
+    // A position outside the grid is drawn as top left instead of at an undefined place.
+    tConfig config = CalendarConfig();
+    config.CalPosition = 12;
+    EXPECT_EQ(LayoutCalendar(config, QSize(800, 600), QDate(2023, 1, 15)).Origin, QPoint(10, 20));
+}
+
+TEST_F(ImageCalendar, WeekStartAndNumberOfWeekRows) {
+    const struct {
+        QDate month;
+        int weekBegins;
+        QPoint firstCell, lastCell; // (column, row) of day 1 and of the last day, header row included
+    } cases[] = {
+        {QDate(2023, 1, 1), 0, {0, 2}, {2, 6}},  // Sunday the 1st, weeks from Sunday
+        {QDate(2023, 1, 1), 1, {6, 2}, {1, 7}},  // the same month from Monday: seventh column
+        {QDate(2022, 10, 1), 0, {6, 2}, {1, 7}}, // 31 days from the last column: all six week rows
+        {QDate(2026, 2, 1), 0, {0, 2}, {6, 5}},  // non-leap February from the first column: four rows
+        {QDate(2024, 2, 1), 1, {3, 2}, {3, 6}},  // leap February, Thursday the 1st
+    };
+    for (const auto& c : cases) {
+        tConfig config = CalendarConfig();
+        config.CalWeekBegins = static_cast<uint8_t>(c.weekBegins);
+        const CalendarLayout layout = LayoutCalendar(config, QSize(800, 600), c.month.addDays(3));
+        const CalendarText* first = Find(layout, QStringLiteral("1"));
+        const CalendarText* last = Find(layout, QString::number(c.month.daysInMonth()));
+        ASSERT_TRUE(first && last);
+        EXPECT_EQ(CellOf(layout, *first), c.firstCell) << c.month.toString().toStdString();
+        EXPECT_EQ(CellOf(layout, *last), c.lastCell) << c.month.toString().toStdString();
+        EXPECT_EQ(Find(layout, QString::number(c.month.daysInMonth() + 1)), nullptr);
+    }
+    // Weekday names follow the week start.
+    tConfig config = CalendarConfig();
+    const QLocale locale = QLocale::system();
+    auto weekday = [&](int c) {
+        const auto layout = LayoutCalendar(config, QSize(800, 600), QDate(2023, 1, 1));
+        return layout.Texts[1 + c].Text;
+    };
+    config.CalWeekBegins = 0;
+    EXPECT_EQ(weekday(0), locale.dayName(7, QLocale::ShortFormat));
+    config.CalWeekBegins = 3;
+    EXPECT_EQ(weekday(0), locale.dayName(1, QLocale::ShortFormat));
+    EXPECT_EQ(weekday(6), locale.dayName(7, QLocale::ShortFormat));
+}
+
+TEST_F(ImageCalendar, HeaderKindsRowsAndAlignment) {
+    const QSize screen(800, 600);
+    const QDate date(2023, 1, 15);
+    const QString month = QLocale::system().standaloneMonthName(1, QLocale::LongFormat);
+    for (int8_t header : {int8_t(-1), int8_t(0)}) {
+        tConfig config = CalendarConfig();
+        config.CalHeader = header;
+        const CalendarLayout layout = LayoutCalendar(config, screen, date);
+        EXPECT_EQ(layout.Rows, 7);
+        EXPECT_EQ(layout.RowHeight, 160 / 7);
+        EXPECT_EQ(layout.Texts.front().kind, CalendarText::WeekDay);
+        EXPECT_EQ(CellOf(layout, layout.Texts.front()).y(), 0);
+    }
+    tConfig config = CalendarConfig();
+    for (int8_t header : {int8_t(1), int8_t(5)}) {
+        config.CalHeader = header;
+        const CalendarLayout layout = LayoutCalendar(config, screen, date);
+        EXPECT_EQ(layout.Rows, 8);
+        EXPECT_EQ(layout.RowHeight, 160 / 8);
+        EXPECT_EQ(layout.Texts.front().Text, month);
+    }
+    config.CalHeader = 2;
+    const QFontMetrics metrics(config.CalMonthFont.ToQFont());
+    const QString text = month + QStringLiteral(" 2023");
+    const int w = metrics.horizontalAdvance(text) / 2, h = metrics.height() / 2;
+    const QPoint grid(15, 27);
+    const int centreY = grid.y() + 20 / 2;
+    const int expectedX[3] = {grid.x(), grid.x() + 100 - w, grid.x() + 200 - 2 * w};
+    for (uint8_t align = 0; align < 3; ++align) {
+        config.CalMonthAlign = align;
+        const CalendarText header = LayoutCalendar(config, screen, date).Texts.front();
+        EXPECT_EQ(header.Text, text);
+        EXPECT_EQ(header.Position, QPoint(expectedX[align], centreY - h)) << int(align);
+    }
+}
+
+TEST_F(ImageCalendar, ShadowOffsetsAndTodaysFont) {
+    const struct {
+        bool on;
+        int8_t offset;
+        uint8_t direction;
+        QPoint shadow;
+    } cases[] = {{false, 3, 3, {0, 0}}, {true, 3, 0, {-3, -3}}, {true, 3, 1, {3, -3}}, {true, 3, 2, {-3, 3}},
+                 {true, 3, 3, {3, 3}},  {true, 3, 4, {0, 0}},   {true, 0, 3, {0, 0}}};
+    for (const auto& c : cases) {
+        tConfig config = CalendarConfig();
+        config.CalTextShadow = c.on;
+        config.CalTextShadowOffset = c.offset;
+        config.CalTextShadowDirection = c.direction;
+        EXPECT_EQ(LayoutCalendar(config, QSize(800, 600), QDate(2023, 1, 15)).Shadow, c.shadow);
+    }
+    // Today's number is drawn in its own (here much larger) font but placed with the day font.
+    tConfig config = CalendarConfig();
+    config.CalCurrDayFont = Font(30, clYellow);
+    const CalendarLayout layout = LayoutCalendar(config, QSize(800, 600), QDate(2023, 1, 15));
+    const CalendarText* today = Find(layout, QStringLiteral("15"));
+    ASSERT_TRUE(today);
+    EXPECT_EQ(today->kind, CalendarText::Today);
+    EXPECT_EQ(today->Font, &config.CalCurrDayFont);
+    const QFontMetrics dayMetrics(config.CalMonthDaysFont.ToQFont());
+    EXPECT_EQ(today->Position,
+              today->CellCentre -
+                  QPoint(dayMetrics.horizontalAdvance(QStringLiteral("15")) / 2, dayMetrics.height() / 2));
+    EXPECT_EQ(Find(layout, QStringLiteral("14"))->kind, CalendarText::Day);
+}
+
+TEST_F(ImageCalendar, DrawsTextInsideTheGridFromTheTopOfItsBox) {
+    tConfig config = CalendarConfig();
+    config.CalTextShadow = true;
+    config.CalTextShadowOffset = 1;
+    config.CalTextShadowDirection = 3;
+    QImage bitmap(800, 600, QImage::Format_BGR888);
+    bitmap.fill(QColor(0, 0, 255));
+    DrawCalendar(bitmap, config);
+    EXPECT_EQ(bitmap.format(), QImage::Format_BGR888);
+    // Every white (text) pixel lies inside the text box; today's number is yellow; the shadow is black.
+    QRect white, yellow;
+    bool black = false;
+    for (int y = 0; y < bitmap.height(); ++y)
+        for (int x = 0; x < bitmap.width(); ++x) {
+            const QRgb p = bitmap.pixel(x, y);
+            if (p == qRgb(255, 255, 255)) white |= QRect(x, y, 1, 1);
+            if (p == qRgb(255, 255, 0)) yellow |= QRect(x, y, 1, 1);
+            black |= p == qRgb(0, 0, 0);
+        }
+    const QRect box(15, 27, 200, 160);
+    EXPECT_TRUE(box.contains(white)) << white.x() << "," << white.y() << " " << white.width() << "x"
+                                     << white.height();
+    // The header's letters start near the top of row 0, not a whole ascent higher (baseline mistake).
+    EXPECT_GE(white.top(), 27);
+    EXPECT_LE(white.top(), 27 + 20);
+    EXPECT_FALSE(yellow.isEmpty());
+    EXPECT_TRUE(black);
+    const CalendarLayout layout = LayoutCalendar(config, QSize(800, 600), QDate(2023, 1, 15));
+    const CalendarText* today = Find(layout, QStringLiteral("15"));
+    EXPECT_TRUE(yellow.intersects(QRect(today->CellCentre - QPoint(14, 10), QSize(28, 20))));
+}
+
+TEST_F(ImageCalendar, PicturesTransparencyAndFailures) {
+    QTemporaryDir dir;
+    // Background: a BMP whose bottom-left colour (magenta) is transparent; a green square inside.
+    QImage background(40, 30, QImage::Format_RGB32);
+    background.fill(QColor(255, 0, 255));
+    for (int y = 5; y < 15; ++y)
+        for (int x = 5; x < 15; ++x) background.setPixel(x, y, qRgb(0, 255, 0));
+    const QString backgroundFile = dir.filePath(QStringLiteral("back.bmp"));
+    ASSERT_TRUE(background.save(backgroundFile, "BMP"));
+
+    tConfig config = CalendarConfig();
+    config.CalBackground = backgroundFile;
+    QImage bitmap(800, 600, QImage::Format_BGR888);
+    bitmap.fill(QColor(0, 0, 255));
+    DrawCalendar(bitmap, config);
+    EXPECT_EQ(bitmap.pixel(10 + 6, 20 + 6), qRgb(0, 255, 0));
+    EXPECT_EQ(bitmap.pixel(10 + 30, 20 + 2), qRgb(0, 0, 255)); // magenta was transparent
+
+    // A missing picture behind today's number: the cells before today are drawn, then it fails.
+    config.CalBackground.clear();
+    config.CalCurrDayBackground = dir.filePath(QStringLiteral("missing.png"));
+    config.CalLeft = config.CalTop = -1;
+    bitmap.fill(QColor(0, 0, 255));
+    EXPECT_THROW(DrawCalendar(bitmap, config), Exception);
+    EXPECT_EQ(QPoint(config.CalLeft, config.CalTop), QPoint(15, 27));
+    const CalendarLayout layout = LayoutCalendar(config, QSize(800, 600), QDate(2023, 1, 15));
+    auto drawnNear = [&](const CalendarText* text) {
+        for (int y = -8; y <= 8; ++y)
+            for (int x = -12; x <= 12; ++x)
+                if (bitmap.pixel(text->CellCentre + QPoint(x, y)) == qRgb(255, 255, 255)) return true;
+        return false;
+    };
+    EXPECT_TRUE(drawnNear(Find(layout, QStringLiteral("14"))));
+    EXPECT_FALSE(drawnNear(Find(layout, QStringLiteral("16"))));
+
+    // A picture named with the wrong extension is not sniffed: it fails like a broken one.
+    const QString misnamed = dir.filePath(QStringLiteral("today.png"));
+    ASSERT_TRUE(background.save(misnamed, "BMP"));
+    config.CalCurrDayBackground = misnamed;
+    EXPECT_THROW(DrawCalendar(bitmap, config), Exception);
+}

@@ -1,0 +1,284 @@
+// The composer: error texts, the desktop values for each position, placement, the calendar rule, and
+// bad input (corrupt, misnamed, odd formats and sizes). The desktop is a recorder; the pictures and
+// the saved bitmap are real files.
+#include "Composer.h"
+#include "DesktopBackend.h"
+#include "ImageReference.h"
+#include "Messages.h"
+#include "ScreenSize.h"
+#include "Seams.h"
+#include "VCLImageUtils.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QImageReader>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class RecordingDesktop : public IDesktopBackend {
+public:
+    std::vector<platform::DesktopValues> calls;
+    void SetWallpaper(const platform::DesktopValues& values) override { calls.push_back(values); }
+};
+
+class ImageComposer : public testing::Test {
+protected:
+    QTemporaryDir dir;
+    RecordingDesktop desktop;
+    tConfig savedConfig = AppConfig;
+
+    void SetUp() override {
+        SetDefaultMessages();
+        SetScreenSize(QSize(64, 48));
+        SetDesktopBackend(&desktop);
+        AppConfig.AppPath = dir.path() + QLatin1Char('/');
+        AppConfig.WallpaperPosition = 3;
+        AppConfig.WallpaperResample = rfLanczos;
+        AppConfig.WallpaperResampleMinPercent = 80;
+        AppConfig.WallpaperBackground = RGBToTColor(10, 20, 30);
+        AppConfig.WallpaperShowCalendar = false;
+    }
+    void TearDown() override {
+        SetDesktopBackend(nullptr);
+        SetScreenSize(QSize());
+        AppConfig = savedConfig;
+    }
+
+    QString Picture(const QString& name, const QImage& image, const char* format) {
+        const QString path = dir.filePath(name);
+        EXPECT_TRUE(image.save(path, format)) << name.toStdString();
+        return path;
+    }
+    QString WriteBytes(const QString& name, const QByteArray& bytes) {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+    QImage Saved() const {
+        QImageReader reader(WallpaperFileName(), "bmp");
+        reader.setAutoDetectImageFormat(false);
+        return reader.read().convertToFormat(QImage::Format_BGR888);
+    }
+    QByteArray SavedHash() const {
+        QFile file(WallpaperFileName());
+        if (!file.open(QIODevice::ReadOnly)) return {};
+        return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1);
+    }
+    std::pair<std::string, std::string> TileAndStyle() const {
+        if (desktop.calls.empty()) return {};
+        return {desktop.calls.back().TileWallpaper, desktop.calls.back().WallpaperStyle};
+    }
+};
+
+QImage Solid(int w, int h, QColor color) {
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(color);
+    return image;
+}
+
+} // namespace
+
+TEST_F(ImageComposer, ErrorTextsAndWhatIsLeftAlone) {
+    const QString good = Picture(QStringLiteral("good.png"), Solid(64, 48, Qt::red), "PNG");
+    ASSERT_EQ(ChangeWallpaper(good, AppConfig), QString());
+    const QByteArray before = SavedHash();
+    ASSERT_FALSE(before.isEmpty());
+    desktop.calls.clear();
+
+    // A missing file: only the message; nothing saved, the desktop untouched.
+    EXPECT_EQ(ChangeWallpaper(dir.filePath(QStringLiteral("gone.jpg")), AppConfig),
+              QStringLiteral("File doesn\u00b4t exist: gone.jpg"));
+    EXPECT_TRUE(desktop.calls.empty());
+
+    QByteArray jpeg;
+    {
+        QFile file(Picture(QStringLiteral("whole.jpg"), Solid(40, 30, Qt::blue), "JPEG"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        jpeg = file.readAll();
+    }
+    const struct {
+        QString file;
+        QByteArray bytes;
+        QString error;
+    } cases[] = {
+        {QStringLiteral("noise.jpg"), QByteArray("not a picture at all"),
+         QStringLiteral("Can't convert JPG file: noise.jpg")},
+        {QStringLiteral("head.JPEG"), jpeg.left(20), QStringLiteral("Can't convert JPG file: head.JPEG")},
+        {QStringLiteral("broken.png"), QByteArray("\x89PNG\r\n\x1a\n garbage", 17),
+         QStringLiteral("Can't convert PNG file: broken.png")},
+        {QStringLiteral("broken.Bmp"), QByteArray("BM\x10\0\0\0", 6),
+         QStringLiteral("Can't convert BMP file: broken.Bmp")},
+        // A JPEG named .png is not sniffed: the PNG decoder refuses it.
+        {QStringLiteral("misnamed.png"), jpeg, QStringLiteral("Can't convert PNG file: misnamed.png")},
+        // Any other extension (or none) composes nothing and reports nothing.
+        {QStringLiteral("moving.gif"), QByteArray("GIF89a"), QString()},
+        {QStringLiteral("README"), QByteArray("text"), QString()},
+    };
+    for (const auto& c : cases) {
+        desktop.calls.clear();
+        EXPECT_EQ(ChangeWallpaper(WriteBytes(c.file, c.bytes), AppConfig), c.error) << c.file.toStdString();
+        // The previous wallpaper stays whole and is applied again.
+        EXPECT_EQ(SavedHash(), before) << c.file.toStdString();
+        ASSERT_EQ(desktop.calls.size(), 1u) << c.file.toStdString();
+        EXPECT_EQ(desktop.calls[0].Wallpaper, WallpaperFileName().toStdString());
+    }
+}
+
+TEST_F(ImageComposer, DesktopValuesForEachPosition) {
+    const QString small = Picture(QStringLiteral("small.bmp"), Solid(20, 10, Qt::green), "BMP"); // tiles
+    const QString wide = Picture(QStringLiteral("wide.bmp"), Solid(50, 30, Qt::green), "BMP");   // centres
+    const QString exact = Picture(QStringLiteral("exact.bmp"), Solid(64, 48, Qt::green), "BMP"); // undecided
+    const struct {
+        uint8_t position, filter;
+        QString file;
+        std::string tile, style;
+    } cases[] = {
+        {1, 7, small, "1", "0"}, {2, 7, small, "0", "0"}, {3, 7, small, "0", "2"}, {4, 7, small, "1", "0"},
+        {4, 7, wide, "0", "0"},  {4, 7, exact, "0", "0"}, {4, 9, small, "0", "2"}, {4, 255, wide, "0", "2"},
+        {0, 7, small, "0", "2"}, {5, 7, small, "0", "2"},
+    };
+    for (const auto& c : cases) {
+        AppConfig.WallpaperPosition = c.position;
+        AppConfig.WallpaperResample = c.filter;
+        desktop.calls.clear();
+        EXPECT_EQ(ChangeWallpaper(c.file, AppConfig), QString());
+        const platform::DesktopValues expected{WallpaperFileName().toStdString(), c.tile, c.style, "0", "0"};
+        ASSERT_EQ(desktop.calls.size(), 1u);
+        EXPECT_EQ(desktop.calls[0], expected)
+            << int(c.position) << " " << int(c.filter) << " " << c.file.toStdString();
+    }
+    // The style of SetDesktopWallpaper itself, origin included.
+    desktop.calls.clear();
+    SetDesktopWallpaper(3, 12, -7);
+    EXPECT_EQ(desktop.calls.back(),
+              (platform::DesktopValues{WallpaperFileName().toStdString(), "0", "0", "12", "-7"}));
+    SetDesktopWallpaper(2, 12, -7);
+    EXPECT_EQ(desktop.calls.back().WallpaperOriginX, "0");
+}
+
+TEST_F(ImageComposer, PlacementAndResampling) {
+    // Stretch: a lossless picture is resampled to the screen, byte for byte as the resampler does it.
+    const QImage source = NoiseBitmap(37, 29, 5);
+    const QString png = Picture(QStringLiteral("noise.png"), source, "PNG");
+    ASSERT_EQ(ChangeWallpaper(png, AppConfig), QString());
+    EXPECT_EQ(Saved(), ReferenceResample(source, 64, 48, rfLanczos));
+
+    // Stretch with the screen's width but another height: saved as it is.
+    ASSERT_EQ(ChangeWallpaper(Picture(QStringLiteral("w.png"), Solid(64, 20, Qt::red), "PNG"), AppConfig),
+              QString());
+    EXPECT_EQ(Saved().size(), QSize(64, 20));
+
+    // Filter 9 or more: no placement at all.
+    AppConfig.WallpaperResample = 9;
+    ASSERT_EQ(ChangeWallpaper(png, AppConfig), QString());
+    EXPECT_EQ(Saved(), source);
+    AppConfig.WallpaperResample = rfBilinear;
+
+    // Smart fit centring with an odd difference: the extra background pixel is on the right/bottom.
+    AppConfig.WallpaperPosition = 4;
+    ASSERT_EQ(ChangeWallpaper(Picture(QStringLiteral("c.png"), Solid(41, 23, Qt::white), "PNG"), AppConfig),
+              QString());
+    const QImage saved = Saved();
+    ASSERT_EQ(saved.size(), QSize(64, 48));
+    const QRgb background = qRgb(10, 20, 30);
+    EXPECT_EQ(saved.pixel(10, 20), background);
+    EXPECT_EQ(saved.pixel(11, 12), qRgb(255, 255, 255));
+    EXPECT_EQ(saved.pixel(51, 34), qRgb(255, 255, 255));
+    EXPECT_EQ(saved.pixel(52, 34), background);
+    EXPECT_EQ(saved.pixel(51, 35), background);
+}
+
+TEST_F(ImageComposer, OddPicturesBecomeCorrectWallpapers) {
+    AppConfig.WallpaperPosition = 3;
+    QImage palette(30, 20, QImage::Format_Indexed8);
+    palette.setColorTable({qRgb(200, 0, 0), qRgb(0, 0, 200)});
+    palette.fill(1);
+    QImage alpha(30, 20, QImage::Format_ARGB32);
+    alpha.fill(qRgba(0, 200, 0, 40));
+    QImage deep(30, 20, QImage::Format_RGBX64);
+    deep.fill(QColor(0, 0, 200));
+    const struct {
+        QString name;
+        QImage image;
+        const char* format;
+        QRgb centre;
+    } cases[] = {
+        {QStringLiteral("palette.bmp"), palette, "BMP", qRgb(0, 0, 200)},
+        {QStringLiteral("palette.png"), palette, "PNG", qRgb(0, 0, 200)},
+        {QStringLiteral("alpha.png"), alpha, "PNG", qRgb(0, 200, 0)}, // alpha ignored
+        {QStringLiteral("deep.png"), deep, "PNG", qRgb(0, 0, 200)},
+        {QStringLiteral("dot.jpg"), Solid(1, 1, Qt::white), "JPEG", qRgb(255, 255, 255)},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ChangeWallpaper(Picture(c.name, c.image, c.format), AppConfig), QString())
+            << c.name.toStdString();
+        const QImage saved = Saved();
+        EXPECT_EQ(saved.size(), QSize(64, 48)) << c.name.toStdString();
+        const QColor got = saved.pixelColor(32, 24), want = QColor(c.centre);
+        // JPEG colours may be off by a little.
+        EXPECT_NEAR(got.red(), want.red(), 3) << c.name.toStdString();
+        EXPECT_NEAR(got.green(), want.green(), 3) << c.name.toStdString();
+        EXPECT_NEAR(got.blue(), want.blue(), 3) << c.name.toStdString();
+    }
+
+    // A long strip fitted by the smart fit; a sliver whose fitted width is 0 pixels fails cleanly.
+    AppConfig.WallpaperPosition = 4;
+    SetScreenSize(QSize(1280, 800));
+    EXPECT_EQ(
+        ChangeWallpaper(Picture(QStringLiteral("strip.png"), Solid(10000, 10, Qt::red), "PNG"), AppConfig),
+        QString());
+    EXPECT_EQ(Saved().size(), QSize(1280, 800));
+    EXPECT_EQ(Saved().pixel(640, 399), qRgb(255, 0, 0)); // fitted to 1280 x 1, centred at row 399
+    EXPECT_EQ(Saved().pixel(640, 400), qRgb(10, 20, 30));
+    const QByteArray before = SavedHash();
+    EXPECT_EQ(
+        ChangeWallpaper(Picture(QStringLiteral("sliver.png"), Solid(4, 5000, Qt::red), "PNG"), AppConfig),
+        QStringLiteral("Can't convert PNG file: sliver.png"));
+    EXPECT_EQ(SavedHash(), before);
+}
+
+TEST_F(ImageComposer, CalendarOnlyOnScreenSizedBitmaps) {
+    class FixedClock : public IClock {
+    public:
+        QDateTime now() const override { return QDateTime(QDate(2023, 1, 15), QTime(9, 0)); }
+    } clock;
+    SetClock(&clock);
+    SetScreenSize(QSize(320, 240));
+    AppConfig.WallpaperShowCalendar = true;
+    AppConfig.CalPosition = 0;
+    AppConfig.CalMarginHorizontal = AppConfig.CalMarginVertical = 0;
+    AppConfig.CalTextboxWidth = 140;
+    AppConfig.CalTextboxHeight = 120;
+    AppConfig.CalMonthDaysFont.Color = AppConfig.CalWeekDaysFont.Color = AppConfig.CalCurrDayFont.Color =
+        clWhite;
+    AppConfig.CalLeft = AppConfig.CalTop = -1;
+    auto hasWhite = [](const QImage& image) {
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixel(x, y) == qRgb(255, 255, 255)) return true;
+        return false;
+    };
+
+    // Centre position, picture already screen-sized: drawn.
+    AppConfig.WallpaperPosition = 2;
+    ASSERT_EQ(ChangeWallpaper(Picture(QStringLiteral("s.png"), Solid(320, 240, Qt::black), "PNG"), AppConfig),
+              QString());
+    EXPECT_TRUE(hasWhite(Saved()));
+    EXPECT_EQ(AppConfig.CalLeft, 0);
+    // Not screen-sized: not drawn.
+    ASSERT_EQ(ChangeWallpaper(Picture(QStringLiteral("t.png"), Solid(320, 239, Qt::black), "PNG"), AppConfig),
+              QString());
+    EXPECT_FALSE(hasWhite(Saved()));
+    // A failing calendar still saves and applies, with its own message.
+    AppConfig.CalBackground = dir.filePath(QStringLiteral("missing.bmp"));
+    desktop.calls.clear();
+    ASSERT_EQ(ChangeWallpaper(dir.filePath(QStringLiteral("s.png")), AppConfig),
+              QStringLiteral("Can't draw calendar"));
+    EXPECT_EQ(Saved().size(), QSize(320, 240));
+    EXPECT_EQ(desktop.calls.size(), 1u);
+    SetClock(nullptr);
+}

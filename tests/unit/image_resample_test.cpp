@@ -1,0 +1,149 @@
+// The resampler: byte-exact against the literal extended-precision loops for every filter on a table
+// of sizes, plus the behaviours the filters are defined by.
+#include "ImageReference.h"
+#include "VCLImageUtils.h"
+
+#include "Exceptions.h"
+
+#include <QPainter>
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct SizeCase {
+    int sw, sh, nw, nh;
+};
+
+// 1-pixel sources and targets, odd sizes, exact 1:2 enlargement (dyadic fractions: many exact ties),
+// arbitrary enlarging and shrinking, and sizes large enough to be split across threads.
+const SizeCase kSizes[] = {
+    {1, 1, 1, 1},     {1, 1, 5, 3},     {7, 5, 1, 1},         {2, 2, 4, 4},
+    {3, 1, 8, 2},     {16, 16, 32, 32}, {13, 9, 29, 17},      {64, 48, 17, 11},
+    {40, 30, 40, 30}, {99, 7, 33, 21},  {300, 200, 640, 480}, {900, 700, 512, 384},
+};
+
+int CountDifferences(const QImage& a, const QImage& b) {
+    int differences = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < 3 * a.width(); ++x) differences += a.constScanLine(y)[x] != b.constScanLine(y)[x];
+    return differences;
+}
+
+} // namespace
+
+TEST(ImageResample, MatchesLiteralArithmeticForEveryFilterAndSize) {
+    uint32_t seed = 1;
+    for (const SizeCase& size : kSizes) {
+        const QImage source = NoiseBitmap(size.sw, size.sh, seed++);
+        for (uint8_t filter = 0; filter <= 8; ++filter) {
+            SCOPED_TRACE(testing::Message() << size.sw << "x" << size.sh << " -> " << size.nw << "x"
+                                            << size.nh << " filter " << int(filter));
+            QImage bitmap = source;
+            ASSERT_TRUE(ResampleBitmap(bitmap, size.nw, size.nh, filter));
+            ASSERT_EQ(bitmap.size(), QSize(size.nw, size.nh));
+            ASSERT_EQ(bitmap.format(), QImage::Format_BGR888);
+            const QImage expected = ReferenceResample(source, size.nw, size.nh, filter);
+            EXPECT_EQ(CountDifferences(bitmap, expected), 0);
+        }
+    }
+}
+
+TEST(ImageResample, SameSizeKeepsPixelsOnlyForInterpolatingFilters) {
+    const QImage source = NoiseBitmap(23, 17, 7);
+    for (uint8_t filter : {rfNearest, rfBilinear, rfBicubic, rfHermite, rfLagrange, rfLanczos}) {
+        QImage bitmap = source;
+        ASSERT_TRUE(ResampleBitmap(bitmap, 23, 17, filter));
+        EXPECT_EQ(CountDifferences(bitmap, source), 0) << "filter " << int(filter);
+    }
+    // BSpline, Mitchell and Bell weigh the neighbours at distance 1 too, so they blur.
+    for (uint8_t filter : {rfBSpline, rfMitchell, rfBell}) {
+        QImage bitmap = source;
+        ASSERT_TRUE(ResampleBitmap(bitmap, 23, 17, filter));
+        EXPECT_GT(CountDifferences(bitmap, source), 0) << "filter " << int(filter);
+    }
+}
+
+TEST(ImageResample, BilinearReadsTheLastColumnTwiceAtTheRightEdge) {
+    QImage bitmap(2, 2, QImage::Format_BGR888);
+    const uint8_t values[2][2] = {{10, 200}, {60, 100}};
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x) std::fill_n(bitmap.scanLine(y) + 3 * x, 3, values[y][x]);
+    ASSERT_TRUE(ResampleBitmap(bitmap, 4, 4, rfBilinear));
+    // No half-pixel offset: column 2 samples 1.0 exactly, column 3 samples 1.5 whose right neighbour
+    // lies outside, so both equal source column 1; likewise for rows 2 and 3.
+    EXPECT_EQ(bitmap.constScanLine(0)[0], 10);
+    EXPECT_EQ(bitmap.constScanLine(0)[3], 105); // 10 * 0.5 + 200 * 0.5
+    EXPECT_EQ(bitmap.constScanLine(0)[6], 200);
+    EXPECT_EQ(bitmap.constScanLine(0)[9], 200);
+    EXPECT_EQ(bitmap.constScanLine(3)[9], 100);
+    EXPECT_EQ(bitmap.constScanLine(3)[0], 60);
+}
+
+TEST(ImageResample, LanczosIsNotNormalisedOnAFlatArea) {
+    // 10 -> 7 columns: the fractions are not 0, so the 16 weights do not sum to exactly 1.
+    const long double pi = 3.141592653589793238462643383279502884L;
+    auto lanczos = [&](long double t) {
+        return t == 0 ? 1.0L : sinl(pi * t) * sinl(pi / 2 * t) / (pi * pi / 2 * t * t);
+    };
+    const long double fx = 3 * (10.0L / 7); // target column 3
+    const int ix = static_cast<int>(fx);
+    long double sum = 0;
+    for (int i = ix - 1; i <= ix + 2; ++i) sum += lanczos(fabsl(fx - i));
+    // Rows are not resampled (same height): the row weights are 1, 0, 0, 0.
+    QImage bitmap(10, 4, QImage::Format_BGR888);
+    bitmap.fill(QColor(200, 200, 200));
+    ASSERT_TRUE(ResampleBitmap(bitmap, 7, 4, rfLanczos));
+    EXPECT_EQ(bitmap.constScanLine(1)[9], ClampByte(200 * sum));
+    EXPECT_NE(sum, 1.0L);
+}
+
+TEST(ImageResample, OtherFormatsAndBadSizesLeaveTheBitmapAlone) {
+    for (QImage::Format format : {QImage::Format_RGB32, QImage::Format_Indexed8, QImage::Format_RGB888}) {
+        QImage bitmap(5, 5, format);
+        if (format == QImage::Format_Indexed8) bitmap.setColorTable({qRgb(1, 2, 3)});
+        bitmap.fill(0);
+        const QImage before = bitmap;
+        EXPECT_FALSE(ResampleBitmap(bitmap, 10, 10, rfLanczos));
+        EXPECT_EQ(bitmap, before);
+    }
+    QImage bitmap = NoiseBitmap(5, 5, 3);
+    const QImage before = bitmap.copy();
+    EXPECT_THROW(ResampleBitmap(bitmap, 0, 10, rfBilinear), EConvertError);
+    EXPECT_THROW(ResampleBitmap(bitmap, 10, 0, rfBilinear), EConvertError);
+    EXPECT_FALSE(ResampleBitmap(bitmap, 10, 10, 9));
+    EXPECT_EQ(bitmap, before);
+}
+
+TEST(ImageResample, ClampByteRoundsHalfToEven) {
+    const struct {
+        long double in;
+        int out;
+    } cases[] = {{-0.1L, 0},    {std::nanl(""), 0}, {0.5L, 0},     {1.5L, 2},
+                 {2.5L, 2},     {2.5000001L, 3},    {254.5L, 254}, {255.0L, 255},
+                 {255.4L, 255}, {300.0L, 255},      {127.49L, 127}};
+    for (const auto& c : cases) EXPECT_EQ(ClampByte(c.in), c.out) << static_cast<double>(c.in);
+}
+
+TEST(ImageResample, CloneAndAlphaDrawing) {
+    const QImage source = NoiseBitmap(6, 4, 9);
+    const QImage clone = CloneBitmap(source);
+    EXPECT_EQ(clone, source);
+    EXPECT_NE(clone.constBits(), source.constBits());
+
+    // At 100 % the bitmap is copied exactly; at a negative x only the part inside is drawn.
+    QImage canvas(8, 8, QImage::Format_BGR888);
+    canvas.fill(Qt::black);
+    {
+        QPainter painter(&canvas);
+        EXPECT_TRUE(DrawBitmapAlpha(painter, -2, 3, source, 100));
+    }
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const bool inside = x < 4 && y >= 3 && y < 7;
+            const QRgb expected = inside ? source.pixel(x + 2, y - 3) : qRgb(0, 0, 0);
+            EXPECT_EQ(canvas.pixel(x, y), expected) << x << "," << y;
+        }
+    QPainter inactive;
+    EXPECT_FALSE(DrawBitmapAlpha(inactive, 0, 0, source, 100));
+}
