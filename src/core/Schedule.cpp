@@ -2,6 +2,7 @@
 
 #include "BuildForm.h"
 #include "ChangeCommands.h"
+#include "Composer.h"
 #include "ConfigStore.h"
 #include "ConfiguredHotKeys.h"
 #include "DateTime.h"
@@ -49,10 +50,6 @@ QIcon CountdownFrame(int frame) {
         p.drawPie(QRectF(2, 2, 12, 12), 90 * 16, -left * 36 * 16);
     }
     return QIcon(pixmap);
-}
-
-QString ApplyWallpaper(const QString& path, tConfig& config) {
-    return {};
 }
 
 template <typename Window> Window* FindOpenWindow() {
@@ -408,23 +405,23 @@ void TfrmMain::HKManagerHotKeyPressed(quint32 HotKey, quint16 /*Index*/) {
 // Menu
 
 void TfrmMain::mnuChangeNextClick() {
-    RunChangeCommand(ChangeKind::Next, ApplyWallpaper);
+    RunChangeCommand(ChangeKind::Next, ChangeWallpaper);
 }
 void TfrmMain::mnuChangePrevClick() {
-    RunChangeCommand(ChangeKind::Previous, ApplyWallpaper);
+    RunChangeCommand(ChangeKind::Previous, ChangeWallpaper);
 }
 void TfrmMain::mnuVoziriDandomClick() {
-    RunChangeCommand(ChangeKind::Random, ApplyWallpaper);
+    RunChangeCommand(ChangeKind::Random, ChangeWallpaper);
 }
 void TfrmMain::mnuChangeUsingID() {
-    RunChangeCommand(ChangeKind::PendingId, ApplyWallpaper);
+    RunChangeCommand(ChangeKind::PendingId, ChangeWallpaper);
 }
 void TfrmMain::mnuLockComputerClick() {}
 
 void TfrmMain::objAlarmAlarm() {
     SchedulerTick(AppConfig, Now(), dataMod->tabFiles.RecordCount(),
                   TickHooks{[this] { return PopupPreviewShown(); },
-                            [](ChangeKind kind) { RunChangeCommand(kind, ApplyWallpaper); }});
+                            [](ChangeKind kind) { RunChangeCommand(kind, ChangeWallpaper); }});
 }
 
 void TfrmMain::ShowPopupPre() {}
