@@ -28,6 +28,11 @@ timespec ToTimespec(const struct statx_timestamp& t) {
     return result;
 }
 
+// Identifies a folder however it was reached (device, inode).
+std::pair<uint64_t, uint64_t> FolderId(const struct statx& info) {
+    return {(uint64_t(info.stx_dev_major) << 32) | info.stx_dev_minor, info.stx_ino};
+}
+
 // Attribute bits from what the file system knows: type, mode and name.
 uint32_t FileAttributesOf(mode_t mode, bool isLink, const QString& name) {
     uint32_t attributes = 0;
@@ -115,7 +120,7 @@ struct TFindFile::Listing {
         found.Modified = ToTimespec(info.stx_mtime);
         found.Accessed = ToTimespec(info.stx_atime);
         found.Created = (info.stx_mask & STATX_BTIME) ? ToTimespec(info.stx_btime) : found.Modified;
-        entry.id = {(uint64_t(info.stx_dev_major) << 32) | info.stx_dev_minor, info.stx_ino};
+        entry.id = FolderId(info);
         entry.state = Entry::Known;
         return true;
     }
@@ -201,9 +206,10 @@ void TFindFile::SearchTargets() {
         m_level = 0;
         m_target = &targets[i];
         m_walkPath.clear();
-        struct stat root {};
-        if (::stat(QFile::encodeName(m_target->Folder).constData(), &root) == 0)
-            m_walkPath.insert({uint64_t(root.st_dev), uint64_t(root.st_ino)});
+        struct statx root {};
+        if (::statx(AT_FDCWD, QFile::encodeName(m_target->Folder).constData(), AT_NO_AUTOMOUNT, STATX_INO,
+                    &root) == 0)
+            m_walkPath.insert(FolderId(root));
         ScanFolder(m_target->Folder);
     }
 }
