@@ -34,9 +34,7 @@ QString ValueKey(const QVariant& value) {
 // ---------------------------------------------------------------------------------------------------
 // TDatabase
 
-TDatabase::~TDatabase() {
-    Close();
-}
+TDatabase::~TDatabase() { Close(); }
 
 sqlite3* TDatabase::Handle() const {
     if (!m_db) throw EDatabaseError(QStringLiteral("Database is not open"));
@@ -47,8 +45,8 @@ void TDatabase::Open() {
     if (m_db) return;
     sqlite3* db = nullptr;
     // No SQLITE_OPEN_CREATE: a missing file is an error, never a new empty database.
-    int rc =
-        sqlite3_open_v2(QFile::encodeName(DatabaseFileName).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    int rc = sqlite3_open_v2(QFile::encodeName(DatabaseFileName).constData(), &db, SQLITE_OPEN_READWRITE,
+                             nullptr);
     try {
         if (rc != SQLITE_OK) Raise(db, rc, QStringLiteral("Cannot open database"));
         rc = sqlite3_key(db, Password.constData(), static_cast<int>(Password.size()));
@@ -73,24 +71,15 @@ void TDatabase::Close() {
     m_db = nullptr;
 }
 
-void TDatabase::ExecuteDirect(const QString& sql) {
-    ExecRaw(Handle(), sql.toUtf8().constData());
-}
-void TDatabase::StartTransaction() {
-    ExecRaw(Handle(), "BEGIN");
-}
-void TDatabase::Commit() {
-    ExecRaw(Handle(), "COMMIT");
-}
-void TDatabase::Rollback() {
-    ExecRaw(Handle(), "ROLLBACK");
-}
-bool TDatabase::InTransaction() const {
-    return m_db && sqlite3_get_autocommit(m_db) == 0;
-}
+void TDatabase::ExecuteDirect(const QString& sql) { ExecRaw(Handle(), sql.toUtf8().constData()); }
+void TDatabase::StartTransaction() { ExecRaw(Handle(), "BEGIN"); }
+void TDatabase::Commit() { ExecRaw(Handle(), "COMMIT"); }
+void TDatabase::Rollback() { ExecRaw(Handle(), "ROLLBACK"); }
+bool TDatabase::InTransaction() const { return m_db && sqlite3_get_autocommit(m_db) == 0; }
 
 void TDatabase::CreateFile(const QString& fileName, const QByteArray& password) {
-    if (QFileInfo::exists(fileName)) throw EDatabaseError(QStringLiteral("File already exists: ") + fileName);
+    if (QFileInfo::exists(fileName))
+        throw EDatabaseError(QStringLiteral("File already exists: ") + fileName);
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(QFile::encodeName(fileName).constData(), &db,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -111,15 +100,13 @@ void TDatabase::CreateFile(const QString& fileName, const QByteArray& password) 
 
 TStatement::TStatement(const TDatabase& db, const QString& sql) : m_db(db), m_sql(sql) {
     const QByteArray text = sql.toUtf8();
-    const int rc =
-        sqlite3_prepare_v2(db.Handle(), text.constData(), static_cast<int>(text.size()), &m_stmt, nullptr);
+    const int rc = sqlite3_prepare_v2(db.Handle(), text.constData(), static_cast<int>(text.size()), &m_stmt,
+                                      nullptr);
     if (rc != SQLITE_OK) Raise(db.Handle(), rc, QStringLiteral("SQL error"));
     if (!m_stmt) throw EDatabaseError(QStringLiteral("Empty SQL statement"));
 }
 
-TStatement::~TStatement() {
-    sqlite3_finalize(m_stmt);
-}
+TStatement::~TStatement() { sqlite3_finalize(m_stmt); }
 
 void TStatement::Bind(int index, const QVariant& value) {
     int rc = SQLITE_OK;
@@ -145,14 +132,14 @@ void TStatement::Bind(int index, const QVariant& value) {
             break;
         case QMetaType::QByteArray: {
             const QByteArray bytes = value.toByteArray();
-            rc = sqlite3_bind_blob64(m_stmt, index, bytes.constData(),
-                                     static_cast<sqlite3_uint64>(bytes.size()), SQLITE_TRANSIENT);
+            rc = sqlite3_bind_blob64(m_stmt, index, bytes.constData(), static_cast<sqlite3_uint64>(bytes.size()),
+                                     SQLITE_TRANSIENT);
             break;
         }
         default: {
             const QByteArray text = value.toString().toUtf8();
-            rc = sqlite3_bind_text64(m_stmt, index, text.constData(),
-                                     static_cast<sqlite3_uint64>(text.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+            rc = sqlite3_bind_text64(m_stmt, index, text.constData(), static_cast<sqlite3_uint64>(text.size()),
+                                     SQLITE_TRANSIENT, SQLITE_UTF8);
         }
         }
     }
@@ -176,9 +163,7 @@ void TStatement::Reset() {
     sqlite3_clear_bindings(m_stmt);
 }
 
-int TStatement::ColumnCount() const {
-    return sqlite3_column_count(m_stmt);
-}
+int TStatement::ColumnCount() const { return sqlite3_column_count(m_stmt); }
 
 QString TStatement::ColumnName(int column) const {
     return QString::fromUtf8(sqlite3_column_name(m_stmt, column));
@@ -186,16 +171,13 @@ QString TStatement::ColumnName(int column) const {
 
 QVariant TStatement::Column(int column) const {
     switch (sqlite3_column_type(m_stmt, column)) {
-    case SQLITE_INTEGER:
-        return QVariant(static_cast<qlonglong>(sqlite3_column_int64(m_stmt, column)));
-    case SQLITE_FLOAT:
-        return QVariant(sqlite3_column_double(m_stmt, column));
+    case SQLITE_INTEGER: return QVariant(static_cast<qlonglong>(sqlite3_column_int64(m_stmt, column)));
+    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(m_stmt, column));
     case SQLITE_BLOB: {
         const void* data = sqlite3_column_blob(m_stmt, column);
         return QVariant(QByteArray(static_cast<const char*>(data), sqlite3_column_bytes(m_stmt, column)));
     }
-    case SQLITE_NULL:
-        return QVariant();
+    case SQLITE_NULL: return QVariant();
     default: {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
         return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(m_stmt, column)));
@@ -227,9 +209,7 @@ void TRowSet::Clear() {
     m_rows.clear();
 }
 
-int TRowSet::FieldIndex(const QString& name) const {
-    return m_fieldIndex.value(name.toLower(), -1);
-}
+int TRowSet::FieldIndex(const QString& name) const { return m_fieldIndex.value(name.toLower(), -1); }
 
 void TQuery::SetSQL(const QString& sql, const QVariantList& params) {
     Close();
@@ -349,9 +329,7 @@ int TTable::RecNo() const {
     return m_current + 1;
 }
 
-void TTable::SetCurrent(int index) {
-    m_current = m_rows.empty() ? -1 : index;
-}
+void TTable::SetCurrent(int index) { m_current = m_rows.empty() ? -1 : index; }
 
 void TTable::First() {
     CheckActive();
@@ -369,12 +347,8 @@ void TTable::Last() {
     m_bof = m_rows.empty();
 }
 
-void TTable::Next() {
-    MoveBy(1);
-}
-void TTable::Prior() {
-    MoveBy(-1);
-}
+void TTable::Next() { MoveBy(1); }
+void TTable::Prior() { MoveBy(-1); }
 
 int TTable::MoveBy(int count) {
     CheckActive();
@@ -384,8 +358,7 @@ int TTable::MoveBy(int count) {
         return 0;
     }
     const int last = static_cast<int>(m_rows.size()) - 1;
-    const int target =
-        static_cast<int>(std::clamp<long long>(static_cast<long long>(m_current) + count, 0, last));
+    const int target = static_cast<int>(std::clamp<long long>(static_cast<long long>(m_current) + count, 0, last));
     const int moved = target - m_current;
     m_current = target;
     if (count > 0) {
@@ -408,8 +381,7 @@ void TTable::RebuildIndex(int field) const {
     QHash<QString, int>& index = m_indexes[field];
     index.clear();
     index.reserve(static_cast<qsizetype>(m_rows.size()));
-    for (int i = static_cast<int>(m_rows.size()) - 1; i >= 0; --i)
-        index.insert(ValueKey(m_rows[i][field]), i);
+    for (int i = static_cast<int>(m_rows.size()) - 1; i >= 0; --i) index.insert(ValueKey(m_rows[i][field]), i);
 }
 
 bool TTable::Locate(const QString& field, const QVariant& value) {
@@ -433,12 +405,8 @@ QVariant TTable::FieldByName(const QString& field) const {
     return m_rows[m_current][f];
 }
 
-QString TTable::FieldAsString(const QString& field) const {
-    return FieldByName(field).toString();
-}
-int TTable::FieldAsInteger(const QString& field) const {
-    return FieldByName(field).toInt();
-}
+QString TTable::FieldAsString(const QString& field) const { return FieldByName(field).toString(); }
+int TTable::FieldAsInteger(const QString& field) const { return FieldByName(field).toInt(); }
 
 void TTable::Append() {
     CheckActive();

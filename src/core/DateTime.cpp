@@ -24,9 +24,7 @@ TDateTime EncodeTime(int hour, int minute, int second, int msec) {
     return (hour * 3600000.0 + minute * 60000.0 + second * 1000.0 + msec) / kMsecPerDay;
 }
 
-TDateTime DateOf(TDateTime value) {
-    return std::floor(value);
-}
+TDateTime DateOf(TDateTime value) { return std::floor(value); }
 
 int DayOfWeek(TDateTime value) {
     // Qt numbers Monday 1 .. Sunday 7; the schedule numbers Sunday 1 .. Saturday 7.
@@ -39,9 +37,7 @@ TDateTime DateTimeToTDateTime(const QDateTime& value) {
            local.time().msecsSinceStartOfDay() / kMsecPerDay;
 }
 
-QDate TDateTimeToDate(TDateTime value) {
-    return kEpoch.addDays(static_cast<qint64>(std::floor(value)));
-}
+QDate TDateTimeToDate(TDateTime value) { return kEpoch.addDays(static_cast<qint64>(std::floor(value))); }
 
 QDateTime TDateTimeToDateTime(TDateTime value) {
     const double days = std::floor(value);
@@ -54,6 +50,4 @@ QDateTime TDateTimeToDateTime(TDateTime value) {
     return QDateTime(date, QTime::fromMSecsSinceStartOfDay(static_cast<int>(msec)));
 }
 
-TDateTime Now() {
-    return DateTimeToTDateTime(SystemClock().now());
-}
+TDateTime Now() { return DateTimeToTDateTime(SystemClock().now()); }

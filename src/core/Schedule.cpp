@@ -21,8 +21,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent) {
     abfOneInstance1 = std::make_unique<platform::SingleInstance>(AppConfig.AppTitle.toStdString());
     if (abfOneInstance1->AnotherInstanceRunning()) {
         m_secondInstance = true;
-        QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
         return;
     }
     Guarded([this] { FormCreate(); });

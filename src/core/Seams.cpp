@@ -12,8 +12,8 @@ class RealRandom final : public IRandom {
 public:
     int Between(int low, int high) override {
         // QRandomGenerator::global() is seeded from the system's entropy source.
-        return static_cast<int>(
-            QRandomGenerator::global()->bounded(static_cast<qint64>(low), static_cast<qint64>(high) + 1));
+        return static_cast<int>(QRandomGenerator::global()->bounded(static_cast<qint64>(low),
+                                                                    static_cast<qint64>(high) + 1));
     }
 };
 
@@ -38,33 +38,15 @@ IMessageBoxes* defaultBoxes = &streamBoxes;
 IMessageBoxes* currentBoxes = nullptr;
 } // namespace
 
-IClock& SystemClock() {
-    return *currentClock;
-}
-void SetClock(IClock* clock) {
-    currentClock = clock ? clock : &realClock;
-}
+IClock& SystemClock() { return *currentClock; }
+void SetClock(IClock* clock) { currentClock = clock ? clock : &realClock; }
 
-IRandom& Random() {
-    return *currentRandom;
-}
-void SetRandom(IRandom* random) {
-    currentRandom = random ? random : &realRandom;
-}
+IRandom& Random() { return *currentRandom; }
+void SetRandom(IRandom* random) { currentRandom = random ? random : &realRandom; }
 
-IBalloonSink* BalloonSink() {
-    return currentSink;
-}
-void SetBalloonSink(IBalloonSink* sink) {
-    currentSink = sink;
-}
+IBalloonSink* BalloonSink() { return currentSink; }
+void SetBalloonSink(IBalloonSink* sink) { currentSink = sink; }
 
-IMessageBoxes& MessageBoxes() {
-    return currentBoxes ? *currentBoxes : *defaultBoxes;
-}
-void SetDefaultMessageBoxes(IMessageBoxes* boxes) {
-    defaultBoxes = boxes ? boxes : &streamBoxes;
-}
-void SetMessageBoxes(IMessageBoxes* boxes) {
-    currentBoxes = boxes;
-}
+IMessageBoxes& MessageBoxes() { return currentBoxes ? *currentBoxes : *defaultBoxes; }
+void SetDefaultMessageBoxes(IMessageBoxes* boxes) { defaultBoxes = boxes ? boxes : &streamBoxes; }
+void SetMessageBoxes(IMessageBoxes* boxes) { currentBoxes = boxes; }

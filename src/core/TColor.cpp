@@ -9,43 +9,24 @@ namespace {
 QColor SystemColor(int index) {
     QPalette palette = QGuiApplication::instance() ? QGuiApplication::palette() : QPalette();
     switch (index) {
-    case 1:
-        return palette.color(QPalette::Window); // COLOR_BACKGROUND (desktop)
-    case 2:
-    case 9:
-        return palette.color(QPalette::Highlight); // active caption, caption text
-    case 5:
-        return palette.color(QPalette::Base); // COLOR_WINDOW
-    case 6:
-        return palette.color(QPalette::Dark); // COLOR_WINDOWFRAME
-    case 7:
-        return palette.color(QPalette::WindowText); // COLOR_MENUTEXT
-    case 8:
-        return palette.color(QPalette::Text); // COLOR_WINDOWTEXT
-    case 13:
-        return palette.color(QPalette::Highlight); // COLOR_HIGHLIGHT
-    case 14:
-        return palette.color(QPalette::HighlightedText); // COLOR_HIGHLIGHTTEXT
-    case 15:
-        return palette.color(QPalette::Button); // COLOR_BTNFACE
-    case 16:
-        return palette.color(QPalette::Mid); // COLOR_BTNSHADOW
-    case 17:
-        return palette.color(QPalette::PlaceholderText); // COLOR_GRAYTEXT
-    case 18:
-        return palette.color(QPalette::ButtonText); // COLOR_BTNTEXT
-    case 20:
-        return palette.color(QPalette::Light); // COLOR_BTNHIGHLIGHT
-    case 21:
-        return palette.color(QPalette::Shadow); // COLOR_3DDKSHADOW
-    case 22:
-        return palette.color(QPalette::Midlight); // COLOR_3DLIGHT
-    case 23:
-        return palette.color(QPalette::ToolTipText); // COLOR_INFOTEXT
-    case 24:
-        return palette.color(QPalette::ToolTipBase); // COLOR_INFOBK
-    default:
-        return palette.color(QPalette::Window);
+    case 1: return palette.color(QPalette::Window);            // COLOR_BACKGROUND (desktop)
+    case 2: case 9: return palette.color(QPalette::Highlight);  // active caption, caption text
+    case 5: return palette.color(QPalette::Base);              // COLOR_WINDOW
+    case 6: return palette.color(QPalette::Dark);              // COLOR_WINDOWFRAME
+    case 7: return palette.color(QPalette::WindowText);        // COLOR_MENUTEXT
+    case 8: return palette.color(QPalette::Text);              // COLOR_WINDOWTEXT
+    case 13: return palette.color(QPalette::Highlight);        // COLOR_HIGHLIGHT
+    case 14: return palette.color(QPalette::HighlightedText);  // COLOR_HIGHLIGHTTEXT
+    case 15: return palette.color(QPalette::Button);           // COLOR_BTNFACE
+    case 16: return palette.color(QPalette::Mid);              // COLOR_BTNSHADOW
+    case 17: return palette.color(QPalette::PlaceholderText);  // COLOR_GRAYTEXT
+    case 18: return palette.color(QPalette::ButtonText);       // COLOR_BTNTEXT
+    case 20: return palette.color(QPalette::Light);            // COLOR_BTNHIGHLIGHT
+    case 21: return palette.color(QPalette::Shadow);           // COLOR_3DDKSHADOW
+    case 22: return palette.color(QPalette::Midlight);         // COLOR_3DLIGHT
+    case 23: return palette.color(QPalette::ToolTipText);      // COLOR_INFOTEXT
+    case 24: return palette.color(QPalette::ToolTipBase);      // COLOR_INFOBK
+    default: return palette.color(QPalette::Window);
     }
 }
 } // namespace
@@ -56,6 +37,4 @@ QColor TColorToQColor(TColor color) {
     return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
 }
 
-TColor QColorToTColor(const QColor& color) {
-    return RGBToTColor(color.red(), color.green(), color.blue());
-}
+TColor QColorToTColor(const QColor& color) { return RGBToTColor(color.red(), color.green(), color.blue()); }

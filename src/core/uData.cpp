@@ -15,8 +15,7 @@ QByteArray DatabasePassword() {
 TdataMod::TdataMod()
     : tabFiles(cnData, QStringLiteral("files")), tabConfig(cnData, QStringLiteral("configuration")),
       qryQuery(cnData), qryQuery3(cnData), qryQuery2(cnData),
-      tabWebLanguages(cnData, QStringLiteral("web_languages")),
-      tabWebThemes(cnData, QStringLiteral("web_themes")) {
+      tabWebLanguages(cnData, QStringLiteral("web_languages")), tabWebThemes(cnData, QStringLiteral("web_themes")) {
     const QString designSql = QStringLiteral("select * from dual");
     qryQuery.SQL = qryQuery2.SQL = qryQuery3.SQL = designSql;
 }
