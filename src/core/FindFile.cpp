@@ -48,9 +48,51 @@ uint32_t FileAttributesOf(mode_t mode, bool isLink, const QString& name) {
     if (attributes == 0) attributes = faNormal;
     return attributes;
 }
+
+// Reads the mode, size and times of an entry (through a link to what it names); 0 or the error.
+int ReadEntryDetails(int dirFd, const char* name, TFoundEntry& found, std::pair<uint64_t, uint64_t>* id) {
+    constexpr unsigned kMask = STATX_BASIC_STATS | STATX_BTIME;
+    struct statx info{};
+    if (::statx(dirFd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, kMask, &info) != 0) return errno;
+    const bool isLink = S_ISLNK(info.stx_mode);
+    if (isLink) {
+        struct statx target{};
+        if (::statx(dirFd, name, AT_NO_AUTOMOUNT, kMask, &target) == 0) info = target;
+    }
+    found.Attributes = FileAttributesOf(info.stx_mode, isLink, found.Name);
+    found.Size = info.stx_size;
+    found.Modified = ToTimespec(info.stx_mtime);
+    found.Accessed = ToTimespec(info.stx_atime);
+    found.Created = (info.stx_mask & STATX_BTIME) ? ToTimespec(info.stx_btime) : found.Modified;
+    found.DetailsRead = true;
+    if (id) *id = FolderId(info);
+    return 0;
+}
+
+// What the listing alone tells: the type and the name.
+uint32_t ListedAttributes(unsigned char type, const QString& name) {
+    uint32_t attributes = type == DT_DIR ? faDirectory : type == DT_REG ? faArchive : faSysFile;
+    if (name.startsWith(QLatin1Char('.'))) attributes |= faHidden;
+    return attributes;
+}
 } // namespace
 
-// One folder read once: its entries sorted by name, each entry's details fetched when first needed.
+uint32_t TFileDetails::Attributes() const { return Complete().Attributes; }
+uint32_t TFileDetails::Size() const { return static_cast<uint32_t>(Complete().Size); }
+TDateTime TFileDetails::CreatedTime() const { return FileTimeToLocalDateTime(Complete().Created); }
+TDateTime TFileDetails::ModifiedTime() const { return FileTimeToLocalDateTime(Complete().Modified); }
+TDateTime TFileDetails::AccessedTime() const { return FileTimeToLocalDateTime(Complete().Accessed); }
+
+const TFoundEntry& TFileDetails::Complete() const {
+    if (!m_complete) {
+        m_entry.Name = Name;
+        ReadEntryDetails(AT_FDCWD, QFile::encodeName(Location + Name).constData(), m_entry, nullptr);
+        m_complete = true; // a file gone meanwhile keeps what the listing told
+    }
+    return m_entry;
+}
+
+// One folder read once: its entries sorted by name, each entry's details read when first needed.
 struct TFindFile::Listing {
     struct Entry {
         QByteArray raw;
@@ -87,6 +129,7 @@ struct TFindFile::Listing {
             entry.found.Name = QFile::decodeName(entry.raw);
             entry.folded = entry.found.Name.toCaseFolded();
             entry.type = d->d_type;
+            entry.found.Attributes = ListedAttributes(entry.type, entry.found.Name);
             entries.push_back(std::move(entry));
             errno = 0;
         }
@@ -99,30 +142,13 @@ struct TFindFile::Listing {
         return complete;
     }
 
-    // Fills the entry's attributes, size and times. False when it vanished since the listing (Gone) or
-    // could not be read (Failed).
+    // Reads the entry's details. False when it vanished since the listing (Gone) or could not be read
+    // (Failed).
     bool Details(Entry& entry) {
         if (entry.state != Entry::Unknown) return entry.state == Entry::Known;
-        constexpr unsigned kMask = STATX_BASIC_STATS | STATX_BTIME;
-        struct statx info {};
-        if (::statx(fd, entry.raw.constData(), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, kMask, &info) != 0) {
-            entry.state = errno == ENOENT ? Entry::Gone : Entry::Failed;
-            return false;
-        }
-        const bool isLink = S_ISLNK(info.stx_mode);
-        if (isLink) {
-            struct statx target {};
-            if (::statx(fd, entry.raw.constData(), AT_NO_AUTOMOUNT, kMask, &target) == 0) info = target;
-        }
-        TFoundEntry& found = entry.found;
-        found.Attributes = FileAttributesOf(info.stx_mode, isLink, found.Name);
-        found.Size = info.stx_size;
-        found.Modified = ToTimespec(info.stx_mtime);
-        found.Accessed = ToTimespec(info.stx_atime);
-        found.Created = (info.stx_mask & STATX_BTIME) ? ToTimespec(info.stx_btime) : found.Modified;
-        entry.id = FolderId(info);
-        entry.state = Entry::Known;
-        return true;
+        const int error = ReadEntryDetails(fd, entry.raw.constData(), entry.found, &entry.id);
+        entry.state = error == 0 ? Entry::Known : error == ENOENT ? Entry::Gone : Entry::Failed;
+        return error == 0;
     }
 };
 
@@ -197,6 +223,14 @@ void TFindFile::BeginSearch() {
     m_unreadable.clear();
     m_working = std::make_unique<TSearchCriteria>(Criteria);
     m_folderMask = m_working->Attributes.MustUnsetMask() & kFolderAttributeFilter;
+    const TAttributesCriteria& attributes = m_working->Attributes;
+    const TDateTimeCriteria& times = m_working->TimeStamp;
+    m_readDetails = ((attributes.MustSetMask() | attributes.MustUnsetMask() | attributes.AnySetMask() |
+                      attributes.AnyUnsetMask()) &
+                     (faReadOnly | faNormal)) != 0 ||
+                    m_working->Size.Min != 0 || m_working->Size.Max != 0 || times.CreatedBefore != 0 ||
+                    times.CreatedAfter != 0 || times.ModifiedBefore != 0 || times.ModifiedAfter != 0 ||
+                    times.AccessedBefore != 0 || times.AccessedAfter != 0;
     DoSearchBegin();
 }
 
@@ -242,7 +276,8 @@ void TFindFile::ScanFolder(const QString& folder) {
             for (Listing::Entry& entry : listing.entries) {
                 if (m_abort) return;
                 if (!FileMaskMatchFolded(entry.folded, foldedMask)) continue;
-                if (!listing.Details(entry)) {
+                const bool listingTellsAll = !m_readDetails && (entry.type == DT_REG || entry.type == DT_DIR);
+                if (!listingTellsAll && !listing.Details(entry)) {
                     if (entry.state == Listing::Entry::Failed) NoteUnreadable(folder);
                     continue;
                 }
@@ -339,11 +374,7 @@ void TFindFile::DoFileMatch(const QString& folder, const TFoundEntry& entry) {
     TFileDetails details;
     details.Location = folder;
     details.Name = entry.Name;
-    details.Attributes = entry.Attributes;
-    details.Size = static_cast<uint32_t>(entry.Size);
-    details.CreatedTime = FileTimeToLocalDateTime(entry.Created);
-    details.ModifiedTime = FileTimeToLocalDateTime(entry.Modified);
-    details.AccessedTime = FileTimeToLocalDateTime(entry.Accessed);
+    details.SetEntry(entry, entry.DetailsRead);
     std::lock_guard<std::recursive_timed_mutex> hold(m_lock);
     if (!m_abort) OnFileMatch(this, details);
 }

@@ -29,15 +29,31 @@
 #include <thread>
 #include <utility>
 
-// One reported entry. Location is a full path ending in the separator.
-struct TFileDetails {
+// One reported entry. Location is a full path ending in the separator. Reading an entry's mode, size
+// and times costs a call to the file system per file, more than listing the folder itself, so the walk
+// reads them only when the criteria test them; otherwise they are read on first use here. A copy may
+// be kept and read later, but one object is not read from two threads at once.
+class TFileDetails {
+public:
     QString Location;
     QString Name;
-    uint32_t Attributes = 0;
-    uint32_t Size = 0; // low 32 bits
-    TDateTime CreatedTime = 0;
-    TDateTime ModifiedTime = 0;
-    TDateTime AccessedTime = 0;
+
+    uint32_t Attributes() const;
+    uint32_t Size() const; // low 32 bits
+    TDateTime CreatedTime() const;
+    TDateTime ModifiedTime() const;
+    TDateTime AccessedTime() const;
+
+    // The walk's knowledge of the entry; complete when its details have been read already.
+    void SetEntry(const TFoundEntry& entry, bool complete) {
+        m_entry = entry;
+        m_complete = complete;
+    }
+
+private:
+    const TFoundEntry& Complete() const;
+    mutable TFoundEntry m_entry;
+    mutable bool m_complete = false;
 };
 
 enum TFolderIgnore { fiNone = 0, fiJustThis = 1, fiJustSubfolders = 2, fiThisAndSubfolders = 3 };
@@ -109,6 +125,7 @@ private:
     std::unique_ptr<TSearchCriteria> m_working;
     TTargetPath* m_target = nullptr;
     uint32_t m_folderMask = 0;
+    bool m_readDetails = false; // the criteria test mode, size or times
     std::thread m_thread;
     QStringList m_unreadable;
     // (device, inode) of the folders on the current walk path: a link that leads back up is not entered.

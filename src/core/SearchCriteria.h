@@ -43,6 +43,9 @@ struct TFoundEntry {
     timespec Created{};
     timespec Modified{};
     timespec Accessed{};
+    // False while only the listing is known: the type and name give the attributes but ReadOnly, and
+    // the size and times are 0.
+    bool DetailsRead = false;
 };
 
 // A UTC file time as a local TDateTime (milliseconds kept), with the offset in force at that date.

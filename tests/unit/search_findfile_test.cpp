@@ -142,9 +142,9 @@ TEST_F(FindFileTree, ReportedDetails) {
     find.Execute();
     EXPECT_EQ(got.Location, root + QStringLiteral("/"));
     EXPECT_EQ(got.Name, QStringLiteral("sized.bmp"));
-    EXPECT_EQ(got.Size, 1234u);
-    EXPECT_EQ(got.Attributes, uint32_t(faArchive));
-    EXPECT_NEAR(got.ModifiedTime, Now(), 1.0 / 24);
+    EXPECT_EQ(got.Size(), 1234u);
+    EXPECT_EQ(got.Attributes(), uint32_t(faArchive));
+    EXPECT_NEAR(got.ModifiedTime(), Now(), 1.0 / 24);
 }
 
 // A tree big enough that a threaded search is still running when the test acts on it.
