@@ -52,11 +52,11 @@ uint32_t FileAttributesOf(mode_t mode, bool isLink, const QString& name) {
 // Reads the mode, size and times of an entry (through a link to what it names); 0 or the error.
 int ReadEntryDetails(int dirFd, const char* name, TFoundEntry& found, std::pair<uint64_t, uint64_t>* id) {
     constexpr unsigned kMask = STATX_BASIC_STATS | STATX_BTIME;
-    struct statx info{};
+    struct statx info {};
     if (::statx(dirFd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, kMask, &info) != 0) return errno;
     const bool isLink = S_ISLNK(info.stx_mode);
     if (isLink) {
-        struct statx target{};
+        struct statx target {};
         if (::statx(dirFd, name, AT_NO_AUTOMOUNT, kMask, &target) == 0) info = target;
     }
     found.Attributes = FileAttributesOf(info.stx_mode, isLink, found.Name);
@@ -77,11 +77,21 @@ uint32_t ListedAttributes(unsigned char type, const QString& name) {
 }
 } // namespace
 
-uint32_t TFileDetails::Attributes() const { return Complete().Attributes; }
-uint32_t TFileDetails::Size() const { return static_cast<uint32_t>(Complete().Size); }
-TDateTime TFileDetails::CreatedTime() const { return FileTimeToLocalDateTime(Complete().Created); }
-TDateTime TFileDetails::ModifiedTime() const { return FileTimeToLocalDateTime(Complete().Modified); }
-TDateTime TFileDetails::AccessedTime() const { return FileTimeToLocalDateTime(Complete().Accessed); }
+uint32_t TFileDetails::Attributes() const {
+    return Complete().Attributes;
+}
+uint32_t TFileDetails::Size() const {
+    return static_cast<uint32_t>(Complete().Size);
+}
+TDateTime TFileDetails::CreatedTime() const {
+    return FileTimeToLocalDateTime(Complete().Created);
+}
+TDateTime TFileDetails::ModifiedTime() const {
+    return FileTimeToLocalDateTime(Complete().Modified);
+}
+TDateTime TFileDetails::AccessedTime() const {
+    return FileTimeToLocalDateTime(Complete().Accessed);
+}
 
 const TFoundEntry& TFileDetails::Complete() const {
     if (!m_complete) {

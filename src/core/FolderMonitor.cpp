@@ -120,21 +120,21 @@ TSyncCounts TFolderMonitor::SynchronizeList(TdataMod& data, const QString& watch
 
     // The rows at or below the watched folder. The folder is a bound value, never part of the SQL
     // text; on a case-sensitive file system a range on the indexed column selects exactly the rows
-    // whose folder begins with it, and nothing of a sibling such as "Pics" beside "Pictures".
-    TQuery& select = data.qryQuery2;
+    // whose folder begins with it, and nothing of a sibling such as "Pics" beside "Pictures". The rows
+    // are read straight from the statement: a watched tree may list a hundred thousand pictures.
+    QString sql;
+    QVariantList params;
     if (kFileNameCase == Qt::CaseSensitive) {
-        const QString upper = watched.chopped(1) + QChar(watched.back().unicode() + 1);
-        select.SetSQL(QStringLiteral("select * from files where folder >= ? and folder < ?"),
-                      {watched, upper});
+        sql = QStringLiteral("select id, folder, filename from files where folder >= ? and folder < ?");
+        params = {watched, watched.chopped(1) + QChar(watched.back().unicode() + 1)};
     } else {
         QString pattern = watched;
         pattern.replace(QLatin1Char('!'), QLatin1String("!!"))
             .replace(QLatin1Char('%'), QLatin1String("!%"))
             .replace(QLatin1Char('_'), QLatin1String("!_"));
-        select.SetSQL(QStringLiteral("select * from files where folder like ? escape '!'"),
-                      {pattern + QLatin1Char('%')});
+        sql = QStringLiteral("select id, folder, filename from files where folder like ? escape '!'");
+        params = {pattern + QLatin1Char('%')};
     }
-    select.Open();
 
     struct Candidate {
         qint64 id;
@@ -142,17 +142,20 @@ TSyncCounts TFolderMonitor::SynchronizeList(TdataMod& data, const QString& watch
         QString folder;
     };
     std::vector<Candidate> candidates;
-    candidates.reserve(select.RecordCount());
     QSet<QString> listed;
-    listed.reserve(select.RecordCount());
-    for (select.First(); !select.Eof(); select.Next()) {
-        const QString folder = select.FieldByName(QStringLiteral("folder")).toString();
-        if (!folder.startsWith(watched, kFileNameCase)) continue;
-        const QString path = folder + select.FieldByName(QStringLiteral("filename")).toString();
-        listed.insert(PathKey(path));
-        candidates.push_back({select.FieldByName(QStringLiteral("id")).toLongLong(), path, folder});
+    {
+        TStatement select(data.cnData, sql);
+        select.BindAll(params);
+        QString folder;
+        while (select.Step()) {
+            const QString rowFolder = select.Column(1).toString();
+            if (rowFolder != folder) folder = rowFolder; // rows of one folder share one string
+            if (!folder.startsWith(watched, kFileNameCase)) continue;
+            const QString path = folder + select.Column(2).toString();
+            listed.insert(PathKey(path));
+            candidates.push_back({select.Column(0).toLongLong(), path, folder});
+        }
     }
-    select.Close();
 
     QSet<QString> present;
     present.reserve(found.size());
@@ -166,11 +169,14 @@ TSyncCounts TFolderMonitor::SynchronizeList(TdataMod& data, const QString& watch
     const bool ownTransaction = !data.cnData.InTransaction();
     if (ownTransaction) data.cnData.StartTransaction();
     try {
+        TStatement remove(data.cnData, QStringLiteral("delete from files where id=?"));
         for (const Candidate& row : candidates) {
             if (present.contains(PathKey(row.path)) || underUnreadable(row.folder)) continue;
             try {
-                data.qryQuery3.SetSQL(QStringLiteral("delete from files where id=?"), {row.id});
-                data.qryQuery3.ExecSQL();
+                remove.Reset();
+                remove.Bind(1, row.id);
+                while (remove.Step()) {
+                }
                 ++counts.Removed;
             } catch (const EDatabaseError&) {
                 ++counts.Errors;
@@ -185,13 +191,15 @@ TSyncCounts TFolderMonitor::SynchronizeList(TdataMod& data, const QString& watch
             const int order = a.compare(b, Qt::CaseInsensitive);
             return order != 0 ? order < 0 : a < b;
         });
+        TStatement insert(data.cnData, QStringLiteral("insert into files (filename,folder) values (?,?)"));
         for (const QString& path : missing) {
             const QString key = PathKey(path);
             if (listed.contains(key)) continue; // found twice: one row is enough
             try {
-                data.qryQuery2.SetSQL(QStringLiteral("insert into files (filename,folder) values (?,?)"),
-                                      {ExtractFileName(path), ExtractFilePath(path)});
-                data.qryQuery2.ExecSQL();
+                insert.Reset();
+                insert.BindAll({ExtractFileName(path), ExtractFilePath(path)});
+                while (insert.Step()) {
+                }
                 listed.insert(key);
                 ++counts.Added;
             } catch (const EDatabaseError&) {
