@@ -219,10 +219,13 @@ void TFindFile::Abort() {
                 self, [s = self] { s->WorkerFinished(); }, Qt::QueuedConnection);
         }
     } depthGuard{this, owner};
-    // Wait until no handler runs, serving this thread's events meanwhile.
-    while (!m_lock.try_lock_for(std::chrono::milliseconds(5)))
+    // Wait until no handler runs, serving this thread's events meanwhile (a handler may be waiting for
+    // them). A plain try-lock with short sleeps: no timed lock is needed for a wait this short.
+    while (!m_lock.try_lock()) {
         if (owner && QCoreApplication::instance()) QCoreApplication::processEvents();
-    std::lock_guard<std::recursive_timed_mutex> hold(m_lock, std::adopt_lock);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    std::lock_guard<std::recursive_mutex> hold(m_lock, std::adopt_lock);
     DoSearchAbort();
 }
 
@@ -372,7 +375,7 @@ void TFindFile::DoSearchAbort() {
 TFolderIgnore TFindFile::DoFolderChange(const QString& folder) {
     TFolderIgnore answer = fiNone;
     if (m_abort || !OnFolderChange) return answer;
-    std::lock_guard<std::recursive_timed_mutex> hold(m_lock);
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
     // Tested again under the lock: nothing is reported once OnSearchAbort has run.
     if (!m_abort) OnFolderChange(this, folder, answer);
     return answer;
@@ -385,7 +388,7 @@ void TFindFile::DoFileMatch(const QString& folder, const TFoundEntry& entry) {
     details.Location = folder;
     details.Name = entry.Name;
     details.SetEntry(entry, entry.DetailsRead);
-    std::lock_guard<std::recursive_timed_mutex> hold(m_lock);
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
     if (!m_abort) OnFileMatch(this, details);
 }
 

@@ -114,7 +114,7 @@ private:
     void WorkerFinished();
     void NoteUnreadable(const QString& folder);
 
-    std::recursive_timed_mutex m_lock;
+    std::recursive_mutex m_lock;
     std::atomic<bool> m_abort{false};
     std::atomic<bool> m_busy{false};
     bool m_destroying = false;
