@@ -7,6 +7,8 @@
 #include "ConfiguredHotKeys.h"
 #include "DateTime.h"
 #include "ErrorGuard.h"
+#include "FindFile.h"
+#include "FolderMonitor.h"
 #include "HotKeyManager.h"
 #include "LanguageSetup.h"
 #include "Messages.h"
@@ -157,6 +159,22 @@ void TfrmMain::Design() {
     objSkinManager = new TsSkinManager(this);
     objSkinManager->setObjectName(QStringLiteral("objSkinManager"));
 
+    objFindFile = new TFindFile(this);
+    objFindFile->setObjectName(QStringLiteral("objFindFile"));
+    objFindFile->Criteria.Files.SetFileName(QStringLiteral("*.lng"));
+    objFindFile->Criteria.Files.SetSubfolders(false);
+    objFindSkin = new TFindFile(this);
+    objFindSkin->setObjectName(QStringLiteral("objFindSkin"));
+    objFindSkin->Criteria.Files.SetFileName(QStringLiteral("*.asz"));
+    objFindSkin->Criteria.Files.SetSubfolders(false);
+    objFindSkin->OnFileMatch = [](TFindFile*, const TFileDetails& file) {
+        // objFindSkinFileMatch: the skin's name is its file name without the extension.
+        if (!file.Name.isEmpty()) AppConfig.SkinList << file.Name.chopped(4);
+    };
+
+    FolderMonitor = new TFolderMonitor(this);
+    FolderMonitor->setObjectName(QStringLiteral("FolderMonitor"));
+
     tmrClose = new QTimer(this);
     tmrClose->setObjectName(QStringLiteral("tmrClose"));
     tmrClose->setInterval(1000);
@@ -286,11 +304,9 @@ void TfrmMain::SetUpLanguage() {
 void TfrmMain::ShowSplash() {}
 
 void TfrmMain::ListSkins() {
-    AppConfig.SkinList.clear();
     AppConfig.SkinList << strSkinNone;
-    const QDir skins(AppConfig.AppPath + QStringLiteral("skins"));
-    for (const QString& file : skins.entryList({QStringLiteral("*.asz")}, QDir::Files, QDir::Name))
-        if (!file.isEmpty()) AppConfig.SkinList << file.chopped(4);
+    objFindSkin->Criteria.Files.SetLocation(AppConfig.AppPath + QStringLiteral("skins"));
+    objFindSkin->Execute();
 }
 
 void TfrmMain::ApplySkin() {
@@ -317,7 +333,9 @@ void TfrmMain::UnregisterConfiguredHotKeys() {
 
 void TfrmMain::LowerProcessPriority() {}
 
-void TfrmMain::PointFolderMonitor() {}
+void TfrmMain::PointFolderMonitor() {
+    FolderMonitor->PointAt(AppConfig.MonitorFolder, AppConfig.MonitorActive);
+}
 
 void TfrmMain::SwitchAlarm(bool on) {
     if (on)

@@ -13,6 +13,8 @@
 class QAction;
 class THotKeyManager;
 class TsSkinManager;
+class TFindFile;
+class TFolderMonitor;
 class TQLanguageSource;
 class TQFormLocalizer;
 class QMenu;
@@ -37,6 +39,12 @@ public:
     QTimer* objAlarm = nullptr;
     THotKeyManager* HKManager = nullptr;
     TsSkinManager* objSkinManager = nullptr;
+    // The folder monitor: its timer tmrFolderMon, its search objFindMonitor and the change notifier
+    // objShellVozirid.
+    TFolderMonitor* FolderMonitor = nullptr;
+    // The searches of start-up: language files and skins.
+    TFindFile* objFindFile = nullptr;
+    TFindFile* objFindSkin = nullptr;
     // The language every window's localizer reads, and this form's own localizer.
     TQLanguageSource* LangSource = nullptr;
     TQFormLocalizer* Localizer = nullptr;

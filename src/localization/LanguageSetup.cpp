@@ -45,10 +45,13 @@ void objFindFileFileMatch(TQLanguageSource& LangSource, const QString& folder, c
 void SetUpLanguages(TQLanguageSource& LangSource) {
     const QString folder = AppConfig.AppPath + QStringLiteral("languages");
     for (const QString& file : ListLanguageFiles(folder)) objFindFileFileMatch(LangSource, folder, file);
+    ChooseLanguage(LangSource);
+    LoadMessages(LangSource);
+}
 
+void ChooseLanguage(TQLanguageSource& LangSource) {
     for (int i = 1; i < LangSource.LanguageCount(); ++i)
         if (LangSource.GetLanguageName(i) == AppConfig.AppLanguage) AppConfig.LanguageIndex = i;
-    LoadMessages(LangSource);
 }
 
 void LoadMessages(TQLanguageSource& LangSource) {

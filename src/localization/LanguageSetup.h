@@ -27,6 +27,9 @@ void objFindFileFileMatch(TQLanguageSource& LangSource, const QString& folder, c
 // Lists AppPath + "languages", chooses AppConfig.LanguageIndex by AppConfig.AppLanguage (the last
 // entry of that exact name; 0, the built-in English, when none) and calls LoadMessages.
 void SetUpLanguages(TQLanguageSource& LangSource);
+// Chooses AppConfig.LanguageIndex: the last language of the list whose name equals AppLanguage, else
+// the built-in English entry.
+void ChooseLanguage(TQLanguageSource& LangSource);
 
 // Activates AppConfig.LanguageIndex, reads the 60 message texts from its "Messages" section (English
 // defaults for what it lacks) and localizes every registered window again.

@@ -215,7 +215,7 @@ TEST_F(TrayForm, SkinsAreListedByNameAfterNone) {
     }
     folder->OpenDataModule(false);
     form = std::make_unique<TfrmMain>();
-    EXPECT_EQ(AppConfig.SkinList, QStringList({"<None>", "Dark Blue", "Zinc", "aqua"}));
+    EXPECT_EQ(AppConfig.SkinList, QStringList({"<None>", "aqua", "Dark Blue", "Zinc"}));
 }
 
 TEST(TrayBalloons, TitleAndTextAreCutToWhatTheTrayKeeps) {
