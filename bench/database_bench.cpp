@@ -113,6 +113,9 @@ int main(int argc, char** argv) {
     const double countUs = MsSince(t) * 1000.0 / kCalls;
     std::printf("locate by id: %.3f us per call; record count: %.3f us per call (%lld)\n", locateUs, countUs,
                 sum % 10);
+    t.restart();
+    files.Refresh();
+    std::printf("refresh of the %d-row list: %.1f ms\n", files.RecordCount(), MsSince(t));
     delete dataMod;
     dataMod = nullptr;
     return 0;

@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 QString EngineError(sqlite3* db, int rc) {
@@ -74,6 +75,9 @@ void TDatabase::Open() {
         ExecRaw(db, "PRAGMA locking_mode=EXCLUSIVE");
         ExecRaw(db, "BEGIN EXCLUSIVE; COMMIT;");
         ExecRaw(db, "PRAGMA foreign_keys=ON");
+        // Every page read is decrypted: a cache that holds a large wallpaper list spares the second
+        // read of it (a refresh right after a select).
+        ExecRaw(db, "PRAGMA cache_size=-16384");
     } catch (...) {
         sqlite3_close(db);
         throw;
@@ -285,6 +289,129 @@ QVariant TQuery::FieldByName(const QString& name) const {
 }
 
 // ---------------------------------------------------------------------------------------------------
+// TRowStore
+
+void TRowStore::Clear(int columns) {
+    m_cells.clear();
+    m_buffer.clear();
+    m_columns = columns;
+}
+
+void TRowStore::AppendFromStatement(sqlite3_stmt* statement, int firstColumn) {
+    for (int c = firstColumn; c < firstColumn + m_columns; ++c) {
+        Cell cell;
+        switch (sqlite3_column_type(statement, c)) {
+        case SQLITE_INTEGER:
+            cell.kind = Cell::Integer;
+            cell.value = sqlite3_column_int64(statement, c);
+            break;
+        case SQLITE_FLOAT: {
+            cell.kind = Cell::Real;
+            const double d = sqlite3_column_double(statement, c);
+            std::memcpy(&cell.value, &d, sizeof d);
+            break;
+        }
+        case SQLITE_NULL:
+            break;
+        default: {
+            const bool blob = sqlite3_column_type(statement, c) == SQLITE_BLOB;
+            const char* data = blob ? static_cast<const char*>(sqlite3_column_blob(statement, c))
+                                    : reinterpret_cast<const char*>(sqlite3_column_text(statement, c));
+            cell.kind = blob ? Cell::Blob : Cell::Text;
+            cell.length = static_cast<uint32_t>(sqlite3_column_bytes(statement, c));
+            cell.value = m_buffer.size();
+            m_buffer.append(data, cell.length);
+        }
+        }
+        m_cells.push_back(cell);
+    }
+}
+
+TRowStore::Cell TRowStore::Store(const QVariant& value) {
+    Cell cell;
+    if (value.isNull()) return cell;
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        cell.kind = Cell::Integer;
+        cell.value = value.toLongLong();
+        return cell;
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        cell.kind = Cell::Real;
+        const double d = value.toDouble();
+        std::memcpy(&cell.value, &d, sizeof d);
+        return cell;
+    }
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        cell.kind = Cell::Blob;
+        cell.length = static_cast<uint32_t>(bytes.size());
+        cell.value = m_buffer.size();
+        m_buffer.append(bytes);
+        return cell;
+    }
+    default: {
+        const QByteArray text = value.toString().toUtf8();
+        cell.kind = Cell::Text;
+        cell.length = static_cast<uint32_t>(text.size());
+        cell.value = m_buffer.size();
+        m_buffer.append(text);
+        return cell;
+    }
+    }
+}
+
+void TRowStore::Append(const QVector<QVariant>& values) {
+    for (int c = 0; c < m_columns; ++c) m_cells.push_back(Store(values.value(c)));
+}
+
+void TRowStore::Replace(int row, const QVector<QVariant>& values) {
+    for (int c = 0; c < m_columns; ++c)
+        m_cells[static_cast<size_t>(row) * m_columns + c] = Store(values.value(c));
+}
+
+void TRowStore::Erase(int row) {
+    const auto first = m_cells.begin() + static_cast<std::ptrdiff_t>(row) * m_columns;
+    m_cells.erase(first, first + m_columns);
+}
+
+QVariant TRowStore::Value(int row, int column) const {
+    const Cell& cell = m_cells[static_cast<size_t>(row) * m_columns + column];
+    switch (cell.kind) {
+    case Cell::Integer:
+        return QVariant(static_cast<qlonglong>(cell.value));
+    case Cell::Real: {
+        double d;
+        std::memcpy(&d, &cell.value, sizeof d);
+        return QVariant(d);
+    }
+    case Cell::Text:
+        return QVariant(
+            QString::fromUtf8(m_buffer.constData() + cell.value, static_cast<qsizetype>(cell.length)));
+    case Cell::Blob:
+        return QVariant(QByteArray(m_buffer.constData() + cell.value, static_cast<qsizetype>(cell.length)));
+    case Cell::Null:
+        break;
+    }
+    return QVariant();
+}
+
+QVector<QVariant> TRowStore::Row(int row) const {
+    QVector<QVariant> values(m_columns);
+    for (int c = 0; c < m_columns; ++c) values[c] = Value(row, c);
+    return values;
+}
+
+// ---------------------------------------------------------------------------------------------------
 // TTable
 
 TTable::TTable(TDatabase& db, QString tableName) : TableName(std::move(tableName)), m_db(db) {}
@@ -305,12 +432,10 @@ void TTable::LoadRows() {
         m_fieldIndex.insert(m_fields.last().toLower(), c - 1);
     }
     m_rowids.clear();
-    m_rows.clear();
+    m_rows.Clear(columns - 1);
     while (statement.Step()) {
-        m_rowids.push_back(statement.Column(0).toLongLong());
-        QVector<QVariant> row(columns - 1);
-        for (int c = 1; c < columns; ++c) row[c - 1] = statement.Column(c);
-        m_rows.push_back(std::move(row));
+        m_rowids.push_back(sqlite3_column_int64(statement.Handle(), 0));
+        m_rows.AppendFromStatement(statement.Handle(), 1);
     }
     m_indexes.clear();
     m_insert.reset();
@@ -327,7 +452,7 @@ void TTable::Open() {
 
 void TTable::Close() {
     m_active = false;
-    m_rows.clear();
+    m_rows.Clear(0);
     m_rowids.clear();
     m_indexes.clear();
     m_insert.reset();
@@ -343,7 +468,7 @@ void TTable::Refresh() {
     const qint64 rowid = m_current >= 0 ? m_rowids[m_current] : -1;
     const int oldIndex = m_current;
     LoadRows();
-    if (m_rows.empty()) {
+    if (m_rows.Empty()) {
         m_current = -1;
         m_eof = m_bof = true;
         return;
@@ -352,13 +477,13 @@ void TTable::Refresh() {
     if (it != m_rowids.end() && *it == rowid)
         m_current = static_cast<int>(it - m_rowids.begin());
     else
-        m_current = std::clamp(oldIndex, 0, static_cast<int>(m_rows.size()) - 1);
+        m_current = std::clamp(oldIndex, 0, m_rows.Count() - 1);
     m_eof = m_bof = false;
 }
 
 int TTable::RecordCount() const {
     CheckActive();
-    return static_cast<int>(m_rows.size());
+    return m_rows.Count();
 }
 
 int TTable::RecNo() const {
@@ -367,7 +492,7 @@ int TTable::RecNo() const {
 }
 
 void TTable::SetCurrent(int index) {
-    m_current = m_rows.empty() ? -1 : index;
+    m_current = m_rows.Empty() ? -1 : index;
 }
 
 void TTable::First() {
@@ -375,15 +500,15 @@ void TTable::First() {
     Cancel();
     SetCurrent(0);
     m_bof = true;
-    m_eof = m_rows.empty();
+    m_eof = m_rows.Empty();
 }
 
 void TTable::Last() {
     CheckActive();
     Cancel();
-    SetCurrent(static_cast<int>(m_rows.size()) - 1);
+    SetCurrent(m_rows.Count() - 1);
     m_eof = true;
-    m_bof = m_rows.empty();
+    m_bof = m_rows.Empty();
 }
 
 void TTable::Next() {
@@ -396,11 +521,11 @@ void TTable::Prior() {
 int TTable::MoveBy(int count) {
     CheckActive();
     Cancel();
-    if (m_rows.empty()) {
+    if (m_rows.Empty()) {
         m_eof = m_bof = true;
         return 0;
     }
-    const int last = static_cast<int>(m_rows.size()) - 1;
+    const int last = m_rows.Count() - 1;
     const int target =
         static_cast<int>(std::clamp<long long>(static_cast<long long>(m_current) + count, 0, last));
     const int moved = target - m_current;
@@ -424,9 +549,8 @@ int TTable::FieldIndexOrThrow(const QString& field) const {
 void TTable::RebuildIndex(int field) const {
     QHash<QString, int>& index = m_indexes[field];
     index.clear();
-    index.reserve(static_cast<qsizetype>(m_rows.size()));
-    for (int i = static_cast<int>(m_rows.size()) - 1; i >= 0; --i)
-        index.insert(ValueKey(m_rows[i][field]), i);
+    index.reserve(m_rows.Count());
+    for (int i = m_rows.Count() - 1; i >= 0; --i) index.insert(ValueKey(m_rows.Value(i, field)), i);
 }
 
 bool TTable::Locate(const QString& field, const QVariant& value) {
@@ -447,7 +571,7 @@ QVariant TTable::FieldByName(const QString& field) const {
     const int f = FieldIndexOrThrow(field);
     if (m_state != State::Browse) return m_buffer[f];
     if (m_current < 0) return QVariant();
-    return m_rows[m_current][f];
+    return m_rows.Value(m_current, f);
 }
 
 QString TTable::FieldAsString(const QString& field) const {
@@ -470,7 +594,7 @@ void TTable::Edit() {
     Cancel();
     if (m_current < 0) throw EDatabaseError(QStringLiteral("Cannot edit an empty table"));
     m_state = State::Edit;
-    m_buffer = m_rows[m_current];
+    m_buffer = m_rows.Row(m_current);
     m_changed = QVector<bool>(m_fields.size(), false);
 }
 
@@ -526,10 +650,10 @@ void TTable::Post() {
             for (int f = 0; f < m_fields.size(); ++f) row[f] = m_readBack->Column(f);
         m_readBack->Reset();
         m_rowids.push_back(rowid);
-        m_rows.push_back(std::move(row));
-        const int index = static_cast<int>(m_rows.size()) - 1;
+        m_rows.Append(row);
+        const int index = m_rows.Count() - 1;
         for (auto it = m_indexes.begin(); it != m_indexes.end(); ++it) {
-            const QString key = ValueKey(m_rows[index][it.key()]);
+            const QString key = ValueKey(row[it.key()]);
             if (!it.value().contains(key)) it.value().insert(key, index);
         }
         m_current = index;
@@ -545,7 +669,7 @@ void TTable::Post() {
         update.Step();
         for (int f = 0; f < m_fields.size(); ++f)
             if (m_changed[f]) m_indexes.remove(f);
-        m_rows[m_current] = m_buffer;
+        m_rows.Replace(m_current, m_buffer);
     }
     m_state = State::Browse;
     m_buffer.clear();
@@ -566,17 +690,17 @@ void TTable::Delete() {
     TStatement del(m_db, QStringLiteral("DELETE FROM \"%1\" WHERE rowid=?").arg(TableName));
     del.Bind(1, m_rowids[m_current]);
     del.Step();
-    m_rows.erase(m_rows.begin() + m_current);
+    m_rows.Erase(m_current);
     m_rowids.erase(m_rowids.begin() + m_current);
     m_indexes.clear();
-    if (m_rows.empty()) {
+    if (m_rows.Empty()) {
         m_current = -1;
         m_eof = m_bof = true;
         return;
     }
     // The row after the deleted one becomes current; after the last row, the new last row.
-    m_eof = m_current >= static_cast<int>(m_rows.size());
-    if (m_eof) m_current = static_cast<int>(m_rows.size()) - 1;
+    m_eof = m_current >= m_rows.Count();
+    if (m_eof) m_current = m_rows.Count() - 1;
     m_bof = false;
 }
 
@@ -585,7 +709,7 @@ void TTable::EmptyTable() {
     Cancel();
     TStatement del(m_db, QStringLiteral("DELETE FROM \"%1\"").arg(TableName));
     del.Step();
-    m_rows.clear();
+    m_rows.Clear(m_fields.size());
     m_rowids.clear();
     m_indexes.clear();
     m_current = -1;

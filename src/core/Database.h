@@ -62,6 +62,7 @@ public:
     // Advances to the next row; false when there is none.
     bool Step();
     void Reset();
+    sqlite3_stmt* Handle() const { return m_stmt; }
     int ColumnCount() const;
     QString ColumnName(int column) const;
     QVariant Column(int column) const;
@@ -120,6 +121,33 @@ private:
     TRowSet m_rows;
     int m_recNo = 0;
     bool m_active = false;
+};
+
+// The rows of a table held compactly: one flat array of cells and one buffer for every text, so
+// that reading a large table does not make an object per value. Values are made when asked for.
+class TRowStore {
+public:
+    void Clear(int columns);
+    int Count() const { return m_columns ? static_cast<int>(m_cells.size()) / m_columns : 0; }
+    bool Empty() const { return m_cells.empty(); }
+    // Appends the current row of a statement, from its column firstColumn on.
+    void AppendFromStatement(sqlite3_stmt* statement, int firstColumn);
+    void Append(const QVector<QVariant>& values);
+    void Replace(int row, const QVector<QVariant>& values);
+    void Erase(int row);
+    QVariant Value(int row, int column) const;
+    QVector<QVariant> Row(int row) const;
+
+private:
+    struct Cell {
+        enum Kind : uint8_t { Null, Integer, Real, Text, Blob } kind = Null;
+        uint32_t length = 0;
+        int64_t value = 0; // the integer, the bits of the double, or the offset in the buffer
+    };
+    Cell Store(const QVariant& value);
+    std::vector<Cell> m_cells;
+    QByteArray m_buffer;
+    int m_columns = 0;
 };
 
 // A table with one current row, navigated like a data set: first, last, next, prior, move by,
@@ -184,7 +212,7 @@ private:
     QStringList m_fields; // the table's columns
     QHash<QString, int> m_fieldIndex;
     std::vector<qint64> m_rowids;
-    std::vector<QVector<QVariant>> m_rows;
+    TRowStore m_rows;
     int m_current = -1;
     bool m_eof = true;
     bool m_bof = true;

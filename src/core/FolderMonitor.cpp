@@ -1,5 +1,7 @@
 #include "FolderMonitor.h"
 
+#include "TrayBalloon.h"
+
 #include "ErrorGuard.h"
 #include "Exceptions.h"
 #include "Messages.h"
@@ -14,7 +16,6 @@
 
 namespace {
 constexpr int kMonitorIntervalMs = 5000;
-constexpr int kBalloonTimeoutMs = 10000;
 
 // The key under which two paths count as the same file on this file system.
 inline QString PathKey(const QString& path) {
@@ -107,9 +108,7 @@ void TFolderMonitor::objFindMonitorSearchFinish(TFindFile* sender) {
     if (!Guarded([&] { counts = SynchronizeList(*dataMod, watched, found, unreadable); })) return;
 
     const QString summary = SummaryText(counts);
-    if (!summary.isEmpty())
-        if (IBalloonSink* sink = BalloonSink())
-            sink->ShowBalloon(AppConfig.AppTitle, summary, BalloonIcon::Info, kBalloonTimeoutMs);
+    if (!summary.isEmpty()) ShowTrayBalloon(summary, BalloonIcon::Info);
     tmrFolderMon.stop();
 }
 
