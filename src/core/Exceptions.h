@@ -34,3 +34,16 @@ class EInOutError : public Exception {
 public:
     using Exception::Exception;
 };
+
+// The autostart entry could not be opened, written or deleted.
+class ERegistryException : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// A download got no answer from the web site: bad address, refused connection, timeout or a transfer
+// broken off. A server that answers with an error status is a failed download instead (false).
+class EInternetError : public Exception {
+public:
+    using Exception::Exception;
+};
