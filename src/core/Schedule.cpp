@@ -16,7 +16,9 @@
 #include "QLocalSource.h"
 #include "ScheduleCalc.h"
 #include "SkinManager.h"
+#include "SystemServices.h"
 #include "TrayBalloon.h"
+#include "platform/EndSession.h"
 #include "platform/SingleInstance.h"
 #include "tConfig.h"
 #include "uData.h"
@@ -175,6 +177,10 @@ void TfrmMain::Design() {
     FolderMonitor = new TFolderMonitor(this);
     FolderMonitor->setObjectName(QStringLiteral("FolderMonitor"));
 
+    // The end of the session (log-off, shutdown) reaches the form as WMEndSession.
+    m_endSession =
+        std::make_unique<platform::EndSessionWatcher>([this] { Guarded([this] { WMEndSession(); }); });
+
     tmrClose = new QTimer(this);
     tmrClose->setObjectName(QStringLiteral("tmrClose"));
     tmrClose->setInterval(1000);
@@ -331,7 +337,9 @@ void TfrmMain::UnregisterConfiguredHotKeys() {
     UnregisterHotKeys(*HKManager);
 }
 
-void TfrmMain::LowerProcessPriority() {}
+void TfrmMain::LowerProcessPriority() {
+    SetIdlePriority();
+}
 
 void TfrmMain::PointFolderMonitor() {
     FolderMonitor->PointAt(AppConfig.MonitorFolder, AppConfig.MonitorActive);
@@ -434,7 +442,9 @@ void TfrmMain::mnuVoziriDandomClick() {
 void TfrmMain::mnuChangeUsingID() {
     RunChangeCommand(ChangeKind::PendingId, ChangeWallpaper);
 }
-void TfrmMain::mnuLockComputerClick() {}
+void TfrmMain::mnuLockComputerClick() {
+    LockComputer();
+}
 
 void TfrmMain::objAlarmAlarm() {
     SchedulerTick(AppConfig, Now(), dataMod->tabFiles.RecordCount(),

@@ -23,6 +23,7 @@ class QTimer;
 
 namespace platform {
 class SingleInstance;
+class EndSessionWatcher;
 }
 
 class TfrmMain : public QWidget, private IBalloonSink {
@@ -133,6 +134,7 @@ private:
     bool PopupPreviewShown();
 
     std::unique_ptr<platform::SingleInstance> abfOneInstance1;
+    std::unique_ptr<platform::EndSessionWatcher> m_endSession;
     bool m_secondInstance = false;
     int8_t m_closeCounter = 0;
 };

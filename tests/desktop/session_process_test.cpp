@@ -1,0 +1,57 @@
+// The program as a process under a session: it ends cleanly when the session ends (the signal a
+// session manager sends), and it lowers its own priority when the settings ask for it.
+#include "ProgramFolder.h"
+#include "ProgramProcess.h"
+
+#include <QFile>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <signal.h>
+
+namespace {
+
+int NiceOf(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) return -100;
+    const QByteArray line = stat.readAll();
+    // The fields after the command's closing parenthesis: state is field 3, nice field 19.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    return fields.value(16).toInt();
+}
+
+void StartInFolder(QProcess& program, const TestProgramFolder& folder) {
+    InstallProgramInto(folder.Path());
+    StartProgram(program, folder.Path());
+    ASSERT_FALSE(program.waitForFinished(1500)) << "the program ended at start";
+}
+
+TEST(SessionProcess, TheEndOfTheSessionEndsTheProgramCleanly) {
+    for (const int signal : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        DatabaseRecipe recipe;
+        recipe.Set.insert("HK_USEHOTKEYS", "T");
+        TestProgramFolder folder(recipe);
+        QProcess program;
+        StartInFolder(program, folder);
+        ::kill(static_cast<pid_t>(program.processId()), signal);
+        ASSERT_TRUE(program.waitForFinished(10000));
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit); // handled, not killed by the signal
+        EXPECT_EQ(program.exitCode(), 0);
+    }
+}
+
+TEST(SessionProcess, TheLowPriorityIsTakenAtStart) {
+    for (const char* priority : {"0", "1"}) {
+        DatabaseRecipe recipe;
+        recipe.Set.insert("APP_PRIORITY", priority);
+        TestProgramFolder folder(recipe);
+        QProcess program;
+        StartInFolder(program, folder);
+        EXPECT_EQ(NiceOf(program.processId()),
+                  QByteArray(priority) == "1" ? 19 : NiceOf(QCoreApplication::applicationPid()));
+        program.terminate();
+        EXPECT_TRUE(program.waitForFinished(10000));
+    }
+}
+
+} // namespace
