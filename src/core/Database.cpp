@@ -27,6 +27,32 @@ void ExecRaw(sqlite3* db, const char* sql) {
     }
 }
 
+// How a value is stored: the engine keeps integers, reals, texts and blobs.
+enum class ValueKind { Null, Integer, Real, Text, Blob };
+ValueKind KindOf(const QVariant& value) {
+    if (value.isNull()) return ValueKind::Null;
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        return ValueKind::Integer;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return ValueKind::Real;
+    case QMetaType::QByteArray:
+        return ValueKind::Blob;
+    default:
+        return ValueKind::Text;
+    }
+}
+
 QString ValueKey(const QVariant& value) {
     // Integers and their decimal text locate the same row, as a data set's typed field would.
     return value.isNull() ? QString() : value.toString();
@@ -142,38 +168,28 @@ TStatement::~TStatement() {
 
 void TStatement::Bind(int index, const QVariant& value) {
     int rc = SQLITE_OK;
-    if (value.isNull()) {
+    switch (KindOf(value)) {
+    case ValueKind::Null:
         rc = sqlite3_bind_null(m_stmt, index);
-    } else {
-        switch (value.typeId()) {
-        case QMetaType::Bool:
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Char:
-        case QMetaType::SChar:
-        case QMetaType::UChar:
-            rc = sqlite3_bind_int64(m_stmt, index, value.toLongLong());
-            break;
-        case QMetaType::Double:
-        case QMetaType::Float:
-            rc = sqlite3_bind_double(m_stmt, index, value.toDouble());
-            break;
-        case QMetaType::QByteArray: {
-            const QByteArray bytes = value.toByteArray();
-            rc = sqlite3_bind_blob64(m_stmt, index, bytes.constData(),
-                                     static_cast<sqlite3_uint64>(bytes.size()), SQLITE_TRANSIENT);
-            break;
-        }
-        default: {
-            const QByteArray text = value.toString().toUtf8();
-            rc = sqlite3_bind_text64(m_stmt, index, text.constData(),
-                                     static_cast<sqlite3_uint64>(text.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
-        }
-        }
+        break;
+    case ValueKind::Integer:
+        rc = sqlite3_bind_int64(m_stmt, index, value.toLongLong());
+        break;
+    case ValueKind::Real:
+        rc = sqlite3_bind_double(m_stmt, index, value.toDouble());
+        break;
+    case ValueKind::Blob: {
+        const QByteArray bytes = value.toByteArray();
+        rc = sqlite3_bind_blob64(m_stmt, index, bytes.constData(), static_cast<sqlite3_uint64>(bytes.size()),
+                                 SQLITE_TRANSIENT);
+        break;
+    }
+    case ValueKind::Text: {
+        const QByteArray text = value.toString().toUtf8();
+        rc = sqlite3_bind_text64(m_stmt, index, text.constData(), static_cast<sqlite3_uint64>(text.size()),
+                                 SQLITE_TRANSIENT, SQLITE_UTF8);
+        break;
+    }
     }
     if (rc != SQLITE_OK) Raise(m_db.Handle(), rc, QStringLiteral("Cannot bind parameter"));
 }
@@ -329,45 +345,31 @@ void TRowStore::AppendFromStatement(sqlite3_stmt* statement, int firstColumn) {
 
 TRowStore::Cell TRowStore::Store(const QVariant& value) {
     Cell cell;
-    if (value.isNull()) return cell;
-    switch (value.typeId()) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
+    switch (KindOf(value)) {
+    case ValueKind::Null:
+        break;
+    case ValueKind::Integer:
         cell.kind = Cell::Integer;
         cell.value = value.toLongLong();
-        return cell;
-    case QMetaType::Double:
-    case QMetaType::Float: {
+        break;
+    case ValueKind::Real: {
         cell.kind = Cell::Real;
         const double d = value.toDouble();
         std::memcpy(&cell.value, &d, sizeof d);
-        return cell;
+        break;
     }
-    case QMetaType::QByteArray: {
-        const QByteArray bytes = value.toByteArray();
-        cell.kind = Cell::Blob;
+    case ValueKind::Blob:
+    case ValueKind::Text: {
+        const bool blob = KindOf(value) == ValueKind::Blob;
+        const QByteArray bytes = blob ? value.toByteArray() : value.toString().toUtf8();
+        cell.kind = blob ? Cell::Blob : Cell::Text;
         cell.length = static_cast<uint32_t>(bytes.size());
         cell.value = m_buffer.size();
         m_buffer.append(bytes);
-        return cell;
-    }
-    default: {
-        const QByteArray text = value.toString().toUtf8();
-        cell.kind = Cell::Text;
-        cell.length = static_cast<uint32_t>(text.size());
-        cell.value = m_buffer.size();
-        m_buffer.append(text);
-        return cell;
+        break;
     }
     }
+    return cell;
 }
 
 void TRowStore::Append(const QVector<QVariant>& values) {

@@ -4,6 +4,7 @@
 #include "HotKeyManager.h"
 #include "HotkeysDesktop.h"
 #include "Messages.h"
+#include "Recorders.h"
 #include "Seams.h"
 #include "tConfig.h"
 
@@ -15,29 +16,13 @@ namespace {
 constexpr uint32_t kCtrlAltN = hkCtrl | hkAlt | 'N';
 constexpr uint32_t kCtrlAltP = hkCtrl | hkAlt | 'P';
 
-struct Balloon {
-    QString title, text;
-    BalloonIcon icon;
-    int timeoutMs;
-};
-
-class BalloonRecorder : public IBalloonSink {
-public:
-    void ShowBalloon(const QString& title, const QString& text, BalloonIcon icon, int timeoutMs) override {
-        shown.push_back({title, text, icon, timeoutMs});
-    }
-    std::vector<Balloon> shown;
-};
-
 class HotKeys : public ::testing::Test {
 protected:
     void SetUp() override {
         SetDefaultMessages();
         InitConfig(AppConfig);
-        SetBalloonSink(&balloons);
     }
     void TearDown() override {
-        SetBalloonSink(nullptr);
         HotkeysSetLock("Num_Lock", kXNumLock, false);
         HotkeysSetLock("Caps_Lock", kXLock, false);
     }
@@ -54,7 +39,7 @@ protected:
         ASSERT_TRUE(manager.UnregisterCode(hkCtrl | hkAlt | hkShift | 'Z'));
     }
 
-    BalloonRecorder balloons;
+    RecordingBalloons balloons;
 };
 
 TEST_F(HotKeys, PressesArriveWhateverTheLockKeys) {
@@ -103,11 +88,11 @@ TEST_F(HotKeys, CombinationHeldByAnotherProgramIsRefused) {
     QSignalSpy spy(&manager, &THotKeyManager::OnHotKeyPressed);
     EXPECT_FALSE(IsHotKeyCodeFree(kCtrlAltN));
     RegisterHotKeys(manager);
-    ASSERT_EQ(balloons.shown.size(), 1u);
-    EXPECT_EQ(balloons.shown[0].title, "Wallpaper title");
-    EXPECT_EQ(balloons.shown[0].text, "Can't assign hotkey: Ctrl+Alt+N");
-    EXPECT_EQ(balloons.shown[0].icon, BalloonIcon::Error);
-    EXPECT_EQ(balloons.shown[0].timeoutMs, 10000);
+    ASSERT_EQ(balloons.Balloons.size(), 1u);
+    EXPECT_EQ(balloons.Balloons[0].Title, "Wallpaper title");
+    EXPECT_EQ(balloons.Balloons[0].Text, "Can't assign hotkey: Ctrl+Alt+N");
+    EXPECT_EQ(balloons.Balloons[0].Icon, BalloonIcon::Error);
+    EXPECT_EQ(balloons.Balloons[0].TimeoutMs, 10000);
 
     // The refusal kept nothing, and the other hotkey works all the same.
     EXPECT_FALSE(manager.UnregisterCode(kCtrlAltN));
@@ -173,9 +158,9 @@ TEST_F(HotKeys, BadConfiguredCodes) {
     THotKeyManager manager;
     QSignalSpy spy(&manager, &THotKeyManager::OnHotKeyPressed);
     RegisterHotKeys(manager);
-    ASSERT_EQ(balloons.shown.size(), 2u);
-    EXPECT_EQ(balloons.shown[0].text, "Can't assign hotkey: Ctrl+Alt+N");
-    EXPECT_EQ(balloons.shown[1].text, "Can't assign hotkey: Ctrl+F13");
+    ASSERT_EQ(balloons.Balloons.size(), 2u);
+    EXPECT_EQ(balloons.Balloons[0].Text, "Can't assign hotkey: Ctrl+Alt+N");
+    EXPECT_EQ(balloons.Balloons[1].Text, "Can't assign hotkey: Ctrl+F13");
 
     // The hotkey with stray bits works, and reports the code as configured so that it compares
     // equal with the setting.
@@ -187,23 +172,23 @@ TEST_F(HotKeys, BadConfiguredCodes) {
     EXPECT_TRUE(IsHotKeyCodeFree(kCtrlAltN));
 
     // A key with no code and no name.
-    balloons.shown.clear();
+    balloons.Balloons.clear();
     AppConfig.HkNextWallpaper = hkCtrl;
     AppConfig.HkPrevWallpaper = AppConfig.HkRandomWallpaper = AppConfig.HkLockComputer = 0;
     RegisterHotKeys(manager);
-    ASSERT_EQ(balloons.shown.size(), 1u);
-    EXPECT_EQ(balloons.shown[0].text, "Can't assign hotkey: Ctrl+");
+    ASSERT_EQ(balloons.Balloons.size(), 1u);
+    EXPECT_EQ(balloons.Balloons[0].Text, "Can't assign hotkey: Ctrl+");
 
     // Without balloons a refusal is silent.
     SetBalloonSink(nullptr);
     RegisterHotKeys(manager);
     SetBalloonSink(&balloons);
-    EXPECT_EQ(balloons.shown.size(), 1u);
+    EXPECT_EQ(balloons.Balloons.size(), 1u);
 
     // No hotkeys configured: nothing registered, nothing shown.
     AppConfig.HkNextWallpaper = 0;
     RegisterHotKeys(manager);
-    EXPECT_EQ(balloons.shown.size(), 1u);
+    EXPECT_EQ(balloons.Balloons.size(), 1u);
     EXPECT_FALSE(manager.UnregisterCode(hkCtrl));
 }
 

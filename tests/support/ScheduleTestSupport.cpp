@@ -31,18 +31,6 @@ int ScriptedRandom::Between(int low, int high) {
     return m_values.isEmpty() ? low : m_values.takeFirst();
 }
 
-RecordingBalloons::RecordingBalloons() {
-    SetBalloonSink(this);
-}
-RecordingBalloons::~RecordingBalloons() {
-    SetBalloonSink(nullptr);
-}
-
-void RecordingBalloons::ShowBalloon(const QString& title, const QString& text, BalloonIcon icon,
-                                    int timeoutMs) {
-    Shown.append({title, text, icon, timeoutMs});
-}
-
 ScheduleDatabase::ScheduleDatabase() {
     InitConfig(AppConfig);
     SetDefaultMessages();

@@ -3,6 +3,7 @@
 // plays back chosen numbers, a balloon recorder and a wallpaper list in a real temporary database.
 
 #include "DateTime.h"
+#include "Recorders.h"
 #include "Seams.h"
 
 #include <QList>
@@ -37,22 +38,6 @@ public:
 
 private:
     QList<int> m_values;
-};
-
-struct ShownBalloon {
-    QString Title;
-    QString Text;
-    BalloonIcon Icon;
-    int TimeoutMs;
-};
-
-// Installed while it lives.
-class RecordingBalloons final : public IBalloonSink {
-public:
-    RecordingBalloons();
-    ~RecordingBalloons() override;
-    void ShowBalloon(const QString& title, const QString& text, BalloonIcon icon, int timeoutMs) override;
-    QList<ShownBalloon> Shown;
 };
 
 // A fresh database with the shipped settings in a temporary folder, opened by a data module that is

@@ -211,11 +211,11 @@ TEST_F(ChangeCommands, AnEmptyListShowsTheInformationBalloonAndStillReschedules)
     RunChangeCommand(ChangeKind::PendingId, changer.Fn());
 
     EXPECT_TRUE(changer.Paths.isEmpty());
-    ASSERT_EQ(balloons.Shown.size(), 1);
-    EXPECT_EQ(balloons.Shown[0].Title, AppConfig.AppTitle);
-    EXPECT_EQ(balloons.Shown[0].Text, QStringLiteral("There are no wallpapers in the list"));
-    EXPECT_EQ(balloons.Shown[0].Icon, BalloonIcon::Info);
-    EXPECT_EQ(balloons.Shown[0].TimeoutMs, 10000);
+    ASSERT_EQ(balloons.Balloons.size(), 1);
+    EXPECT_EQ(balloons.Balloons[0].Title, AppConfig.AppTitle);
+    EXPECT_EQ(balloons.Balloons[0].Text, QStringLiteral("There are no wallpapers in the list"));
+    EXPECT_EQ(balloons.Balloons[0].Icon, BalloonIcon::Info);
+    EXPECT_EQ(balloons.Balloons[0].TimeoutMs, 10000);
     EXPECT_EQ(AppConfig.WallpaperLastId, 7);
     EXPECT_EQ(db.StoredValue(QStringLiteral("WALLPAPER_LAST_ID")), QStringLiteral("7"));
     EXPECT_NEAR(AppConfig.LastChange, At(2024, 5, 6, 10, 0), 1e-8);
@@ -237,7 +237,7 @@ TEST_F(ChangeCommands, ASuccessfulChangeAppliesFolderPlusNameAndRemembersTheEntr
 
     EXPECT_EQ(changer.Paths, QStringList{QStringLiteral("/home/ana/Fotos de playa/Día 1 (copia).jpg")});
     EXPECT_EQ(changer.ConfigSeen, &AppConfig);
-    EXPECT_TRUE(balloons.Shown.isEmpty());
+    EXPECT_TRUE(balloons.Balloons.isEmpty());
     const int id = dataMod->tabFiles.FieldAsInteger(QStringLiteral("id"));
     EXPECT_EQ(AppConfig.WallpaperLastId, id);
     EXPECT_EQ(db.StoredValue(QStringLiteral("WALLPAPER_LAST_ID")), QString::number(id));
@@ -252,10 +252,10 @@ TEST_F(ChangeCommands, AFailedChangeShowsTheErrorAndTheNextCommandMovesOnFromIt)
 
     RunChangeCommand(ChangeKind::Next, changer.Fn());
 
-    ASSERT_EQ(balloons.Shown.size(), 1);
-    EXPECT_EQ(balloons.Shown[0].Text, changer.Error);
-    EXPECT_EQ(balloons.Shown[0].Icon, BalloonIcon::Error);
-    EXPECT_EQ(balloons.Shown[0].Title, AppConfig.AppTitle);
+    ASSERT_EQ(balloons.Balloons.size(), 1);
+    EXPECT_EQ(balloons.Balloons[0].Text, changer.Error);
+    EXPECT_EQ(balloons.Balloons[0].Icon, BalloonIcon::Error);
+    EXPECT_EQ(balloons.Balloons[0].Title, AppConfig.AppTitle);
     EXPECT_EQ(AppConfig.WallpaperLastId, missing);
     EXPECT_EQ(db.StoredValue(QStringLiteral("WALLPAPER_LAST_ID")), QString::number(missing));
     EXPECT_NEAR(AppConfig.LastChange, At(2024, 5, 6, 10, 0), 1e-8);

@@ -234,7 +234,7 @@ TEST_F(ScheduledRun, AOneMinuteIntervalChangesOncePerMinuteInListOrder) {
     Start();
     RunFor(4 * 60 + 30);
     EXPECT_EQ(applied, (QStringList{"a.jpg", "b.jpg", "c.jpg", "a.jpg"}));
-    EXPECT_TRUE(balloons.Shown.isEmpty());
+    EXPECT_TRUE(balloons.Balloons.isEmpty());
     EXPECT_EQ(db.StoredValue(QStringLiteral("WALLPAPER_LAST_ID")),
               QString::number(AppConfig.WallpaperLastId));
 }
@@ -281,8 +281,8 @@ TEST_F(ScheduledRun, AnEmptyListGivesOneBalloonPerIntervalAndNoPopup) {
     RunFor(150);
     EXPECT_TRUE(popups.isEmpty());
     EXPECT_TRUE(applied.isEmpty());
-    ASSERT_EQ(balloons.Shown.size(), 2);
-    EXPECT_EQ(balloons.Shown[0].Text, QStringLiteral("There are no wallpapers in the list"));
+    ASSERT_EQ(balloons.Balloons.size(), 2);
+    EXPECT_EQ(balloons.Balloons[0].Text, QStringLiteral("There are no wallpapers in the list"));
 }
 
 TEST_F(ScheduledRun, VanishedPicturesGiveOneErrorBalloonPerIntervalAndTheListMovesOn) {
@@ -304,8 +304,8 @@ TEST_F(ScheduledRun, VanishedPicturesGiveOneErrorBalloonPerIntervalAndTheListMov
                                 }});
     }
     EXPECT_EQ(tried, (QStringList{"/nowhere/a.jpg", "/nowhere/b.jpg"}));
-    ASSERT_EQ(balloons.Shown.size(), 2);
-    EXPECT_EQ(balloons.Shown[1].Icon, BalloonIcon::Error);
+    ASSERT_EQ(balloons.Balloons.size(), 2);
+    EXPECT_EQ(balloons.Balloons[1].Icon, BalloonIcon::Error);
 }
 
 // Settings the scheduler cannot use: over ten minutes of ticks nothing is changed, no popup opens,
@@ -340,7 +340,7 @@ TEST_F(ScheduledRun, UnusableSettingsNeverChangeOrRaise) {
         EXPECT_NO_THROW(RunFor(600)) << b.Name;
         EXPECT_TRUE(applied.isEmpty()) << b.Name;
         EXPECT_TRUE(popups.isEmpty()) << b.Name;
-        EXPECT_TRUE(balloons.Shown.isEmpty()) << b.Name;
+        EXPECT_TRUE(balloons.Balloons.isEmpty()) << b.Name;
     }
 }
 } // namespace
