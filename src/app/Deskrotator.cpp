@@ -10,8 +10,35 @@
 #include <QApplication>
 #include <QImageReader>
 #include <QScreen>
+#include <cstdio>
+
+#include <X11/Xlib.h>
+
+namespace {
+// The program lives in the desktop's notification area: without a display there is nothing for it
+// to do. Qt would end the process with an abort; a plain message says what is wrong.
+bool DisplayAvailable() {
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return true;
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+        std::fprintf(stderr,
+                     "Kelbo Wallpaper Vozirid needs a desktop session: no display is set (DISPLAY).\n");
+        return false;
+    }
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        std::fprintf(stderr,
+                     "Kelbo Wallpaper Vozirid needs a desktop session: the display %s cannot be opened.\n",
+                     qgetenv("DISPLAY").constData());
+        return false;
+    }
+    XCloseDisplay(display);
+    return true;
+}
+} // namespace
 
 int main(int argc, char* argv[]) {
+    if (!DisplayAvailable()) return 1;
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setApplicationName(AppConfig.AppTitle);

@@ -18,6 +18,7 @@
 #include "SkinManager.h"
 #include "SystemServices.h"
 #include "TrayBalloon.h"
+#include "WindowOpener.h"
 #include "platform/EndSession.h"
 #include "platform/SingleInstance.h"
 #include "tConfig.h"
@@ -56,28 +57,7 @@ QIcon CountdownFrame(int frame) {
     return QIcon(pixmap);
 }
 
-template <typename Window> Window* FindOpenWindow() {
-    Window* found = nullptr;
-    // The last one in the list of top-level windows wins, as with several open.
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* window = qobject_cast<Window*>(w)) found = window;
-    return found;
-}
 } // namespace
-
-// One window of each class: an open one is brought forward, otherwise a new one is made, owned by
-// the application, and shown without blocking.
-template <typename Window> void OpenSingleWindow() {
-    if (Window* open = FindOpenWindow<Window>()) {
-        open->show();
-        open->raise();
-        open->activateWindow();
-        return;
-    }
-    auto* window = new Window();
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->show();
-}
 
 QIcon TfrmMain::ApplicationIcon() {
     QIcon icon;

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcessEnvironment>
 #include <gtest/gtest.h>
 
 namespace {
@@ -56,6 +57,24 @@ TEST(StartupProcess, OnlyOneCopyRuns) {
     EXPECT_EQ(running.state(), QProcess::Running);
     running.terminate();
     EXPECT_TRUE(running.waitForFinished(10000));
+}
+
+TEST(StartupProcess, WithoutADisplayItSaysSoAndStops) {
+    TestProgramFolder folder;
+    InstallProgramInto(folder.Path());
+    for (const QString& display : {QString("DISPLAY="), QString("DISPLAY=:99")}) {
+        SCOPED_TRACE(display.toStdString());
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("QT_QPA_PLATFORM");
+        env.insert("DISPLAY", display.mid(8));
+        program.setProcessEnvironment(env);
+        program.start(folder.Path() + "kelbo-wallpaper", {});
+        ASSERT_TRUE(program.waitForFinished(10000));
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 1);
+        EXPECT_TRUE(program.readAllStandardError().contains("needs a desktop session"));
+    }
 }
 
 } // namespace
