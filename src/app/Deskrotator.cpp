@@ -52,7 +52,10 @@ int main(int argc, char* argv[]) {
     }
 
     const QScreen* screen = QGuiApplication::primaryScreen();
-    AppConfig.DpiScale = ComputeDpiScale(screen ? screen->logicalDotsPerInch() : 96.0);
+    // Qt scales windows itself on high-density screens; the screen's own pixels per inch are what
+    // the scale stands for.
+    AppConfig.DpiScale =
+        ComputeDpiScale(screen ? screen->logicalDotsPerInch() * screen->devicePixelRatio() : 96.0);
 
     frmMain = new TfrmMain();
     const int result = app.exec();
