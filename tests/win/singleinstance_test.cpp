@@ -24,9 +24,14 @@ TEST(SingleInstanceTest, ALaterCopyFindsTheFirstAndCallsItForward) {
         });
         EXPECT_FALSE(first.AnotherInstanceRunning());
 
-        // From another thread, as another process would: the handler still runs on the first's thread.
+        // From another thread, as another process on the same desktop would: the handler still runs on
+        // the first's thread.
         bool seen = false;
-        std::thread([&] { seen = platform::SingleInstance(name).AnotherInstanceRunning(); }).join();
+        const HDESK desktop = GetThreadDesktop(GetCurrentThreadId());
+        std::thread([&] {
+            SetThreadDesktop(desktop);
+            seen = platform::SingleInstance(name).AnotherInstanceRunning();
+        }).join();
         EXPECT_TRUE(seen);
         EXPECT_TRUE(wintest::PumpUntil([&] { return calls == 1; }, 3000));
         EXPECT_EQ(thread, GetCurrentThreadId());
