@@ -60,16 +60,13 @@ public:
     FolderWatch(const std::string& folder, HWND window, WPARAM generation)
         : m_window(window), m_generation(generation) {
         m_stop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-        HANDLE armed = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-        if (!m_stop || !armed) {
-            if (armed) CloseHandle(armed);
-            return;
-        }
-        m_thread = std::thread(&FolderWatch::Run, this, win::Widen(folder), armed);
+        m_armed = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        if (!m_stop || !m_armed) return;
+        m_thread = std::thread(&FolderWatch::Run, this, win::Widen(folder), m_armed);
         // Changes are recorded from the worker's first read on: once that has been issued, a change
-        // made by the caller right after this is not lost.
-        WaitForSingleObject(armed, 10000);
-        CloseHandle(armed);
+        // made by the caller right after this is not lost. A slow start (a network folder) does not
+        // hold the caller for long; the event stays open until the worker is done with it.
+        WaitForSingleObject(m_armed, 10000);
     }
 
     ~FolderWatch() {
@@ -78,6 +75,7 @@ public:
             m_thread.join();
         }
         if (m_stop) CloseHandle(m_stop);
+        if (m_armed) CloseHandle(m_armed);
     }
 
     FolderWatch(const FolderWatch&) = delete;
@@ -142,6 +140,7 @@ private:
     HWND m_window;
     WPARAM m_generation;
     HANDLE m_stop = nullptr;
+    HANDLE m_armed = nullptr;
     std::atomic<bool> m_pending{false};
     std::thread m_thread;
 };
