@@ -1,0 +1,210 @@
+// Changes below a folder on Windows: ReadDirectoryChangesW over the whole subtree on a worker thread,
+// which posts a notice to a message-only window of the owner's thread; the handler runs there.
+#include "platform/ChangeNotifier.h"
+
+#include "MessageWindow.h"
+#include "WinText.h"
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+constexpr wchar_t kWindowClass[] = L"KelboWallpaperChangeNotifier";
+constexpr UINT kChanged = WM_APP + 1;
+// Names of files and folders: created, deleted, renamed or moved, in the folder or below it.
+constexpr DWORD kFilter = FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME;
+
+// Wine watches, below the folder, only the subfolders made after the watch began and those a handle
+// has been opened to since; on Windows the whole subtree is watched by the system itself.
+bool RunningOnWine() {
+    static const bool wine = GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+    return wine;
+}
+
+// Opens (and closes again) every folder below root, parents before their children, so that Wine
+// watches the existing subtree. Links are not followed: they may lead back up the tree.
+void TouchSubfolders(const std::wstring& root) {
+    std::vector<std::wstring> pending{root};
+    while (!pending.empty()) {
+        const std::wstring folder = pending.back();
+        pending.pop_back();
+        WIN32_FIND_DATAW entry;
+        HANDLE find = FindFirstFileExW((folder + L"\\*").c_str(), FindExInfoBasic, &entry,
+                                       FindExSearchLimitToDirectories, nullptr, 0);
+        if (find == INVALID_HANDLE_VALUE) continue;
+        do {
+            const std::wstring name = entry.cFileName;
+            if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
+                (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) || name == L"." || name == L"..")
+                continue;
+            const std::wstring child = folder + L"\\" + name;
+            HANDLE handle = CreateFileW(child.c_str(), FILE_LIST_DIRECTORY,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+            if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+            pending.push_back(child);
+        } while (FindNextFileW(find, &entry));
+        FindClose(find);
+    }
+}
+
+// One folder watched by one worker thread, from construction to destruction.
+class FolderWatch {
+public:
+    // generation: carried by every notice, so that the owner can tell this watch's notices from those
+    // of a watch it has replaced.
+    FolderWatch(const std::string& folder, HWND window, WPARAM generation)
+        : m_window(window), m_generation(generation) {
+        m_stop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        m_armed = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        if (!m_stop || !m_armed) return;
+        m_thread = std::thread(&FolderWatch::Run, this, win::Widen(folder), m_armed);
+        // Changes are recorded from the worker's first read on: once that has been issued, a change
+        // made by the caller right after this is not lost. A slow start (a network folder) does not
+        // hold the caller for long; the event stays open until the worker is done with it.
+        WaitForSingleObject(m_armed, 10000);
+    }
+
+    ~FolderWatch() {
+        if (m_thread.joinable()) {
+            SetEvent(m_stop);
+            m_thread.join();
+        }
+        if (m_stop) CloseHandle(m_stop);
+        if (m_armed) CloseHandle(m_armed);
+    }
+
+    FolderWatch(const FolderWatch&) = delete;
+    FolderWatch& operator=(const FolderWatch&) = delete;
+
+    WPARAM Generation() const { return m_generation; }
+    // The owner has taken the notice: later changes post a new one.
+    void Taken() { m_pending = false; }
+
+private:
+    // One notice at a time: changes that come while one waits are in the batch it reports.
+    void Notify() {
+        if (!m_pending.exchange(true)) PostMessageW(m_window, kChanged, m_generation, 0);
+    }
+
+    void Run(std::wstring folder, HANDLE armed) {
+        HANDLE directory = CreateFileW(
+            folder.c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED, nullptr);
+        HANDLE completed = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        // The records themselves are not read (callers rescan), but the system needs room for them.
+        std::vector<DWORD> buffer(16 * 1024);
+        const auto bytes = static_cast<DWORD>(buffer.size() * sizeof(DWORD));
+        bool running = directory != INVALID_HANDLE_VALUE && completed;
+        while (running) {
+            OVERLAPPED overlapped = {};
+            overlapped.hEvent = completed;
+            ResetEvent(completed);
+            const bool issued = ReadDirectoryChangesW(directory, buffer.data(), bytes, TRUE, kFilter, nullptr,
+                                                      &overlapped, nullptr);
+            if (armed) {
+                if (issued && RunningOnWine()) TouchSubfolders(folder);
+                SetEvent(armed);
+                armed = nullptr;
+            }
+            if (!issued) break;
+            const HANDLE events[] = {m_stop, completed};
+            if (WaitForMultipleObjects(2, events, FALSE, INFINITE) != WAIT_OBJECT_0 + 1) {
+                CancelIoEx(directory, &overlapped);
+                DWORD ignored = 0;
+                GetOverlappedResult(directory, &overlapped, &ignored, TRUE);
+                break;
+            }
+            DWORD received = 0;
+            if (GetOverlappedResult(directory, &overlapped, &received, FALSE)) {
+                // Nothing received means more changes than the buffer holds: reported all the same.
+                Notify();
+            } else if (GetLastError() == ERROR_NOTIFY_ENUM_DIR) {
+                Notify();
+            } else {
+                // The folder itself went away (deleted, moved, its drive gone): that is a change, and
+                // the last this watch can see.
+                Notify();
+                running = false;
+            }
+        }
+        if (armed) SetEvent(armed);
+        if (completed) CloseHandle(completed);
+        if (directory != INVALID_HANDLE_VALUE) CloseHandle(directory);
+    }
+
+    HWND m_window;
+    WPARAM m_generation;
+    HANDLE m_stop = nullptr;
+    HANDLE m_armed = nullptr;
+    std::atomic<bool> m_pending{false};
+    std::thread m_thread;
+};
+
+} // namespace
+
+struct ChangeNotifier::Impl {
+    std::string directory;
+    bool enabled = false;
+    std::function<void()> handler;
+    std::unique_ptr<FolderWatch> watch;
+    WPARAM generation = 0;
+    win::MessageWindow window{kWindowClass, [this](UINT message, WPARAM wParam, LPARAM, LRESULT& result) {
+                                  if (message != kChanged) return false;
+                                  Changed(wParam);
+                                  result = 0;
+                                  return true;
+                              }};
+
+    ~Impl() { watch.reset(); }
+
+    void Restart() {
+        // The old worker is stopped before anything else: after this no notice of it is acted on.
+        watch.reset();
+        ++generation;
+        if (enabled && !directory.empty() && window.Handle())
+            watch = std::make_unique<FolderWatch>(directory, window.Handle(), generation);
+    }
+
+    void Changed(WPARAM noticeGeneration) {
+        // A notice of a watch since replaced or stopped (another folder, disabled) is stale.
+        if (!watch || noticeGeneration != watch->Generation()) return;
+        watch->Taken();
+        // A copy: the handler may change the directory or the handler.
+        const std::function<void()> onChange = handler;
+        if (onChange) onChange();
+    }
+};
+
+ChangeNotifier::ChangeNotifier() : m_impl(std::make_unique<Impl>()) {}
+ChangeNotifier::~ChangeNotifier() = default;
+
+void ChangeNotifier::SetDirectory(const std::string& folder) {
+    if (folder == m_impl->directory) return;
+    m_impl->directory = folder;
+    m_impl->Restart();
+}
+
+const std::string& ChangeNotifier::Directory() const {
+    return m_impl->directory;
+}
+
+void ChangeNotifier::SetEnabled(bool enabled) {
+    if (enabled == m_impl->enabled) return;
+    m_impl->enabled = enabled;
+    m_impl->Restart();
+}
+
+bool ChangeNotifier::Enabled() const {
+    return m_impl->enabled;
+}
+
+void ChangeNotifier::SetChangeHandler(std::function<void()> handler) {
+    m_impl->handler = std::move(handler);
+}
+
+} // namespace platform
