@@ -19,12 +19,12 @@ tWallConf CalcSmartFit(int32_t width, int32_t height) {
     W = width;
     H = height;
     const int32_t minPercent = AppConfig.WallpaperResampleMinPercent;
+    const QSize screen = ScreenSize();
+    const int32_t SW = screen.width(), SH = screen.height();
 
     if (W > H) {
         // (a) Too large, landscape: fit the width, keep the proportions.
         {
-            const QSize screen = ScreenSize();
-            const int32_t SW = screen.width(), SH = screen.height();
             if (W >= SW && H > SH) {
                 const int32_t p = (SW * 100) / W;
                 const int32_t nw = Snap((p * W) / 100, SW);
@@ -39,8 +39,6 @@ tWallConf CalcSmartFit(int32_t width, int32_t height) {
         // (b) Not larger than the screen: stretch when nearly as wide, centre from half the width,
         // tile below.
         {
-            const QSize screen = ScreenSize();
-            const int32_t SW = screen.width(), SH = screen.height();
             if (SW >= W && SH > H && !result.NeedResample) {
                 if (W >= SW * 50.0 / 100) {
                     const int32_t q = SW > 0 ? (W * 100) / SW : 0;
@@ -58,8 +56,6 @@ tWallConf CalcSmartFit(int32_t width, int32_t height) {
         }
         // (c) Wider than the screen but lower: fit the width.
         {
-            const QSize screen = ScreenSize();
-            const int32_t SW = screen.width(), SH = screen.height();
             if (SW < W && SH > H) {
                 const int32_t p = (SW * 100) / W;
                 H = (p * H) / 100;
@@ -74,8 +70,6 @@ tWallConf CalcSmartFit(int32_t width, int32_t height) {
 
     // (d) Too large, portrait or square: fit the height.
     {
-        const QSize screen = ScreenSize();
-        const int32_t SW = screen.width(), SH = screen.height();
         if (W >= SW && H > SH) {
             const int32_t p = (SH * 100) / H;
             const int32_t nw = Snap((p * W) / 100, SW);
@@ -89,8 +83,6 @@ tWallConf CalcSmartFit(int32_t width, int32_t height) {
     }
     // (e) Not larger than the screen: centre when wider than half the screen's height, else tile.
     {
-        const QSize screen = ScreenSize();
-        const int32_t SW = screen.width(), SH = screen.height();
         if (SW >= W && SH > H && !result.NeedResample) {
             if (W > SH * 50.0 / 100) {
                 result.Style = 1;
@@ -102,8 +94,6 @@ tWallConf CalcSmartFit(int32_t width, int32_t height) {
     }
     // (f) Higher than the screen but narrower: fit the height.
     {
-        const QSize screen = ScreenSize();
-        const int32_t SW = screen.width(), SH = screen.height();
         if (SW > W && SH < H) {
             const int32_t p = (SH * 100) / H;
             W = (p * W) / 100;
