@@ -244,7 +244,8 @@ void TfrmMain::BuildMenu() {
 }
 
 void TfrmMain::FormCreate() {
-    // 1. The folder monitor's state starts afresh; the built-in language first.
+    // 1. The folder monitor, made with the form, starts with an empty found list and its first pass
+    // still to come; the built-in language first.
     AppConfig.LanguageIndex = 0;
     // 2.
     setWindowTitle(AppConfig.AppTitle);
