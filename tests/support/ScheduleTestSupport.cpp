@@ -32,21 +32,11 @@ int ScriptedRandom::Between(int low, int high) {
 }
 
 ScheduleDatabase::ScheduleDatabase() {
-    InitConfig(AppConfig);
-    SetDefaultMessages();
-    DatabaseRecipe recipe;
-    recipe.OutFile = m_dir.filePath(QStringLiteral("data.db"));
-    MakeDatabase(recipe);
-    dataMod = new TdataMod();
-    dataMod->cnData.DatabaseFileName = recipe.OutFile;
-    dataMod->cnData.Password = DatabasePassword();
-    dataMod->cnData.Open();
-    dataMod->tabFiles.Open();
+    m_folder.OpenDataModule(false);
 }
 
 ScheduleDatabase::~ScheduleDatabase() {
-    delete dataMod;
-    dataMod = nullptr;
+    m_folder.CloseDataModule();
     InitConfig(AppConfig);
 }
 

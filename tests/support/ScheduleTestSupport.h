@@ -3,6 +3,7 @@
 // plays back chosen numbers, a balloon recorder and a wallpaper list in a real temporary database.
 
 #include "DateTime.h"
+#include "ProgramFolder.h"
 #include "Recorders.h"
 #include "Seams.h"
 
@@ -56,7 +57,7 @@ public:
     QString StoredValue(const QString& key) const;
 
 private:
-    QTemporaryDir m_dir;
+    TestProgramFolder m_folder;
 };
 
 // Sets TZ for the test process while it lives (Qt reads local time through the C library).

@@ -4,6 +4,7 @@
 #include "FolderMonitor.h"
 #include "MakeDatabase.h"
 #include "Messages.h"
+#include "ProgramFolder.h"
 #include "Seams.h"
 #include "SearchTestFiles.h"
 #include "tConfig.h"
@@ -27,23 +28,14 @@ struct BalloonRecorder : IBalloonSink {
 class MonitorPass : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetDefaultMessages();
-        DatabaseRecipe recipe;
-        recipe.OutFile = dir.path() + QStringLiteral("/data.db");
-        MakeDatabase(recipe);
-        dataMod = new TdataMod();
-        dataMod->cnData.DatabaseFileName = recipe.OutFile;
-        dataMod->cnData.Password = DatabasePassword();
-        dataMod->cnData.Open();
-        dataMod->tabFiles.Open();
+        folder.OpenDataModule(false);
         SetBalloonSink(&balloons);
-        root = dir.path() + QStringLiteral("/disk");
+        root = folder.Path() + QStringLiteral("disk");
         QDir().mkpath(root);
     }
     void TearDown() override {
         SetBalloonSink(nullptr);
-        delete dataMod;
-        dataMod = nullptr;
+        folder.CloseDataModule();
         AppConfig.MonitorFolder.clear();
     }
 
@@ -73,7 +65,7 @@ protected:
         Pass(monitor);
     }
 
-    QTemporaryDir dir;
+    TestProgramFolder folder;
     QString root;
     BalloonRecorder balloons;
 };
