@@ -2,11 +2,11 @@
 
 #include "Exceptions.h"
 #include "Paths.h"
+#include "Pictures.h"
 #include "ScreenSize.h"
 #include "Seams.h"
 
 #include <QFontMetrics>
-#include <QImageReader>
 #include <QLocale>
 #include <QPainter>
 
@@ -33,13 +33,14 @@ Measure MeasureText(const TFont& font, const QString& text) {
 } // namespace
 
 QImage LoadCalendarPicture(const QString& fileName) {
-    QImageReader reader(fileName, FormatForExtension(fileName));
-    reader.setAutoDetectImageFormat(false);
-    QImage picture = reader.read();
-    if (picture.isNull())
-        throw Exception(
-            QStringLiteral("Cannot load the picture \"%1\": %2").arg(fileName, reader.errorString()));
-    if (reader.format() == "bmp") {
+    const QByteArray format = FormatForExtension(fileName);
+    QImage picture;
+    try {
+        picture = ReadPicture(fileName, format);
+    } catch (const EConvertError& e) {
+        throw Exception(QStringLiteral("Cannot load the picture \"%1\": %2").arg(fileName, e.Message()));
+    }
+    if (format == "bmp") {
         // A bitmap's transparent colour is its bottom-left pixel.
         picture = picture.convertToFormat(QImage::Format_ARGB32);
         const QRgb key = picture.pixel(0, picture.height() - 1);

@@ -4,12 +4,12 @@
 #include "DesktopBackend.h"
 #include "Exceptions.h"
 #include "Messages.h"
+#include "Pictures.h"
 #include "ScreenSize.h"
 #include "SmartFit.h"
 #include "VCLImageUtils.h"
 
 #include <QFileInfo>
-#include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
 #include <QSaveFile>
@@ -17,22 +17,6 @@
 namespace {
 
 const char kWallpaperName[] = "xqb_wallpaper.bmp";
-
-// Decodes the picture with the decoder its extension names (a PNG named ".jpg" is not sniffed and
-// fails like a broken JPEG), then turns it into the 24-bit bitmap the image code works on. Alpha is
-// dropped, as the wallpaper is drawn without it.
-QImage Decode(const QString& path, const char* format) {
-    QImageReader reader(path, format);
-    reader.setAutoDetectImageFormat(false);
-    reader.setAutoTransform(false);
-    QImage picture = reader.read();
-    if (picture.isNull()) throw EConvertError(reader.errorString());
-    if (picture.hasAlphaChannel()) picture.convertTo(QImage::Format_RGB32);
-    picture.convertTo(kBitmap24Format);
-    if (picture.isNull() || picture.format() != kBitmap24Format)
-        throw EConvertError(QStringLiteral("Cannot convert the picture to 24 bits"));
-    return picture;
-}
 
 void Save(const QImage& bitmap, const QString& fileName) {
     // Written beside the old wallpaper and renamed over it, so the desktop never gets half a file.
@@ -85,7 +69,7 @@ QString ChangeWallpaper(const QString& path, tConfig& config) {
 
     if (format) {
         try {
-            QImage bitmap = Decode(path, format);
+            QImage bitmap = ReadBitmap24(path, format);
             if (filter < 9) {
                 if (config.WallpaperPosition == 3) {
                     const QSize screen = ScreenSize();

@@ -237,12 +237,18 @@ TEST_F(ImageCalendar, PicturesTransparencyAndFailures) {
     ASSERT_TRUE(background.save(backgroundFile, "BMP"));
 
     tConfig config = CalendarConfig();
-    config.CalBackground = backgroundFile;
     QImage bitmap(800, 600, QImage::Format_BGR888);
-    bitmap.fill(QColor(0, 0, 255));
-    DrawCalendar(bitmap, config);
-    EXPECT_EQ(bitmap.pixel(10 + 6, 20 + 6), qRgb(0, 255, 0));
-    EXPECT_EQ(bitmap.pixel(10 + 30, 20 + 2), qRgb(0, 0, 255)); // magenta was transparent
+    // Drawn at its own pixel size, whatever its name says ("@2x").
+    const QString highDensityName = dir.filePath(QStringLiteral("back@2x.bmp"));
+    ASSERT_TRUE(background.save(highDensityName, "BMP"));
+    for (const QString& file : {backgroundFile, highDensityName}) {
+        config.CalBackground = file;
+        bitmap.fill(QColor(0, 0, 255));
+        DrawCalendar(bitmap, config);
+        EXPECT_EQ(bitmap.pixel(10 + 6, 20 + 6), qRgb(0, 255, 0));
+        EXPECT_EQ(bitmap.pixel(10 + 14, 20 + 6), qRgb(0, 255, 0)) << file.toStdString();
+        EXPECT_EQ(bitmap.pixel(10 + 30, 20 + 2), qRgb(0, 0, 255)); // magenta was transparent
+    }
 
     // A missing picture behind today's number: the cells before today are drawn, then it fails.
     config.CalBackground.clear();

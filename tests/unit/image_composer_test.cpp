@@ -179,17 +179,22 @@ TEST_F(ImageComposer, PlacementAndResampling) {
     AppConfig.WallpaperResample = rfBilinear;
 
     // Smart fit centring with an odd difference: the extra background pixel is on the right/bottom.
+    // A name ending in "@2x" changes nothing: the picture is taken at its own pixel size.
     AppConfig.WallpaperPosition = 4;
-    ASSERT_EQ(ChangeWallpaper(Picture(QStringLiteral("c.png"), Solid(41, 23, Qt::white), "PNG"), AppConfig),
-              QString());
-    const QImage saved = Saved();
-    ASSERT_EQ(saved.size(), QSize(64, 48));
-    const QRgb background = qRgb(10, 20, 30);
-    EXPECT_EQ(saved.pixel(10, 20), background);
-    EXPECT_EQ(saved.pixel(11, 12), qRgb(255, 255, 255));
-    EXPECT_EQ(saved.pixel(51, 34), qRgb(255, 255, 255));
-    EXPECT_EQ(saved.pixel(52, 34), background);
-    EXPECT_EQ(saved.pixel(51, 35), background);
+    for (const char* name : {"c.png", "c@2x.png", "c@3x.jpg"}) {
+        const QString file = QString::fromLatin1(name);
+        ASSERT_EQ(ChangeWallpaper(Picture(file, Solid(41, 23, Qt::white), file.endsWith(".jpg") ? "JPEG" : "PNG"),
+                                  AppConfig),
+                  QString());
+        const QImage saved = Saved();
+        ASSERT_EQ(saved.size(), QSize(64, 48));
+        const QRgb background = qRgb(10, 20, 30);
+        EXPECT_EQ(saved.pixel(10, 20), background) << name;
+        EXPECT_EQ(QColor(saved.pixel(11, 12)).lightness(), 255) << name;
+        EXPECT_EQ(QColor(saved.pixel(51, 34)).lightness(), 255) << name;
+        EXPECT_EQ(saved.pixel(52, 34), background) << name;
+        EXPECT_EQ(saved.pixel(51, 35), background) << name;
+    }
 }
 
 TEST_F(ImageComposer, OddPicturesBecomeCorrectWallpapers) {

@@ -1,0 +1,22 @@
+#pragma once
+// The one place where picture files are decoded: the composer, the calendar and every window's
+// thumbnail and preview go through here.
+//
+// The decoder is the one the caller names (from the file's extension); the content is never sniffed,
+// so a PNG named ".jpg" fails like a broken JPEG. A picture is always taken at its own pixel size: a
+// name such as "beach@2x.jpg" does not make it a high-density picture drawn at half its size.
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+// The decoder for a wallpaper picture's extension (".JPG"/".JPEG", ".PNG", ".BMP" in any case):
+// "jpeg", "png" or "bmp"; empty for any other extension.
+QByteArray WallpaperPictureFormat(const QString& fileName);
+
+// Decodes fileName with the decoder format names ("jpeg", "png", "bmp", or any other the image
+// plugins know) as it comes. Raises EConvertError with the decoder's text.
+QImage ReadPicture(const QString& fileName, const QByteArray& format);
+
+// Decodes into the 24-bit bitmap the image code works on (alpha dropped). Raises EConvertError.
+QImage ReadBitmap24(const QString& fileName, const QByteArray& format);
