@@ -238,9 +238,17 @@ void TfrmMain::BuildMenu() {
             style->standardIcon(QStyle::SP_DialogCloseButton));
 
     // The windows these items open come with their own units; until one is there its item stays off.
-    for (QAction* opener : {mnuCalendarSettings, mnuScheduleSettings, mnuFolderSettings, mnuConfigure,
-                            mnuPreferences, mnuAbout})
-        opener->setEnabled(false);
+    mnuConfigure->setEnabled(false);
+
+    mnuCalendarSettings->setEnabled(false);
+
+    mnuScheduleSettings->setEnabled(false);
+
+    mnuFolderSettings->setEnabled(false);
+
+    mnuPreferences->setEnabled(false);
+
+    mnuAbout->setEnabled(false);
 }
 
 void TfrmMain::FormCreate() {
@@ -475,12 +483,31 @@ void TfrmMain::mnuPopPopup() {
     mnuAutoChange->setChecked(AppConfig.SchedActive);
 }
 
-void TfrmMain::mnuConfigureClick() {}
-void TfrmMain::mnuCalendarSettingsClick() {}
-void TfrmMain::mnuScheduleSettingsClick() {}
-void TfrmMain::mnuFolderSettingsClick() {}
-void TfrmMain::mnuPreferencesClick() {}
-void TfrmMain::mnuAboutClick() {}
+// The windows of the menu: one instance each (OpenSingleWindow).
+
+void TfrmMain::mnuConfigureClick() {
+    // The list window.
+}
+
+void TfrmMain::mnuCalendarSettingsClick() {
+    // The calendar settings window.
+}
+
+void TfrmMain::mnuScheduleSettingsClick() {
+    // The schedule window.
+}
+
+void TfrmMain::mnuFolderSettingsClick() {
+    // The folder monitoring window.
+}
+
+void TfrmMain::mnuPreferencesClick() {
+    // The preferences window.
+}
+
+void TfrmMain::mnuAboutClick() {
+    // The about box.
+}
 
 void TfrmMain::mnuExitClick() {
     if (AppConfig.AppExitConfirm && MessageBoxes().Show(AppConfig.AppTitle, strMsgAreYouSureExit,

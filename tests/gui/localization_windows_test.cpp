@@ -1,6 +1,7 @@
 // Every window of the program, walked the way the shipped language files reach it: each window
 // section of a shipped file belongs to a window listed here, every control it must have exists under
 // its name, and no key of the files misses.
+#include "AdvancedOptions.h"
 #include "LanguageSetup.h"
 #include "QLocal.h"
 #include "Schedule.h"
@@ -45,11 +46,67 @@ std::vector<LocalizedWindowCheck> ProgramWindows() {
           "HKManager",
           "objSkinManager",
           "LangSource"}},
+
+        // frmConfig
+
+        // frmSelFolder
+
+        // frmAddingFiles
+
+        // frmPreview
+
+        {"frmAdvancedOptions",
+         [] { return static_cast<QWidget*>(new TfrmAdvancedOptions()); },
+         {"pnlOptions", "lblImagePositioning", "Image1", "Image2", "Image3", "shpPreviewBack", "imgPreviewSmall",
+          "imgFull", "lblCalculated", "lblActual", "lblBackgroundColor", "clWallBackColor", "lblMinimumPercent",
+          "spnPrecentage", "lblTiled", "lblCentered", "lblFitScreen", "cmdOk", "cmdCancel"}},
+
+        // frmPopupPreview
+
+        // frmPopupExit
+
+        // frmDownloads
+
+        // frmAbout
+
+        // frmCalendarSettings
+
+        // frmScheduleConfig
+
+        // frmFoldersMonitor
+
+        // frmPreferences
+
     };
 }
 
 // Sections of the shipped files whose window is not built yet.
-const QStringList kWindowsNotBuiltYet{};
+const QStringList kWindowsNotBuiltYet{
+    "frmConfig",
+
+    "frmSelFolder",
+
+    "frmAddingFiles",
+
+    "frmPreview",
+
+    "frmPopupPreview",
+
+    "frmPopupExit",
+
+    "frmDownloads",
+
+    "frmAbout",
+
+    "frmCalendarSettings",
+
+    "frmScheduleConfig",
+
+    "frmFoldersMonitor",
+
+    "frmPreferences",
+
+};
 
 QStringList ShippedLanguageFiles() {
     const QDir folder(QStringLiteral(KELBO_SOURCE_DIR "/data/languages"));

@@ -1,6 +1,11 @@
 // One window per class: opening a window that is already open brings that one forward instead of
 // making a second; a closed window is made anew.
 #include "WindowOpener.h"
+#include "WindowSupport.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <QTimer>
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -35,6 +40,36 @@ TEST(WindowOpener, OneWindowPerClassNotModal) {
     EXPECT_EQ(OpenSamples(), 1);
     fresh->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A window opened from another one: modal, a new instance each time; the opener goes on once it has
+// closed (also a dialog that only hides itself), and it is freed then. A test's runner gets the window
+// instead, and whatever it leaves open is closed and freed.
+TEST(WindowOpener, ModalWindowsReturnWhenClosedAndAreFreed) {
+    for (const bool dialog : {false, true}) {
+        QPointer<QWidget> window = dialog ? new QDialog() : new QWidget();
+        bool wasModal = false;
+        QTimer::singleShot(0, [&] {
+            wasModal = window->isModal() && window->isVisible();
+            if (auto* d = qobject_cast<QDialog*>(window.data()))
+                d->reject();
+            else
+                window->close();
+        });
+        ShowModal(window);
+        EXPECT_TRUE(wasModal);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(window.isNull()) << dialog;
+    }
+
+    QStringList answered;
+    SetModalRunner([&](QWidget* w) { answered << w->objectName(); });
+    QPointer<QWidget> left = new QWidget();
+    left->setObjectName("left open");
+    ShowModal(left);
+    SetModalRunner({});
+    EXPECT_EQ(answered, QStringList{"left open"});
+    EXPECT_TRUE(left.isNull());
 }
 
 } // namespace

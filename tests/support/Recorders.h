@@ -20,9 +20,11 @@ public:
     ~RecordingMessageBoxes() override { SetMessageBoxes(nullptr); }
     MsgButton Show(const QString& caption, const QString& text, MsgIcon icon, uint32_t buttons) override {
         Boxes.append({caption, text, icon, buttons});
-        return Answer;
+        return Answers.isEmpty() ? Answer : Answers.takeFirst();
     }
     QList<ShownBox> Boxes;
+    // Answers for the next boxes, in order; then Answer for every later one.
+    QList<MsgButton> Answers;
     MsgButton Answer = mbOK;
 };
 

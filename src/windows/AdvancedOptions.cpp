@@ -1,0 +1,208 @@
+#include "AdvancedOptions.h"
+
+#include "ColorSelect.h"
+#include "ConfigStore.h"
+#include "ScreenSize.h"
+#include "Shape.h"
+#include "TColor.h"
+#include "WindowSupport.h"
+#include "tConfig.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+// The sample screen the percentage is drawn on.
+constexpr int kSampleWidth = 177;
+constexpr int kSampleHeight = 111;
+} // namespace
+
+TfrmAdvancedOptions::TfrmAdvancedOptions(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("frmAdvancedOptions"));
+    Localizer = BuildWindow(
+        this, [this] { Design(); }, [this] { FormCreate(); });
+}
+
+void TfrmAdvancedOptions::Design() {
+    setWindowTitle(QStringLiteral("Advanced options"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(504, 438);
+
+    auto label = [](QWidget* parent, const char* name, const QString& text) {
+        auto* l = new QLabel(text, parent);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setTextFormat(Qt::PlainText);
+        return l;
+    };
+    auto picture = [](QWidget* parent, const char* name, const QString& resource) {
+        auto* l = new QLabel(parent);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setAttribute(Qt::WA_TranslucentBackground);
+        if (!resource.isEmpty()) {
+            const QPixmap pixmap(resource);
+            l->setPixmap(pixmap);
+            l->resize(pixmap.size());
+        }
+        return l;
+    };
+
+    pnlOptions = new QFrame(this);
+    pnlOptions->setObjectName(QStringLiteral("pnlOptions"));
+    pnlOptions->setFrameShape(QFrame::StyledPanel);
+    pnlOptions->setGeometry(8, 8, 488, 384);
+
+    lblImagePositioning = label(pnlOptions, "lblImagePositioning", QStringLiteral("Image positioning"));
+    QFont bold = lblImagePositioning->font();
+    bold.setBold(true);
+    lblImagePositioning->setFont(bold);
+    lblImagePositioning->setGeometry(15, 6, 300, 18);
+
+    // The drawing, from back to front: the two monitors, the sample screen in the background colour,
+    // the sample picture on it, the full-screen sample and the arrow between them.
+    Image1 = picture(pnlOptions, "Image1", QStringLiteral(":/pictures/monitor.svg"));
+    Image1->move(15, 28);
+    Image2 = picture(pnlOptions, "Image2", QStringLiteral(":/pictures/monitor.svg"));
+    Image2->move(254, 28);
+    shpPreviewBack = new TShape(pnlOptions);
+    shpPreviewBack->setObjectName(QStringLiteral("shpPreviewBack"));
+    imgPreviewSmall = picture(pnlOptions, "imgPreviewSmall", QString());
+    imgPreviewSmall->setPixmap(QPixmap(QStringLiteral(":/pictures/sample.svg")));
+    imgPreviewSmall->setScaledContents(true);
+    imgPreviewSmall->setGeometry(0, 0, 88, 55);
+    imgFull = picture(pnlOptions, "imgFull", QStringLiteral(":/pictures/sample.svg"));
+    Image3 = picture(pnlOptions, "Image3", QStringLiteral(":/pictures/arrow.svg"));
+    Image3->move(219, 87);
+
+    lblCalculated = label(pnlOptions, "lblCalculated", QStringLiteral("800x600"));
+    lblCalculated->setAlignment(Qt::AlignCenter);
+    lblCalculated->setGeometry(15, 206, Image1->width(), 18);
+    lblActual = label(pnlOptions, "lblActual", QStringLiteral("1024x768"));
+    lblActual->setAlignment(Qt::AlignCenter);
+    lblActual->setGeometry(254, 206, Image2->width(), 18);
+
+    lblBackgroundColor = label(pnlOptions, "lblBackgroundColor", QStringLiteral("Background color"));
+    lblBackgroundColor->setGeometry(15, 234, 140, 22);
+    clWallBackColor = new TsColorSelect(pnlOptions);
+    clWallBackColor->setObjectName(QStringLiteral("clWallBackColor"));
+    clWallBackColor->setGeometry(160, 232, 56, 26);
+    clWallBackColor->SetColorValue(clBlack);
+
+    lblMinimumPercent = label(pnlOptions, "lblMinimumPercent", QStringLiteral("Minimum percentage"));
+    lblMinimumPercent->setGeometry(254, 234, 140, 22);
+    spnPrecentage = new QSpinBox(pnlOptions);
+    spnPrecentage->setObjectName(QStringLiteral("spnPrecentage"));
+    spnPrecentage->setRange(50, 95);
+    spnPrecentage->setSingleStep(5);
+    spnPrecentage->setValue(50);
+    // The arrows only: no typing.
+    spnPrecentage->findChild<QLineEdit*>()->setReadOnly(true);
+    spnPrecentage->findChild<QLineEdit*>()->setMaxLength(2);
+    spnPrecentage->setGeometry(398, 232, 75, 26);
+
+    pnlLegend = new QFrame(pnlOptions);
+    pnlLegend->setObjectName(QStringLiteral("pnlLegend"));
+    pnlLegend->setFrameShape(QFrame::StyledPanel);
+    pnlLegend->setGeometry(15, 268, 458, 110);
+    QFont small = pnlLegend->font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    pnlLegend->setFont(small);
+    auto* legendLayout = new QVBoxLayout(pnlLegend);
+    legendLayout->setContentsMargins(8, 4, 8, 0);
+    legendLayout->setSpacing(0);
+    auto legend = [&](const char* name, const char* text) {
+        QLabel* l = label(pnlLegend, name, QString::fromLatin1(text) + QLatin1Char('\n'));
+        l->setWordWrap(true);
+        legendLayout->addWidget(l);
+        return l;
+    };
+    lblTiled = legend("lblTiled", "TILED= Images with dimensions less than 50% of the screen size.");
+    lblCentered =
+        legend("lblCentered", "CENTERED = Images with dimensions from 50% to the <Minimum precentage> - 1.");
+    lblFitScreen =
+        legend("lblFitScreen", "FIT TO SCREEN = Images with dimensions from <Minimum precentage> to 100%.");
+    legendLayout->addStretch();
+
+    cmdOk = new QPushButton(QStringLiteral("&Ok"), this);
+    cmdOk->setObjectName(QStringLiteral("cmdOk"));
+    cmdOk->setGeometry(326, 400, 80, 28);
+    cmdOk->setDefault(true);
+    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdCancel->setGeometry(414, 400, 80, 28);
+    cmdCancel->setAutoDefault(false);
+
+    connect(clWallBackColor, &TsColorSelect::ColorChanged, this,
+            [this] { Guarded([this] { clWallBackColorChange(); }); });
+    OnChange(spnPrecentage, this, &TfrmAdvancedOptions::spnPrecentageChange);
+    OnClick(cmdOk, this, &TfrmAdvancedOptions::cmdOkClick);
+    OnClick(cmdCancel, this, &TfrmAdvancedOptions::cmdCancelClick);
+}
+
+void TfrmAdvancedOptions::PlaceInDrawing(QWidget* control, int left, int top, int width, int height) {
+    // The drawing's positions are the screen's pixels; Qt lays windows out in its own units, which it
+    // scales on high-density screens.
+    const qreal ratio = devicePixelRatioF() > 0 ? devicePixelRatioF() : 1.0;
+    control->setGeometry(qRound(left / ratio), qRound(top / ratio), qRound(width / ratio),
+                         qRound(height / ratio));
+}
+
+void TfrmAdvancedOptions::FormCreate() {
+    // 1.
+    const QSize screen = ScreenSize();
+    lblCalculated->resize(Image1->width(), lblCalculated->height());
+    lblActual->resize(Image2->width(), lblActual->height());
+    lblActual->setText(QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height()));
+    // 2.
+    m_x = static_cast<int>(std::trunc(27.0f * AppConfig.DpiScale));
+    m_y = static_cast<int>(std::trunc(44.0f * AppConfig.DpiScale));
+    // 3.
+    shpPreviewBack->setGeometry(Image1->x() + 12, Image1->y() + 16, Image1->width() - 24, Image1->height() - 62);
+    PlaceInDrawing(imgPreviewSmall, m_x + 44, m_y + 28, imgPreviewSmall->width(), imgPreviewSmall->height());
+    imgFull->move(Image2->x() + 12, Image2->y() + 16);
+    // 4.
+    clWallBackColor->SetColorValue(AppConfig.WallpaperBackground);
+    clWallBackColorChange();
+    spnPrecentage->setValue(AppConfig.WallpaperResampleMinPercent);
+    // 5.
+    spnPrecentageChange();
+}
+
+void TfrmAdvancedOptions::clWallBackColorChange() {
+    shpPreviewBack->SetBrushColor(TColorToQColor(clWallBackColor->ColorValue()));
+}
+
+void TfrmAdvancedOptions::spnPrecentageChange() {
+    const double v = spnPrecentage->value();
+    if (v < 50) return;
+    const int p = static_cast<int>(std::trunc(v));
+    const int width = p * kSampleWidth / 100;
+    const int height = p * kSampleHeight / 100;
+    PlaceInDrawing(imgPreviewSmall, (kSampleWidth - width) / 2 + m_x, (kSampleHeight - height) / 2 + m_y, width,
+                   height);
+    const QSize screen = ScreenSize();
+    lblCalculated->setText(QStringLiteral("%1x%2")
+                               .arg(static_cast<qint64>(std::trunc(screen.width() * v / 100)))
+                               .arg(static_cast<qint64>(std::trunc(screen.height() * v / 100))));
+}
+
+void TfrmAdvancedOptions::cmdOkClick() {
+    AppConfig.WallpaperBackground = clWallBackColor->ColorValue();
+    AppConfig.WallpaperResampleMinPercent = static_cast<uint8_t>(std::trunc(spnPrecentage->value()));
+    SetConfigValue(QStringLiteral("WALLPAPER_BACKGROUND"), QString::number(clWallBackColor->ColorValue()));
+    SetConfigValue(QStringLiteral("WALLPAPER_RESAMPLE_MIN_PERCENT"),
+                   QString::number(static_cast<int>(std::trunc(spnPrecentage->value()))));
+    close();
+}
+
+void TfrmAdvancedOptions::cmdCancelClick() {
+    close();
+}
+
+void TfrmAdvancedOptions::reject() {
+    Guarded([this] { cmdCancelClick(); });
+}

@@ -1,0 +1,26 @@
+#include "Shape.h"
+
+#include <QPainter>
+
+TShape::TShape(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void TShape::SetBrushColor(const QColor& color) {
+    m_brush = color;
+    update();
+}
+
+void TShape::SetPenColor(const QColor& color) {
+    m_pen = color;
+    update();
+}
+
+void TShape::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), m_brush);
+    if (m_pen.isValid()) {
+        p.setPen(m_pen);
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+}

@@ -1,0 +1,55 @@
+#include "WindowSeams.h"
+
+#include "Composer.h"
+
+#include <QColorDialog>
+#include <QDesktopServices>
+#include <QFileDialog>
+
+namespace {
+
+class RealPrompts final : public IWindowPrompts {
+public:
+    QStringList OpenFiles(QWidget* parent, const QString& title, const QString& filter) override {
+        return QFileDialog::getOpenFileNames(parent, title, QString(), filter);
+    }
+    QString ChooseFolder(QWidget* parent, const QString& title, const QString& start) override {
+        return QFileDialog::getExistingDirectory(parent, title, start);
+    }
+    bool ChooseColor(QWidget* parent, QColor& color) override {
+        const QColor chosen = QColorDialog::getColor(color, parent);
+        if (!chosen.isValid()) return false;
+        color = chosen;
+        return true;
+    }
+    bool OpenUrl(const QUrl& url) override { return QDesktopServices::openUrl(url); }
+    void ShowHelp(QWidget*, const QString& helpFile, const QString&) override {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(helpFile));
+    }
+};
+
+RealPrompts realPrompts;
+IWindowPrompts* currentPrompts = &realPrompts;
+
+TWallpaperChanger& Changer() {
+    static TWallpaperChanger changer = ChangeWallpaper;
+    return changer;
+}
+
+} // namespace
+
+IWindowPrompts& Prompts() {
+    return *currentPrompts;
+}
+
+void SetPrompts(IWindowPrompts* prompts) {
+    currentPrompts = prompts ? prompts : &realPrompts;
+}
+
+const TWallpaperChanger& WallpaperChanger() {
+    return Changer();
+}
+
+void SetWallpaperChanger(TWallpaperChanger changer) {
+    Changer() = changer ? std::move(changer) : TWallpaperChanger(ChangeWallpaper);
+}

@@ -1,0 +1,110 @@
+#include "WindowSupport.h"
+
+#include "QLocalSource.h"
+#include "Schedule.h"
+#include "Seams.h"
+#include "tConfig.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QEventLoop>
+#include <QPointer>
+
+namespace {
+
+QPointer<TQCustomLanguageSource> testSource;
+bool testSourceSet = false;
+ModalRunner modalRunner;
+
+// Ends a modal loop when its window is hidden or freed.
+class ModalEnd final : public QObject {
+public:
+    ModalEnd(QWidget* window, QEventLoop& loop) : m_loop(loop) {
+        window->installEventFilter(this);
+        connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Hide) m_loop.quit();
+        return false;
+    }
+
+private:
+    QEventLoop& m_loop;
+};
+
+void CloseAndFree(QPointer<QWidget>& window) {
+    if (!window) return;
+    window->close();
+    if (window) delete window.data();
+}
+
+} // namespace
+
+TQCustomLanguageSource* WindowLanguageSource() {
+    if (testSourceSet) return testSource;
+    return frmMain ? frmMain->LangSource : nullptr;
+}
+
+void SetWindowLanguageSource(TQCustomLanguageSource* source) {
+    testSource = source;
+    testSourceSet = source != nullptr;
+}
+
+TQFormLocalizer* BuildWindow(QWidget* window, const std::function<void()>& design,
+                             const std::function<void()>& creationHandler) {
+    // The windows' pictures live in the library's resources, which the linker keeps only when named.
+    static const bool resources = [] {
+        Q_INIT_RESOURCE(windows);
+        return true;
+    }();
+    (void)resources;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    return BuildForm(window, WindowLanguageSource(), design, creationHandler);
+}
+
+void ShowErrorBox(const QString& text) {
+    MessageBoxes().Show(AppConfig.AppTitle, text, MsgIcon::Error, mbOK);
+}
+
+void ShowWarningBox(const QString& text) {
+    MessageBoxes().Show(AppConfig.AppTitle, text, MsgIcon::Warning, mbOK);
+}
+
+void ShowInformationBox(const QString& text) {
+    MessageBoxes().Show(AppConfig.AppTitle, text, MsgIcon::Information, mbOK);
+}
+
+bool AskYesNo(const QString& text) {
+    return MessageBoxes().Show(AppConfig.AppTitle, text, MsgIcon::Question, mbYes | mbNo) == mbYes;
+}
+
+void ShowStandardError(const QString& text) {
+    MessageBoxes().Show(QStringLiteral("Error"), text, MsgIcon::Error, mbOK);
+}
+
+void ShowStandardInformation(const QString& text) {
+    MessageBoxes().Show(QStringLiteral("Information"), text, MsgIcon::Information, mbOK);
+}
+
+void ShowModal(QWidget* window) {
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<QWidget> alive(window);
+    if (modalRunner) {
+        // Copied: the runner may open further windows that install runners of their own.
+        const ModalRunner runner = modalRunner;
+        runner(window);
+        CloseAndFree(alive);
+        return;
+    }
+    window->setWindowModality(Qt::ApplicationModal);
+    QEventLoop loop;
+    ModalEnd end(window, loop);
+    window->show();
+    if (alive && alive->isVisible()) loop.exec(QEventLoop::DialogExec);
+    // Hidden without closing (a dialog's done()) still counts as closed.
+    CloseAndFree(alive);
+}
+
+void SetModalRunner(ModalRunner runner) {
+    modalRunner = std::move(runner);
+}

@@ -1,0 +1,127 @@
+#pragma once
+// What every window of the program shares. A window:
+//
+//  - is one class named Tfrm<Role> in windows/<Unit>.h/.cpp, whose objectName is its window name
+//    (frmConfig): the language files find its texts by that name;
+//  - names every control, component and menu item exactly (cmdOk, grdFiles, objTimer) and gives
+//    them their English design texts;
+//  - is built by BuildWindow from its constructor: design, then its localizer "Localizer" on the
+//    program's language source, then its creation handler FormCreate (see BuildForm.h);
+//  - has its handlers as public slots named after the control and the event (cmdOkClick), connected
+//    with the On... helpers below so an error that escapes a handler is shown by the shared error
+//    guard and the window goes on;
+//  - frees itself when it closes (Qt::WA_DeleteOnClose, set by BuildWindow);
+//  - is opened from the tray with OpenSingleWindow (WindowOpener.h: one instance, shown again when
+//    open) and from another window with ShowModal (a new instance, modal, that returns once it closed);
+//  - reaches what lies outside it through seams tests can answer: message boxes (the box helpers
+//    below), dialogs, links and help (WindowSeams.h), and the wallpaper change (WallpaperChanger()).
+
+#include "BuildForm.h"
+#include "ErrorGuard.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+
+class TQCustomLanguageSource;
+
+// The language source every window's localizer reads: the tray form's LangSource; null before the
+// tray form exists (the design texts then stay). Tests may set their own (nullptr goes back).
+TQCustomLanguageSource* WindowLanguageSource();
+void SetWindowLanguageSource(TQCustomLanguageSource* source);
+
+// Builds a window in the program's one order with the program's language source, and makes it free
+// itself when it closes. An error of the creation handler reaches the code that made the window (the
+// handler that opened it), as the window cannot be shown half made.
+TQFormLocalizer* BuildWindow(QWidget* window, const std::function<void()>& design,
+                             const std::function<void()>& creationHandler);
+
+// ---------------------------------------------------------------------------------------------------
+// Events to handlers, each through the error guard.
+
+// A button's (or menu item's) click: only the user's click (or a programmatic click()).
+template <typename Window> void OnClick(QAbstractButton* button, Window* window, void (Window::*handler)()) {
+    QObject::connect(button, &QAbstractButton::clicked, window,
+                     [window, handler] { Guarded([window, handler] { (window->*handler)(); }); });
+}
+template <typename Window> void OnClick(QAction* action, Window* window, void (Window::*handler)()) {
+    QObject::connect(action, &QAction::triggered, window,
+                     [window, handler] { Guarded([window, handler] { (window->*handler)(); }); });
+}
+
+// A check box's click event: it runs whenever the box's state changes, by the user or by code
+// (setChecked in a creation handler runs it too), and never when the state stays as it was. A radio
+// button's click runs when it becomes checked.
+template <typename Window>
+void OnStateClick(QAbstractButton* box, Window* window, void (Window::*handler)()) {
+    const bool radio = box->autoExclusive();
+    QObject::connect(box, &QAbstractButton::toggled, window, [window, handler, radio](bool checked) {
+        if (radio && !checked) return;
+        Guarded([window, handler] { (window->*handler)(); });
+    });
+}
+
+// A drop-down list's change event: only when the user picks an item; setting the index in code runs
+// nothing.
+template <typename Window> void OnUserChange(QComboBox* combo, Window* window, void (Window::*handler)()) {
+    QObject::connect(combo, &QComboBox::activated, window,
+                     [window, handler] { Guarded([window, handler] { (window->*handler)(); }); });
+}
+
+// An edit's or spin edit's change event: whenever its value changes, also by code.
+template <typename Window> void OnChange(QSpinBox* spin, Window* window, void (Window::*handler)()) {
+    QObject::connect(spin, &QSpinBox::valueChanged, window,
+                     [window, handler] { Guarded([window, handler] { (window->*handler)(); }); });
+}
+template <typename Window> void OnChange(QDoubleSpinBox* spin, Window* window, void (Window::*handler)()) {
+    QObject::connect(spin, &QDoubleSpinBox::valueChanged, window,
+                     [window, handler] { Guarded([window, handler] { (window->*handler)(); }); });
+}
+template <typename Window> void OnChange(QLineEdit* edit, Window* window, void (Window::*handler)()) {
+    QObject::connect(edit, &QLineEdit::textChanged, window,
+                     [window, handler] { Guarded([window, handler] { (window->*handler)(); }); });
+}
+
+template <typename Window> void OnTimer(QTimer* timer, Window* window, void (Window::*handler)()) {
+    QObject::connect(timer, &QTimer::timeout, window,
+                     [window, handler] { Guarded([window, handler] { (window->*handler)(); }); });
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Boxes. Texts are shown as plain text.
+
+// Error box: the product title as caption, the error icon, OK.
+void ShowErrorBox(const QString& text);
+// Warning box: the product title as caption, the warning icon, OK.
+void ShowWarningBox(const QString& text);
+// Information box: the product title as caption, the information icon, OK.
+void ShowInformationBox(const QString& text);
+// Question: the product title as caption, the question icon, Yes and No; true for Yes.
+bool AskYesNo(const QString& text);
+// The toolkit's own notices, with their own captions ("Error", "Information") and an OK button.
+void ShowStandardError(const QString& text);
+void ShowStandardInformation(const QString& text);
+
+// ---------------------------------------------------------------------------------------------------
+// Modal windows
+
+// Shows a new window modally and returns once it has closed (it frees itself then). Timers and other
+// windows' events go on meanwhile.
+void ShowModal(QWidget* window);
+
+// Tests: receives each window ShowModal would show, built and not yet shown, and answers it (clicks,
+// then closes it). Whatever is still open when it returns is closed and freed. An empty runner goes
+// back to the real modal show.
+using ModalRunner = std::function<void(QWidget* window)>;
+void SetModalRunner(ModalRunner runner);
+
+// A new instance of Window, shown modally.
+template <typename Window> void OpenModalWindow() {
+    ShowModal(new Window());
+}

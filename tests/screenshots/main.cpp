@@ -1,0 +1,190 @@
+// window-screenshots OUTPUT_FOLDER [SCENE...]
+// window-screenshots --list
+// Renders every registered window scene (or the ones named) into OUTPUT_FOLDER/<scene>.png with the
+// default look, and into OUTPUT_FOLDER/<scene>-<skin>.png with each skin of the program folder's
+// skins/ (build/dist/skins). Runs on any display; scripts/screenshots runs it on its own X server.
+#include "Screenshots.h"
+
+#include "ConfigStore.h"
+#include "Messages.h"
+#include "ProgramFolder.h"
+#include "ScreenSize.h"
+#include "SkinManager.h"
+#include "Startup.h"
+#include "tConfig.h"
+#include "uData.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QImageReader>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+std::vector<ScreenshotScene>& Scenes() {
+    static std::vector<ScreenshotScene> scenes;
+    return scenes;
+}
+
+TestProgramFolder* currentFolder = nullptr;
+QTemporaryDir* currentPictures = nullptr;
+
+QImage Landscape(QSize size, int seed) {
+    QImage image(size, QImage::Format_RGB32);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const int hue = (200 + seed * 47) % 360;
+    QLinearGradient sky(0, 0, 0, size.height());
+    sky.setColorAt(0, QColor::fromHsv(hue, 160, 200));
+    sky.setColorAt(1, QColor::fromHsv((hue + 30) % 360, 60, 250));
+    p.fillRect(image.rect(), sky);
+    const qreal w = size.width(), h = size.height();
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 226, 122));
+    p.drawEllipse(QPointF(w * (0.2 + 0.1 * (seed % 6)), h * 0.25), h * 0.08, h * 0.08);
+    QPainterPath hills;
+    hills.moveTo(0, h);
+    hills.lineTo(0, h * 0.65);
+    for (int i = 0; i <= 8; ++i)
+        hills.lineTo(w * i / 8.0, h * (0.55 + 0.12 * ((i * 7 + seed * 3) % 5) / 4.0));
+    hills.lineTo(w, h);
+    p.setBrush(QColor::fromHsv((110 + seed * 13) % 360, 150, 130));
+    p.drawPath(hills);
+    p.setBrush(QColor::fromHsv((100 + seed * 13) % 360, 170, 90, 200));
+    p.drawEllipse(QPointF(w * 0.7, h * 1.05), w * 0.6, h * 0.3);
+    return image;
+}
+
+bool Render(const ScreenshotScene& scene, const QString& file) {
+    // Every scene starts from a fresh program folder.
+    TestProgramFolder folder;
+    QTemporaryDir pictures;
+    currentFolder = &folder;
+    currentPictures = &pictures;
+    folder.OpenDataModule();
+    AppConfig.DpiScale = 1.0f;
+    ScreenshotStage stage;
+    QWidget* window = scene.Show(stage);
+    bool ok = false;
+    if (window) {
+        if (!window->isVisible()) window->show();
+        (void)QTest::qWaitForWindowExposed(window, 3000);
+        for (int i = 0; i < 5; ++i) {
+            QCoreApplication::processEvents();
+            QTest::qWait(40);
+        }
+        ok = window->grab().save(file, "PNG");
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible()) w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    folder.CloseDataModule();
+    currentFolder = nullptr;
+    currentPictures = nullptr;
+    return ok;
+}
+
+} // namespace
+
+QString ScreenshotStage::ProgramFolder() const {
+    return currentFolder->Path();
+}
+
+QString ScreenshotStage::PicturesFolder() const {
+    return currentPictures->path() + QLatin1Char('/');
+}
+
+QString ScreenshotStage::MakePicture(const QString& name, QSize size, int seed) const {
+    const QString path = PicturesFolder() + name;
+    const QString ext = QFileInfo(name).suffix().toLower();
+    const char* format = ext == QLatin1String("png") ? "PNG" : ext == QLatin1String("bmp") ? "BMP" : "JPEG";
+    Landscape(size, seed).save(path, format);
+    return path;
+}
+
+int ScreenshotStage::AddRow(const QString& dir, const QString& filename) const {
+    TTable& files = dataMod->tabFiles;
+    files.Append();
+    files.SetField(QStringLiteral("folder"), dir);
+    files.SetField(QStringLiteral("filename"), filename);
+    files.Post();
+    return files.FieldAsInteger(QStringLiteral("id"));
+}
+
+void ScreenshotStage::Store(const QString& key, const QString& value) const {
+    SetConfigValue(key, value);
+    LoadConfiguration();
+}
+
+bool RegisterScreenshot(ScreenshotScene scene) {
+    Scenes().push_back(std::move(scene));
+    return true;
+}
+
+int main(int argc, char** argv) {
+    QTemporaryDir runtimeDir;
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        QFile::setPermissions(runtimeDir.path(),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", runtimeDir.path().toLocal8Bit());
+    }
+    QTemporaryDir configHome;
+    qputenv("XDG_CONFIG_HOME", configHome.path().toLocal8Bit());
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    QImageReader::setAllocationLimit(1024);
+    QStringList args = app.arguments().mid(1);
+    if (args.value(0) == QLatin1String("--list")) {
+        for (const ScreenshotScene& scene : Scenes()) std::printf("%s\n", qPrintable(scene.Name));
+        return 0;
+    }
+    if (args.isEmpty()) {
+        std::fprintf(stderr, "usage: window-screenshots OUTPUT_FOLDER [SCENE...] | --list\n");
+        return 2;
+    }
+    const QString out = args.takeFirst();
+    QDir().mkpath(out);
+
+    QStringList skins{QString()};
+    const QDir skinFolder(QStringLiteral(KELBO_DIST_DIR "/skins"));
+    for (const QString& name : skinFolder.entryList({QStringLiteral("*.asz")}, QDir::Files, QDir::Name))
+        skins << name.chopped(4);
+
+    int failures = 0;
+    for (const QString& skin : skins) {
+        TsSkinManager manager;
+        if (!skin.isEmpty()) {
+            manager.SetSkinDirectory(skinFolder.path());
+            manager.SetSkinName(skin);
+            manager.SetActive(true);
+            if (!manager.Active()) {
+                std::fprintf(stderr, "skin %s: %s\n", qPrintable(skin), qPrintable(manager.LastError()));
+                ++failures;
+                continue;
+            }
+        }
+        for (const ScreenshotScene& scene : Scenes()) {
+            if (!args.isEmpty() && !args.contains(scene.Name)) continue;
+            const QString file =
+                out + QLatin1Char('/') + scene.Name + (skin.isEmpty() ? QString() : QLatin1Char('-') + skin) +
+                QStringLiteral(".png");
+            if (Render(scene, file)) {
+                std::printf("%s\n", qPrintable(file));
+            } else {
+                std::fprintf(stderr, "%s: not rendered\n", qPrintable(scene.Name));
+                ++failures;
+            }
+        }
+    }
+    return failures == 0 ? 0 : 1;
+}
