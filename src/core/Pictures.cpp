@@ -33,3 +33,10 @@ QImage ReadBitmap24(const QString& fileName, const QByteArray& format) {
         throw EConvertError(QStringLiteral("Cannot convert the picture to 24 bits"));
     return picture;
 }
+
+QImage ReadThumbnail24(const QString& fileName, const QByteArray& format, QSize size, QSize* pictureSize) {
+    QImage picture = ReadBitmap24(fileName, format);
+    if (pictureSize) *pictureSize = picture.size();
+    ResampleBitmap(picture, size.width(), size.height(), rfNearest);
+    return picture;
+}

@@ -20,3 +20,8 @@ QImage ReadPicture(const QString& fileName, const QByteArray& format);
 
 // Decodes into the 24-bit bitmap the image code works on (alpha dropped). Raises EConvertError.
 QImage ReadBitmap24(const QString& fileName, const QByteArray& format);
+
+// A thumbnail: the picture scaled to size with the Nearest filter, its aspect not kept; the same
+// pixels as ReadBitmap24 followed by ResampleBitmap(..., rfNearest). pictureSize (when given) gets the
+// picture's own size. Raises EConvertError.
+QImage ReadThumbnail24(const QString& fileName, const QByteArray& format, QSize size, QSize* pictureSize);
