@@ -12,9 +12,12 @@
 #include "HotKeyManager.h"
 #include "LanguageSetup.h"
 #include "Messages.h"
+#include "MonitorFolders.h"
 #include "Paths.h"
+#include "Preferences.h"
 #include "QLocalSource.h"
 #include "ScheduleCalc.h"
+#include "ScheduleProg.h"
 #include "SkinManager.h"
 #include "SystemServices.h"
 #include "TrayBalloon.h"
@@ -242,11 +245,8 @@ void TfrmMain::BuildMenu() {
 
     mnuCalendarSettings->setEnabled(false);
 
-    mnuScheduleSettings->setEnabled(false);
 
-    mnuFolderSettings->setEnabled(false);
 
-    mnuPreferences->setEnabled(false);
 
     mnuAbout->setEnabled(false);
 }
@@ -494,15 +494,15 @@ void TfrmMain::mnuCalendarSettingsClick() {
 }
 
 void TfrmMain::mnuScheduleSettingsClick() {
-    // The schedule window.
+    OpenSingleWindow<TfrmScheduleConfig>();
 }
 
 void TfrmMain::mnuFolderSettingsClick() {
-    // The folder monitoring window.
+    OpenSingleWindow<TfrmFoldersMonitor>();
 }
 
 void TfrmMain::mnuPreferencesClick() {
-    // The preferences window.
+    OpenSingleWindow<TfrmPreferences>();
 }
 
 void TfrmMain::mnuAboutClick() {

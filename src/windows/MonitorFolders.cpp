@@ -1,0 +1,141 @@
+#include "MonitorFolders.h"
+
+#include "ConfigStore.h"
+#include "FolderMonitor.h"
+#include "Messages.h"
+#include "Schedule.h"
+#include "WindowSeams.h"
+#include "WindowSupport.h"
+#include "tConfig.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+bool TBrowseForFolderDialog::Execute() {
+    // Over the active window, starting where the chooser starts, without a title of its own.
+    const QString chosen = Prompts().ChooseFolder(QApplication::activeWindow(), QString(), QString());
+    if (chosen.isEmpty()) return false;
+    m_path = chosen;
+    return true;
+}
+
+TfrmFoldersMonitor::TfrmFoldersMonitor(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("frmFoldersMonitor"));
+    Localizer = BuildWindow(
+        this, [this] { Design(); }, [this] { FormCreate(); });
+}
+
+void TfrmFoldersMonitor::Design() {
+    setWindowTitle(QStringLiteral("Folders monitoring"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->setContentsMargins(12, 12, 12, 12);
+    layout->setSpacing(8);
+
+    chkMonitor = new QCheckBox(QStringLiteral("Monitor for folder changes"), this);
+    chkMonitor->setObjectName(QStringLiteral("chkMonitor"));
+    layout->addWidget(chkMonitor);
+
+    pnlFolder = new QFrame(this);
+    pnlFolder->setObjectName(QStringLiteral("pnlFolder"));
+    pnlFolder->setFrameShape(QFrame::StyledPanel);
+    pnlFolder->setEnabled(false);
+    auto* folder = new QVBoxLayout(pnlFolder);
+    folder->setContentsMargins(10, 10, 10, 10);
+    folder->setSpacing(6);
+    lblFolder = new QLabel(QStringLiteral("Folder"), pnlFolder);
+    lblFolder->setObjectName(QStringLiteral("lblFolder"));
+    lblFolder->setTextFormat(Qt::PlainText);
+    folder->addWidget(lblFolder);
+    auto* row = new QHBoxLayout();
+    row->setSpacing(6);
+    txtFolder = new QLineEdit(pnlFolder);
+    txtFolder->setObjectName(QStringLiteral("txtFolder"));
+    txtFolder->setReadOnly(true);
+    txtFolder->setMinimumWidth(360);
+    lblFolder->setBuddy(txtFolder);
+    cmdSelectFolder = new QPushButton(pnlFolder);
+    cmdSelectFolder->setObjectName(QStringLiteral("cmdSelectFolder"));
+    cmdSelectFolder->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
+    cmdSelectFolder->setAutoDefault(false);
+    cmdSelectFolder->setEnabled(false);
+    row->addWidget(txtFolder, 1);
+    row->addWidget(cmdSelectFolder);
+    folder->addLayout(row);
+    lblIndication = new QLabel(QStringLiteral("The following changes will be monitored and updated in the main "
+                                              "wallpaper list: file and folder creation, file and folder "
+                                              "deletion."),
+                               pnlFolder);
+    lblIndication->setObjectName(QStringLiteral("lblIndication"));
+    lblIndication->setTextFormat(Qt::PlainText);
+    lblIndication->setWordWrap(true);
+    folder->addWidget(lblIndication);
+    layout->addWidget(pnlFolder);
+
+    layout->addSpacing(4);
+    auto* buttons = new QHBoxLayout();
+    buttons->addStretch();
+    cmdOk = new QPushButton(QStringLiteral("&Ok"), this);
+    cmdOk->setObjectName(QStringLiteral("cmdOk"));
+    cmdOk->setDefault(true);
+    cmdOk->setMinimumWidth(80);
+    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdCancel->setAutoDefault(false);
+    cmdCancel->setMinimumWidth(80);
+    buttons->addWidget(cmdOk);
+    buttons->addWidget(cmdCancel);
+    layout->addLayout(buttons);
+
+    OnStateClick(chkMonitor, this, &TfrmFoldersMonitor::chkMonitorClick);
+    OnClick(cmdSelectFolder, this, &TfrmFoldersMonitor::cmdSelectFolderClick);
+    OnClick(cmdOk, this, &TfrmFoldersMonitor::cmdOkClick);
+    OnClick(cmdCancel, this, &TfrmFoldersMonitor::cmdCancelClick);
+}
+
+void TfrmFoldersMonitor::FormCreate() {
+    chkMonitor->setChecked(AppConfig.MonitorActive);
+    txtFolder->setText(AppConfig.MonitorFolder);
+}
+
+void TfrmFoldersMonitor::chkMonitorClick() {
+    pnlFolder->setEnabled(chkMonitor->isChecked());
+    cmdSelectFolder->setEnabled(chkMonitor->isChecked());
+}
+
+void TfrmFoldersMonitor::cmdSelectFolderClick() {
+    TBrowseForFolderDialog dialog;
+    dialog.Execute();
+    if (!dialog.Path().isEmpty()) txtFolder->setText(dialog.Path());
+}
+
+void TfrmFoldersMonitor::cmdOkClick() {
+    if (txtFolder->text().isEmpty() && chkMonitor->isChecked()) {
+        ShowStandardInformation(strMsgSelectFolder);
+        return;
+    }
+    SetConfigValue(QStringLiteral("MONITOR_ACTIVE"), BoolToStr(chkMonitor->isChecked()));
+    SetConfigValue(QStringLiteral("MONITOR_FOLDER"), txtFolder->text());
+    AppConfig.MonitorFolder = txtFolder->text();
+    AppConfig.MonitorActive = chkMonitor->isChecked();
+    // The running monitor watches this folder alone from now on, or nothing when switched off.
+    if (frmMain) frmMain->FolderMonitor->PointAt(AppConfig.MonitorFolder, AppConfig.MonitorActive);
+    close();
+}
+
+void TfrmFoldersMonitor::cmdCancelClick() {
+    close();
+}
+
+void TfrmFoldersMonitor::reject() {
+    Guarded([this] { cmdCancelClick(); });
+}

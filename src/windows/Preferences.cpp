@@ -1,0 +1,472 @@
+#include "Preferences.h"
+
+#include "ConfigStore.h"
+#include "ConfiguredHotKeys.h"
+#include "Exceptions.h"
+#include "HotKeyManager.h"
+#include "Messages.h"
+#include "QLocal.h"
+#include "Schedule.h"
+#include "SystemServices.h"
+#include "WindowSupport.h"
+#include "tConfig.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kRows = 4;
+const char kTag[] = "Tag";
+const QString kAutostartName = QStringLiteral("KelboWallpaper");
+const QString kDefaultSkin = QStringLiteral("DEFAULT_APP_SKIN");
+
+// The last item from index 1 on whose text is text; -1 when none is.
+int LastMatchFromOne(const QComboBox* combo, const QString& text) {
+    int found = -1;
+    for (int i = 1; i < combo->count(); ++i)
+        if (combo->itemText(i) == text) found = i;
+    return found;
+}
+
+} // namespace
+
+TfrmPreferences::TfrmPreferences(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("frmPreferences"));
+    Localizer = BuildWindow(
+        this, [this] { Design(); }, [this] { FormCreate(); });
+}
+
+void TfrmPreferences::Design() {
+    setWindowTitle(QStringLiteral("Preferences"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+
+    auto label = [](QWidget* parent, const char* name, const char* text) {
+        auto* l = new QLabel(QString::fromLatin1(text), parent);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setTextFormat(Qt::PlainText);
+        return l;
+    };
+    auto combo = [](QWidget* parent, const char* name, std::initializer_list<const char*> items) {
+        auto* c = new QComboBox(parent);
+        c->setObjectName(QString::fromLatin1(name));
+        for (const char* item : items) c->addItem(QString::fromLatin1(item));
+        c->setMinimumWidth(220);
+        return c;
+    };
+    auto check = [](QWidget* parent, const char* name, const char* text) {
+        auto* c = new QCheckBox(QString::fromLatin1(text), parent);
+        c->setObjectName(QString::fromLatin1(name));
+        return c;
+    };
+    auto button = [](QWidget* parent, const char* name, const char* text) {
+        auto* b = new QPushButton(QString::fromLatin1(text), parent);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        return b;
+    };
+    auto indented = [](QWidget* widget, int indent) {
+        auto* row = new QHBoxLayout();
+        row->setContentsMargins(indent, 0, 0, 0);
+        row->addWidget(widget);
+        return row;
+    };
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->setContentsMargins(12, 12, 12, 12);
+    layout->setSpacing(10);
+    auto* columns = new QHBoxLayout();
+    columns->setSpacing(18);
+    layout->addLayout(columns);
+
+    // The application settings.
+    auto* app = new QVBoxLayout();
+    app->setSpacing(8);
+    lblApplicationSettings = label(this, "lblApplicationSettings", "Application settings");
+    QFont bold = lblApplicationSettings->font();
+    bold.setBold(true);
+    lblApplicationSettings->setFont(bold);
+    app->addWidget(lblApplicationSettings);
+
+    auto* grid = new QGridLayout();
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(6);
+    lblDblClick = label(this, "lblDblClick", "Double click icon-tray");
+    cboDblClick = combo(this, "cboDblClick",
+                        {"Do nothing", "Show configuration window", "Next wallpaper", "Previous wallpaper",
+                         "Random wallpaper", "Lock computer"});
+    lblLanguage = label(this, "lblLanguage", "Language");
+    cboLanguage = combo(this, "cboLanguage", {"English (Default)"});
+    cmdMoreLanguages = new QToolButton(this);
+    cmdMoreLanguages->setObjectName(QStringLiteral("cmdMoreLanguages"));
+    cmdMoreLanguages->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
+    cmdMoreLanguages->setToolTip(QStringLiteral("Donwload more languages from Internet"));
+    lblSkin = label(this, "lblSkin", "Skin");
+    cboSkin = combo(this, "cboSkin", {});
+    lblPriority = label(this, "lblPriority", "Process priority");
+    cboPriority = combo(this, "cboPriority", {"Normal", "Low"});
+    const std::array<std::pair<QLabel*, QComboBox*>, 4> rows{{{lblDblClick, cboDblClick},
+                                                             {lblLanguage, cboLanguage},
+                                                             {lblSkin, cboSkin},
+                                                             {lblPriority, cboPriority}}};
+    for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
+        rows[i].first->setBuddy(rows[i].second);
+        grid->addWidget(rows[i].first, i, 0);
+        grid->addWidget(rows[i].second, i, 1);
+    }
+    grid->addWidget(cmdMoreLanguages, 1, 2);
+    grid->setColumnStretch(1, 1);
+    app->addLayout(grid);
+    app->addSpacing(4);
+
+    chkLoadWindows = check(this, "chkLoadWindows", "Load with windows");
+    chkShowWelcome = check(this, "chkShowWelcome", "Show welcome screen");
+    chkExitConfirm = check(this, "chkExitConfirm", "Exit confirmation");
+    chkChangeAtStart = check(this, "chkChangeAtStart", "Change wallpaper when application start");
+    chkExitApp = check(this, "chkExitApp", "Exit application after changing the wallpaper");
+    chkExitApp->setEnabled(false);
+    chkExitPopupConfirm = check(this, "chkExitPopupConfirm", "Show confirmation popup");
+    chkExitPopupConfirm->setEnabled(false);
+    app->addWidget(chkLoadWindows);
+    app->addWidget(chkShowWelcome);
+    app->addWidget(chkExitConfirm);
+    app->addWidget(chkChangeAtStart);
+    app->addLayout(indented(chkExitApp, 20));
+    app->addLayout(indented(chkExitPopupConfirm, 40));
+    app->addSpacing(4);
+    lblRestart = label(this, "lblRestart", "For any changes in these options you must restart the application.");
+    lblRestart->setWordWrap(true);
+    app->addWidget(lblRestart);
+    app->addStretch();
+    columns->addLayout(app);
+
+    // The hotkeys: a row per action, and the panel the combination to add is put together on.
+    auto* keys = new QVBoxLayout();
+    keys->setSpacing(8);
+    chkUseHotkeys = check(this, "chkUseHotkeys", "Use hotkeys");
+    chkUseHotkeys->setFont(bold);
+    keys->addWidget(chkUseHotkeys);
+
+    pnlKeyComb = new QFrame(this);
+    pnlKeyComb->setObjectName(QStringLiteral("pnlKeyComb"));
+    pnlKeyComb->setFrameShape(QFrame::StyledPanel);
+    auto* comb = new QGridLayout(pnlKeyComb);
+    comb->setContentsMargins(10, 10, 10, 10);
+    comb->setHorizontalSpacing(6);
+    comb->setVerticalSpacing(6);
+    struct RowDesign {
+        QLabel*& label;
+        const char* labelName;
+        const char* caption;
+        QLineEdit*& edit;
+        const char* editName;
+        QPushButton*& add;
+        const char* addName;
+        QPushButton*& del;
+        const char* delName;
+    };
+    const RowDesign rowDesigns[kRows] = {
+        {lblHKNextWallpaper, "lblHKNextWallpaper", "Next wallpaper", txtHKNextWallpaper, "txtHKNextWallpaper",
+         cmdHKAddNextWallpaper, "cmdHKAddNextWallpaper", cmdHKDelNextWallpaper, "cmdHKDelNextWallpaper"},
+        {lblHKPrevWallpaper, "lblHKPrevWallpaper", "Previous wallpaper", txtHKPrevWallpaper, "txtHKPrevWallpaper",
+         cmdHKAddPrevWallpaper, "cmdHKAddPrevWallpaper", cmdHKDelPrevWallpaper, "cmdHKDelPrevWallpaper"},
+        {lblHKRandomWallpaper, "lblHKRandomWallpaper", "Random wallpaper", txtHKRandomWallpaper,
+         "txtHKRandomWallpaper", cmdHKAddRandomWallpaper, "cmdHKAddRandomWallpaper", cmdHKDelRandomWallpaper,
+         "cmdHKDelRandomWallpaper"},
+        {lblHKLockComputer, "lblHKLockComputer", "Lock computer", txtHKLockComputer, "txtHKLockComputer",
+         cmdHKAddLockComputer, "cmdHKAddLockComputer", cmdHKDelLockComputer, "cmdHKDelLockComputer"},
+    };
+    for (int i = 0; i < kRows; ++i) {
+        const RowDesign& r = rowDesigns[i];
+        r.label = label(pnlKeyComb, r.labelName, r.caption);
+        r.edit = new QLineEdit(pnlKeyComb);
+        r.edit->setObjectName(QString::fromLatin1(r.editName));
+        r.edit->setReadOnly(true);
+        r.edit->setMinimumWidth(170);
+        r.edit->setProperty(kTag, 0);
+        r.label->setBuddy(r.edit);
+        r.add = button(pnlKeyComb, r.addName, "Add");
+        r.del = button(pnlKeyComb, r.delName, "Remove");
+        comb->addWidget(r.label, 2 * i, 0, 1, 3);
+        comb->addWidget(r.edit, 2 * i + 1, 0);
+        comb->addWidget(r.add, 2 * i + 1, 1);
+        comb->addWidget(r.del, 2 * i + 1, 2);
+    }
+    comb->setColumnStretch(0, 1);
+    keys->addWidget(pnlKeyComb);
+
+    pnlKeys = new QFrame(this);
+    pnlKeys->setObjectName(QStringLiteral("pnlKeys"));
+    pnlKeys->setFrameShape(QFrame::StyledPanel);
+    auto* keyPanel = new QVBoxLayout(pnlKeys);
+    keyPanel->setContentsMargins(10, 8, 10, 8);
+    keyPanel->setSpacing(6);
+    auto* modifiers = new QHBoxLayout();
+    modifiers->setSpacing(12);
+    chkControl = check(pnlKeys, "chkControl", "Ctrl");
+    chkShift = check(pnlKeys, "chkShift", "Shift");
+    chkAlt = check(pnlKeys, "chkAlt", "Alt");
+    chkWin = check(pnlKeys, "chkWin", "Win");
+    for (QCheckBox* c : {chkControl, chkShift, chkAlt, chkWin}) modifiers->addWidget(c);
+    modifiers->addStretch();
+    keyPanel->addLayout(modifiers);
+    auto* key = new QHBoxLayout();
+    key->setSpacing(8);
+    lblKey = label(pnlKeys, "lblKey", "Key");
+    // Only the keys of the list can be chosen: typed text would name no key.
+    cboKeys = new QComboBox(pnlKeys);
+    cboKeys->setObjectName(QStringLiteral("cboKeys"));
+    cboKeys->setEditable(false);
+    cboKeys->setMaxVisibleItems(16);
+    cboKeys->setMinimumWidth(150);
+    lblKey->setBuddy(cboKeys);
+    key->addWidget(lblKey);
+    key->addWidget(cboKeys);
+    key->addStretch();
+    keyPanel->addLayout(key);
+    keys->addWidget(pnlKeys);
+    keys->addStretch();
+    columns->addLayout(keys);
+
+    auto* buttons = new QHBoxLayout();
+    buttons->addStretch();
+    cmdOk = new QPushButton(QStringLiteral("&Ok"), this);
+    cmdOk->setObjectName(QStringLiteral("cmdOk"));
+    cmdOk->setDefault(true);
+    cmdOk->setMinimumWidth(80);
+    cmdCancel = button(this, "cmdCancel", "&Cancel");
+    cmdCancel->setMinimumWidth(80);
+    buttons->addWidget(cmdOk);
+    buttons->addWidget(cmdCancel);
+    layout->addLayout(buttons);
+
+    OnClick(cmdOk, this, &TfrmPreferences::cmdOkClick);
+    OnClick(cmdCancel, this, &TfrmPreferences::cmdCancelClick);
+    OnStateClick(chkUseHotkeys, this, &TfrmPreferences::chkUseHotkeysClick);
+    OnStateClick(chkChangeAtStart, this, &TfrmPreferences::chkChangeAtStartClick);
+    OnStateClick(chkExitApp, this, &TfrmPreferences::chkExitAppClick);
+    OnClick(cmdHKAddNextWallpaper, this, &TfrmPreferences::cmdHKAddNextWallpaperClick);
+    OnClick(cmdHKAddPrevWallpaper, this, &TfrmPreferences::cmdHKAddPrevWallpaperClick);
+    OnClick(cmdHKAddRandomWallpaper, this, &TfrmPreferences::cmdHKAddRandomWallpaperClick);
+    OnClick(cmdHKAddLockComputer, this, &TfrmPreferences::cmdHKAddLockComputerClick);
+    OnClick(cmdHKDelNextWallpaper, this, &TfrmPreferences::cmdHKDelNextWallpaperClick);
+    OnClick(cmdHKDelPrevWallpaper, this, &TfrmPreferences::cmdHKDelPrevWallpaperClick);
+    OnClick(cmdHKDelRandomWallpaper, this, &TfrmPreferences::cmdHKDelRandomWallpaperClick);
+    OnClick(cmdHKDelLockComputer, this, &TfrmPreferences::cmdHKDelLockComputerClick);
+    OnClick(cmdMoreLanguages, this, &TfrmPreferences::cmdMoreLanguagesClick);
+}
+
+void TfrmPreferences::FormCreate() {
+    // 1. Index 0 of the language source is the built-in English, the design's first item.
+    if (TQCustomLanguageSource* source = WindowLanguageSource())
+        for (int i = 1; i < source->LanguageCount(); ++i) cboLanguage->addItem(source->GetLanguageName(i));
+    const int language = LastMatchFromOne(cboLanguage, AppConfig.AppLanguage);
+    // 2. A stored index that is not in a list selects nothing.
+    cboDblClick->setCurrentIndex(AppConfig.AppTrayDblClick);
+    cboLanguage->setCurrentIndex(language >= 0 ? language : 0);
+    cboPriority->setCurrentIndex(AppConfig.AppPriority);
+    // 3. A skin that is gone selects the first skin after "<None>"; an empty setting means no skin,
+    // as at start.
+    cboSkin->addItems(AppConfig.SkinList);
+    if (AppConfig.AppSkin == kDefaultSkin || AppConfig.AppSkin.isEmpty()) {
+        cboSkin->setCurrentIndex(0);
+    } else {
+        const int skin = LastMatchFromOne(cboSkin, AppConfig.AppSkin);
+        cboSkin->setCurrentIndex(skin >= 0 ? skin : 1);
+    }
+    // 4. Boxes that become ticked enable the boxes that depend on them.
+    chkLoadWindows->setChecked(AppConfig.AppLoadWindows);
+    chkShowWelcome->setChecked(AppConfig.AppSplash);
+    chkExitApp->setChecked(AppConfig.AppExitAfterChange);
+    chkExitPopupConfirm->setChecked(AppConfig.AppExitPopupConfirm);
+    chkChangeAtStart->setChecked(AppConfig.AppChangeAtStart);
+    chkExitConfirm->setChecked(AppConfig.AppExitConfirm);
+    // 5.
+    GetPotentialKeys();
+    // 6. The editor follows the box also when the box keeps its design state.
+    chkUseHotkeys->setChecked(AppConfig.HkUseHotkeys);
+    chkUseHotkeysClick();
+    // 7.
+    SetRow(1, AppConfig.HkNextWallpaper);
+    SetRow(2, AppConfig.HkPrevWallpaper);
+    SetRow(3, AppConfig.HkRandomWallpaper);
+    SetRow(4, AppConfig.HkLockComputer);
+}
+
+void TfrmPreferences::GetPotentialKeys() {
+    auto add = [this](uint16_t first, uint16_t last) {
+        for (uint16_t key = first; key <= last; ++key) {
+            const QString name = HotKeyCodeToText(key, true);
+            if (!name.isEmpty()) cboKeys->addItem(name, QVariant::fromValue(TPotentialKey{key}));
+        }
+    };
+    add(8, 9);
+    add(13, 13);
+    add(20, 145);
+    if (cboKeys->count() > 0) cboKeys->setCurrentIndex(0);
+}
+
+QLineEdit* TfrmPreferences::RowEdit(int row) const {
+    switch (row) {
+    case 1:
+        return txtHKNextWallpaper;
+    case 2:
+        return txtHKPrevWallpaper;
+    case 3:
+        return txtHKRandomWallpaper;
+    case 4:
+        return txtHKLockComputer;
+    default:
+        return nullptr;
+    }
+}
+
+int32_t TfrmPreferences::RowCode(int row) const {
+    const QLineEdit* edit = RowEdit(row);
+    return edit ? edit->property(kTag).toInt() : 0;
+}
+
+void TfrmPreferences::SetRow(int row, int32_t code) {
+    QLineEdit* edit = RowEdit(row);
+    edit->setProperty(kTag, code);
+    edit->setText(code > 0 ? HotKeyCodeToText(static_cast<uint32_t>(code), true) : QString());
+}
+
+void TfrmPreferences::AddGlobalHotKey(int row) {
+    uint8_t modifiers = 0;
+    if (chkControl->isChecked()) modifiers |= hkModControl;
+    if (chkShift->isChecked()) modifiers |= hkModShift;
+    if (chkAlt->isChecked()) modifiers |= hkModAlt;
+    if (chkWin->isChecked()) modifiers |= hkModWin;
+    if (modifiers == 0) {
+        ShowWarningBox(strAtLeastOneSpecialKey);
+        return;
+    }
+    if (cboKeys->currentIndex() < 0) return;
+    const uint32_t code = MakeHotKeyCode(modifiers, cboKeys->currentData().value<TPotentialKey>().Key);
+    // Taken by another program, or registered by this one.
+    if (!IsHotKeyCodeFree(code)) {
+        ShowErrorBox(strErrorHotkeyNotAvailable);
+        return;
+    }
+    // Shown in another row, though not registered yet. Bits outside a code's own mean nothing.
+    for (int other = 1; other <= kRows; ++other) {
+        if (other != row && (static_cast<uint32_t>(RowCode(other)) & hkCodeBits) == code) {
+            ShowErrorBox(strErrorHotkeyNotAvailable);
+            return;
+        }
+    }
+    SetRow(row, static_cast<int32_t>(code));
+}
+
+void TfrmPreferences::RemoveGlobalHotKey(int row) {
+    SetRow(row, 0);
+}
+
+void TfrmPreferences::cmdHKAddNextWallpaperClick() {
+    AddGlobalHotKey(1);
+}
+void TfrmPreferences::cmdHKAddPrevWallpaperClick() {
+    AddGlobalHotKey(2);
+}
+void TfrmPreferences::cmdHKAddRandomWallpaperClick() {
+    AddGlobalHotKey(3);
+}
+void TfrmPreferences::cmdHKAddLockComputerClick() {
+    AddGlobalHotKey(4);
+}
+void TfrmPreferences::cmdHKDelNextWallpaperClick() {
+    RemoveGlobalHotKey(1);
+}
+void TfrmPreferences::cmdHKDelPrevWallpaperClick() {
+    RemoveGlobalHotKey(2);
+}
+void TfrmPreferences::cmdHKDelRandomWallpaperClick() {
+    RemoveGlobalHotKey(3);
+}
+void TfrmPreferences::cmdHKDelLockComputerClick() {
+    RemoveGlobalHotKey(4);
+}
+
+void TfrmPreferences::chkUseHotkeysClick() {
+    const bool on = chkUseHotkeys->isChecked();
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             pnlKeyComb, pnlKeys, cmdHKAddNextWallpaper, cmdHKAddPrevWallpaper, cmdHKAddRandomWallpaper,
+             cmdHKAddLockComputer, cmdHKDelNextWallpaper, cmdHKDelPrevWallpaper, cmdHKDelRandomWallpaper,
+             cmdHKDelLockComputer})
+        w->setEnabled(on);
+}
+
+void TfrmPreferences::chkChangeAtStartClick() {
+    chkExitApp->setEnabled(chkChangeAtStart->isChecked());
+}
+
+void TfrmPreferences::chkExitAppClick() {
+    chkExitPopupConfirm->setEnabled(chkExitApp->isChecked());
+}
+
+void TfrmPreferences::cmdMoreLanguagesClick() {
+    AppConfig.DownloadKind = 1;
+    // The downloads window is not part of this version yet.
+    ShowInformationBox(QStringLiteral("Downloading more languages is not available in this version."));
+}
+
+void TfrmPreferences::cmdOkClick() {
+    // 1.-3.
+    SetConfigValue(QStringLiteral("APP_TRAY_DBL_CLICK"), QString::number(cboDblClick->currentIndex()));
+    SetConfigValue(QStringLiteral("APP_LANGUAGE"), cboLanguage->currentText());
+    SetConfigValue(QStringLiteral("APP_PRIORITY"), QString::number(cboPriority->currentIndex()));
+    // 4. A refused autostart entry is reported; the other settings are stored all the same.
+    SetConfigValue(QStringLiteral("APP_LOAD_WINDOWS"), BoolToStr(chkLoadWindows->isChecked()));
+    try {
+        if (chkLoadWindows->isChecked())
+            AddToWindowsStartup(kAutostartName, QCoreApplication::applicationFilePath());
+        else
+            RemoveFromWindowsStartup(kAutostartName);
+    } catch (const ERegistryException&) {
+        ShowErrorBox(strErrorCantWriteRegistry);
+    }
+    // 5.
+    SetConfigValue(QStringLiteral("APP_SPLASH"), BoolToStr(chkShowWelcome->isChecked()));
+    // 6.
+    SetConfigValue(QStringLiteral("HK_NEXTWALLPAPER"), QString::number(RowCode(1)));
+    SetConfigValue(QStringLiteral("HK_PREVWALLPAPER"), QString::number(RowCode(2)));
+    SetConfigValue(QStringLiteral("HK_RANDOMWALLPAPER"), QString::number(RowCode(3)));
+    SetConfigValue(QStringLiteral("HK_LOCKCOMPUTER"), QString::number(RowCode(4)));
+    // 7. While the settings record still holds the codes that were registered.
+    if (frmMain) UnregisterHotKeys(*frmMain->HKManager);
+    // 8.
+    SetConfigValue(QStringLiteral("HK_USEHOTKEYS"), BoolToStr(chkUseHotkeys->isChecked()));
+    // 9.
+    SetConfigValue(QStringLiteral("APP_SKIN"), cboSkin->currentIndex() <= 0 ? kDefaultSkin : cboSkin->currentText());
+    // 10.
+    SetConfigValue(QStringLiteral("APP_EXIT_CONFIRM"), BoolToStr(chkExitConfirm->isChecked()));
+    SetConfigValue(QStringLiteral("APP_CHANGE_AT_START"), BoolToStr(chkChangeAtStart->isChecked()));
+    SetConfigValue(QStringLiteral("APP_EXIT_AFTER_CHANGE"), BoolToStr(chkExitApp->isChecked()));
+    SetConfigValue(QStringLiteral("APP_EXIT_POPUP_CONFIRM"), BoolToStr(chkExitPopupConfirm->isChecked()));
+    // 11.
+    LoadConfiguration();
+    // 12.
+    if (chkUseHotkeys->isChecked() && frmMain) RegisterHotKeys(*frmMain->HKManager);
+    // 13.
+    close();
+}
+
+void TfrmPreferences::cmdCancelClick() {
+    close();
+}
+
+void TfrmPreferences::reject() {
+    Guarded([this] { cmdCancelClick(); });
+}

@@ -1,0 +1,253 @@
+#include "ScheduleProg.h"
+
+#include "ConfigStore.h"
+#include "DateTime.h"
+#include "Messages.h"
+#include "Schedule.h"
+#include "ScheduleCalc.h"
+#include "WindowSupport.h"
+#include "tConfig.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kDays = 7;
+constexpr int kWeekly = 2;
+} // namespace
+
+TfrmScheduleConfig::TfrmScheduleConfig(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("frmScheduleConfig"));
+    Localizer = BuildWindow(
+        this, [this] { Design(); }, [this] { FormCreate(); });
+}
+
+void TfrmScheduleConfig::Design() {
+    setWindowTitle(QStringLiteral("Schedule configuration"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+
+    auto label = [](QWidget* parent, const char* name, const char* text) {
+        auto* l = new QLabel(QString::fromLatin1(text), parent);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setTextFormat(Qt::PlainText);
+        return l;
+    };
+    auto spin = [](QWidget* parent, const char* name, int low, int high, int value) {
+        auto* s = new QSpinBox(parent);
+        s->setObjectName(QString::fromLatin1(name));
+        s->setRange(low, high);
+        s->setValue(value);
+        s->setMinimumWidth(64);
+        return s;
+    };
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->setContentsMargins(12, 12, 12, 12);
+    layout->setSpacing(8);
+
+    chkAutoChange = new QCheckBox(QStringLiteral("Automatically change wallpaper"), this);
+    chkAutoChange->setObjectName(QStringLiteral("chkAutoChange"));
+    layout->addWidget(chkAutoChange);
+
+    // The type, the time and the days.
+    pnlConfig = new QFrame(this);
+    pnlConfig->setObjectName(QStringLiteral("pnlConfig"));
+    pnlConfig->setFrameShape(QFrame::StyledPanel);
+    auto* config = new QGridLayout(pnlConfig);
+    config->setContentsMargins(10, 10, 10, 10);
+    config->setHorizontalSpacing(8);
+    config->setVerticalSpacing(8);
+    lblChange = label(pnlConfig, "lblChange", "Change");
+    cboSchedType = new QComboBox(pnlConfig);
+    cboSchedType->setObjectName(QStringLiteral("cboSchedType"));
+    cboSchedType->addItems({QStringLiteral("At specific time interval"), QStringLiteral("Daily"),
+                            QStringLiteral("Weekly")});
+    cboSchedType->setCurrentIndex(0);
+    lblChange->setBuddy(cboSchedType);
+    config->addWidget(lblChange, 0, 0);
+    config->addWidget(cboSchedType, 0, 1);
+
+    lblEvery = label(pnlConfig, "lblEvery", "Change wallpaper every");
+    config->addWidget(lblEvery, 1, 0, 1, 2);
+    auto* time = new QHBoxLayout();
+    time->setSpacing(6);
+    spHours = spin(pnlConfig, "spHours", 0, 12, 0);
+    lblHours = label(pnlConfig, "lblHours", "hours");
+    spMinutes = spin(pnlConfig, "spMinutes", 0, 59, 0);
+    lblMinutes = label(pnlConfig, "lblMinutes", "minutes");
+    time->addWidget(spHours);
+    time->addWidget(lblHours);
+    time->addSpacing(12);
+    time->addWidget(spMinutes);
+    time->addWidget(lblMinutes);
+    time->addStretch();
+    config->addLayout(time, 2, 0, 1, 2);
+
+    lblSelectDays = label(pnlConfig, "lblSelectDays", "Select days");
+    config->addWidget(lblSelectDays, 3, 0, 1, 2);
+    lstDaysOfWeek = new QListWidget(pnlConfig);
+    lstDaysOfWeek->setObjectName(QStringLiteral("lstDaysOfWeek"));
+    for (const char* day : {"Sunday", "Monday", "Tuesday", "Wednesday", "Thrusday", "Friday", "Saturday"}) {
+        auto* item = new QListWidgetItem(QString::fromLatin1(day), lstDaysOfWeek);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
+        item->setCheckState(Qt::Unchecked);
+    }
+    lstDaysOfWeek->setFixedHeight(lstDaysOfWeek->sizeHintForRow(0) * kDays + 2 * lstDaysOfWeek->frameWidth() + 2);
+    lstDaysOfWeek->setEnabled(false);
+    lblSelectDays->setBuddy(lstDaysOfWeek);
+    config->addWidget(lstDaysOfWeek, 4, 0, 1, 2);
+    config->setColumnStretch(1, 1);
+    layout->addWidget(pnlConfig);
+
+    auto* order = new QHBoxLayout();
+    optFreqOrdered = new QRadioButton(QStringLiteral("Ordered"), this);
+    optFreqOrdered->setObjectName(QStringLiteral("optFreqOrdered"));
+    optFreqOrdered->setChecked(true);
+    optFreqOrdered->setEnabled(false);
+    optFreqRandom = new QRadioButton(QStringLiteral("Random"), this);
+    optFreqRandom->setObjectName(QStringLiteral("optFreqRandom"));
+    optFreqRandom->setEnabled(false);
+    order->addWidget(optFreqOrdered);
+    order->addSpacing(16);
+    order->addWidget(optFreqRandom);
+    order->addStretch();
+    layout->addLayout(order);
+
+    chkShowPopupPreview =
+        new QCheckBox(QStringLiteral("Show a popup window with a preview of the next wallpaper"), this);
+    chkShowPopupPreview->setObjectName(QStringLiteral("chkShowPopupPreview"));
+    chkShowPopupPreview->setEnabled(false);
+    layout->addWidget(chkShowPopupPreview);
+    auto* popup = new QHBoxLayout();
+    popup->setContentsMargins(22, 0, 0, 0);
+    popup->setSpacing(6);
+    txtPopupSeconds = spin(this, "txtPopupSeconds", 10, 59, 30);
+    txtPopupSeconds->setEnabled(false);
+    lblSeconds = label(this, "lblSeconds", "seconds before change");
+    popup->addWidget(txtPopupSeconds);
+    popup->addWidget(lblSeconds);
+    popup->addStretch();
+    layout->addLayout(popup);
+
+    layout->addSpacing(4);
+    auto* buttons = new QHBoxLayout();
+    buttons->addStretch();
+    cmdOk = new QPushButton(QStringLiteral("&Ok"), this);
+    cmdOk->setObjectName(QStringLiteral("cmdOk"));
+    cmdOk->setDefault(true);
+    cmdOk->setMinimumWidth(80);
+    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdCancel->setAutoDefault(false);
+    cmdCancel->setMinimumWidth(80);
+    buttons->addWidget(cmdOk);
+    buttons->addWidget(cmdCancel);
+    layout->addLayout(buttons);
+
+    OnStateClick(chkAutoChange, this, &TfrmScheduleConfig::chkAutoChangeClick);
+    OnUserChange(cboSchedType, this, &TfrmScheduleConfig::cboSchedTypeChange);
+    OnStateClick(chkShowPopupPreview, this, &TfrmScheduleConfig::chkShowPopupPreviewClick);
+    OnClick(cmdOk, this, &TfrmScheduleConfig::cmdOkClick);
+    OnClick(cmdCancel, this, &TfrmScheduleConfig::cmdCancelClick);
+}
+
+void TfrmScheduleConfig::FormCreate() {
+    // 1.
+    cboSchedType->setCurrentIndex(0);
+    pnlConfig->setEnabled(AppConfig.SchedActive);
+    // 2. Switched off, the window shows its design values, not the stored ones.
+    if (!AppConfig.SchedActive) return;
+    // 3.
+    chkAutoChange->setChecked(true);
+    // A stored type that is not in the list selects none.
+    cboSchedType->setCurrentIndex(AppConfig.SchedType);
+    cboSchedTypeChange();
+    spHours->setValue(AppConfig.SchedHours);
+    spMinutes->setValue(AppConfig.SchedMinutes);
+    for (int day = 0; day < kDays && day < AppConfig.SchedDays.size(); ++day)
+        if (AppConfig.SchedDays.at(day) == QLatin1Char('1'))
+            lstDaysOfWeek->item(day)->setCheckState(Qt::Checked);
+    (AppConfig.WallpaperOrdered ? optFreqOrdered : optFreqRandom)->setChecked(true);
+    chkShowPopupPreview->setChecked(AppConfig.AppShowPopup);
+    txtPopupSeconds->setValue(AppConfig.AppShowPopupTime);
+    txtPopupSeconds->setEnabled(AppConfig.AppShowPopup);
+}
+
+void TfrmScheduleConfig::chkAutoChangeClick() {
+    const bool on = chkAutoChange->isChecked();
+    for (QWidget* w : {static_cast<QWidget*>(pnlConfig), static_cast<QWidget*>(spHours),
+                       static_cast<QWidget*>(spMinutes), static_cast<QWidget*>(cboSchedType),
+                       static_cast<QWidget*>(optFreqOrdered), static_cast<QWidget*>(optFreqRandom),
+                       static_cast<QWidget*>(chkShowPopupPreview)})
+        w->setEnabled(on);
+    cboSchedTypeChange();
+}
+
+void TfrmScheduleConfig::cboSchedTypeChange() {
+    lstDaysOfWeek->setEnabled(cboSchedType->currentIndex() == kWeekly);
+}
+
+void TfrmScheduleConfig::chkShowPopupPreviewClick() {
+    txtPopupSeconds->setEnabled(chkShowPopupPreview->isChecked());
+}
+
+QString TfrmScheduleConfig::DaysText() const {
+    QString days;
+    for (int day = 0; day < kDays; ++day)
+        days += lstDaysOfWeek->item(day)->checkState() == Qt::Checked ? QLatin1Char('1') : QLatin1Char('0');
+    return days;
+}
+
+void TfrmScheduleConfig::cmdOkClick() {
+    const bool wasActive = AppConfig.SchedActive;
+    if (!chkAutoChange->isChecked()) {
+        SetConfigValue(QStringLiteral("SCHED_ACTIVE"), BoolToStr(false));
+        AppConfig.SchedActive = false;
+        // Switched off at once, not only at the next start.
+        if (frmMain) frmMain->objAlarm->stop();
+        close();
+        return;
+    }
+    // A change at every tick is no schedule (0:00 is refused for the daily and weekly types too).
+    if (spHours->value() == 0 && spMinutes->value() == 0) {
+        ShowErrorBox(strMsgErrorSchedule);
+        return;
+    }
+    SetConfigValue(QStringLiteral("SCHED_ACTIVE"), BoolToStr(true));
+    SetConfigValue(QStringLiteral("SCHED_TYPE"), QString::number(cboSchedType->currentIndex()));
+    SetConfigValue(QStringLiteral("SCHED_HOURS"), QString::number(spHours->value()));
+    SetConfigValue(QStringLiteral("SCHED_MINUTES"), QString::number(spMinutes->value()));
+    if (cboSchedType->currentIndex() == kWeekly) SetConfigValue(QStringLiteral("SCHED_DAYS"), DaysText());
+    SetConfigValue(QStringLiteral("WALLPAPER_ORDERED"), BoolToStr(optFreqOrdered->isChecked()));
+    if (chkShowPopupPreview->isChecked()) {
+        SetConfigValue(QStringLiteral("APP_SHOWPOPUP"), BoolToStr(true));
+        SetConfigValue(QStringLiteral("APP_SHOWPOPUP_TIME"), QString::number(txtPopupSeconds->value()));
+    } else {
+        SetConfigValue(QStringLiteral("APP_SHOWPOPUP"), BoolToStr(false));
+    }
+    LoadConfiguration();
+    // The new schedule takes effect at once: switched on here, it counts from now.
+    if (!wasActive) AppConfig.LastChange = Now();
+    CalcNextChange();
+    if (frmMain) frmMain->objAlarm->start();
+    close();
+}
+
+void TfrmScheduleConfig::cmdCancelClick() {
+    close();
+}
+
+void TfrmScheduleConfig::reject() {
+    Guarded([this] { cmdCancelClick(); });
+}

@@ -1,0 +1,9 @@
+#include "MonitorFolders.h"
+#include "Screenshots.h"
+
+KELBO_SCREENSHOT("frmFoldersMonitor", [](ScreenshotStage& stage) -> QWidget* {
+    // A fixed path, so the picture stays the same from run to run.
+    stage.Store(QStringLiteral("MONITOR_FOLDER"), QStringLiteral("/home/ana/Pictures/Holidays"));
+    stage.Store(QStringLiteral("MONITOR_ACTIVE"), QStringLiteral("T"));
+    return new TfrmFoldersMonitor();
+});
