@@ -37,7 +37,8 @@ TQCustomLanguageSource* WindowLanguageSource();
 void SetWindowLanguageSource(TQCustomLanguageSource* source);
 
 // Builds a window in the program's one order with the program's language source, and makes it free
-// itself when it closes. An error of the creation handler reaches the code that made the window (the
+// itself when it closes. A dialog's close closes it (Qt would turn it into reject(), the Esc key's
+// Cancel, which closes the window itself). An error of the creation handler reaches the code that made the window (the
 // handler that opened it), as the window cannot be shown half made.
 TQFormLocalizer* BuildWindow(QWidget* window, const std::function<void()>& design,
                              const std::function<void()>& creationHandler);

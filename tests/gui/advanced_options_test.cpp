@@ -9,6 +9,7 @@
 
 #include <QFrame>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
 
@@ -32,11 +33,13 @@ TEST_F(AdvancedOptions, StoredValuesShownAndStoredAgainByOk) {
         Store("WALLPAPER_RESAMPLE_MIN_PERCENT", c.percent);
         Store("WALLPAPER_BACKGROUND", c.colour);
         auto* w = new TfrmAdvancedOptions();
+        const QPointer<QWidget> alive(w);
         w->show();
         EXPECT_EQ(w->spnPrecentage->value(), c.shown) << c.percent;
         EXPECT_EQ(w->clWallBackColor->ColorValue(), QString(c.colour).toInt());
         Click(w->cmdOk);
         FreeClosedWindows();
+        EXPECT_TRUE(alive.isNull()) << "OK closes the window";
         EXPECT_EQ(Stored("WALLPAPER_RESAMPLE_MIN_PERCENT"), c.storedPercent) << c.percent;
         EXPECT_EQ(Stored("WALLPAPER_BACKGROUND"), c.colour);
         EXPECT_EQ(AppConfig.WallpaperResampleMinPercent, c.shown);
@@ -49,6 +52,7 @@ TEST_F(AdvancedOptions, PickedColourAndPercentageStoredOnlyByOk) {
     Store("WALLPAPER_BACKGROUND", "0");
     for (const char* closing : {"cancel", "esc", "title"}) {
         auto* w = new TfrmAdvancedOptions();
+        const QPointer<QWidget> alive(w);
         w->show();
         prompts.ColorAnswers << QColor(255, 0, 0);
         Click(w->clWallBackColor);
@@ -59,8 +63,9 @@ TEST_F(AdvancedOptions, PickedColourAndPercentageStoredOnlyByOk) {
         else if (QString(closing) == "esc")
             QTest::keyClick(w, Qt::Key_Escape);
         else
-            w->close();
+            CloseByTitleBar(w);
         FreeClosedWindows();
+        EXPECT_TRUE(alive.isNull()) << closing;
         EXPECT_EQ(Stored("WALLPAPER_BACKGROUND"), "0") << closing;
         EXPECT_EQ(Stored("WALLPAPER_RESAMPLE_MIN_PERCENT"), "80") << closing;
         EXPECT_EQ(AppConfig.WallpaperBackground, 0);

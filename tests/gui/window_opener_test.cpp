@@ -3,6 +3,7 @@
 #include "WindowOpener.h"
 #include "WindowSupport.h"
 
+#include <QWindow>
 #include <QDialog>
 #include <QPointer>
 #include <QTimer>
@@ -12,6 +13,22 @@
 
 class TfrmSample : public QWidget {
     Q_OBJECT
+};
+
+// A dialog built as the program's windows are: Esc runs its Cancel handler, which closes it.
+class TfrmSampleDialog : public QDialog {
+    Q_OBJECT
+public:
+    TfrmSampleDialog() {
+        BuildWindow(this, [] {}, [] {});
+    }
+    int Cancelled = 0;
+
+protected:
+    void reject() override {
+        ++Cancelled;
+        close();
+    }
 };
 
 namespace {
@@ -70,6 +87,29 @@ TEST(WindowOpener, ModalWindowsReturnWhenClosedAndAreFreed) {
     SetModalRunner({});
     EXPECT_EQ(answered, QStringList{"left open"});
     EXPECT_TRUE(left.isNull());
+}
+
+// However a dialog closes (its own close, as OK and Cancel do; Esc; the title bar's close box), it
+// goes and frees itself, and only Esc counts as its Cancel.
+TEST(WindowOpener, DialogsCloseAndFreeThemselves) {
+    for (const char* closing : {"close", "esc", "title"}) {
+        auto* dialog = new TfrmSampleDialog();
+        QPointer<TfrmSampleDialog> alive(dialog);
+        dialog->show();
+        if (QString(closing) == "close") {
+            EXPECT_TRUE(dialog->close());
+        } else if (QString(closing) == "esc") {
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        } else {
+            // What the close box does: the window system asks the window to close.
+            EXPECT_TRUE(dialog->windowHandle()->close());
+        }
+        const int cancelled = alive ? alive->Cancelled : -1;
+        EXPECT_EQ(cancelled, QString(closing) == "esc" ? 1 : 0) << closing;
+        EXPECT_FALSE(alive && alive->isVisible()) << closing;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(alive.isNull()) << closing;
+    }
 }
 
 } // namespace

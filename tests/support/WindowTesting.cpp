@@ -1,9 +1,16 @@
 #include "WindowTesting.h"
 
 #include "ConfigStore.h"
+#include "Schedule.h"
 #include "ScreenSize.h"
 #include "tConfig.h"
 #include "uData.h"
+
+#include <QCheckBox>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QWindow>
 
 QStringList RecordingPrompts::OpenFiles(QWidget*, const QString&, const QString& filter) {
     Filters << filter;
@@ -72,10 +79,38 @@ void WindowTest::Store(const QString& key, const QString& value) {
     LoadConfiguration();
 }
 
+TestMainForm::TestMainForm() : m_form(new TfrmMain()) {
+    frmMain = m_form;
+}
+
+TestMainForm::~TestMainForm() {
+    frmMain = nullptr;
+    delete m_form;
+}
+
 void Click(QAbstractButton* button) {
     ASSERT_NE(button, nullptr);
     ASSERT_TRUE(button->isEnabled()) << button->objectName().toStdString() << " is disabled";
-    QTest::mouseClick(button, Qt::LeftButton);
+    // A check box or radio button takes clicks only on its indicator and text, which a stretched one
+    // does not fill: click the middle of that part.
+    QPoint at = button->rect().center();
+    if (qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button)) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        option.icon = button->icon();
+        const bool check = qobject_cast<QCheckBox*>(button) != nullptr;
+        at = button->style()
+                 ->subElementRect(check ? QStyle::SE_CheckBoxClickRect : QStyle::SE_RadioButtonClickRect, &option,
+                                  button)
+                 .center();
+    }
+    QTest::mouseClick(button, Qt::LeftButton, {}, at);
+}
+
+void CloseByTitleBar(QWidget* window) {
+    ASSERT_NE(window->windowHandle(), nullptr) << "not shown";
+    window->windowHandle()->close();
 }
 
 void FreeClosedWindows() {

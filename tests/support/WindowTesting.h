@@ -68,8 +68,26 @@ protected:
     ModalRecorder modals;
 };
 
+// The program's main form (tray icon, alarm, hotkeys, folder monitor) made on the test's database,
+// as frmMain, for windows that reach into it; gone with the object.
+class TfrmMain;
+class TestMainForm {
+public:
+    TestMainForm();
+    ~TestMainForm();
+    TestMainForm(const TestMainForm&) = delete;
+    TestMainForm& operator=(const TestMainForm&) = delete;
+    TfrmMain* operator->() const { return m_form; }
+    TfrmMain* get() const { return m_form; }
+
+private:
+    TfrmMain* m_form;
+};
+
 // A user's click on a button (the button must be enabled and visible to take it).
 void Click(QAbstractButton* button);
+// The window system's close, as the title bar's close box asks for it.
+void CloseByTitleBar(QWidget* window);
 // Frees windows closed since the last call (they free themselves at the next turn of the event loop).
 void FreeClosedWindows();
 // The named child of a window, failing the test when it is missing.
