@@ -3,8 +3,11 @@
 // its name, and no key of the files misses.
 #include "AdvancedOptions.h"
 #include "LanguageSetup.h"
+#include "MonitorFolders.h"
+#include "Preferences.h"
 #include "QLocal.h"
 #include "Schedule.h"
+#include "ScheduleProg.h"
 #include "localization_TestFiles.h"
 #include "localization_WindowWalker.h"
 
@@ -71,11 +74,27 @@ std::vector<LocalizedWindowCheck> ProgramWindows() {
 
         // frmCalendarSettings
 
-        // frmScheduleConfig
+        {"frmScheduleConfig",
+         [] { return static_cast<QWidget*>(new TfrmScheduleConfig()); },
+         {"chkAutoChange", "pnlConfig", "lblChange", "cboSchedType", "lblEvery", "spHours", "lblHours", "spMinutes",
+          "lblMinutes", "lblSelectDays", "lstDaysOfWeek", "optFreqOrdered", "optFreqRandom", "chkShowPopupPreview",
+          "txtPopupSeconds", "lblSeconds", "cmdOk", "cmdCancel"}},
 
-        // frmFoldersMonitor
+        {"frmFoldersMonitor",
+         [] { return static_cast<QWidget*>(new TfrmFoldersMonitor()); },
+         {"chkMonitor", "pnlFolder", "lblFolder", "txtFolder", "cmdSelectFolder", "lblIndication", "cmdOk",
+          "cmdCancel"}},
 
-        // frmPreferences
+        {"frmPreferences",
+         [] { return static_cast<QWidget*>(new TfrmPreferences()); },
+         {"lblApplicationSettings", "lblDblClick", "cboDblClick", "lblLanguage", "cboLanguage", "cmdMoreLanguages",
+          "lblSkin", "cboSkin", "lblPriority", "cboPriority", "chkLoadWindows", "chkShowWelcome", "chkExitConfirm",
+          "chkChangeAtStart", "chkExitApp", "chkExitPopupConfirm", "lblRestart", "chkUseHotkeys", "pnlKeyComb",
+          "lblHKNextWallpaper", "lblHKPrevWallpaper", "lblHKRandomWallpaper", "lblHKLockComputer",
+          "txtHKNextWallpaper", "txtHKPrevWallpaper", "txtHKRandomWallpaper", "txtHKLockComputer",
+          "cmdHKAddNextWallpaper", "cmdHKAddPrevWallpaper", "cmdHKAddRandomWallpaper", "cmdHKAddLockComputer",
+          "cmdHKDelNextWallpaper", "cmdHKDelPrevWallpaper", "cmdHKDelRandomWallpaper", "cmdHKDelLockComputer",
+          "pnlKeys", "chkControl", "chkShift", "chkAlt", "chkWin", "lblKey", "cboKeys", "cmdOk", "cmdCancel"}},
 
     };
 }
@@ -100,11 +119,8 @@ const QStringList kWindowsNotBuiltYet{
 
     "frmCalendarSettings",
 
-    "frmScheduleConfig",
 
-    "frmFoldersMonitor",
 
-    "frmPreferences",
 
 };
 

@@ -3,7 +3,9 @@
 // once.
 #include "ConfigStore.h"
 #include "DateTime.h"
+#include "LanguageSetup.h"
 #include "Messages.h"
+#include "QLocalSource.h"
 #include "Schedule.h"
 #include "ScheduleProg.h"
 #include "WindowTesting.h"
@@ -229,6 +231,29 @@ TEST_F(ScheduleWindow, CancelEscAndCloseStoreNothing) {
         EXPECT_EQ(StoredSchedule(), before) << closing;
         EXPECT_TRUE(AppConfig.SchedActive) << closing;
     }
+}
+
+// Translated, the lists keep their places: the stored type and days show and are stored as they were.
+TEST_F(ScheduleWindow, TranslatedWindowKeepsTypesAndDays) {
+    TQLanguageSource spanish;
+    AddDefaultLanguage(spanish);
+    spanish.AddLanguage(QStringLiteral("Español"), QStringLiteral(KELBO_SOURCE_DIR "/data/languages/spanish.lng"));
+    spanish.SetActiveLanguage(1);
+    SetWindowLanguageSource(&spanish);
+    StoreSchedule({"T", "2", "6", "5", "0010011", "T", "F", "30"});
+    auto* w = new TfrmScheduleConfig();
+    w->show();
+    EXPECT_EQ(w->windowTitle(), "Configuración de la programación");
+    EXPECT_EQ(w->cboSchedType->currentText(), "Semanalmente");
+    EXPECT_EQ(w->lstDaysOfWeek->item(3)->text(), "Miércoles");
+    EXPECT_EQ(Shown(w), QStringList({"T", "2", "6", "5", "0010011", "T", "F", "30"}));
+    EXPECT_TRUE(w->lstDaysOfWeek->isEnabled());
+    w->lstDaysOfWeek->item(1)->setCheckState(Qt::Checked);
+    Click(w->cmdOk);
+    FreeClosedWindows();
+    SetWindowLanguageSource(nullptr);
+    EXPECT_EQ(Stored("SCHED_DAYS"), "0110011");
+    EXPECT_EQ(Stored("SCHED_TYPE"), "2");
 }
 
 // OK switches the running scheduler at once: the alarm follows the switch, and the next change is

@@ -59,6 +59,7 @@ void WindowTest::TearDown() {
     FreeClosedWindows();
     SetScreenSize(QSize());
     SetWallpaperChanger({});
+    SetWindowLanguageSource(nullptr);
 }
 
 int WindowTest::AddRow(const QString& dir, const QString& filename) {
