@@ -28,6 +28,7 @@ TEST_F(AdvancedOptions, StoredValuesShownAndStoredAgainByOk) {
         {"30", "255", 50, "50"},          // below the range: the nearer bound
         {"120", "16711680", 95, "95"},    // above it
         {"62", "-2147483643", 62, "62"},  // not a step of 5; a system colour kept as it is
+        {"75", "-5", 75, "75"},           // a colour no system has, kept as it is
     };
     for (const auto& c : cases) {
         Store("WALLPAPER_RESAMPLE_MIN_PERCENT", c.percent);
