@@ -71,10 +71,11 @@ void TfrmFoldersMonitor::Design() {
     row->addWidget(txtFolder, 1);
     row->addWidget(cmdSelectFolder);
     folder->addLayout(row);
-    lblIndication = new QLabel(QStringLiteral("The following changes will be monitored and updated in the main "
-                                              "wallpaper list: file and folder creation, file and folder "
-                                              "deletion."),
-                               pnlFolder);
+    lblIndication =
+        new QLabel(QStringLiteral("The following changes will be monitored and updated in the main "
+                                  "wallpaper list: file and folder creation, file and folder "
+                                  "deletion."),
+                   pnlFolder);
     lblIndication->setObjectName(QStringLiteral("lblIndication"));
     lblIndication->setTextFormat(Qt::PlainText);
     lblIndication->setWordWrap(true);

@@ -117,9 +117,9 @@ void TfrmPreferences::Design() {
     lblPriority = label(this, "lblPriority", "Process priority");
     cboPriority = combo(this, "cboPriority", {"Normal", "Low"});
     const std::array<std::pair<QLabel*, QComboBox*>, 4> rows{{{lblDblClick, cboDblClick},
-                                                             {lblLanguage, cboLanguage},
-                                                             {lblSkin, cboSkin},
-                                                             {lblPriority, cboPriority}}};
+                                                              {lblLanguage, cboLanguage},
+                                                              {lblSkin, cboSkin},
+                                                              {lblPriority, cboPriority}}};
     for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
         rows[i].first->setBuddy(rows[i].second);
         grid->addWidget(rows[i].first, i, 0);
@@ -145,7 +145,8 @@ void TfrmPreferences::Design() {
     app->addLayout(indented(chkExitApp, 20));
     app->addLayout(indented(chkExitPopupConfirm, 40));
     app->addSpacing(4);
-    lblRestart = label(this, "lblRestart", "For any changes in these options you must restart the application.");
+    lblRestart =
+        label(this, "lblRestart", "For any changes in these options you must restart the application.");
     lblRestart->setWordWrap(true);
     app->addWidget(lblRestart);
     app->addStretch();
@@ -179,8 +180,9 @@ void TfrmPreferences::Design() {
     const RowDesign rowDesigns[kRows] = {
         {lblHKNextWallpaper, "lblHKNextWallpaper", "Next wallpaper", txtHKNextWallpaper, "txtHKNextWallpaper",
          cmdHKAddNextWallpaper, "cmdHKAddNextWallpaper", cmdHKDelNextWallpaper, "cmdHKDelNextWallpaper"},
-        {lblHKPrevWallpaper, "lblHKPrevWallpaper", "Previous wallpaper", txtHKPrevWallpaper, "txtHKPrevWallpaper",
-         cmdHKAddPrevWallpaper, "cmdHKAddPrevWallpaper", cmdHKDelPrevWallpaper, "cmdHKDelPrevWallpaper"},
+        {lblHKPrevWallpaper, "lblHKPrevWallpaper", "Previous wallpaper", txtHKPrevWallpaper,
+         "txtHKPrevWallpaper", cmdHKAddPrevWallpaper, "cmdHKAddPrevWallpaper", cmdHKDelPrevWallpaper,
+         "cmdHKDelPrevWallpaper"},
         {lblHKRandomWallpaper, "lblHKRandomWallpaper", "Random wallpaper", txtHKRandomWallpaper,
          "txtHKRandomWallpaper", cmdHKAddRandomWallpaper, "cmdHKAddRandomWallpaper", cmdHKDelRandomWallpaper,
          "cmdHKDelRandomWallpaper"},
@@ -449,7 +451,8 @@ void TfrmPreferences::cmdOkClick() {
     // 8.
     SetConfigValue(QStringLiteral("HK_USEHOTKEYS"), BoolToStr(chkUseHotkeys->isChecked()));
     // 9.
-    SetConfigValue(QStringLiteral("APP_SKIN"), cboSkin->currentIndex() <= 0 ? kDefaultSkin : cboSkin->currentText());
+    SetConfigValue(QStringLiteral("APP_SKIN"),
+                   cboSkin->currentIndex() <= 0 ? kDefaultSkin : cboSkin->currentText());
     // 10.
     SetConfigValue(QStringLiteral("APP_EXIT_CONFIRM"), BoolToStr(chkExitConfirm->isChecked()));
     SetConfigValue(QStringLiteral("APP_CHANGE_AT_START"), BoolToStr(chkChangeAtStart->isChecked()));

@@ -71,8 +71,8 @@ void TfrmScheduleConfig::Design() {
     lblChange = label(pnlConfig, "lblChange", "Change");
     cboSchedType = new QComboBox(pnlConfig);
     cboSchedType->setObjectName(QStringLiteral("cboSchedType"));
-    cboSchedType->addItems({QStringLiteral("At specific time interval"), QStringLiteral("Daily"),
-                            QStringLiteral("Weekly")});
+    cboSchedType->addItems(
+        {QStringLiteral("At specific time interval"), QStringLiteral("Daily"), QStringLiteral("Weekly")});
     cboSchedType->setCurrentIndex(0);
     lblChange->setBuddy(cboSchedType);
     config->addWidget(lblChange, 0, 0);
@@ -103,7 +103,9 @@ void TfrmScheduleConfig::Design() {
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
         item->setCheckState(Qt::Unchecked);
     }
-    lstDaysOfWeek->setFixedHeight(lstDaysOfWeek->sizeHintForRow(0) * kDays + 2 * lstDaysOfWeek->frameWidth() + 2);
+    // Every day in sight, without a scroll bar.
+    const int rows = lstDaysOfWeek->sizeHintForRow(0) * kDays;
+    lstDaysOfWeek->setFixedHeight(rows + 2 * lstDaysOfWeek->frameWidth() + 2);
     lstDaysOfWeek->setEnabled(false);
     lblSelectDays->setBuddy(lstDaysOfWeek);
     config->addWidget(lstDaysOfWeek, 4, 0, 1, 2);
@@ -186,10 +188,8 @@ void TfrmScheduleConfig::FormCreate() {
 
 void TfrmScheduleConfig::chkAutoChangeClick() {
     const bool on = chkAutoChange->isChecked();
-    for (QWidget* w : {static_cast<QWidget*>(pnlConfig), static_cast<QWidget*>(spHours),
-                       static_cast<QWidget*>(spMinutes), static_cast<QWidget*>(cboSchedType),
-                       static_cast<QWidget*>(optFreqOrdered), static_cast<QWidget*>(optFreqRandom),
-                       static_cast<QWidget*>(chkShowPopupPreview)})
+    for (QWidget* w : std::initializer_list<QWidget*>{pnlConfig, spHours, spMinutes, cboSchedType,
+                                                      optFreqOrdered, optFreqRandom, chkShowPopupPreview})
         w->setEnabled(on);
     cboSchedTypeChange();
 }

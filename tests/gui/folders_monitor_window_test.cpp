@@ -23,7 +23,8 @@ namespace {
 class FoldersMonitorWindow : public WindowTest {
 protected:
     QString Watched() const {
-        return QDir::cleanPath(QFile::decodeName(frmMain->FolderMonitor->objShellVozirid.Directory().c_str()));
+        return QDir::cleanPath(
+            QFile::decodeName(frmMain->FolderMonitor->objShellVozirid.Directory().c_str()));
     }
     // Every row of the list as folder + filename.
     static QStringList Rows() {

@@ -28,10 +28,14 @@ constexpr int32_t kCtrlAltN = hkCtrl | hkAlt | 'N';
 constexpr int32_t kCtrlAltP = hkCtrl | hkAlt | 'P';
 constexpr int32_t kCtrlShiftF5 = hkCtrl | hkShift | 0x74;
 
-const QStringList kKeys{"APP_TRAY_DBL_CLICK",    "APP_LANGUAGE",          "APP_PRIORITY",     "APP_SKIN",
-                        "APP_LOAD_WINDOWS",      "APP_SPLASH",            "APP_EXIT_CONFIRM", "APP_CHANGE_AT_START",
-                        "APP_EXIT_AFTER_CHANGE", "APP_EXIT_POPUP_CONFIRM", "HK_USEHOTKEYS",    "HK_NEXTWALLPAPER",
-                        "HK_PREVWALLPAPER",      "HK_RANDOMWALLPAPER",    "HK_LOCKCOMPUTER"};
+const QStringList kKeys{"APP_TRAY_DBL_CLICK",    "APP_LANGUAGE",
+                        "APP_PRIORITY",          "APP_SKIN",
+                        "APP_LOAD_WINDOWS",      "APP_SPLASH",
+                        "APP_EXIT_CONFIRM",      "APP_CHANGE_AT_START",
+                        "APP_EXIT_AFTER_CHANGE", "APP_EXIT_POPUP_CONFIRM",
+                        "HK_USEHOTKEYS",         "HK_NEXTWALLPAPER",
+                        "HK_PREVWALLPAPER",      "HK_RANDOMWALLPAPER",
+                        "HK_LOCKCOMPUTER"};
 
 QString AutostartEntry() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
@@ -76,8 +80,8 @@ protected:
                           QString::number(w->cboLanguage->currentIndex()),
                           QString::number(w->cboPriority->currentIndex()),
                           QString::number(w->cboSkin->currentIndex()), checks};
-        for (QLineEdit* e : {w->txtHKNextWallpaper, w->txtHKPrevWallpaper, w->txtHKRandomWallpaper,
-                             w->txtHKLockComputer})
+        for (QLineEdit* e :
+             {w->txtHKNextWallpaper, w->txtHKPrevWallpaper, w->txtHKRandomWallpaper, w->txtHKLockComputer})
             shown << e->text() + "=" + e->property("Tag").toString();
         return shown;
     }
@@ -90,7 +94,7 @@ TEST_F(PreferencesWindow, StoredValuesShownAndStoredByOk) {
     const struct {
         const char* what;
         QStringList skins;
-        QStringList stored; // kKeys order; a null entry keeps the shipped value
+        QStringList stored; // kKeys order; keys past its end keep their values
         QStringList shown;  // Shown() order
         QStringList afterOk;
     } cases[] = {
@@ -98,9 +102,8 @@ TEST_F(PreferencesWindow, StoredValuesShownAndStoredByOk) {
          {},
          {"5", "Español", "1", "Porcelain", "T", "F", "T", "T", "T", "T", "T", QString::number(kCtrlAltN),
           QString::number(kCtrlAltP), "0", QString::number(kCtrlShiftF5)},
-         {"5", "3", "1", "2", "1011111",
-          "Ctrl+Alt+N=" + QString::number(kCtrlAltN), "Ctrl+Alt+P=" + QString::number(kCtrlAltP), "=0",
-          "Ctrl+Shift+F5=" + QString::number(kCtrlShiftF5)},
+         {"5", "3", "1", "2", "1011111", "Ctrl+Alt+N=" + QString::number(kCtrlAltN),
+          "Ctrl+Alt+P=" + QString::number(kCtrlAltP), "=0", "Ctrl+Shift+F5=" + QString::number(kCtrlShiftF5)},
          {"5", "Español", "1", "Porcelain", "T", "F", "T", "T", "T", "T", "T", QString::number(kCtrlAltN),
           QString::number(kCtrlAltP), "0", QString::number(kCtrlShiftF5)}},
         // Exit-after-change without change-at-start: disabled yet ticked, and its popup box usable.
@@ -113,13 +116,22 @@ TEST_F(PreferencesWindow, StoredValuesShownAndStoredByOk) {
          {"-1", "0", "-1", "1", "01001-00", "Ctrl+Alt+N=" + stray, "=-5", "=0", "=0"},
          {"-1", "English (Default)", "-1", "Graphite", "F", "T", "F", "F", "T", "F", "F", stray, "-5", "0",
           "0"}},
-        {"no skin", {}, {"0", "Deutsch", "0", "DEFAULT_APP_SKIN"}, {"0", "2", "0", "0"}, {"0", "Deutsch", "0",
-                                                                                           "DEFAULT_APP_SKIN"}},
+        {"no skin",
+         {},
+         {"0", "Deutsch", "0", "DEFAULT_APP_SKIN"},
+         {"0", "2", "0", "0"},
+         {"0", "Deutsch", "0", "DEFAULT_APP_SKIN"}},
         // Empty means no skin as well, as at start.
-        {"empty skin", {}, {"0", "English (Default)", "0", ""}, {"0", "0", "0", "0"},
+        {"empty skin",
+         {},
+         {"0", "English (Default)", "0", ""},
+         {"0", "0", "0", "0"},
          {"0", "English (Default)", "0", "DEFAULT_APP_SKIN"}},
         // With no skin installed nothing is selected, and OK stores no skin.
-        {"only <None>", {strSkinNone}, {"0", "", "0", "Graphite"}, {"0", "0", "0", "-1"},
+        {"only <None>",
+         {strSkinNone},
+         {"0", "", "0", "Graphite"},
+         {"0", "0", "0", "-1"},
          {"0", "English (Default)", "0", "DEFAULT_APP_SKIN"}},
     };
     for (const auto& c : cases) {
@@ -143,11 +155,16 @@ TEST_F(PreferencesWindow, EnablingChains) {
     StoreAll({"1", "", "0", "", "F", "T", "T", "F", "F", "F", "F"});
     auto* w = new TfrmPreferences();
     w->show();
-    const QList<QWidget*> editor{w->pnlKeyComb,           w->pnlKeys,
-                                 w->cmdHKAddNextWallpaper, w->cmdHKAddPrevWallpaper,
-                                 w->cmdHKAddRandomWallpaper, w->cmdHKAddLockComputer,
-                                 w->cmdHKDelNextWallpaper, w->cmdHKDelPrevWallpaper,
-                                 w->cmdHKDelRandomWallpaper, w->cmdHKDelLockComputer};
+    const QList<QWidget*> editor{w->pnlKeyComb,
+                                 w->pnlKeys,
+                                 w->cmdHKAddNextWallpaper,
+                                 w->cmdHKAddPrevWallpaper,
+                                 w->cmdHKAddRandomWallpaper,
+                                 w->cmdHKAddLockComputer,
+                                 w->cmdHKDelNextWallpaper,
+                                 w->cmdHKDelPrevWallpaper,
+                                 w->cmdHKDelRandomWallpaper,
+                                 w->cmdHKDelLockComputer};
     auto editorUsable = [&] {
         int usable = 0;
         for (QWidget* c : editor) usable += c->isEnabled();
@@ -176,7 +193,8 @@ TEST_F(PreferencesWindow, EnablingChains) {
 }
 
 TEST_F(PreferencesWindow, CancelEscAndCloseStoreNothing) {
-    StoreAll({"1", "Deutsch", "0", "Graphite", "F", "T", "T", "F", "F", "F", "T", QString::number(kCtrlAltN)});
+    StoreAll(
+        {"1", "Deutsch", "0", "Graphite", "F", "T", "T", "F", "F", "F", "T", QString::number(kCtrlAltN)});
     const QStringList before = StoredAll();
     for (const char* closing : {"cancel", "esc", "title"}) {
         auto* w = new TfrmPreferences();
@@ -231,7 +249,11 @@ TEST_F(PreferencesWindow, AutostartEntryFollowsTheBoxAndItsRefusalIsReported) {
         std::function<void()> undo;
     };
     const Refusal refusals[] = {
-        {"write", true, [&] { QFile f(autostartFolder); f.open(QIODevice::WriteOnly); },
+        {"write", true,
+         [&] {
+             QFile f(autostartFolder);
+             f.open(QIODevice::WriteOnly);
+         },
          [&] { QFile::remove(autostartFolder); }},
         {"delete", false, [&] { QDir().mkpath(AutostartEntry() + "/inside"); },
          [&] { QDir(autostartFolder).removeRecursively(); }},
@@ -279,7 +301,8 @@ TEST_F(PreferencesWindow, KeyListHoldsOnlyTheNamedKeysInCodeOrder) {
     EXPECT_EQ(texts.mid(0, 4), QStringList({"Backspace", "Tab", "Enter", "Caps Lock"}));
     for (const char* key : {"A", "Z", "0", "F1", "F24", "Num 7", "Home", "Scroll Lock"})
         EXPECT_TRUE(texts.contains(key)) << key;
-    for (const char* key : {"Shift", "Ctrl", "Alt", "Browser Back", ";"}) EXPECT_FALSE(texts.contains(key)) << key;
+    for (const char* key : {"Shift", "Ctrl", "Alt", "Browser Back", ";"})
+        EXPECT_FALSE(texts.contains(key)) << key;
     w->close();
 }
 

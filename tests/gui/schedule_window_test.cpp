@@ -23,8 +23,8 @@
 
 namespace {
 
-const QStringList kKeys{"SCHED_ACTIVE",    "SCHED_TYPE",      "SCHED_HOURS",  "SCHED_MINUTES",
-                        "SCHED_DAYS",      "WALLPAPER_ORDERED", "APP_SHOWPOPUP", "APP_SHOWPOPUP_TIME"};
+const QStringList kKeys{"SCHED_ACTIVE", "SCHED_TYPE",        "SCHED_HOURS",   "SCHED_MINUTES",
+                        "SCHED_DAYS",   "WALLPAPER_ORDERED", "APP_SHOWPOPUP", "APP_SHOWPOPUP_TIME"};
 
 class ScheduleWindow : public WindowTest {
 protected:
@@ -55,8 +55,8 @@ protected:
     // Which controls can be used: panel, type, hours, minutes, days, radios, popup box, seconds.
     static QString Usable(TfrmScheduleConfig* w) {
         QString usable;
-        for (QWidget* c : std::initializer_list<QWidget*>{w->pnlConfig, w->cboSchedType, w->spHours, w->spMinutes,
-                                                          w->lstDaysOfWeek, w->optFreqOrdered,
+        for (QWidget* c : std::initializer_list<QWidget*>{w->pnlConfig, w->cboSchedType, w->spHours,
+                                                          w->spMinutes, w->lstDaysOfWeek, w->optFreqOrdered,
                                                           w->chkShowPopupPreview, w->txtPopupSeconds})
             usable += c->isEnabled() ? '1' : '0';
         return usable;
@@ -237,7 +237,8 @@ TEST_F(ScheduleWindow, CancelEscAndCloseStoreNothing) {
 TEST_F(ScheduleWindow, TranslatedWindowKeepsTypesAndDays) {
     TQLanguageSource spanish;
     AddDefaultLanguage(spanish);
-    spanish.AddLanguage(QStringLiteral("Español"), QStringLiteral(KELBO_SOURCE_DIR "/data/languages/spanish.lng"));
+    spanish.AddLanguage(QStringLiteral("Español"),
+                        QStringLiteral(KELBO_SOURCE_DIR "/data/languages/spanish.lng"));
     spanish.SetActiveLanguage(1);
     SetWindowLanguageSource(&spanish);
     StoreSchedule({"T", "2", "6", "5", "0010011", "T", "F", "30"});

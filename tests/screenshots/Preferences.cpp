@@ -1,12 +1,13 @@
+#include "Preferences.h"
 #include "HotKeyManager.h"
 #include "Messages.h"
-#include "Preferences.h"
 #include "Screenshots.h"
 #include "tConfig.h"
 
 KELBO_SCREENSHOT("frmPreferences", [](ScreenshotStage& stage) -> QWidget* {
     // Hotkeys on with three of the four set, a skin chosen, the change at start and the exit after it.
-    AppConfig.SkinList = QStringList() << strSkinNone << QStringLiteral("Graphite") << QStringLiteral("Porcelain");
+    AppConfig.SkinList = QStringList()
+                         << strSkinNone << QStringLiteral("Graphite") << QStringLiteral("Porcelain");
     stage.Store(QStringLiteral("APP_SKIN"), QStringLiteral("Graphite"));
     stage.Store(QStringLiteral("APP_TRAY_DBL_CLICK"), QStringLiteral("1"));
     stage.Store(QStringLiteral("APP_EXIT_CONFIRM"), QStringLiteral("T"));

@@ -1,5 +1,5 @@
-#include "Screenshots.h"
 #include "ScheduleProg.h"
+#include "Screenshots.h"
 
 KELBO_SCREENSHOT("frmScheduleConfig", [](ScreenshotStage& stage) -> QWidget* {
     // A weekly change on working days at 7:30, in random order, announced by the popup.
