@@ -22,7 +22,7 @@ constexpr int kSampleWidth = 177;
 constexpr int kSampleHeight = 111;
 } // namespace
 
-TfrmAdvancedOptions::TfrmAdvancedOptions(QWidget* parent) : QDialog(parent) {
+TfrmAdvancedOptions::TfrmAdvancedOptions(QWidget* parent) : TDialogWindow(parent) {
     setObjectName(QStringLiteral("frmAdvancedOptions"));
     Localizer = BuildWindow(
         this, [this] { Design(); }, [this] { FormCreate(); });

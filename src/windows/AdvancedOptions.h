@@ -3,7 +3,7 @@
 // from which a picture is stretched to the whole screen, with a drawing of their effect. Opened
 // modally from the list window.
 
-#include <QDialog>
+#include "WindowSupport.h"
 
 class QFrame;
 class QLabel;
@@ -13,7 +13,7 @@ class TQFormLocalizer;
 class TsColorSelect;
 class TShape;
 
-class TfrmAdvancedOptions : public QDialog {
+class TfrmAdvancedOptions : public TDialogWindow {
     Q_OBJECT
 public:
     explicit TfrmAdvancedOptions(QWidget* parent = nullptr);

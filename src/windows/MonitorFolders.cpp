@@ -26,7 +26,7 @@ bool TBrowseForFolderDialog::Execute() {
     return true;
 }
 
-TfrmFoldersMonitor::TfrmFoldersMonitor(QWidget* parent) : QDialog(parent) {
+TfrmFoldersMonitor::TfrmFoldersMonitor(QWidget* parent) : TDialogWindow(parent) {
     setObjectName(QStringLiteral("frmFoldersMonitor"));
     Localizer = BuildWindow(
         this, [this] { Design(); }, [this] { FormCreate(); });

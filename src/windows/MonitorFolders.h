@@ -2,7 +2,7 @@
 // Folder monitoring: on or off, and the one folder whose pictures the wallpaper list follows. Opened
 // from the tray (one instance) and from the list window (modal).
 
-#include <QDialog>
+#include "WindowSupport.h"
 #include <QString>
 
 class QCheckBox;
@@ -24,7 +24,7 @@ private:
     QString m_path;
 };
 
-class TfrmFoldersMonitor : public QDialog {
+class TfrmFoldersMonitor : public TDialogWindow {
     Q_OBJECT
 public:
     explicit TfrmFoldersMonitor(QWidget* parent = nullptr);

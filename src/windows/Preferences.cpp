@@ -41,7 +41,7 @@ int LastMatchFromOne(const QComboBox* combo, const QString& text) {
 
 } // namespace
 
-TfrmPreferences::TfrmPreferences(QWidget* parent) : QDialog(parent) {
+TfrmPreferences::TfrmPreferences(QWidget* parent) : TDialogWindow(parent) {
     setObjectName(QStringLiteral("frmPreferences"));
     Localizer = BuildWindow(
         this, [this] { Design(); }, [this] { FormCreate(); });

@@ -4,7 +4,7 @@
 // global hotkeys with their editor. Opened from the tray (one instance) and from the list window
 // (modal).
 
-#include <QDialog>
+#include "WindowSupport.h"
 #include <QMetaType>
 #include <array>
 #include <cstdint>
@@ -24,7 +24,7 @@ struct TPotentialKey {
 };
 Q_DECLARE_METATYPE(TPotentialKey)
 
-class TfrmPreferences : public QDialog {
+class TfrmPreferences : public TDialogWindow {
     Q_OBJECT
 public:
     explicit TfrmPreferences(QWidget* parent = nullptr);

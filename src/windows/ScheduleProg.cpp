@@ -26,7 +26,7 @@ constexpr int kDays = 7;
 constexpr int kWeekly = 2;
 } // namespace
 
-TfrmScheduleConfig::TfrmScheduleConfig(QWidget* parent) : QDialog(parent) {
+TfrmScheduleConfig::TfrmScheduleConfig(QWidget* parent) : TDialogWindow(parent) {
     setObjectName(QStringLiteral("frmScheduleConfig"));
     Localizer = BuildWindow(
         this, [this] { Design(); }, [this] { FormCreate(); });

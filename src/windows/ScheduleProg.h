@@ -3,7 +3,7 @@
 // or weekly on chosen days, ordered or random, and the popup preview shown before a change. Opened
 // from the tray (one instance) and from the list window (modal).
 
-#include <QDialog>
+#include "WindowSupport.h"
 
 class QCheckBox;
 class QComboBox;
@@ -15,7 +15,7 @@ class QRadioButton;
 class QSpinBox;
 class TQFormLocalizer;
 
-class TfrmScheduleConfig : public QDialog {
+class TfrmScheduleConfig : public TDialogWindow {
     Q_OBJECT
 public:
     explicit TfrmScheduleConfig(QWidget* parent = nullptr);

@@ -6,7 +6,7 @@
 #include "tConfig.h"
 
 #include <QCoreApplication>
-#include <QDialog>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QEventLoop>
 #include <QPointer>
@@ -31,19 +31,6 @@ public:
 
 private:
     QEventLoop& m_loop;
-};
-
-// A dialog's close (its OK or Cancel, or the title bar's close box) closes it. QDialog would turn
-// the close into reject(), which the windows take for Esc and answer with their Cancel handler; that
-// handler closing the window again from inside the close would leave it open.
-class DialogCloser final : public QObject {
-public:
-    explicit DialogCloser(QDialog* dialog) : QObject(dialog) { dialog->installEventFilter(this); }
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched != parent() || event->type() != QEvent::Close) return false;
-        event->accept();
-        return true;
-    }
 };
 
 void CloseAndFree(QPointer<QWidget>& window) {
@@ -73,7 +60,6 @@ TQFormLocalizer* BuildWindow(QWidget* window, const std::function<void()>& desig
     }();
     (void)resources;
     window->setAttribute(Qt::WA_DeleteOnClose);
-    if (auto* dialog = qobject_cast<QDialog*>(window)) new DialogCloser(dialog);
     return BuildForm(window, WindowLanguageSource(), design, creationHandler);
 }
 
@@ -122,4 +108,8 @@ void ShowModal(QWidget* window) {
 
 void SetModalRunner(ModalRunner runner) {
     modalRunner = std::move(runner);
+}
+
+void TDialogWindow::closeEvent(QCloseEvent* event) {
+    event->accept();
 }

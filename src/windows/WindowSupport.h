@@ -2,7 +2,8 @@
 // What every window of the program shares. A window:
 //
 //  - is one class named Tfrm<Role> in windows/<Unit>.h/.cpp, whose objectName is its window name
-//    (frmConfig): the language files find its texts by that name;
+//    (frmConfig): the language files find its texts by that name; a dialog window derives from
+//    TDialogWindow (below), never from QDialog directly;
 //  - names every control, component and menu item exactly (cmdOk, grdFiles, objTimer) and gives
 //    them their English design texts;
 //  - is built by BuildWindow from its constructor: design, then its localizer "Localizer" on the
@@ -22,6 +23,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
+#include <QDialog>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -29,7 +31,22 @@
 #include <QWidget>
 #include <functional>
 
+class QCloseEvent;
 class TQCustomLanguageSource;
+
+// The base of the program's dialog windows. A close (the window's own OK or Cancel, the title bar's
+// close box) is a plain close that runs the window's closeEvent; QDialog would turn it into reject(),
+// which the windows keep for the Esc key (usually their Cancel, which closes them in turn, and a close
+// from inside a close would leave the window open). A window's own closeEvent (its FormClose) may
+// ignore the close or call this one.
+class TDialogWindow : public QDialog {
+    Q_OBJECT
+public:
+    using QDialog::QDialog;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+};
 
 // The language source every window's localizer reads: the tray form's LangSource; null before the
 // tray form exists (the design texts then stay). Tests may set their own (nullptr goes back).
@@ -37,8 +54,7 @@ TQCustomLanguageSource* WindowLanguageSource();
 void SetWindowLanguageSource(TQCustomLanguageSource* source);
 
 // Builds a window in the program's one order with the program's language source, and makes it free
-// itself when it closes. A dialog's close closes it (Qt would turn it into reject(), the Esc key's
-// Cancel, which closes the window itself). An error of the creation handler reaches the code that made the window (the
+// itself when it closes. An error of the creation handler reaches the code that made the window (the
 // handler that opened it), as the window cannot be shown half made.
 TQFormLocalizer* BuildWindow(QWidget* window, const std::function<void()>& design,
                              const std::function<void()>& creationHandler);

@@ -16,18 +16,24 @@ class TfrmSample : public QWidget {
 };
 
 // A dialog built as the program's windows are: Esc runs its Cancel handler, which closes it.
-class TfrmSampleDialog : public QDialog {
+class TfrmSampleDialog : public TDialogWindow {
     Q_OBJECT
 public:
     TfrmSampleDialog() {
         BuildWindow(this, [] {}, [] {});
     }
     int Cancelled = 0;
+    int* Closed = nullptr;
 
 protected:
     void reject() override {
         ++Cancelled;
         close();
+    }
+    // Its FormClose runs however it closes.
+    void closeEvent(QCloseEvent* event) override {
+        if (Closed) ++*Closed;
+        TDialogWindow::closeEvent(event);
     }
 };
 
@@ -94,6 +100,8 @@ TEST(WindowOpener, ModalWindowsReturnWhenClosedAndAreFreed) {
 TEST(WindowOpener, DialogsCloseAndFreeThemselves) {
     for (const char* closing : {"close", "esc", "title"}) {
         auto* dialog = new TfrmSampleDialog();
+        int closed = 0;
+        dialog->Closed = &closed;
         QPointer<TfrmSampleDialog> alive(dialog);
         dialog->show();
         if (QString(closing) == "close") {
@@ -106,6 +114,7 @@ TEST(WindowOpener, DialogsCloseAndFreeThemselves) {
         }
         const int cancelled = alive ? alive->Cancelled : -1;
         EXPECT_EQ(cancelled, QString(closing) == "esc" ? 1 : 0) << closing;
+        EXPECT_EQ(closed, 1) << closing;
         EXPECT_FALSE(alive && alive->isVisible()) << closing;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(alive.isNull()) << closing;
