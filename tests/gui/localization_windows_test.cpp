@@ -2,6 +2,7 @@
 // section of a shipped file belongs to a window listed here, every control it must have exists under
 // its name, and no key of the files misses.
 #include "AdvancedOptions.h"
+#include "ConfigCalendar.h"
 #include "LanguageSetup.h"
 #include "QLocal.h"
 #include "Schedule.h"
@@ -69,7 +70,22 @@ std::vector<LocalizedWindowCheck> ProgramWindows() {
 
         // frmAbout
 
-        // frmCalendarSettings
+        {"frmCalendarSettings",
+         [] { return static_cast<QWidget*>(new TfrmCalendarSettings()); },
+         {"chkShowCalendar", "cmdToggle", "imgArrowLeft", "imgArrowRight", "lblTheme", "cboTheme",
+          "cmdDownloadThemes", "pnlPreview", "lblCalendarPreview", "imgPrevCalendar", "lblInformation",
+          "imgOriginal", "pnlError", "mLogErrors", "cmdOk", "cmdCancel", "pnlCalendarConfig",
+          "txtBackground", "lblCalendarMargin", "imgInfoNotApplyPreview", "txtMarginHoriz", "txtMarginVert",
+          "txtCalBoxWidth", "txtCalBoxHeight", "txtInnerX", "txtInnerY", "cboCalPosition",
+          "cboCalendarHeader", "cboMonthAlign", "cboWeekBegins", "chkTextShadow", "pnlTextShadow",
+          "txtTextShadowOffset", "cboTextShadowDirection", "cboFontMonthYear", "cboFontWeekDays",
+          "cboFontMonthDays", "cboFontCurrDay", "spFontSizeMonthYear", "spFontSizeWeekdays",
+          "spFontSizeMonthDays", "spFontSizeCurrDay", "clColorMonthYear", "clColorWeekdays",
+          "clColorMonthDays", "clColorCurrDay", "cmdFontMonthYearBold", "cmdFontMonthYearItalic",
+          "cmdFontWeekDaysBold", "cmdFontWeekDaysItalic", "cmdFontMonthDaysBold", "cmdFontMonthDaysItalic",
+          "cmdFontCurrDayBold", "cmdFontCurrDayItalic", "cboCharSetMonthYear", "cboCharSetWeekDays",
+          "txtCurrDayBackground", "cmdCurrDayBackRemove", "cmdThemeSave", "cmdThemeCancel", "objTimer",
+          "objFolders", "lblcw", "lblch"}},
 
         // frmScheduleConfig
 
@@ -97,8 +113,6 @@ const QStringList kWindowsNotBuiltYet{
     "frmDownloads",
 
     "frmAbout",
-
-    "frmCalendarSettings",
 
     "frmScheduleConfig",
 
