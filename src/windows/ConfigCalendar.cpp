@@ -29,6 +29,7 @@
 #include <QFontInfo>
 #include <QFrame>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -63,15 +64,15 @@ QPixmap Canvas(int w, int h) {
 
 // A small screen with the calendar's place marked on it.
 QIcon PositionPicture(int position) {
-    QPixmap pixmap = Canvas(28, 20);
+    QPixmap pixmap = Canvas(24, 18);
     QPainter p(&pixmap);
     p.setPen(QColor(70, 78, 92));
     p.setBrush(QColor(172, 200, 232));
-    p.drawRect(1, 1, 25, 16);
+    p.drawRect(1, 1, 22, 15);
     const int col = position % 3, row = position / 3;
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(196, 52, 52));
-    p.drawRect(3 + col * 8, 3 + row * 5, 6, 3);
+    p.drawRect(3 + col * 7, 3 + row * 4, 5, 3);
     return QIcon(pixmap);
 }
 
@@ -311,7 +312,9 @@ void TfrmCalendarSettings::Design() {
 
     pnlError = new QFrame(pnlPreview);
     pnlError->setObjectName(QStringLiteral("pnlError"));
-    pnlError->setGeometry(15, 282, 350, 44);
+    // Over the information label while it shows a theme's faults.
+    pnlError->setGeometry(15, 281, 350, 46);
+    pnlError->setAutoFillBackground(true);
     imgError = new QLabel(pnlError);
     imgError->setObjectName(QStringLiteral("imgError"));
     imgError->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(22, 22));
@@ -321,7 +324,7 @@ void TfrmCalendarSettings::Design() {
     mLogErrors->setReadOnly(true);
     mLogErrors->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     mLogErrors->setLineWrapMode(QPlainTextEdit::NoWrap);
-    mLogErrors->setGeometry(28, 0, 322, 44);
+    mLogErrors->setGeometry(28, 0, 322, 46);
     pnlError->hide();
     mLogErrors->hide();
 
@@ -384,14 +387,20 @@ void TfrmCalendarSettings::DesignSettings(QWidget* panel) {
     lblBackground = MakeLabel(panel, "lblBackground", QStringLiteral("Background"), QRect(8, 6, 340, 18));
     txtBackground = MakeFileField(panel, "txtBackground", QRect(8, 24, 340, 26));
 
-    lblCalendarMargin =
-        MakeLabel(panel, "lblCalendarMargin", QStringLiteral("Screen margin"), QRect(8, 58, 150, 18));
-    lblCalendarMargin->adjustSize();
-    imgInfoNotApplyPreview = new QLabel(panel);
+    // The label and its info picture side by side, whatever length the label's text takes.
+    auto* margin = new QWidget(panel);
+    margin->setGeometry(8, 56, 340, 22);
+    auto* marginRow = new QHBoxLayout(margin);
+    marginRow->setContentsMargins(0, 0, 0, 0);
+    marginRow->setSpacing(6);
+    lblCalendarMargin = MakeLabel(margin, "lblCalendarMargin", QStringLiteral("Screen margin"), QRect());
+    imgInfoNotApplyPreview = new QLabel(margin);
     imgInfoNotApplyPreview->setObjectName(QStringLiteral("imgInfoNotApplyPreview"));
     imgInfoNotApplyPreview->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(14, 14));
     imgInfoNotApplyPreview->setToolTip(QStringLiteral("Do not apply in preview"));
-    imgInfoNotApplyPreview->setGeometry(lblCalendarMargin->geometry().right() + 6, 59, 16, 16);
+    marginRow->addWidget(lblCalendarMargin);
+    marginRow->addWidget(imgInfoNotApplyPreview);
+    marginRow->addStretch();
     lblMarginHoriz = MakeLabel(panel, "lblMarginHoriz", QStringLiteral("Horizontal"), QRect(20, 82, 80, 24));
     txtMarginHoriz = MakeSpin(panel, "txtMarginHoriz", QRect(100, 80, 78, 26));
     lblMarginVert = MakeLabel(panel, "lblMarginVert", QStringLiteral("Vertical"), QRect(190, 82, 80, 24));
@@ -412,20 +421,20 @@ void TfrmCalendarSettings::DesignSettings(QWidget* panel) {
     txtInnerY = MakeSpin(panel, "txtInnerY", QRect(270, 192, 78, 26));
 
     lblCalPosition =
-        MakeLabel(panel, "lblCalPosition", QStringLiteral("Position in the screen"), QRect(8, 226, 165, 18));
+        MakeLabel(panel, "lblCalPosition", QStringLiteral("Position in the screen"), QRect(8, 226, 185, 18));
     cboCalPosition = MakeList(
         panel, "cboCalPosition",
         {QStringLiteral("Upper-left"), QStringLiteral("Upper-center"), QStringLiteral("Upper-right"),
          QStringLiteral("Middle-left"), QStringLiteral("Middle-center"), QStringLiteral("Middle-right"),
          QStringLiteral("Lower-left"), QStringLiteral("Lower-center"), QStringLiteral("Lower-right")},
-        QRect(8, 245, 165, 28));
-    cboCalPosition->setIconSize(QSize(28, 20));
+        QRect(8, 245, 185, 28));
+    cboCalPosition->setIconSize(QSize(24, 18));
     for (int i = 0; i < cboCalPosition->count(); ++i) cboCalPosition->setItemIcon(i, PositionPicture(i));
     cboCalPosition->setCurrentIndex(8);
     lblWeekBegins =
-        MakeLabel(panel, "lblWeekBegins", QStringLiteral("Week begins"), QRect(183, 226, 165, 18));
+        MakeLabel(panel, "lblWeekBegins", QStringLiteral("Week begins"), QRect(199, 226, 149, 18));
     cboWeekBegins = MakeList(panel, "cboWeekBegins", {QStringLiteral("Sunday"), QStringLiteral("Monday")},
-                             QRect(183, 245, 165, 28));
+                             QRect(199, 245, 149, 28));
 
     lblCalendarHeader =
         MakeLabel(panel, "lblCalendarHeader", QStringLiteral("Calendar header"), QRect(8, 280, 165, 18));
