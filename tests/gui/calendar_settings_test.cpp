@@ -692,17 +692,27 @@ TEST_F(CalendarSettings, OkRefusesWhatItCannotStoreAndStoresNothing) {
     EXPECT_EQ(Stored("CAL_INNER_X"), innerX);
 }
 
-TEST_F(CalendarSettings, ReadOnlyThemeFileIsNotReplaced) {
+TEST_F(CalendarSettings, ReadOnlyThemeIsNotReplaced) {
     if (geteuid() == 0) GTEST_SKIP() << "file permissions do not hold for root";
     const QString dir = WriteBase();
     auto* w = Open(QStringLiteral("Base"));
-    QFile::setPermissions(dir + "theme.ini", QFile::ReadOwner | QFile::ReadUser);
-    w->txtInnerX->setValue(9);
-    w->objTimerTimer();
-    Click(w->cmdThemeSave);
-    ASSERT_EQ(boxes.Boxes.size(), 1);
-    EXPECT_TRUE(boxes.Boxes[0].Text.startsWith("Unable to write to "));
-    EXPECT_EQ(FileText(dir + "theme.ini"), QString::fromLatin1(kBase));
+    for (const bool folderReadOnly : {false, true}) {
+        if (folderReadOnly) {
+            QFile::setPermissions(dir + "theme.ini", QFile::ReadOwner | QFile::WriteOwner);
+            QFile::setPermissions(dir, QFile::ReadOwner | QFile::ExeOwner);
+        } else {
+            QFile::setPermissions(dir + "theme.ini", QFile::ReadOwner);
+        }
+        boxes.Boxes.clear();
+        w->txtInnerX->setValue(folderReadOnly ? 9 : 8);
+        w->objTimerTimer();
+        Click(w->cmdThemeSave);
+        ASSERT_EQ(boxes.Boxes.size(), 1);
+        EXPECT_TRUE(boxes.Boxes[0].Text.startsWith("Unable to write to "));
+        EXPECT_TRUE(w->cmdThemeSave->isEnabled());
+        EXPECT_EQ(FileText(dir + "theme.ini"), QString::fromLatin1(kBase));
+    }
+    QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 // ---------------------------------------------------------------------------------------------------
