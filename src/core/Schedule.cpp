@@ -3,6 +3,7 @@
 #include "BuildForm.h"
 #include "ChangeCommands.h"
 #include "Composer.h"
+#include "ConfigCalendar.h"
 #include "ConfigStore.h"
 #include "ConfiguredHotKeys.h"
 #include "DateTime.h"
@@ -242,11 +243,6 @@ void TfrmMain::BuildMenu() {
 
     // The windows these items open come with their own units; until one is there its item stays off.
     mnuConfigure->setEnabled(false);
-
-    mnuCalendarSettings->setEnabled(false);
-
-
-
 
     mnuAbout->setEnabled(false);
 }
@@ -490,7 +486,7 @@ void TfrmMain::mnuConfigureClick() {
 }
 
 void TfrmMain::mnuCalendarSettingsClick() {
-    // The calendar settings window.
+    OpenSingleWindow<TfrmCalendarSettings>();
 }
 
 void TfrmMain::mnuScheduleSettingsClick() {

@@ -13,6 +13,10 @@ public:
     QStringList OpenFiles(QWidget* parent, const QString& title, const QString& filter) override {
         return QFileDialog::getOpenFileNames(parent, title, QString(), filter);
     }
+    QString OpenFile(QWidget* parent, const QString& title, const QString& filter,
+                     const QString& folder) override {
+        return QFileDialog::getOpenFileName(parent, title, folder, filter);
+    }
     QString ChooseFolder(QWidget* parent, const QString& title, const QString& start) override {
         return QFileDialog::getExistingDirectory(parent, title, start);
     }

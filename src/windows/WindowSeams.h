@@ -20,6 +20,13 @@ public:
     // in the toolkit's form ("All supported files (*.jpg *.png);;PNG files (*.png)"), first entry
     // selected.
     virtual QStringList OpenFiles(QWidget* parent, const QString& title, const QString& filter) = 0;
+    // The open dialog for one existing file, starting in folder (empty: the dialog's own choice);
+    // empty when cancelled. Unless answered otherwise, the first answer of OpenFiles.
+    virtual QString OpenFile(QWidget* parent, const QString& title, const QString& filter,
+                             const QString& folder) {
+        const QStringList files = OpenFiles(parent, title, filter);
+        return files.isEmpty() ? QString() : files.first();
+    }
     // The system's folder chooser; empty when cancelled.
     virtual QString ChooseFolder(QWidget* parent, const QString& title, const QString& start) = 0;
     // The colour chooser, starting at color; false when cancelled (color unchanged).

@@ -1,5 +1,6 @@
 // The main form on a real X server with a tray host: the icon and its menu, the check items, the
 // double click, exit and the countdown, and the creation handler's reduced and failing paths.
+#include "ConfigCalendar.h"
 #include "ConfigStore.h"
 #include "EventLoop.h"
 #include "Messages.h"
@@ -11,6 +12,7 @@
 #include "tConfig.h"
 #include "uData.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QMenu>
@@ -216,6 +218,22 @@ TEST_F(TrayForm, SkinsAreListedByNameAfterNone) {
     folder->OpenDataModule(false);
     form = std::make_unique<TfrmMain>();
     EXPECT_EQ(AppConfig.SkinList, QStringList({"<None>", "aqua", "Dark Blue", "Zinc"}));
+}
+
+TEST_F(TrayForm, CalendarSettingsItemOpensOneWindow) {
+    Start();
+    RecordingMessageBoxes boxes; // the test folder has no themes: the window says so
+    ASSERT_TRUE(form->mnuCalendarSettings->isEnabled());
+    form->mnuCalendarSettings->trigger();
+    form->mnuCalendarSettings->trigger();
+    int open = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<TfrmCalendarSettings*>(w) && w->isVisible()) ++open;
+    EXPECT_EQ(open, 1);
+    EXPECT_EQ(boxes.Boxes.size(), 1);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<TfrmCalendarSettings*>(w)) w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST(TrayBalloons, TitleAndTextAreCutToWhatTheTrayKeeps) {

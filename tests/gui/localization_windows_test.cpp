@@ -2,6 +2,7 @@
 // section of a shipped file belongs to a window listed here, every control it must have exists under
 // its name, and no key of the files misses.
 #include "AdvancedOptions.h"
+#include "ConfigCalendar.h"
 #include "LanguageSetup.h"
 #include "MonitorFolders.h"
 #include "Preferences.h"
@@ -72,7 +73,22 @@ std::vector<LocalizedWindowCheck> ProgramWindows() {
 
         // frmAbout
 
-        // frmCalendarSettings
+        {"frmCalendarSettings",
+         [] { return static_cast<QWidget*>(new TfrmCalendarSettings()); },
+         {"chkShowCalendar", "cmdToggle", "imgArrowLeft", "imgArrowRight", "lblTheme", "cboTheme",
+          "cmdDownloadThemes", "pnlPreview", "lblCalendarPreview", "imgPrevCalendar", "lblInformation",
+          "imgOriginal", "pnlError", "mLogErrors", "cmdOk", "cmdCancel", "pnlCalendarConfig",
+          "txtBackground", "lblCalendarMargin", "imgInfoNotApplyPreview", "txtMarginHoriz", "txtMarginVert",
+          "txtCalBoxWidth", "txtCalBoxHeight", "txtInnerX", "txtInnerY", "cboCalPosition",
+          "cboCalendarHeader", "cboMonthAlign", "cboWeekBegins", "chkTextShadow", "pnlTextShadow",
+          "txtTextShadowOffset", "cboTextShadowDirection", "cboFontMonthYear", "cboFontWeekDays",
+          "cboFontMonthDays", "cboFontCurrDay", "spFontSizeMonthYear", "spFontSizeWeekdays",
+          "spFontSizeMonthDays", "spFontSizeCurrDay", "clColorMonthYear", "clColorWeekdays",
+          "clColorMonthDays", "clColorCurrDay", "cmdFontMonthYearBold", "cmdFontMonthYearItalic",
+          "cmdFontWeekDaysBold", "cmdFontWeekDaysItalic", "cmdFontMonthDaysBold", "cmdFontMonthDaysItalic",
+          "cmdFontCurrDayBold", "cmdFontCurrDayItalic", "cboCharSetMonthYear", "cboCharSetWeekDays",
+          "txtCurrDayBackground", "cmdCurrDayBackRemove", "cmdThemeSave", "cmdThemeCancel", "objTimer",
+          "objFolders", "lblcw", "lblch"}},
 
         {"frmScheduleConfig",
          [] { return static_cast<QWidget*>(new TfrmScheduleConfig()); },
@@ -116,11 +132,6 @@ const QStringList kWindowsNotBuiltYet{
     "frmDownloads",
 
     "frmAbout",
-
-    "frmCalendarSettings",
-
-
-
 
 };
 

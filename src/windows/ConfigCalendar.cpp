@@ -1,0 +1,1233 @@
+#include "ConfigCalendar.h"
+
+#include "Calendar.h"
+#include "ColorSelect.h"
+#include "ConfigStore.h"
+#include "Exceptions.h"
+#include "FindFile.h"
+#include "Messages.h"
+#include "Paths.h"
+#include "ProfileFile.h"
+#include "ScreenSize.h"
+#include "SpinEdit.h"
+#include "SystemServices.h"
+#include "TColor.h"
+#include "VCLImageUtils.h"
+#include "WindowSeams.h"
+#include "WindowSupport.h"
+#include "tConfig.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QFocusEvent>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
+#include <QTimer>
+#include <QToolButton>
+#include <array>
+
+namespace {
+
+const QString kSection = QStringLiteral("THEME_CONFIG");
+const QString kThemeFile = QStringLiteral("theme.ini");
+const QString kNotSet = QStringLiteral("***");
+constexpr int kPreviewInterval = 750;
+// The preview's fixed place on its sample: whatever the window's margins and position say.
+constexpr int kPreviewMargin = 10;
+
+// ---------------------------------------------------------------------------------------------------
+// The pictures of the window, drawn here so they follow no skin's palette.
+
+QPixmap Canvas(int w, int h) {
+    QPixmap pixmap(w, h);
+    pixmap.fill(Qt::transparent);
+    return pixmap;
+}
+
+// A small screen with the calendar's place marked on it.
+QIcon PositionPicture(int position) {
+    QPixmap pixmap = Canvas(24, 18);
+    QPainter p(&pixmap);
+    p.setPen(QColor(70, 78, 92));
+    p.setBrush(QColor(172, 200, 232));
+    p.drawRect(1, 1, 22, 15);
+    const int col = position % 3, row = position / 3;
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(196, 52, 52));
+    p.drawRect(3 + col * 7, 3 + row * 4, 5, 3);
+    return QIcon(pixmap);
+}
+
+// Three lines of text aligned left, centred or right.
+QIcon AlignPicture(int align) {
+    QPixmap pixmap = Canvas(20, 16);
+    QPainter p(&pixmap);
+    p.setPen(QPen(QColor(112, 124, 142), 2));
+    const int widths[] = {16, 10, 13};
+    for (int i = 0; i < 3; ++i) {
+        const int w = widths[i];
+        const int x = align == 0 ? 2 : align == 1 ? 10 - w / 2 : 18 - w;
+        p.drawLine(x, 3 + i * 5, x + w, 3 + i * 5);
+    }
+    return QIcon(pixmap);
+}
+
+// A letter with its black copy up-left, up-right, down-left or down-right.
+QIcon ShadowPicture(int direction) {
+    QPixmap pixmap = Canvas(22, 18);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    QFont font;
+    font.setPixelSize(14);
+    font.setBold(true);
+    p.setFont(font);
+    const int dx = (direction == 1 || direction == 3) ? 2 : -2;
+    const int dy = direction >= 2 ? 2 : -2;
+    const QRect box(2, 1, 18, 16);
+    p.setPen(Qt::black);
+    p.drawText(box.translated(dx, dy), Qt::AlignCenter, QStringLiteral("A"));
+    p.setPen(QColor(240, 196, 40));
+    p.drawText(box, Qt::AlignCenter, QStringLiteral("A"));
+    return QIcon(pixmap);
+}
+
+QPixmap ArrowPicture(bool left) {
+    QPixmap pixmap = Canvas(16, 16);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(74, 128, 196), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    for (const int x : {3, 8}) {
+        QPainterPath chevron;
+        if (left) {
+            chevron.moveTo(x + 5, 3);
+            chevron.lineTo(x, 8);
+            chevron.lineTo(x + 5, 13);
+        } else {
+            chevron.moveTo(x, 3);
+            chevron.lineTo(x + 5, 8);
+            chevron.lineTo(x, 13);
+        }
+        p.drawPath(chevron);
+    }
+    return pixmap;
+}
+
+QIcon DownloadPicture() {
+    QPixmap pixmap = Canvas(20, 20);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(40, 110, 190), 2.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawLine(10, 2, 10, 12);
+    p.drawLine(5, 8, 10, 13);
+    p.drawLine(15, 8, 10, 13);
+    p.setPen(QPen(QColor(112, 124, 142), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPolyline(QPolygon({QPoint(3, 13), QPoint(3, 17), QPoint(17, 17), QPoint(17, 13)}));
+    return QIcon(pixmap);
+}
+
+QIcon RemovePicture() {
+    QPixmap pixmap = Canvas(12, 12);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(190, 50, 50), 2, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(2, 2, 10, 10);
+    p.drawLine(10, 2, 2, 10);
+    return QIcon(pixmap);
+}
+
+QIcon BrowsePicture() {
+    QPixmap pixmap = Canvas(16, 16);
+    QPainter p(&pixmap);
+    p.setPen(QColor(60, 66, 78));
+    p.setBrush(QColor(232, 196, 92));
+    p.drawRect(1, 4, 13, 9);
+    p.drawRect(1, 2, 5, 2);
+    return QIcon(pixmap);
+}
+
+// ---------------------------------------------------------------------------------------------------
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const QRect& geometry) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setTextFormat(Qt::PlainText);
+    l->setGeometry(geometry);
+    return l;
+}
+
+TSpinEdit* MakeSpin(QWidget* parent, const char* name, const QRect& geometry) {
+    auto* s = new TSpinEdit(parent);
+    s->setObjectName(QString::fromLatin1(name));
+    s->setGeometry(geometry);
+    return s;
+}
+
+QComboBox* MakeList(QWidget* parent, const char* name, const QStringList& items, const QRect& geometry) {
+    auto* c = new QComboBox(parent);
+    c->setObjectName(QString::fromLatin1(name));
+    c->addItems(items);
+    c->setGeometry(geometry);
+    return c;
+}
+
+QLineEdit* MakeFileField(QWidget* parent, const char* name, const QRect& geometry) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setReadOnly(true);
+    e->setAcceptDrops(true);
+    e->setGeometry(geometry);
+    return e;
+}
+
+// The screen in the window's own units (Qt scales windows on high-density screens).
+QSize LogicalScreen(const QWidget* window) {
+    const QSize screen = ScreenSize();
+    const qreal ratio = window->devicePixelRatioF() > 0 ? window->devicePixelRatioF() : 1.0;
+    return QSize(qRound(screen.width() / ratio), qRound(screen.height() / ratio));
+}
+
+bool IsFile(const QString& path) {
+    return !path.isEmpty() && QFileInfo(path).isFile();
+}
+
+// Where the folder part of a path ends (its last separator), -1 for a bare file name. Themes made on
+// Windows separate with "\\", which counts here too; a drive's ":" is a separator only there.
+int FolderPartEnd(const QString& path) {
+    qsizetype end = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+#ifdef Q_OS_WIN
+    end = std::max(end, path.lastIndexOf(QLatin1Char(':')));
+#endif
+    return static_cast<int>(end);
+}
+
+// The face the system draws for "Arial" where no face of that name is installed.
+QString ArialSubstitute() {
+    static const QString face = QFontInfo(QFont(QStringLiteral("Arial"))).family();
+    return face;
+}
+
+TFont NewFont(const QFont& windowFont) {
+    TFont font;
+    font.Name = windowFont.family();
+    font.Size = 8;
+    font.Color = clBlack;
+    font.Charset = 1; // DEFAULT_CHARSET
+    return font;
+}
+
+} // namespace
+
+TfrmCalendarSettings::TfrmCalendarSettings(QWidget* parent) : TDialogWindow(parent) {
+    setObjectName(QStringLiteral("frmCalendarSettings"));
+    Localizer = BuildWindow(
+        this, [this] { Design(); }, [this] { FormCreate(); });
+}
+
+void TfrmCalendarSettings::Design() {
+    setWindowTitle(QStringLiteral("Calendar settings"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(810, 489);
+    const QSize screen = LogicalScreen(this);
+    move((screen.width() - width()) / 2, (screen.height() - height()) / 2);
+
+    chkShowCalendar = new QCheckBox(QStringLiteral("Show calendar on the wallpaper"), this);
+    chkShowCalendar->setObjectName(QStringLiteral("chkShowCalendar"));
+    chkShowCalendar->setGeometry(20, 8, 330, 24);
+
+    imgArrowLeft = new QLabel(this);
+    imgArrowLeft->setObjectName(QStringLiteral("imgArrowLeft"));
+    imgArrowLeft->setPixmap(ArrowPicture(true));
+    imgArrowLeft->hide();
+    imgArrowRight = new QLabel(this);
+    imgArrowRight->setObjectName(QStringLiteral("imgArrowRight"));
+    imgArrowRight->setPixmap(ArrowPicture(false));
+    imgArrowRight->hide();
+    cmdToggle = new QToolButton(this);
+    cmdToggle->setObjectName(QStringLiteral("cmdToggle"));
+    cmdToggle->setToolTip(QStringLiteral("Toggle basic or advanced mode"));
+    cmdToggle->setIconSize(QSize(16, 16));
+    cmdToggle->setGeometry(width() - 46, 6, 26, 26);
+
+    lblTheme = MakeLabel(this, "lblTheme", QStringLiteral("Theme"), QRect(20, 36, 200, 18));
+    cboTheme = MakeList(this, "cboTheme", {}, QRect(20, 55, 320, 28));
+    cmdDownloadThemes = new QPushButton(this);
+    cmdDownloadThemes->setObjectName(QStringLiteral("cmdDownloadThemes"));
+    cmdDownloadThemes->setToolTip(QStringLiteral("Donwload more themes from Internet"));
+    cmdDownloadThemes->setIcon(DownloadPicture());
+    cmdDownloadThemes->setIconSize(QSize(20, 20));
+    cmdDownloadThemes->setAutoDefault(false);
+    cmdDownloadThemes->setGeometry(346, 55, 54, 28);
+
+    pnlPreview = new QFrame(this);
+    pnlPreview->setObjectName(QStringLiteral("pnlPreview"));
+    pnlPreview->setFrameShape(QFrame::StyledPanel);
+    pnlPreview->setGeometry(20, 93, 380, 330);
+    lblCalendarPreview = MakeLabel(pnlPreview, "lblCalendarPreview", QStringLiteral("Calendar preview"),
+                                   QRect(15, 6, 350, 20));
+    QFont bold = lblCalendarPreview->font();
+    bold.setBold(true);
+    lblCalendarPreview->setFont(bold);
+    imgPrevCalendar = new QLabel(pnlPreview);
+    imgPrevCalendar->setObjectName(QStringLiteral("imgPrevCalendar"));
+    imgPrevCalendar->setGeometry(15, 28, 350, 250);
+    lblInformation = MakeLabel(
+        pnlPreview, "lblInformation",
+        QStringLiteral("The changes that you made here will take effect in the next wallpaper change."),
+        QRect(15, 284, 350, 40));
+    lblInformation->setWordWrap(true);
+    lblInformation->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    // The sample wallpaper under the preview: a 24-bit bitmap of the preview's size.
+    imgOriginal = new QLabel(this);
+    imgOriginal->setObjectName(QStringLiteral("imgOriginal"));
+    imgOriginal->hide();
+    m_original = QImage(QStringLiteral(":/pictures/calendar-sample.svg"))
+                     .scaled(350, 250, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                     .convertToFormat(kBitmap24Format);
+    if (m_original.isNull()) {
+        m_original = QImage(350, 250, kBitmap24Format);
+        m_original.fill(QColor(70, 110, 160));
+    }
+    imgOriginal->setPixmap(QPixmap::fromImage(m_original));
+    m_preview = m_original.copy();
+    imgPrevCalendar->setPixmap(QPixmap::fromImage(m_preview));
+
+    pnlError = new QFrame(pnlPreview);
+    pnlError->setObjectName(QStringLiteral("pnlError"));
+    // Over the information label while it shows a theme's faults.
+    pnlError->setGeometry(15, 281, 350, 46);
+    pnlError->setAutoFillBackground(true);
+    imgError = new QLabel(pnlError);
+    imgError->setObjectName(QStringLiteral("imgError"));
+    imgError->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(22, 22));
+    imgError->setGeometry(0, 2, 24, 24);
+    mLogErrors = new QPlainTextEdit(pnlError);
+    mLogErrors->setObjectName(QStringLiteral("mLogErrors"));
+    mLogErrors->setReadOnly(true);
+    mLogErrors->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    mLogErrors->setLineWrapMode(QPlainTextEdit::NoWrap);
+    mLogErrors->setGeometry(28, 0, 322, 46);
+    pnlError->hide();
+    mLogErrors->hide();
+
+    cmdOk = new QPushButton(QStringLiteral("&Ok"), this);
+    cmdOk->setObjectName(QStringLiteral("cmdOk"));
+    cmdOk->setGeometry(220, 441, 85, 30);
+    cmdOk->setDefault(true);
+    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdCancel->setGeometry(315, 441, 85, 30);
+    cmdCancel->setAutoDefault(false);
+
+    pnlCalendarConfig = new QScrollArea(this);
+    pnlCalendarConfig->setObjectName(QStringLiteral("pnlCalendarConfig"));
+    pnlCalendarConfig->setGeometry(410, 36, 380, 397);
+    pnlCalendarConfig->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    pnlCalendarConfig->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    auto* settings = new QWidget();
+    settings->setObjectName(QStringLiteral("pnlCalendarSettings"));
+    settings->setFixedSize(358, 790);
+    DesignSettings(settings);
+    pnlCalendarConfig->setWidget(settings);
+
+    // The measured background size; the OK's refusals.
+    lblcw = MakeLabel(this, "lblcw", QString(), QRect());
+    lblcw->setProperty("Tag", 0);
+    lblcw->hide();
+    lblch = MakeLabel(this, "lblch", QString(), QRect());
+    lblch->setProperty("Tag", 0);
+    lblch->hide();
+    lblBoxTooWide =
+        MakeLabel(this, "lblBoxTooWide",
+                  QStringLiteral("The text box is wider than the screen. Make it narrower."), QRect());
+    lblBoxTooWide->hide();
+    lblBoxTooHigh =
+        MakeLabel(this, "lblBoxTooHigh",
+                  QStringLiteral("The text box is higher than the screen. Make it lower."), QRect());
+    lblBoxTooHigh->hide();
+
+    objTimer = new QTimer(this);
+    objTimer->setObjectName(QStringLiteral("objTimer"));
+    objTimer->setInterval(kPreviewInterval);
+    objFolders = new TFindFile(this);
+    objFolders->setObjectName(QStringLiteral("objFolders"));
+    objFolders->OnFileMatch = [this](TFindFile*, const TFileDetails& found) {
+        cboTheme->addItem(found.Name);
+    };
+
+    OnStateClick(chkShowCalendar, this, &TfrmCalendarSettings::chkShowCalendarClick);
+    OnClick(cmdToggle, this, &TfrmCalendarSettings::cmdToggleClick);
+    OnUserChange(cboTheme, this, &TfrmCalendarSettings::cboThemeChange);
+    OnClick(cmdDownloadThemes, this, &TfrmCalendarSettings::cmdDownloadThemesClick);
+    OnClick(cmdOk, this, &TfrmCalendarSettings::cmdOkClick);
+    OnClick(cmdCancel, this, &TfrmCalendarSettings::cmdCancelClick);
+    OnTimer(objTimer, this, &TfrmCalendarSettings::objTimerTimer);
+    objTimer->start();
+}
+
+void TfrmCalendarSettings::DesignSettings(QWidget* panel) {
+    lblBackground = MakeLabel(panel, "lblBackground", QStringLiteral("Background"), QRect(8, 6, 340, 18));
+    txtBackground = MakeFileField(panel, "txtBackground", QRect(8, 24, 340, 26));
+
+    // The label and its info picture side by side, whatever length the label's text takes.
+    auto* margin = new QWidget(panel);
+    margin->setGeometry(8, 56, 340, 22);
+    auto* marginRow = new QHBoxLayout(margin);
+    marginRow->setContentsMargins(0, 0, 0, 0);
+    marginRow->setSpacing(6);
+    lblCalendarMargin = MakeLabel(margin, "lblCalendarMargin", QStringLiteral("Screen margin"), QRect());
+    imgInfoNotApplyPreview = new QLabel(margin);
+    imgInfoNotApplyPreview->setObjectName(QStringLiteral("imgInfoNotApplyPreview"));
+    imgInfoNotApplyPreview->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(14, 14));
+    imgInfoNotApplyPreview->setToolTip(QStringLiteral("Do not apply in preview"));
+    marginRow->addWidget(lblCalendarMargin);
+    marginRow->addWidget(imgInfoNotApplyPreview);
+    marginRow->addStretch();
+    lblMarginHoriz = MakeLabel(panel, "lblMarginHoriz", QStringLiteral("Horizontal"), QRect(20, 82, 80, 24));
+    txtMarginHoriz = MakeSpin(panel, "txtMarginHoriz", QRect(100, 80, 78, 26));
+    lblMarginVert = MakeLabel(panel, "lblMarginVert", QStringLiteral("Vertical"), QRect(190, 82, 80, 24));
+    txtMarginVert = MakeSpin(panel, "txtMarginVert", QRect(270, 80, 78, 26));
+
+    lblTextBoxDimensions = MakeLabel(panel, "lblTextBoxDimensions", QStringLiteral("Text box dimensions"),
+                                     QRect(8, 114, 340, 18));
+    lblCalBoxWidth = MakeLabel(panel, "lblCalBoxWidth", QStringLiteral("Width"), QRect(20, 138, 80, 24));
+    txtCalBoxWidth = MakeSpin(panel, "txtCalBoxWidth", QRect(100, 136, 78, 26));
+    lblCalBoxHeight = MakeLabel(panel, "lblCalBoxHeight", QStringLiteral("Height"), QRect(190, 138, 80, 24));
+    txtCalBoxHeight = MakeSpin(panel, "txtCalBoxHeight", QRect(270, 136, 78, 26));
+
+    lblInnerPosition = MakeLabel(panel, "lblInnerPosition", QStringLiteral("Text box inner position"),
+                                 QRect(8, 170, 340, 18));
+    lblInnerX = MakeLabel(panel, "lblInnerX", QStringLiteral("X"), QRect(20, 194, 80, 24));
+    txtInnerX = MakeSpin(panel, "txtInnerX", QRect(100, 192, 78, 26));
+    lblInnerY = MakeLabel(panel, "lblInnerY", QStringLiteral("Y"), QRect(190, 194, 80, 24));
+    txtInnerY = MakeSpin(panel, "txtInnerY", QRect(270, 192, 78, 26));
+
+    lblCalPosition =
+        MakeLabel(panel, "lblCalPosition", QStringLiteral("Position in the screen"), QRect(8, 226, 185, 18));
+    cboCalPosition = MakeList(
+        panel, "cboCalPosition",
+        {QStringLiteral("Upper-left"), QStringLiteral("Upper-center"), QStringLiteral("Upper-right"),
+         QStringLiteral("Middle-left"), QStringLiteral("Middle-center"), QStringLiteral("Middle-right"),
+         QStringLiteral("Lower-left"), QStringLiteral("Lower-center"), QStringLiteral("Lower-right")},
+        QRect(8, 245, 185, 28));
+    cboCalPosition->setIconSize(QSize(24, 18));
+    for (int i = 0; i < cboCalPosition->count(); ++i) cboCalPosition->setItemIcon(i, PositionPicture(i));
+    cboCalPosition->setCurrentIndex(8);
+    lblWeekBegins =
+        MakeLabel(panel, "lblWeekBegins", QStringLiteral("Week begins"), QRect(199, 226, 149, 18));
+    cboWeekBegins = MakeList(panel, "cboWeekBegins", {QStringLiteral("Sunday"), QStringLiteral("Monday")},
+                             QRect(199, 245, 149, 28));
+
+    lblCalendarHeader =
+        MakeLabel(panel, "lblCalendarHeader", QStringLiteral("Calendar header"), QRect(8, 280, 165, 18));
+    cboCalendarHeader =
+        MakeList(panel, "cboCalendarHeader",
+                 {QStringLiteral("None"), QStringLiteral("Month"), QStringLiteral("Month+Year")},
+                 QRect(8, 299, 165, 28));
+    lblMonthAlign =
+        MakeLabel(panel, "lblMonthAlign", QStringLiteral("Header alignment"), QRect(183, 280, 165, 18));
+    cboMonthAlign = MakeList(panel, "cboMonthAlign",
+                             {QStringLiteral("Left"), QStringLiteral("Center"), QStringLiteral("Right")},
+                             QRect(183, 299, 165, 28));
+    cboMonthAlign->setIconSize(QSize(20, 16));
+    for (int i = 0; i < cboMonthAlign->count(); ++i) cboMonthAlign->setItemIcon(i, AlignPicture(i));
+    cboMonthAlign->setEnabled(false);
+
+    chkTextShadow = new QCheckBox(QStringLiteral("Text shadow"), panel);
+    chkTextShadow->setObjectName(QStringLiteral("chkTextShadow"));
+    chkTextShadow->setGeometry(8, 336, 200, 22);
+    pnlTextShadow = new QFrame(panel);
+    pnlTextShadow->setObjectName(QStringLiteral("pnlTextShadow"));
+    pnlTextShadow->setGeometry(8, 360, 340, 34);
+    pnlTextShadow->setEnabled(false);
+    lblTextShadowOffset =
+        MakeLabel(pnlTextShadow, "lblTextShadowOffset", QStringLiteral("Offset"), QRect(12, 5, 80, 24));
+    txtTextShadowOffset = MakeSpin(pnlTextShadow, "txtTextShadowOffset", QRect(92, 3, 78, 26));
+    txtTextShadowOffset->setRange(1, 5);
+    txtTextShadowOffset->setValue(1);
+    lblTextShadowDirection = MakeLabel(pnlTextShadow, "lblTextShadowDirection", QStringLiteral("Direction"),
+                                       QRect(182, 5, 80, 24));
+    cboTextShadowDirection = MakeList(pnlTextShadow, "cboTextShadowDirection",
+                                      {QString(), QString(), QString(), QString()}, QRect(262, 2, 70, 28));
+    cboTextShadowDirection->setIconSize(QSize(22, 18));
+    for (int i = 0; i < 4; ++i) cboTextShadowDirection->setItemIcon(i, ShadowPicture(i));
+
+    grpMonthYearFont = DesignFont(
+        panel, "grpMonthYearFont", "Month and year font", 402, cboFontMonthYear, "cboFontMonthYear",
+        spFontSizeMonthYear, "spFontSizeMonthYear", clColorMonthYear, "clColorMonthYear",
+        cmdFontMonthYearBold, "cmdFontMonthYearBold", cmdFontMonthYearItalic, "cmdFontMonthYearItalic",
+        &lblCharSetMonthYear, "lblCharSetMonthYear", &cboCharSetMonthYear, "cboCharSetMonthYear");
+    grpWeekDaysFont =
+        DesignFont(panel, "grpWeekDaysFont", "Weekdays names font", 494, cboFontWeekDays, "cboFontWeekDays",
+                   spFontSizeWeekdays, "spFontSizeWeekdays", clColorWeekdays, "clColorWeekdays",
+                   cmdFontWeekDaysBold, "cmdFontWeekDaysBold", cmdFontWeekDaysItalic, "cmdFontWeekDaysItalic",
+                   &lblCharSetWeekDays, "lblCharSetWeekDays", &cboCharSetWeekDays, "cboCharSetWeekDays");
+    grpMonthDaysFont =
+        DesignFont(panel, "grpMonthDaysFont", "Days of the month font", 586, cboFontMonthDays,
+                   "cboFontMonthDays", spFontSizeMonthDays, "spFontSizeMonthDays", clColorMonthDays,
+                   "clColorMonthDays", cmdFontMonthDaysBold, "cmdFontMonthDaysBold", cmdFontMonthDaysItalic,
+                   "cmdFontMonthDaysItalic", nullptr, nullptr, nullptr, nullptr);
+    grpCurrDayFont = DesignFont(
+        panel, "grpCurrDayFont", "Current day font", 648, cboFontCurrDay, "cboFontCurrDay", spFontSizeCurrDay,
+        "spFontSizeCurrDay", clColorCurrDay, "clColorCurrDay", cmdFontCurrDayBold, "cmdFontCurrDayBold",
+        cmdFontCurrDayItalic, "cmdFontCurrDayItalic", nullptr, nullptr, nullptr, nullptr);
+    FillFaces();
+    for (QComboBox* faces : {cboFontMonthYear, cboFontWeekDays, cboFontMonthDays, cboFontCurrDay})
+        SelectFace(faces, QStringLiteral("Arial"));
+
+    lblCurrDayBackground =
+        MakeLabel(panel, "lblCurrDayBackground", QStringLiteral("Current day background (optional)"),
+                  QRect(8, 712, 340, 18));
+    txtCurrDayBackground = MakeFileField(panel, "txtCurrDayBackground", QRect(8, 730, 308, 26));
+    cmdCurrDayBackRemove = new QToolButton(panel);
+    cmdCurrDayBackRemove->setObjectName(QStringLiteral("cmdCurrDayBackRemove"));
+    cmdCurrDayBackRemove->setToolTip(QStringLiteral("Remove current day background"));
+    cmdCurrDayBackRemove->setIcon(RemovePicture());
+    cmdCurrDayBackRemove->setGeometry(322, 730, 26, 26);
+
+    cmdThemeSave = new QToolButton(panel);
+    cmdThemeSave->setObjectName(QStringLiteral("cmdThemeSave"));
+    cmdThemeSave->setToolTip(QStringLiteral("Save theme changes"));
+    cmdThemeSave->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    cmdThemeSave->setGeometry(286, 762, 28, 26);
+    cmdThemeSave->setEnabled(false);
+    cmdThemeCancel = new QToolButton(panel);
+    cmdThemeCancel->setObjectName(QStringLiteral("cmdThemeCancel"));
+    cmdThemeCancel->setToolTip(QStringLiteral("Cancel theme changes "));
+    cmdThemeCancel->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    cmdThemeCancel->setGeometry(320, 762, 28, 26);
+    cmdThemeCancel->setEnabled(false);
+
+    // The file fields take no typing; a picture may be chosen in the dialog or dropped on them.
+    QAction* browseBackground = txtBackground->addAction(BrowsePicture(), QLineEdit::TrailingPosition);
+    browseBackground->setObjectName(QStringLiteral("actBrowseBackground"));
+    connect(browseBackground, &QAction::triggered, this, [this] {
+        Guarded([this] { ChoosePicture(txtBackground, ExtractFilePath(txtBackground->text())); });
+    });
+    QAction* browseCurrDay = txtCurrDayBackground->addAction(BrowsePicture(), QLineEdit::TrailingPosition);
+    browseCurrDay->setObjectName(QStringLiteral("actBrowseCurrDayBackground"));
+    connect(browseCurrDay, &QAction::triggered, this,
+            [this] { Guarded([this] { ChoosePicture(txtCurrDayBackground, m_currDayFolder); }); });
+    for (QLineEdit* field : {txtBackground, txtCurrDayBackground}) field->installEventFilter(this);
+    for (QWidget* w : std::initializer_list<QWidget*>{cboFontMonthYear, cboFontWeekDays, txtCalBoxWidth,
+                                                      txtCalBoxHeight, txtMarginHoriz, txtMarginVert})
+        w->installEventFilter(this);
+
+    using W = TfrmCalendarSettings;
+    OnStateClick(chkTextShadow, this, &W::chkTextShadowClick);
+    OnUserChange(cboCalendarHeader, this, &W::cboCalendarHeaderChange);
+    OnChange(txtCalBoxWidth, this, &W::txtCalBoxWidthChange);
+    OnChange(txtCalBoxHeight, this, &W::txtCalBoxHeightChange);
+    OnClick(cmdFontMonthYearBold, this, &W::cmdFontMonthYearBoldClick);
+    OnClick(cmdFontMonthYearItalic, this, &W::cmdFontMonthYearItalicClick);
+    OnClick(cmdFontWeekDaysBold, this, &W::cmdFontWeekDaysBoldClick);
+    OnClick(cmdFontWeekDaysItalic, this, &W::cmdFontWeekDaysItalicClick);
+    OnClick(cmdFontMonthDaysBold, this, &W::cmdFontMonthDaysBoldClick);
+    OnClick(cmdFontMonthDaysItalic, this, &W::cmdFontMonthDaysItalicClick);
+    OnClick(cmdFontCurrDayBold, this, &W::cmdFontCurrDayBoldClick);
+    OnClick(cmdFontCurrDayItalic, this, &W::cmdFontCurrDayItalicClick);
+    OnClick(cmdCurrDayBackRemove, this, &W::cmdCurrDayBackRemoveClick);
+    OnClick(cmdThemeSave, this, &W::cmdThemeSaveClick);
+    OnClick(cmdThemeCancel, this, &W::cmdThemeCancelClick);
+    for (QLineEdit* e : {txtBackground, txtCurrDayBackground}) OnChange(e, this, &W::ValueChanged);
+    for (TSpinEdit* s : {txtMarginHoriz, txtMarginVert, txtInnerX, txtInnerY, txtTextShadowOffset,
+                         spFontSizeMonthYear, spFontSizeWeekdays, spFontSizeMonthDays, spFontSizeCurrDay})
+        OnChange(static_cast<QSpinBox*>(s), this, &W::ValueChanged);
+    for (QComboBox* c :
+         {cboCalPosition, cboMonthAlign, cboWeekBegins, cboTextShadowDirection, cboFontMonthYear,
+          cboFontWeekDays, cboFontMonthDays, cboFontCurrDay, cboCharSetMonthYear, cboCharSetWeekDays})
+        OnUserChange(c, this, &W::ValueChanged);
+    for (TsColorSelect* c : {clColorMonthYear, clColorWeekdays, clColorMonthDays, clColorCurrDay})
+        connect(c, &TsColorSelect::ColorChanged, this, [this] { Guarded([this] { ValueChanged(); }); });
+}
+
+QGroupBox* TfrmCalendarSettings::DesignFont(QWidget* panel, const char* group, const char* title, int top,
+                                            QComboBox*& face, const char* faceName, TSpinEdit*& size,
+                                            const char* sizeName, TsColorSelect*& color,
+                                            const char* colorName, QToolButton*& bold, const char* boldName,
+                                            QToolButton*& italic, const char* italicName,
+                                            QLabel** charsetLabel, const char* charsetLabelName,
+                                            QComboBox** charset, const char* charsetName) {
+    auto* box = new QGroupBox(QString::fromLatin1(title), panel);
+    box->setObjectName(QString::fromLatin1(group));
+    box->setGeometry(8, top, 340, charset ? 86 : 56);
+    face = MakeList(box, faceName, {}, QRect(8, 22, 138, 26));
+    size = MakeSpin(box, sizeName, QRect(150, 22, 64, 26));
+    size->setValue(12);
+    color = new TsColorSelect(box);
+    color->setObjectName(QString::fromLatin1(colorName));
+    color->setGeometry(218, 22, 56, 26);
+    color->SetColorValue(clBlack);
+    auto styleButton = [box](const char* name, const QString& letter, bool isBold, int left) {
+        auto* b = new QToolButton(box);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setText(letter);
+        QFont f = b->font();
+        f.setBold(isBold);
+        f.setItalic(!isBold);
+        f.setFamily(QStringLiteral("Serif"));
+        b->setFont(f);
+        b->setCheckable(true);
+        b->setGeometry(left, 22, 26, 26);
+        return b;
+    };
+    bold = styleButton(boldName, QStringLiteral("B"), true, 278);
+    italic = styleButton(italicName, QStringLiteral("I"), false, 306);
+    if (charset) {
+        *charsetLabel =
+            MakeLabel(box, charsetLabelName, QStringLiteral("Font charset"), QRect(8, 56, 100, 24));
+        *charset = MakeList(box, charsetName, {}, QRect(110, 54, 222, 26));
+    }
+    return box;
+}
+
+void TfrmCalendarSettings::FillFaces() {
+    const QStringList faces = QFontDatabase::families();
+    for (QComboBox* list : {cboFontMonthYear, cboFontWeekDays, cboFontMonthDays, cboFontCurrDay}) {
+        const QString chosen = list->currentIndex() >= 0 ? list->currentText() : QString();
+        const QSignalBlocker blocker(list);
+        list->clear();
+        list->addItems(faces);
+        list->setCurrentIndex(
+            chosen.isEmpty() ? -1 : list->findText(chosen, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    }
+}
+
+void TfrmCalendarSettings::SelectFace(QComboBox* faces, const QString& name) {
+    const auto exact = Qt::MatchExactly | Qt::MatchCaseSensitive;
+    int index = faces->findText(name, exact);
+    if (index < 0) index = faces->findText(QStringLiteral("Arial"), exact);
+    // Linux desktops rarely have "Arial": the face the system draws in its place keeps a face chosen.
+    if (index < 0) index = faces->findText(ArialSubstitute(), exact);
+    faces->setCurrentIndex(index);
+}
+
+void TfrmCalendarSettings::FillCharsets(QComboBox* face, QComboBox* charsets) {
+    charsets->clear();
+    QStringList names;
+    if (face->currentIndex() >= 0) GetFontCharsets(face->currentText(), names);
+    charsets->addItems(names);
+    charsets->setCurrentIndex(names.isEmpty() ? -1 : 0);
+}
+
+QString TfrmCalendarSettings::ThemeFolder(const QString& name) const {
+    const QString themes = AppConfig.AppPath + QStringLiteral("themes") + PathDelim();
+    if (name.isEmpty()) return themes;
+    QString folder = themes + name;
+    // A configured name that differs from its folder's only in letter case still finds the folder, as
+    // it does where file names ignore case.
+    if (!QFileInfo(folder).isDir()) {
+        const QStringList entries = QDir(themes).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+        for (const QString& entry : entries)
+            if (entry.compare(name, Qt::CaseInsensitive) == 0) {
+                folder = themes + entry;
+                break;
+            }
+    }
+    return folder + PathDelim();
+}
+
+void TfrmCalendarSettings::ListThemes() {
+    objFolders->Criteria.Files.SetLiteralLocation(true);
+    objFolders->Criteria.Files.SetLocation(AppConfig.AppPath + QStringLiteral("themes"));
+    objFolders->Criteria.Files.SetFileName(QStringLiteral("*.*"));
+    objFolders->Criteria.Files.SetSubfolders(false);
+    objFolders->Criteria.Attributes.SetDirectory(fsSet);
+    const QSignalBlocker blocker(cboTheme);
+    objFolders->Execute();
+    cboTheme->setCurrentIndex(-1);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Opening, layout, closing
+
+void TfrmCalendarSettings::FormCreate() {
+    // 1. The basic layout.
+    cmdToggle->setProperty("Tag", 1);
+    cmdToggleClick();
+    // 2.
+    ListThemes();
+    // 3.
+    WorkMonthFont = WorkWeekDaysFont = WorkMonthDaysFont = WorkCurrDayFont = NewFont(font());
+    // 4.
+    if (cboTheme->count() > 0) {
+        const int index =
+            cboTheme->findText(AppConfig.CalThemeName, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        cboTheme->setCurrentIndex(index);
+        if (index < 0) ShowErrorBox(strMsgThemeFolderNotFound);
+    }
+    // 5.
+    ReadTheme(AppConfig.CalThemeName);
+    // 6.
+    CalendarTest();
+    // 7. Its click handling runs only when this changes the box.
+    chkShowCalendar->setChecked(AppConfig.WallpaperShowCalendar);
+}
+
+void TfrmCalendarSettings::cmdToggleClick() {
+    int w = 0;
+    if (cmdToggle->property("Tag").toInt() != 0) {
+        w = pnlPreview->width() + 40;
+        cmdToggle->setIcon(QIcon(imgArrowRight->pixmap()));
+        pnlCalendarConfig->hide();
+        cmdToggle->setProperty("Tag", 0);
+    } else {
+        w = pnlPreview->width() + pnlCalendarConfig->width() + 50;
+        cmdToggle->setIcon(QIcon(imgArrowLeft->pixmap()));
+        pnlCalendarConfig->show();
+        cmdToggle->setProperty("Tag", 1);
+    }
+    setFixedSize(w, height());
+    cmdToggle->move(w - 20 - cmdToggle->width(), cmdToggle->y());
+    move(LogicalScreen(this).width() / 2 - w / 2, y());
+}
+
+void TfrmCalendarSettings::cmdCancelClick() {
+    close();
+}
+
+void TfrmCalendarSettings::reject() {
+    Guarded([this] { cmdCancelClick(); });
+}
+
+bool TfrmCalendarSettings::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    // Pictures dropped on the file fields.
+    if (watched == txtBackground || watched == txtCurrDayBackground) {
+        if (type == QEvent::DragEnter || type == QEvent::DragMove) {
+            auto* drag = static_cast<QDropEvent*>(event);
+            const QList<QUrl> urls = drag->mimeData()->urls();
+            if (!urls.isEmpty() && urls.first().isLocalFile())
+                drag->acceptProposedAction();
+            else
+                drag->ignore();
+            return true;
+        }
+        if (type == QEvent::Drop) {
+            auto* drop = static_cast<QDropEvent*>(event);
+            const QList<QUrl> urls = drop->mimeData()->urls();
+            if (!urls.isEmpty() && urls.first().isLocalFile()) {
+                auto* field = static_cast<QLineEdit*>(watched);
+                const QString path = QDir::toNativeSeparators(urls.first().toLocalFile());
+                Guarded([field, path] { field->setText(path); });
+                drop->acceptProposedAction();
+            }
+            return true;
+        }
+        return false;
+    }
+    // Entering and leaving fields, as the user moves between controls (a list's own drop-down and
+    // another window taking the focus do not count).
+    if (type == QEvent::FocusIn || type == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason) return false;
+        if (type == QEvent::FocusOut) {
+            if (watched == cboFontMonthYear) Guarded([this] { cboFontMonthYearExit(); });
+            if (watched == cboFontWeekDays) Guarded([this] { cboFontWeekDaysExit(); });
+            if (watched == txtCalBoxWidth) Guarded([this] { txtCalBoxWidthExit(); });
+            if (watched == txtCalBoxHeight) Guarded([this] { txtCalBoxHeightExit(); });
+        } else {
+            if (watched == txtMarginHoriz) Guarded([this] { txtMarginHorizEnter(); });
+            if (watched == txtMarginVert) Guarded([this] { txtMarginVertEnter(); });
+        }
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Value controls
+
+void TfrmCalendarSettings::ValueChanged() {
+    PreviewPending = true;
+}
+
+void TfrmCalendarSettings::chkShowCalendarClick() {
+    pnlCalendarConfig->setEnabled(chkShowCalendar->isChecked());
+}
+
+void TfrmCalendarSettings::chkTextShadowClick() {
+    pnlTextShadow->setEnabled(chkTextShadow->isChecked());
+    PreviewPending = true;
+}
+
+void TfrmCalendarSettings::cboCalendarHeaderChange() {
+    cboMonthAlign->setEnabled(cboCalendarHeader->currentIndex() != 0);
+    PreviewPending = true;
+}
+
+void TfrmCalendarSettings::txtCalBoxWidthChange() {
+    txtCalBoxWidthExit();
+    PreviewPending = true;
+}
+
+void TfrmCalendarSettings::txtCalBoxWidthExit() {
+    const int room = ScreenSize().width() - txtCalBoxWidth->Number();
+    if (room < txtMarginHoriz->Number()) txtMarginHoriz->setValue(room);
+}
+
+void TfrmCalendarSettings::txtCalBoxHeightChange() {
+    txtCalBoxHeightExit();
+    PreviewPending = true;
+}
+
+void TfrmCalendarSettings::txtCalBoxHeightExit() {
+    const int room = ScreenSize().height() - txtCalBoxHeight->Number();
+    if (room < txtMarginVert->Number()) txtMarginVert->setValue(room);
+}
+
+// The margin may not pass the room the text box leaves on the screen. A box as large as the screen
+// or larger leaves none to bound it with (the OK refuses such a box).
+void TfrmCalendarSettings::txtMarginHorizEnter() {
+    const int room = ScreenSize().width() - txtCalBoxWidth->Number();
+    txtMarginHoriz->setMaximum(room > txtMarginHoriz->minimum() ? room : INT_MAX);
+}
+
+void TfrmCalendarSettings::txtMarginVertEnter() {
+    const int room = ScreenSize().height() - txtCalBoxHeight->Number();
+    txtMarginVert->setMaximum(room > txtMarginVert->minimum() ? room : INT_MAX);
+}
+
+void TfrmCalendarSettings::cboFontMonthYearExit() {
+    FillCharsets(cboFontMonthYear, cboCharSetMonthYear);
+}
+
+void TfrmCalendarSettings::cboFontWeekDaysExit() {
+    FillCharsets(cboFontWeekDays, cboCharSetWeekDays);
+}
+
+// The bold and italic buttons keep their pressed state themselves; a click flips it.
+void TfrmCalendarSettings::cmdFontMonthYearBoldClick() {
+    PreviewPending = true;
+}
+void TfrmCalendarSettings::cmdFontMonthYearItalicClick() {
+    PreviewPending = true;
+}
+void TfrmCalendarSettings::cmdFontWeekDaysBoldClick() {
+    PreviewPending = true;
+}
+void TfrmCalendarSettings::cmdFontWeekDaysItalicClick() {
+    PreviewPending = true;
+}
+void TfrmCalendarSettings::cmdFontMonthDaysBoldClick() {
+    PreviewPending = true;
+}
+void TfrmCalendarSettings::cmdFontMonthDaysItalicClick() {
+    PreviewPending = true;
+}
+void TfrmCalendarSettings::cmdFontCurrDayBoldClick() {
+    PreviewPending = true;
+}
+void TfrmCalendarSettings::cmdFontCurrDayItalicClick() {
+    PreviewPending = true;
+}
+
+void TfrmCalendarSettings::cmdCurrDayBackRemoveClick() {
+    txtCurrDayBackground->clear();
+}
+
+void TfrmCalendarSettings::ChoosePicture(QLineEdit* field, const QString& startFolder) {
+    const QString file =
+        Prompts().OpenFile(this, QString(), QStringLiteral("PNG Files (*.png);;All files (*)"), startFolder);
+    if (!file.isEmpty()) field->setText(QDir::toNativeSeparators(file));
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Live preview
+
+void TfrmCalendarSettings::objTimerTimer() {
+    // A box of the preview keeps events flowing; its ticks must not draw (and box) again meanwhile.
+    if (m_drawing || !PreviewPending) return;
+    cmdThemeSave->setEnabled(true);
+    cmdThemeCancel->setEnabled(true);
+    AssignFonts();
+    CalendarTest();
+}
+
+void TfrmCalendarSettings::AssignFonts() {
+    struct Source {
+        TFont& Font;
+        QComboBox* Face;
+        TSpinEdit* Size;
+        TsColorSelect* Color;
+        QToolButton* Bold;
+        QToolButton* Italic;
+        QComboBox* Charset;
+    };
+    const Source sources[] = {
+        {WorkMonthFont, cboFontMonthYear, spFontSizeMonthYear, clColorMonthYear, cmdFontMonthYearBold,
+         cmdFontMonthYearItalic, cboCharSetMonthYear},
+        {WorkWeekDaysFont, cboFontWeekDays, spFontSizeWeekdays, clColorWeekdays, cmdFontWeekDaysBold,
+         cmdFontWeekDaysItalic, cboCharSetWeekDays},
+        {WorkMonthDaysFont, cboFontMonthDays, spFontSizeMonthDays, clColorMonthDays, cmdFontMonthDaysBold,
+         cmdFontMonthDaysItalic, nullptr},
+        {WorkCurrDayFont, cboFontCurrDay, spFontSizeCurrDay, clColorCurrDay, cmdFontCurrDayBold,
+         cmdFontCurrDayItalic, nullptr},
+    };
+    for (const Source& s : sources) {
+        s.Font.Name = s.Face->currentText();
+        s.Font.Size = s.Size->Number();
+        s.Font.Color = s.Color->ColorValue();
+        s.Font.Bold = s.Bold->isChecked();
+        s.Font.Italic = s.Italic->isChecked();
+        if (!s.Charset) continue;
+        for (const TCharSetRec& row : CharSetTable)
+            if (s.Charset->currentText() == QLatin1String(row.Name))
+                s.Font.Charset = static_cast<uint8_t>(row.Charset);
+    }
+}
+
+void TfrmCalendarSettings::CalendarTest() {
+    m_drawing = true;
+    // 1.
+    m_preview = m_original.copy();
+    try {
+        // 2.
+        tConfig record;
+        record.CalMarginHorizontal = kPreviewMargin;
+        record.CalMarginVertical = kPreviewMargin;
+        record.CalPosition = 0;
+        record.CalWidth = lblcw->property("Tag").toInt();
+        record.CalHeight = lblch->property("Tag").toInt();
+        record.CalTextboxWidth = txtCalBoxWidth->Number();
+        record.CalTextboxHeight = txtCalBoxHeight->Number();
+        record.CalInnerX = static_cast<int16_t>(txtInnerX->Number());
+        record.CalInnerY = static_cast<int16_t>(txtInnerY->Number());
+        record.CalHeader = static_cast<int8_t>(cboCalendarHeader->currentIndex());
+        record.CalMonthAlign = static_cast<uint8_t>(cboMonthAlign->currentIndex());
+        record.CalWeekBegins = static_cast<uint8_t>(cboWeekBegins->currentIndex());
+        record.CalTextShadowDirection = static_cast<uint8_t>(cboTextShadowDirection->currentIndex());
+        record.CalTextShadow = chkTextShadow->isChecked();
+        record.CalTextShadowOffset = static_cast<int8_t>(txtTextShadowOffset->Number());
+        record.CalMonthFont = WorkMonthFont;
+        record.CalWeekDaysFont = WorkWeekDaysFont;
+        record.CalMonthDaysFont = WorkMonthDaysFont;
+        record.CalCurrDayFont = WorkCurrDayFont;
+        // 3.
+        if (IsFile(txtBackground->text())) {
+            record.CalBackground = txtBackground->text();
+            if (IsFile(txtCurrDayBackground->text()))
+                record.CalCurrDayBackground = txtCurrDayBackground->text();
+            DrawCalendar(m_preview, record);
+        }
+    } catch (const std::exception&) {
+        // 4. What was drawn until then stays on the preview.
+        imgPrevCalendar->setPixmap(QPixmap::fromImage(m_preview));
+        ShowErrorBox(strErrorCantDrawCalendar);
+        PreviewPending = false;
+        m_drawing = false;
+        return;
+    }
+    imgPrevCalendar->setPixmap(QPixmap::fromImage(m_preview));
+    // 5.
+    PreviewPending = false;
+    m_drawing = false;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Themes
+
+void TfrmCalendarSettings::cboThemeChange() {
+    if (cboTheme->count() == 0) return;
+    objTimer->stop();
+    ReadTheme(cboTheme->currentText());
+    CalendarTest();
+    objTimer->start();
+}
+
+void TfrmCalendarSettings::cmdThemeCancelClick() {
+    objTimer->stop();
+    ReadTheme(cboTheme->currentText());
+    CalendarTest();
+    objTimer->start();
+    cmdThemeSave->setEnabled(false);
+    cmdThemeCancel->setEnabled(false);
+}
+
+void TfrmCalendarSettings::ReadTheme(const QString& name) {
+    const QString folder = ThemeFolder(name);
+    // 1.
+    txtCurrDayBackground->clear();
+    mLogErrors->clear();
+    mLogErrors->hide();
+    pnlError->hide();
+    QStringList log;
+
+    // 2.
+    const QString fileName = folder + kThemeFile;
+    if (!QFileInfo(fileName).isFile()) {
+        ShowErrorBox(strMsgNoThemeFile);
+        return;
+    }
+    std::optional<TProfileFile> file;
+    try {
+        file.emplace(fileName);
+    } catch (const EInOutError& e) {
+        ShowErrorBox(e.Message());
+        return;
+    }
+    const TProfileFile& ini = *file;
+
+    // 3. and 4. A bare file name lies in the theme's folder; a path is taken as it stands.
+    auto picture = [&](const QString& value) { return FolderPartEnd(value) < 0 ? folder + value : value; };
+    const QString background = ini.ReadString(kSection, QStringLiteral("Background"), kNotSet);
+    if (background == kNotSet)
+        log += strThemeBackgroundNotSet;
+    else if (IsFile(picture(background)))
+        txtBackground->setText(picture(background));
+    else
+        log += strThemeBackgroundNotExist;
+    const QString currDay = ini.ReadString(kSection, QStringLiteral("Background_currentday"), kNotSet);
+    if (currDay != kNotSet && IsFile(picture(currDay))) txtCurrDayBackground->setText(picture(currDay));
+
+    // 5. Each value within its range goes into its control; any other one is logged and the control
+    // keeps what it showed.
+    auto number = [&](const char* key, int defaultValue, int low, int high,
+                      const std::function<void(int)>& put) {
+        const int value = ini.ReadInteger(kSection, QLatin1String(key), defaultValue);
+        if (value < low || value > high)
+            log += QLatin1Char('[') + QLatin1String(key) + QStringLiteral("] ") + strThemeInvalidNumber;
+        else
+            put(value);
+    };
+    auto spin = [](TSpinEdit* field) { return [field](int v) { field->setValue(v); }; };
+    // A bound the margins took from the previous theme's text box does not cut this theme's margins.
+    txtMarginHoriz->setMaximum(INT_MAX);
+    txtMarginVert->setMaximum(INT_MAX);
+    auto list = [](QComboBox* combo) { return [combo](int v) { combo->setCurrentIndex(v); }; };
+    number("Margin_horizontal", 0, 0, INT_MAX, spin(txtMarginHoriz));
+    number("Margin_vertical", 0, 0, INT_MAX, spin(txtMarginVert));
+    number("Box_Width", 300, 0, INT_MAX, spin(txtCalBoxWidth));
+    number("Box_Height", 200, 0, INT_MAX, spin(txtCalBoxHeight));
+    number("Position", 8, 0, 8, list(cboCalPosition));
+    number("Header", 0, 0, 2, [this](int v) {
+        cboCalendarHeader->setCurrentIndex(v);
+        cboMonthAlign->setEnabled(v != 0);
+    });
+    number("Header_align", 0, 0, 2, list(cboMonthAlign));
+    chkTextShadow->setChecked(ini.ReadBool(kSection, QStringLiteral("Shadow"), true));
+    number("Shadow_offset", 1, 0, 5, spin(txtTextShadowOffset));
+    number("Shadow_direction", 0, 0, 3, list(cboTextShadowDirection));
+    number("Week_begins", 0, 0, 1, list(cboWeekBegins));
+
+    struct FontKeys {
+        const char* Prefix;
+        QComboBox* Face;
+        TSpinEdit* Size;
+        TsColorSelect* Color;
+        QToolButton* Bold;
+        QToolButton* Italic;
+        QComboBox* Charset;
+        TColor DefaultColor;
+    };
+    const FontKeys fonts[] = {
+        {"Font_monthyear_", cboFontMonthYear, spFontSizeMonthYear, clColorMonthYear, cmdFontMonthYearBold,
+         cmdFontMonthYearItalic, cboCharSetMonthYear, 255},
+        {"Font_weekdays_", cboFontWeekDays, spFontSizeWeekdays, clColorWeekdays, cmdFontWeekDaysBold,
+         cmdFontWeekDaysItalic, cboCharSetWeekDays, 65280},
+        {"Font_monthdays_", cboFontMonthDays, spFontSizeMonthDays, clColorMonthDays, cmdFontMonthDaysBold,
+         cmdFontMonthDaysItalic, nullptr, 16777215},
+        {"Font_currentday_", cboFontCurrDay, spFontSizeCurrDay, clColorCurrDay, cmdFontCurrDayBold,
+         cmdFontCurrDayItalic, nullptr, 65535},
+    };
+    for (const FontKeys& f : fonts) {
+        const QString prefix = QLatin1String(f.Prefix);
+        SelectFace(f.Face,
+                   ini.ReadString(kSection, prefix + QStringLiteral("name"), QStringLiteral("Arial")));
+        const QByteArray size = (prefix + QStringLiteral("size")).toLatin1();
+        number(size.constData(), 12, 0, 100, spin(f.Size));
+        const QByteArray color = (prefix + QStringLiteral("color")).toLatin1();
+        number(color.constData(), f.DefaultColor, 0, INT_MAX, [&f](int v) { f.Color->SetColorValue(v); });
+        f.Bold->setChecked(ini.ReadBool(kSection, prefix + QStringLiteral("bold"), false));
+        f.Italic->setChecked(ini.ReadBool(kSection, prefix + QStringLiteral("italic"), false));
+        if (!f.Charset) continue;
+        // The charsets the face now chosen offers, then the theme's one among them.
+        FillCharsets(f.Face, f.Charset);
+        const QString charset =
+            ini.ReadString(kSection, prefix + QStringLiteral("charset"), QLatin1String(CharSetTable[0].Name));
+        const int index = f.Charset->findText(charset, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (index < 0 || index > 19)
+            log += QLatin1Char('[') + prefix + QStringLiteral("charset] ") + strThemeInvalidNumber;
+        else
+            f.Charset->setCurrentIndex(index);
+    }
+    number("Inner_position_X", 0, 0, INT_MAX, spin(txtInnerX));
+    number("Inner_position_Y", 0, 0, INT_MAX, spin(txtInnerY));
+
+    // 6.
+    if (log.isEmpty()) {
+        AssignFonts();
+    } else {
+        mLogErrors->setPlainText(log.join(QLatin1Char('\n')));
+        mLogErrors->show();
+        pnlError->show();
+    }
+    // 7.
+    m_currDayFolder = ExcludeTrailingPathDelimiter(folder);
+}
+
+void TfrmCalendarSettings::cmdThemeSaveClick() {
+    const QString name = cboTheme->currentText();
+    const QString folder = AppConfig.AppPath + QStringLiteral("themes") + PathDelim() +
+                           (name.isEmpty() ? QString() : name + PathDelim());
+    TProfileFile ini(folder + kThemeFile);
+
+    // A picture of the theme's own folder is written as its bare name, so the theme can move.
+    auto picture = [&folder](const QString& path) {
+        const int end = FolderPartEnd(path);
+        if (end >= 0 && path.left(end + 1).compare(folder, Qt::CaseInsensitive) == 0)
+            return path.mid(end + 1);
+        return path;
+    };
+    ini.WriteString(kSection, QStringLiteral("Background"), picture(txtBackground->text()));
+    ini.WriteString(kSection, QStringLiteral("Background_currentday"),
+                    txtCurrDayBackground->text().isEmpty() ? QString()
+                                                           : picture(txtCurrDayBackground->text()));
+    auto number = [&ini](const char* key, int value) {
+        ini.WriteInteger(kSection, QLatin1String(key), value);
+    };
+    number("Margin_horizontal", txtMarginHoriz->Number());
+    number("Margin_vertical", txtMarginVert->Number());
+    number("Box_Width", txtCalBoxWidth->Number());
+    number("Box_Height", txtCalBoxHeight->Number());
+    number("Position", cboCalPosition->currentIndex());
+    number("Header", cboCalendarHeader->currentIndex());
+    number("Header_align", cboMonthAlign->currentIndex());
+    ini.WriteBool(kSection, QStringLiteral("Shadow"), chkTextShadow->isChecked());
+    number("Shadow_offset", txtTextShadowOffset->Number());
+    number("Shadow_direction", cboTextShadowDirection->currentIndex());
+    number("Week_begins", cboWeekBegins->currentIndex());
+    struct FontKeys {
+        const char* Prefix;
+        QComboBox* Face;
+        TSpinEdit* Size;
+        TsColorSelect* Color;
+        QToolButton* Bold;
+        QToolButton* Italic;
+        QComboBox* Charset;
+    };
+    const FontKeys fonts[] = {
+        {"Font_monthyear_", cboFontMonthYear, spFontSizeMonthYear, clColorMonthYear, cmdFontMonthYearBold,
+         cmdFontMonthYearItalic, cboCharSetMonthYear},
+        {"Font_weekdays_", cboFontWeekDays, spFontSizeWeekdays, clColorWeekdays, cmdFontWeekDaysBold,
+         cmdFontWeekDaysItalic, cboCharSetWeekDays},
+        {"Font_monthdays_", cboFontMonthDays, spFontSizeMonthDays, clColorMonthDays, cmdFontMonthDaysBold,
+         cmdFontMonthDaysItalic, nullptr},
+        {"Font_currentday_", cboFontCurrDay, spFontSizeCurrDay, clColorCurrDay, cmdFontCurrDayBold,
+         cmdFontCurrDayItalic, nullptr},
+    };
+    for (const FontKeys& f : fonts) {
+        const QString prefix = QLatin1String(f.Prefix);
+        ini.WriteString(kSection, prefix + QStringLiteral("name"), f.Face->currentText());
+        ini.WriteInteger(kSection, prefix + QStringLiteral("size"), f.Size->Number());
+        ini.WriteInteger(kSection, prefix + QStringLiteral("color"), f.Color->ColorValue());
+        ini.WriteBool(kSection, prefix + QStringLiteral("bold"), f.Bold->isChecked());
+        ini.WriteBool(kSection, prefix + QStringLiteral("italic"), f.Italic->isChecked());
+        if (f.Charset)
+            ini.WriteString(kSection, prefix + QStringLiteral("charset"), f.Charset->currentText());
+    }
+    number("Inner_Position_X", txtInnerX->Number());
+    number("Inner_Position_Y", txtInnerY->Number());
+    ini.UpdateFile();
+    cmdThemeSave->setEnabled(false);
+    cmdThemeCancel->setEnabled(false);
+}
+
+void TfrmCalendarSettings::cmdDownloadThemesClick() {
+    AppConfig.DownloadKind = 2;
+    // The downloads window comes with its own unit; until then nothing opens.
+    ShowInformationBox(QStringLiteral("Downloading themes is not available yet."));
+    if (AppConfig.InstalledThemeName.isEmpty()) return;
+    // A theme installed in this run: its fonts may be new, and it is shown at once.
+    cboTheme->clear();
+    ListThemes();
+    FillFaces();
+    ReadTheme(AppConfig.InstalledThemeName);
+    CalendarTest();
+    cboTheme->setCurrentIndex(
+        cboTheme->findText(AppConfig.InstalledThemeName, Qt::MatchExactly | Qt::MatchCaseSensitive));
+}
+
+// ---------------------------------------------------------------------------------------------------
+// OK
+
+void TfrmCalendarSettings::cmdOkClick() {
+    // 1. The background's size in pixels.
+    lblcw->setProperty("Tag", 0);
+    lblch->setProperty("Tag", 0);
+    const QString background = txtBackground->text();
+    if (IsFile(background)) {
+        const QImage picture = LoadCalendarPicture(background);
+        lblcw->setProperty("Tag", picture.width());
+        lblch->setProperty("Tag", picture.height());
+    }
+    // 2.
+    const QSize screen = ScreenSize();
+    if (txtCalBoxWidth->Number() > screen.width()) {
+        ShowErrorBox(lblBoxTooWide->text());
+        return;
+    }
+    if (txtCalBoxHeight->Number() > screen.height()) {
+        ShowErrorBox(lblBoxTooHigh->text());
+        return;
+    }
+    // 3.
+    if (cmdThemeSave->isEnabled()) cmdThemeSaveClick();
+    // 4.
+    auto text = [](const char* key, const QString& value) { SetConfigValue(QLatin1String(key), value); };
+    auto number = [&text](const char* key, int value) { text(key, QString::number(value)); };
+    text("WALLPAPER_SHOW_CALENDAR", BoolToStr(chkShowCalendar->isChecked()));
+    number("CAL_POSITION", cboCalPosition->currentIndex());
+    number("CAL_MARGIN_HORIZONTAL", txtMarginHoriz->Number());
+    number("CAL_MARGIN_VERTICAL", txtMarginVert->Number());
+    number("CAL_WIDTH", lblcw->property("Tag").toInt());
+    number("CAL_HEIGHT", lblch->property("Tag").toInt());
+    number("CAL_TEXTBOX_WIDTH", txtCalBoxWidth->Number());
+    number("CAL_TEXTBOX_HEIGHT", txtCalBoxHeight->Number());
+    number("CAL_INNER_X", txtInnerX->Number());
+    number("CAL_INNER_Y", txtInnerY->Number());
+    number("CAL_HEADER", cboCalendarHeader->currentIndex());
+    const std::pair<const char*, const TFont*> fonts[] = {
+        {"CAL_MONTH_", &WorkMonthFont},
+        {"CAL_WEEKDAYS_", &WorkWeekDaysFont},
+        {"CAL_MONTHDAYS_", &WorkMonthDaysFont},
+        {"CAL_CURRDAY_", &WorkCurrDayFont},
+    };
+    for (const auto& [prefix, font] : fonts) {
+        const QString p = QLatin1String(prefix);
+        SetConfigValue(p + QStringLiteral("FONTNAME"), font->Name);
+        SetConfigValue(p + QStringLiteral("FONTSIZE"), QString::number(font->Size));
+        SetConfigValue(p + QStringLiteral("FONTCOLOR"), QString::number(font->Color));
+        SetConfigValue(p + QStringLiteral("FONTBOLD"), BoolToStr(font->Bold));
+        SetConfigValue(p + QStringLiteral("FONTITALIC"), BoolToStr(font->Italic));
+        SetConfigValue(p + QStringLiteral("FONTCHARSET"), QString::number(font->Charset));
+    }
+    number("CAL_MONTH_ALIGN", cboMonthAlign->currentIndex());
+    number("CAL_WEEK_BEGINS", cboWeekBegins->currentIndex());
+    text("CAL_TEXTSHADOW", BoolToStr(chkTextShadow->isChecked()));
+    number("CAL_TEXTSHADOW_OFFSET", txtTextShadowOffset->Number());
+    number("CAL_TEXTSHADOW_DIRECTION", cboTextShadowDirection->currentIndex());
+    text("CAL_BACKGROUND", txtBackground->text());
+    text("CAL_THEME_NAME", cboTheme->currentText());
+    text("CAL_CURRDAY_BACKGROUND", txtCurrDayBackground->text());
+    // 5.
+    LoadConfiguration();
+    close();
+}

@@ -1,0 +1,149 @@
+// The profile file under the calendar themes: how values are found and read as numbers, and what a
+// write leaves of the file (every other line, its line ends and its encoding).
+#include "Exceptions.h"
+#include "ProfileFile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class ProfileFile : public testing::Test {
+protected:
+    QString Write(const QByteArray& bytes) {
+        QFile file(Path());
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return Path();
+    }
+    QByteArray Bytes() {
+        QFile file(Path());
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    }
+    QString Path() const { return dir.filePath(QStringLiteral("theme.ini")); }
+    QTemporaryDir dir;
+};
+
+TEST_F(ProfileFile, NumbersAsTheProfileReaderTakesThem) {
+    const struct {
+        const char* text;
+        std::optional<int> number;
+    } cases[] = {
+        {"0", 0},
+        {"42", 42},
+        {"-1", -1},
+        {"+7", 7},
+        {"0x190", 400},
+        {"0XfF", 255},
+        {"0xFFFFFFFF", -1},            // the whole 32 bits
+        {"0x100000000", std::nullopt}, // more than 32 bits
+        {"2147483647", 2147483647},
+        {"-2147483648", -2147483647 - 1},
+        {"2147483648", std::nullopt},
+        {"99999999999999999999", std::nullopt},
+        {"0x", std::nullopt},
+        {"0xG1", std::nullopt},
+        {"12px", std::nullopt},
+        {"1 2", std::nullopt},
+        {"", std::nullopt},
+        {"-", std::nullopt},
+        {"abc", std::nullopt},
+        {"\xd9\xa3", std::nullopt}, // an Arabic-Indic digit is not a decimal digit here
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TProfileFile::ParseInteger(QString::fromUtf8(c.text)), c.number) << c.text;
+}
+
+TEST_F(ProfileFile, ValuesAreFoundWithoutRegardToCaseFirstOneWins) {
+    Write("Before=ignored\r\n"
+          "; Comment=ignored\r\n"
+          "[Theme_Config]\r\n"
+          "  Spaced  =  some value  \r\n"
+          "Quoted=\"  kept blanks \"\r\n"
+          "Single='x'\r\n"
+          "Half=\"open\r\n"
+          "Dup=first\r\n"
+          "dup=second\r\n"
+          "Empty=\r\n"
+          "no equals sign\r\n"
+          "[THEME_CONFIG]\r\n"
+          "Later=section\r\n"
+          "[Other]\r\n"
+          "Before=other\r\n");
+    const TProfileFile ini(Path());
+    const QString s = QStringLiteral("theme_config");
+    EXPECT_EQ(ini.Read(s, "spaced"), QString("some value"));
+    EXPECT_EQ(ini.Read(s, "QUOTED"), QString("  kept blanks "));
+    EXPECT_EQ(ini.Read(s, "Single"), QString("x"));
+    EXPECT_EQ(ini.Read(s, "Half"), QString("\"open"));
+    EXPECT_EQ(ini.Read(s, "DUP"), QString("first"));
+    EXPECT_EQ(ini.Read(s, "Empty"), QString(""));
+    EXPECT_EQ(ini.Read(s, "Later"), std::nullopt); // only the first section of the name is read
+    EXPECT_EQ(ini.Read(s, "Before"), std::nullopt);
+    EXPECT_EQ(ini.Read(s, "no equals sign"), std::nullopt);
+    EXPECT_EQ(ini.Read("Other", "Before"), QString("other"));
+    EXPECT_EQ(ini.ReadInteger(s, "Spaced", 5), 5);
+    EXPECT_TRUE(ini.ReadBool(s, "Missing", true));
+
+    const TProfileFile missing(dir.filePath("none.ini"));
+    EXPECT_EQ(missing.ReadString(s, "Any", "default"), "default");
+}
+
+TEST_F(ProfileFile, WritingChangesOnlyItsLinesAndKeepsTheEncoding) {
+    // A theme made on Windows: Windows-1252, LF line ends here, comments and other sections.
+    Write("; caf\xe9\n[A]\nx=1\n\n[THEME_CONFIG]\nbackground=caf\xe9.png\nKeep = as it is \n\n[B]\ny=2\n");
+    {
+        TProfileFile ini(Path());
+        EXPECT_EQ(ini.Read("THEME_CONFIG", "Background"), QString::fromUtf8("café.png"));
+        ini.WriteString("THEME_CONFIG", "Background", QString::fromUtf8("thé.png"));
+        ini.WriteInteger("THEME_CONFIG", "New", 7);
+        ini.WriteBool("C", "Flag", true);
+        ini.UpdateFile();
+    }
+    EXPECT_EQ(Bytes(),
+              QByteArray("; caf\xe9\n[A]\nx=1\n\n[THEME_CONFIG]\nBackground=th\xe9.png\nKeep = as it is \n"
+                         "New=7\n\n[B]\ny=2\n[C]\nFlag=1\n"));
+
+    // A character Windows-1252 lacks makes the file UTF-8; a line break cannot add a line.
+    {
+        TProfileFile ini(Path());
+        ini.WriteString("THEME_CONFIG", "Background", QString::fromUtf8("Жук.png\r\nBox_Width=9"));
+        ini.UpdateFile();
+    }
+    const TProfileFile again(Path());
+    EXPECT_EQ(again.Read("THEME_CONFIG", "Background"), QString::fromUtf8("Жук.pngBox_Width=9"));
+    EXPECT_EQ(again.Read("A", "x"), QString("1"));
+    EXPECT_TRUE(Bytes().startsWith("; caf\xc3\xa9\n"));
+
+    // A new file: CR LF, and a byte-order mark stays where there was one.
+    QFile::remove(Path());
+    {
+        TProfileFile ini(Path());
+        ini.WriteString("THEME_CONFIG", "Background", "b.png");
+        ini.UpdateFile();
+    }
+    EXPECT_EQ(Bytes(), QByteArray("[THEME_CONFIG]\r\nBackground=b.png\r\n"));
+    Write("\xef\xbb\xbf[THEME_CONFIG]\r\nA=1\r\n");
+    {
+        TProfileFile ini(Path());
+        EXPECT_EQ(ini.Read("THEME_CONFIG", "A"), QString("1"));
+        ini.UpdateFile();
+    }
+    EXPECT_EQ(Bytes(), QByteArray("\xef\xbb\xbf[THEME_CONFIG]\r\nA=1\r\n"));
+}
+
+TEST_F(ProfileFile, AFileThatCannotBeWrittenRaisesAndStaysAsItWas) {
+    TProfileFile ini(dir.filePath("missing-folder/theme.ini"));
+    ini.WriteString("THEME_CONFIG", "A", "1");
+    try {
+        ini.UpdateFile();
+        FAIL() << "no error";
+    } catch (const EInOutError& e) {
+        EXPECT_TRUE(e.Message().startsWith("Unable to write to " + dir.filePath("missing-folder/theme.ini")))
+            << e.Message().toStdString();
+    }
+}
+
+} // namespace
