@@ -4,6 +4,7 @@
 #include "Database.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -386,6 +387,24 @@ void TRowStore::Erase(int row) {
     m_cells.erase(first, first + m_columns);
 }
 
+void TRowStore::EraseRows(const std::vector<int>& rows) {
+    if (rows.empty()) return;
+    // One pass: every kept row moves down once, however many rows go.
+    size_t out = static_cast<size_t>(rows.front()) * m_columns;
+    size_t next = 0;
+    const int count = Count();
+    for (int row = rows.front(); row < count; ++row) {
+        if (next < rows.size() && rows[next] == row) {
+            ++next;
+            continue;
+        }
+        const size_t in = static_cast<size_t>(row) * m_columns;
+        std::copy(m_cells.begin() + in, m_cells.begin() + in + m_columns, m_cells.begin() + out);
+        out += m_columns;
+    }
+    m_cells.resize(out);
+}
+
 QVariant TRowStore::Value(int row, int column) const {
     const Cell& cell = m_cells[static_cast<size_t>(row) * m_columns + column];
     switch (cell.kind) {
@@ -417,7 +436,36 @@ QVector<QVariant> TRowStore::Row(int row) const {
 // TTable
 
 TTable::TTable(TDatabase& db, QString tableName) : TableName(std::move(tableName)), m_db(db) {}
-TTable::~TTable() = default;
+
+TTable::~TTable() {
+    Notify([](ITableObserver* o) { o->TableDestroyed(); });
+}
+
+void TTable::AddObserver(ITableObserver* observer) {
+    if (std::find(m_observers.begin(), m_observers.end(), observer) == m_observers.end())
+        m_observers.push_back(observer);
+}
+
+void TTable::RemoveObserver(ITableObserver* observer) {
+    m_observers.erase(std::remove(m_observers.begin(), m_observers.end(), observer), m_observers.end());
+}
+
+template <typename Call> void TTable::Notify(Call call) {
+    // A copy: an observer may leave while it is told.
+    const std::vector<ITableObserver*> observers = m_observers;
+    for (ITableObserver* o : observers)
+        if (std::find(m_observers.begin(), m_observers.end(), o) != m_observers.end()) call(o);
+}
+
+void TTable::NotifyCurrentIfMoved(qint64 oldRowid, int oldIndex) {
+    if (CurrentRowid() != oldRowid || m_current != oldIndex)
+        Notify([](ITableObserver* o) { o->TableCurrentChanged(); });
+}
+
+int TTable::PositionOfRowId(qint64 rowid) const {
+    const auto it = std::lower_bound(m_rowids.begin(), m_rowids.end(), rowid);
+    return it != m_rowids.end() && *it == rowid ? static_cast<int>(it - m_rowids.begin()) : -1;
+}
 
 void TTable::CheckActive() const {
     if (!m_active) throw EDatabaseError(QStringLiteral("Table '%1' is not open").arg(TableName));
@@ -449,7 +497,10 @@ void TTable::Open() {
     LoadRows();
     m_active = true;
     m_state = State::Browse;
-    First();
+    SetCurrent(0);
+    m_bof = true;
+    m_eof = m_rows.Empty();
+    Notify([](ITableObserver* o) { o->TableReset(); });
 }
 
 void TTable::Close() {
@@ -462,6 +513,7 @@ void TTable::Close() {
     m_current = -1;
     m_eof = m_bof = true;
     m_state = State::Browse;
+    Notify([](ITableObserver* o) { o->TableReset(); });
 }
 
 void TTable::Refresh() {
@@ -473,14 +525,12 @@ void TTable::Refresh() {
     if (m_rows.Empty()) {
         m_current = -1;
         m_eof = m_bof = true;
-        return;
+    } else {
+        const int kept = PositionOfRowId(rowid);
+        m_current = kept >= 0 ? kept : std::clamp(oldIndex, 0, m_rows.Count() - 1);
+        m_eof = m_bof = false;
     }
-    const auto it = std::lower_bound(m_rowids.begin(), m_rowids.end(), rowid);
-    if (it != m_rowids.end() && *it == rowid)
-        m_current = static_cast<int>(it - m_rowids.begin());
-    else
-        m_current = std::clamp(oldIndex, 0, m_rows.Count() - 1);
-    m_eof = m_bof = false;
+    Notify([](ITableObserver* o) { o->TableReset(); });
 }
 
 int TTable::RecordCount() const {
@@ -500,17 +550,23 @@ void TTable::SetCurrent(int index) {
 void TTable::First() {
     CheckActive();
     Cancel();
+    const qint64 oldRowid = CurrentRowid();
+    const int oldIndex = m_current;
     SetCurrent(0);
     m_bof = true;
     m_eof = m_rows.Empty();
+    NotifyCurrentIfMoved(oldRowid, oldIndex);
 }
 
 void TTable::Last() {
     CheckActive();
     Cancel();
+    const qint64 oldRowid = CurrentRowid();
+    const int oldIndex = m_current;
     SetCurrent(m_rows.Count() - 1);
     m_eof = true;
     m_bof = m_rows.Empty();
+    NotifyCurrentIfMoved(oldRowid, oldIndex);
 }
 
 void TTable::Next() {
@@ -531,6 +587,8 @@ int TTable::MoveBy(int count) {
     const int target =
         static_cast<int>(std::clamp<long long>(static_cast<long long>(m_current) + count, 0, last));
     const int moved = target - m_current;
+    const qint64 oldRowid = CurrentRowid();
+    const int oldIndex = m_current;
     m_current = target;
     if (count > 0) {
         m_bof = false;
@@ -539,7 +597,19 @@ int TTable::MoveBy(int count) {
         m_eof = false;
         m_bof = moved > count;
     }
+    NotifyCurrentIfMoved(oldRowid, oldIndex);
     return moved;
+}
+
+void TTable::SetRecNo(int recNo) {
+    CheckActive();
+    Cancel();
+    if (m_rows.Empty()) return;
+    const qint64 oldRowid = CurrentRowid();
+    const int oldIndex = m_current;
+    m_current = std::clamp(recNo, 1, m_rows.Count()) - 1;
+    m_eof = m_bof = false;
+    NotifyCurrentIfMoved(oldRowid, oldIndex);
 }
 
 int TTable::FieldIndexOrThrow(const QString& field) const {
@@ -563,8 +633,11 @@ bool TTable::Locate(const QString& field, const QVariant& value) {
     const auto& index = m_indexes[f];
     const auto it = index.constFind(ValueKey(value));
     if (it == index.constEnd()) return false;
+    const qint64 oldRowid = CurrentRowid();
+    const int oldIndex = m_current;
     m_current = it.value();
     m_eof = m_bof = false;
+    NotifyCurrentIfMoved(oldRowid, oldIndex);
     return true;
 }
 
@@ -659,6 +732,13 @@ void TTable::Post() {
             if (!it.value().contains(key)) it.value().insert(key, index);
         }
         m_current = index;
+        m_state = State::Browse;
+        m_buffer.clear();
+        m_changed.clear();
+        m_eof = m_bof = false;
+        Notify([index](ITableObserver* o) { o->TableRowsAppended(index, index); });
+        Notify([](ITableObserver* o) { o->TableCurrentChanged(); });
+        return;
     } else if (!values.isEmpty()) {
         QStringList sets;
         for (int f = 0; f < m_fields.size(); ++f)
@@ -677,6 +757,8 @@ void TTable::Post() {
     m_buffer.clear();
     m_changed.clear();
     m_eof = m_bof = false;
+    const int row = m_current;
+    Notify([row](ITableObserver* o) { o->TableRowChanged(row); });
 }
 
 void TTable::Cancel() {
@@ -692,18 +774,77 @@ void TTable::Delete() {
     TStatement del(m_db, QStringLiteral("DELETE FROM \"%1\" WHERE rowid=?").arg(TableName));
     del.Bind(1, m_rowids[m_current]);
     del.Step();
+    const int removed = m_current;
     m_rows.Erase(m_current);
     m_rowids.erase(m_rowids.begin() + m_current);
     m_indexes.clear();
     if (m_rows.Empty()) {
         m_current = -1;
         m_eof = m_bof = true;
-        return;
+    } else {
+        // The row after the deleted one becomes current; after the last row, the new last row.
+        m_eof = m_current >= m_rows.Count();
+        if (m_eof) m_current = m_rows.Count() - 1;
+        m_bof = false;
     }
-    // The row after the deleted one becomes current; after the last row, the new last row.
-    m_eof = m_current >= m_rows.Count();
-    if (m_eof) m_current = m_rows.Count() - 1;
-    m_bof = false;
+    Notify([removed](ITableObserver* o) { o->TableRowsRemoved({removed}); });
+    Notify([](ITableObserver* o) { o->TableCurrentChanged(); });
+}
+
+int TTable::DeleteRowIds(const std::vector<qint64>& rowids) {
+    CheckActive();
+    Cancel();
+    std::vector<int> rows;
+    rows.reserve(rowids.size());
+    for (qint64 rowid : rowids) {
+        const int row = PositionOfRowId(rowid);
+        if (row >= 0) rows.push_back(row);
+    }
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    if (rows.empty()) return 0;
+
+    const bool own = !m_db.InTransaction();
+    if (own) m_db.StartTransaction();
+    try {
+        TStatement del(m_db, QStringLiteral("DELETE FROM \"%1\" WHERE rowid=?").arg(TableName));
+        for (int row : rows) {
+            del.Bind(1, m_rowids[static_cast<size_t>(row)]);
+            del.Step();
+            del.Reset();
+        }
+        if (own) m_db.Commit();
+    } catch (...) {
+        if (own && m_db.InTransaction()) m_db.Rollback();
+        throw;
+    }
+
+    const int afterLast = rows.back() + 1; // position before the removal
+    m_rows.EraseRows(rows);
+    size_t out = static_cast<size_t>(rows.front());
+    size_t next = 0;
+    for (size_t i = static_cast<size_t>(rows.front()); i < m_rowids.size(); ++i) {
+        if (next < rows.size() && rows[next] == static_cast<int>(i)) {
+            ++next;
+            continue;
+        }
+        m_rowids[out++] = m_rowids[i];
+    }
+    m_rowids.resize(out);
+    m_indexes.clear();
+    if (m_rowids.empty()) {
+        m_current = -1;
+        m_eof = m_bof = true;
+    } else {
+        // Every deleted row lay before afterLast, so that row's new position is this.
+        const int target = afterLast - static_cast<int>(rows.size());
+        m_eof = target >= static_cast<int>(m_rowids.size());
+        m_current = std::min(target, static_cast<int>(m_rowids.size()) - 1);
+        m_bof = false;
+    }
+    Notify([&rows](ITableObserver* o) { o->TableRowsRemoved(rows); });
+    Notify([](ITableObserver* o) { o->TableCurrentChanged(); });
+    return static_cast<int>(rows.size());
 }
 
 void TTable::EmptyTable() {
@@ -716,4 +857,5 @@ void TTable::EmptyTable() {
     m_indexes.clear();
     m_current = -1;
     m_eof = m_bof = true;
+    Notify([](ITableObserver* o) { o->TableReset(); });
 }

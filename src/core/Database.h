@@ -135,6 +135,8 @@ public:
     void Append(const QVector<QVariant>& values);
     void Replace(int row, const QVector<QVariant>& values);
     void Erase(int row);
+    // Removes several rows in one pass; rows ascending and distinct.
+    void EraseRows(const std::vector<int>& rows);
     QVariant Value(int row, int column) const;
     QVector<QVariant> Row(int row) const;
 
@@ -148,6 +150,26 @@ private:
     std::vector<Cell> m_cells;
     QByteArray m_buffer;
     int m_columns = 0;
+};
+
+// What a view of a table (the list window's grid) is told, on the GUI thread, right after the table
+// changed: its current row moved, rows were added at its end or removed, or it was read again as a
+// whole. Row numbers are 0-based positions.
+class ITableObserver {
+public:
+    virtual ~ITableObserver() = default;
+    // The current row is another one (or the same row at another position).
+    virtual void TableCurrentChanged() = 0;
+    // The values of the row at that position changed.
+    virtual void TableRowChanged(int row) = 0;
+    // Rows first..last were appended at the end.
+    virtual void TableRowsAppended(int first, int last) = 0;
+    // The rows at these positions (ascending, positions before the removal) are gone.
+    virtual void TableRowsRemoved(const std::vector<int>& rows) = 0;
+    // Every row may have changed: opened, closed, refreshed or emptied.
+    virtual void TableReset() = 0;
+    // The table is being destroyed: forget it.
+    virtual void TableDestroyed() = 0;
 };
 
 // A table with one current row, navigated like a data set: first, last, next, prior, move by,
@@ -182,6 +204,8 @@ public:
     int MoveBy(int count);
     // Moves to the first row whose field equals value exactly; the current row stays when none does.
     bool Locate(const QString& field, const QVariant& value);
+    // Moves to the 1-based position recNo, held within the table.
+    void SetRecNo(int recNo);
 
     QVariant FieldByName(const QString& field) const;
     QString FieldAsString(const QString& field) const;
@@ -196,8 +220,25 @@ public:
     void Delete();
     // Removes every row.
     void EmptyTable();
+    // Deletes the rows with these row ids (those still in the table) in one transaction, or in the
+    // transaction already open, as deleting them one after the other would leave them: the row that
+    // followed the last deleted one becomes current (past the end, the last row). Returns how many
+    // rows were deleted. A database error leaves the table as it was, and the database too when the
+    // transaction was its own.
+    int DeleteRowIds(const std::vector<qint64>& rowids);
 
     const QStringList& FieldNames() const { return m_fields; }
+    // The position of a field, -1 when there is none.
+    int FieldIndex(const QString& field) const { return m_fieldIndex.value(field.toLower(), -1); }
+    // A value of any row, by 0-based position and field position, without moving the current row.
+    QVariant ValueAt(int row, int field) const { return m_rows.Value(row, field); }
+    qint64 RowIdAt(int row) const { return m_rowids[static_cast<size_t>(row)]; }
+    // The 0-based position of a row id, -1 when it is not in the table.
+    int PositionOfRowId(qint64 rowid) const;
+
+    // Views told of every change; an observer removes itself before it goes away.
+    void AddObserver(ITableObserver* observer);
+    void RemoveObserver(ITableObserver* observer);
 
 private:
     enum class State { Browse, Insert, Edit };
@@ -206,8 +247,13 @@ private:
     int FieldIndexOrThrow(const QString& field) const;
     void RebuildIndex(int field) const;
     void SetCurrent(int index);
+    // Tells the observers; a move is told only when the current row really changed.
+    template <typename Call> void Notify(Call call);
+    void NotifyCurrentIfMoved(qint64 oldRowid, int oldIndex);
+    qint64 CurrentRowid() const { return m_current >= 0 ? m_rowids[static_cast<size_t>(m_current)] : -1; }
 
     TDatabase& m_db;
+    std::vector<ITableObserver*> m_observers;
     bool m_active = false;
     QStringList m_fields; // the table's columns
     QHash<QString, int> m_fieldIndex;
