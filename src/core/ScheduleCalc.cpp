@@ -1,5 +1,6 @@
 #include "ScheduleCalc.h"
 
+#include "ChangeCommands.h"
 #include "Exceptions.h"
 
 #include <QtGlobal>

@@ -2,11 +2,14 @@
 // The schedule: when the next automatic change is due, and what the once-a-second scheduler tick
 // does about it (show the popup preview, change the wallpaper, or nothing).
 
-#include "ChangeCommands.h"
 #include "DateTime.h"
 #include "tConfig.h"
 
 #include <functional>
+
+// The change commands (ChangeCommands.h): not included here, so that the windows, which reach the
+// wallpaper change through their own seam of the same name, can compute the schedule too.
+enum class ChangeKind;
 
 // Sets config.NextChange from the schedule settings as seen at the local time now:
 //   type 0  LastChange plus the interval (parts of 0 or below add nothing);
