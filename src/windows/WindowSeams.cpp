@@ -1,6 +1,12 @@
 #include "WindowSeams.h"
 
 #include "Composer.h"
+#include "HelpViewer.h"
+#include "Messages.h"
+#include "WindowSupport.h"
+#ifdef Q_OS_WIN
+#include "platform/win/HtmlHelp.h"
+#endif
 
 #include <QColorDialog>
 #include <QDesktopServices>
@@ -27,8 +33,17 @@ public:
         return true;
     }
     bool OpenUrl(const QUrl& url) override { return QDesktopServices::openUrl(url); }
-    void ShowHelp(QWidget*, const QString& helpFile, const QString&) override {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(helpFile));
+    void ShowHelp(QWidget* parent, const QString& helpFile, const QString& topic) override {
+#ifdef Q_OS_WIN
+        // The system's help viewer.
+        const QWidget* owner = parent ? parent->window() : nullptr;
+        if (platform::win::ShowHtmlHelpTopic(owner ? static_cast<std::uintptr_t>(owner->winId()) : 0,
+                                             helpFile.toStdString(), topic.toStdString()))
+            return;
+#else
+        if (ShowHelpWindow(parent, helpFile, topic)) return;
+#endif
+        ShowErrorBox(strErrorHelpNotFound);
     }
 };
 
