@@ -3,6 +3,7 @@
 #include "BuildForm.h"
 #include "ChangeCommands.h"
 #include "Composer.h"
+#include "Config.h"
 #include "ConfigCalendar.h"
 #include "ConfigStore.h"
 #include "ConfiguredHotKeys.h"
@@ -242,8 +243,6 @@ void TfrmMain::BuildMenu() {
             style->standardIcon(QStyle::SP_DialogCloseButton));
 
     // The windows these items open come with their own units; until one is there its item stays off.
-    mnuConfigure->setEnabled(false);
-
     mnuAbout->setEnabled(false);
 }
 
@@ -482,7 +481,7 @@ void TfrmMain::mnuPopPopup() {
 // The windows of the menu: one instance each (OpenSingleWindow).
 
 void TfrmMain::mnuConfigureClick() {
-    // The list window.
+    OpenSingleWindow<TfrmConfig>();
 }
 
 void TfrmMain::mnuCalendarSettingsClick() {

@@ -1,8 +1,12 @@
 // Every window of the program, walked the way the shipped language files reach it: each window
 // section of a shipped file belongs to a window listed here, every control it must have exists under
 // its name, and no key of the files misses.
+#include "AddingFiles.h"
 #include "AdvancedOptions.h"
+#include "Config.h"
 #include "ConfigCalendar.h"
+#include "ProgramFolder.h"
+#include "SelectFolder.h"
 #include "LanguageSetup.h"
 #include "MonitorFolders.h"
 #include "Preferences.h"
@@ -17,6 +21,13 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// The list window opens on the wallpaper list: a program folder of its own.
+QWidget* NewListWindow() {
+    static TestProgramFolder folder;
+    folder.OpenDataModule();
+    return new TfrmConfig();
+}
 
 // One entry per window class; each window's issue adds its own.
 std::vector<LocalizedWindowCheck> ProgramWindows() {
@@ -51,11 +62,26 @@ std::vector<LocalizedWindowCheck> ProgramWindows() {
           "objSkinManager",
           "LangSource"}},
 
-        // frmConfig
+        {"frmConfig",
+         NewListWindow,
+         {"grdFiles", "pnlconfigButtons", "pnlSplitter", "cmdSplitter", "cmdAddFiles", "cmdRemoveFiles",
+          "cmdPopRemoveFiles", "cmdAddFolder", "popDelete", "mnuRemoveSelFiles", "mnuRemoveAllFiles",
+          "imgPreview", "lblInformation", "lblFormat", "lblDimension", "lblFilesize", "lblNotFound",
+          "optPosition1", "optPosition2", "optPosition3", "optPosition4", "cboResample", "lblInfoResample",
+          "lblFiles", "cmdHelp", "cmdAbout", "cmdChangeWall", "cmdOk", "cmdExit", "cmdPreferences",
+          "cmdCalendarSettings", "cmdFolderMonitoring", "cmdScheduleSettings", "cmdAdvancedOptions",
+          "imgHotKeys", "lblHotKeysActive", "imgCalendar", "lblShowCalendarActive", "imgFolderMon",
+          "lblFolderMonitoringActive", "imgSchedule", "lblScheduleActive", "lblInfoNextChange",
+          "lblNextChange", "imgActive", "imgInactive", "pnlTip", "objTimer", "lblNoFileTypes"}},
 
-        // frmSelFolder
+        {"frmSelFolder",
+         [] { return static_cast<QWidget*>(new TfrmSelFolder()); },
+         {"objFolders", "chkSubFolders", "chkAllowDuplicates", "lblFileTypes", "chkJPG", "chkPNG", "chkBMP",
+          "cmdOk", "cmdCancel"}},
 
-        // frmAddingFiles
+        {"frmAddingFiles",
+         [] { return static_cast<QWidget*>(new TfrmAddingFiles()); },
+         {"lblFile", "prgProgress", "cmdCancel", "objFileCount", "objFolders"}},
 
         // frmPreview
 
@@ -117,12 +143,6 @@ std::vector<LocalizedWindowCheck> ProgramWindows() {
 
 // Sections of the shipped files whose window is not built yet.
 const QStringList kWindowsNotBuiltYet{
-    "frmConfig",
-
-    "frmSelFolder",
-
-    "frmAddingFiles",
-
     "frmPreview",
 
     "frmPopupPreview",

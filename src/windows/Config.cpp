@@ -1,0 +1,827 @@
+#include "Config.h"
+
+#include "AddingFiles.h"
+#include "AdvancedOptions.h"
+#include "ConfigStore.h"
+#include "DateTime.h"
+#include "Exceptions.h"
+#include "FilesModel.h"
+#include "Messages.h"
+#include "Paths.h"
+#include "Pictures.h"
+#include "QLocal.h"
+#include "Schedule.h"
+#include "ScheduleCalc.h"
+#include "ScreenSize.h"
+#include "SelectFolder.h"
+#include "Shape.h"
+#include "WindowSeams.h"
+#include "WindowSupport.h"
+#include "tConfig.h"
+#include "uData.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kClientWidth = 671;
+constexpr int kClientHeight = 457;
+constexpr int kButtonPanelWidth = 308;
+constexpr int kSplitterWidth = 12;
+constexpr QSize kThumbnailSize(131, 90);
+
+const QString kHelpFileName = QStringLiteral("Kelbo_wallpaper_vozirid.chm");
+const QString kHelpTopic = QStringLiteral("index.html");
+
+// The open dialog's filter (never translated).
+const QString kOpenFilter = QStringLiteral("All supported files (*.jpg *.jpeg *.png *.bmp);;PNG files (*.png);;"
+                                           "BMP files (*.bmp);;JPG files (*.jpg *.jpeg)");
+
+// The labels, the combo and the column titles keep the window's design face while the rest of the
+// window takes the fixed-width one.
+QFont DesignFont(qreal pointSize = 0) {
+    QFont font = QApplication::font();
+    if (pointSize > 0) font.setPointSizeF(pointSize);
+    return font;
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QRect geometry = QRect()) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(DesignFont());
+    if (geometry.isValid()) label->setGeometry(geometry);
+    return label;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text, QRect geometry = QRect()) {
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setAutoDefault(false);
+    if (geometry.isValid()) button->setGeometry(geometry);
+    return button;
+}
+
+// The locale's long time without the zone name Qt would add.
+QString LongTimeFormat(const QLocale& locale) {
+    QString format = locale.timeFormat(QLocale::LongFormat);
+    format.remove(QLatin1Char('t'));
+    return format.trimmed();
+}
+
+bool IsNavigationKey(int key) {
+    switch (key) {
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_End:
+    case Qt::Key_Home:
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+QString FormatRecordCount(qint64 count) {
+    QLocale locale;
+    locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
+    return locale.toString(count);
+}
+
+TfrmConfig::TfrmConfig(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("frmConfig"));
+    Localizer = BuildWindow(
+        this, [this] { Design(); }, [this] { FormCreate(); });
+}
+
+TfrmConfig::~TfrmConfig() = default;
+
+void TfrmConfig::Design() {
+    setWindowTitle(QStringLiteral("Configuration"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    setMinimumSize(kClientWidth, kClientHeight);
+    resize(kClientWidth, kClientHeight);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    // The list side: the grid over the list's own buttons, the thumbnail and the apply buttons.
+    pnlLeft = new QFrame(this);
+    pnlLeft->setObjectName(QStringLiteral("pnlLeft"));
+    layout->addWidget(pnlLeft, 1);
+    auto* left = new QVBoxLayout(pnlLeft);
+    left->setContentsMargins(8, 8, 4, 8);
+    left->setSpacing(6);
+
+    grdFiles = new QTableView(pnlLeft);
+    grdFiles->setObjectName(QStringLiteral("grdFiles"));
+    tFiles = new TFilesModel(dataMod ? &dataMod->tabFiles : nullptr, this);
+    tFiles->setObjectName(QStringLiteral("tFiles"));
+    grdFiles->setModel(tFiles);
+    grdFiles->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdFiles->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grdFiles->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    grdFiles->setTabKeyNavigation(false);
+    grdFiles->setWordWrap(false);
+    grdFiles->setAlternatingRowColors(false);
+    grdFiles->verticalHeader()->hide();
+    // One height for every row: the view never measures rows, however long the list.
+    grdFiles->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grdFiles->verticalHeader()->setDefaultSectionSize(grdFiles->fontMetrics().height() + 6);
+    QHeaderView* titles = grdFiles->horizontalHeader();
+    titles->setFont(DesignFont());
+    titles->setFixedHeight(25);
+    titles->setSectionsMovable(true);
+    titles->setSectionResizeMode(QHeaderView::Interactive);
+    titles->setStretchLastSection(false);
+    titles->setHighlightSections(false);
+    titles->resizeSection(TFilesModel::colFilename, 287);
+    titles->resizeSection(TFilesModel::colFolder, 500);
+    // The selection stays visible when the grid is not focused.
+    QPalette palette = grdFiles->palette();
+    palette.setColor(QPalette::Inactive, QPalette::Highlight, palette.color(QPalette::Active, QPalette::Highlight));
+    palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                     palette.color(QPalette::Active, QPalette::HighlightedText));
+    grdFiles->setPalette(palette);
+    grdFiles->installEventFilter(this);
+    left->addWidget(grdFiles, 1);
+
+    // Below the grid, laid out at fixed places: skins pad buttons, and a layout would then shrink
+    // them to what their text needs.
+    auto* pnlBottom = new QWidget(pnlLeft);
+    pnlBottom->setObjectName(QStringLiteral("pnlBottom"));
+    pnlBottom->setFixedHeight(205);
+    left->addWidget(pnlBottom);
+    cmdAddFiles = MakeButton(pnlBottom, "cmdAddFiles", QStringLiteral("Add files"), QRect(0, 0, 100, 35));
+    cmdRemoveFiles =
+        MakeButton(pnlBottom, "cmdRemoveFiles", QStringLiteral("Remove files"), QRect(106, 0, 100, 35));
+    cmdPopRemoveFiles = MakeButton(pnlBottom, "cmdPopRemoveFiles", QString(), QRect(206, 0, 20, 35));
+    cmdPopRemoveFiles->setIcon(QIcon(QStringLiteral(":/pictures/drop-down.svg")));
+    cmdPopRemoveFiles->setIconSize(QSize(10, 10));
+    cmdAddFolder = MakeButton(pnlBottom, "cmdAddFolder", QStringLiteral("Add folder"), QRect(232, 0, 100, 35));
+
+    popDelete = new QMenu(this);
+    popDelete->setObjectName(QStringLiteral("popDelete"));
+    auto* removeModes = new QActionGroup(popDelete);
+    removeModes->setExclusive(true);
+    mnuRemoveSelFiles = popDelete->addAction(QStringLiteral("Remove selected files"));
+    mnuRemoveSelFiles->setObjectName(QStringLiteral("mnuRemoveSelFiles"));
+    mnuRemoveAllFiles = popDelete->addAction(QStringLiteral("Remove all files"));
+    mnuRemoveAllFiles->setObjectName(QStringLiteral("mnuRemoveAllFiles"));
+    for (QAction* mode : {mnuRemoveSelFiles, mnuRemoveAllFiles}) {
+        mode->setCheckable(true);
+        removeModes->addAction(mode);
+    }
+    mnuRemoveSelFiles->setChecked(true);
+
+    lblFiles = MakeLabel(pnlBottom, "lblFiles", QStringLiteral("Wallpapers 00"), QRect(0, 41, 332, 22));
+    lblFiles->setFont(DesignFont(11));
+
+    pnlInformation = new QFrame(pnlBottom);
+    pnlInformation->setObjectName(QStringLiteral("pnlInformation"));
+    pnlInformation->setFrameShape(QFrame::StyledPanel);
+    pnlInformation->setGeometry(0, 67, 332, 104);
+    shpPreviewBack = new TShape(pnlInformation);
+    shpPreviewBack->setObjectName(QStringLiteral("shpPreviewBack"));
+    shpPreviewBack->SetBrushColor(Qt::black);
+    shpPreviewBack->setGeometry(7, 7, 130, 90);
+    imgPreview = new QLabel(pnlInformation);
+    imgPreview->setObjectName(QStringLiteral("imgPreview"));
+    imgPreview->setGeometry(QRect(QPoint(7, 7), kThumbnailSize));
+    imgPreview->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    imgPreview->setToolTip(QStringLiteral("Double click on this thumb to see a full screen preview"));
+    imgPreview->installEventFilter(this);
+    lblInformation = MakeLabel(pnlInformation, "lblInformation", QStringLiteral("Information"),
+                               QRect(148, 6, 180, 18));
+    QFont bold = lblInformation->font();
+    bold.setBold(true);
+    lblInformation->setFont(bold);
+    lblFormat = MakeLabel(pnlInformation, "lblFormat", QStringLiteral("Format:"), QRect(148, 26, 180, 17));
+    lblDimension =
+        MakeLabel(pnlInformation, "lblDimension", QStringLiteral("Dimension:"), QRect(148, 44, 180, 17));
+    lblFilesize = MakeLabel(pnlInformation, "lblFilesize", QStringLiteral("File size:"), QRect(148, 62, 180, 17));
+    lblNotFound =
+        MakeLabel(pnlInformation, "lblNotFound", QStringLiteral("File not found"), QRect(148, 80, 180, 17));
+    lblNotFound->setStyleSheet(QStringLiteral("color: red;"));
+    lblNotFound->hide();
+
+    cmdChangeWall =
+        MakeButton(pnlBottom, "cmdChangeWall", QStringLiteral("Change wallpaper"), QRect(0, 177, 150, 28));
+    cmdOk = MakeButton(pnlBottom, "cmdOk", QStringLiteral("&Ok"), QRect(162, 177, 82, 28));
+    cmdExit = MakeButton(pnlBottom, "cmdExit", QStringLiteral("Close"), QRect(250, 177, 82, 28));
+
+    // The splitter: collapses and restores the button panel.
+    pnlSplitter = new QFrame(this);
+    pnlSplitter->setObjectName(QStringLiteral("pnlSplitter"));
+    pnlSplitter->setFixedWidth(kSplitterWidth);
+    cmdSplitter = MakeButton(pnlSplitter, "cmdSplitter", QStringLiteral(">\n>\n>"), QRect(0, 0, kSplitterWidth, 86));
+    cmdSplitter->setFocusPolicy(Qt::NoFocus);
+    layout->addWidget(pnlSplitter);
+
+    // The button panel: placement, filter, the settings windows and the state panel.
+    pnlconfigButtons = new QFrame(this);
+    pnlconfigButtons->setObjectName(QStringLiteral("pnlconfigButtons"));
+    pnlconfigButtons->setFixedWidth(kButtonPanelWidth);
+    layout->addWidget(pnlconfigButtons);
+
+    pnlPosition = new QFrame(pnlconfigButtons);
+    pnlPosition->setObjectName(QStringLiteral("pnlPosition"));
+    pnlPosition->setFrameShape(QFrame::StyledPanel);
+    pnlPosition->setGeometry(4, 8, 296, 32);
+    auto* positionRow = new QHBoxLayout(pnlPosition);
+    positionRow->setContentsMargins(8, 4, 8, 4);
+    positionRow->setSpacing(4);
+    auto* positions = new QButtonGroup(pnlPosition);
+    const char* positionNames[] = {"optPosition1", "optPosition2", "optPosition3", "optPosition4"};
+    const char* positionTexts[] = {"Tile", "Center", "Stretch", "Smart"};
+    QRadioButton** positionButtons[] = {&optPosition1, &optPosition2, &optPosition3, &optPosition4};
+    for (int i = 0; i < 4; ++i) {
+        auto* radio = new QRadioButton(QString::fromLatin1(positionTexts[i]), pnlPosition);
+        radio->setObjectName(QString::fromLatin1(positionNames[i]));
+        positionRow->addWidget(radio);
+        positions->addButton(radio, i + 1);
+        *positionButtons[i] = radio;
+    }
+
+    cboResample = new QComboBox(pnlconfigButtons);
+    cboResample->setObjectName(QStringLiteral("cboResample"));
+    cboResample->setFont(DesignFont());
+    cboResample->addItems({QStringLiteral("Nearest"), QStringLiteral("Bilinear"), QStringLiteral("Bicubic"),
+                           QStringLiteral("BSpline"), QStringLiteral("Hermite"), QStringLiteral("Mitchell"),
+                           QStringLiteral("Bell"), QStringLiteral("Lanczos"), QStringLiteral("Lagrange")});
+    cboResample->setGeometry(4, 48, 296, 26);
+    lblInfoResample = MakeLabel(
+        pnlconfigButtons, "lblInfoResample",
+        QStringLiteral("Select the appropiate algorithm to adjust the pictures to fit the screen."),
+        QRect(4, 78, 296, 34));
+    lblInfoResample->setWordWrap(true);
+    lblInfoResample->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    cmdPreferences =
+        MakeButton(pnlconfigButtons, "cmdPreferences", QStringLiteral("&Preferences"), QRect(4, 118, 145, 28));
+    cmdCalendarSettings = MakeButton(pnlconfigButtons, "cmdCalendarSettings",
+                                     QStringLiteral("&Calendar settings"), QRect(155, 118, 145, 28));
+    cmdFolderMonitoring = MakeButton(pnlconfigButtons, "cmdFolderMonitoring",
+                                     QStringLiteral("&Folder monitoring"), QRect(4, 150, 145, 28));
+    cmdScheduleSettings =
+        MakeButton(pnlconfigButtons, "cmdScheduleSettings", QStringLiteral("&Schedule"), QRect(155, 150, 145, 28));
+    cmdAdvancedOptions = MakeButton(pnlconfigButtons, "cmdAdvancedOptions", QStringLiteral("&Advanced options"),
+                                    QRect(4, 182, 145, 28));
+    cmdHelp = MakeButton(pnlconfigButtons, "cmdHelp", QStringLiteral("?"), QRect(240, 182, 28, 28));
+    cmdHelp->setToolTip(QStringLiteral("Help"));
+    cmdAbout = MakeButton(pnlconfigButtons, "cmdAbout", QStringLiteral("A"), QRect(272, 182, 28, 28));
+    cmdAbout->setToolTip(QStringLiteral("About this application"));
+
+    pnlStates = new QFrame(pnlconfigButtons);
+    pnlStates->setObjectName(QStringLiteral("pnlStates"));
+    pnlStates->setFrameShape(QFrame::StyledPanel);
+    pnlStates->setGeometry(4, 220, 296, 150);
+    auto stateRow = [this](int top, QLabel*& icon, const char* iconName, QLabel*& text, const char* textName,
+                           const char* design) {
+        icon = new QLabel(pnlStates);
+        icon->setObjectName(QString::fromLatin1(iconName));
+        icon->setGeometry(10, top, 16, 16);
+        text = MakeLabel(pnlStates, textName, QString::fromLatin1(design), QRect(32, top - 1, 256, 18));
+    };
+    stateRow(10, imgHotKeys, "imgHotKeys", lblHotKeysActive, "lblHotKeysActive", "Hotkeys are inactive");
+    stateRow(32, imgCalendar, "imgCalendar", lblShowCalendarActive, "lblShowCalendarActive",
+             "Show calendar in wallpaper is inactive");
+    stateRow(54, imgFolderMon, "imgFolderMon", lblFolderMonitoringActive, "lblFolderMonitoringActive",
+             "Folder monitoring is inactive");
+    stateRow(76, imgSchedule, "imgSchedule", lblScheduleActive, "lblScheduleActive", "Schedule is inactive");
+    lblInfoNextChange =
+        MakeLabel(pnlStates, "lblInfoNextChange", QStringLiteral("Next Change"), QRect(10, 104, 276, 18));
+    lblNextChange = MakeLabel(pnlStates, "lblNextChange", QStringLiteral("**********"), QRect(10, 124, 276, 18));
+    QFont strong = lblNextChange->font();
+    strong.setBold(true);
+    lblNextChange->setFont(strong);
+
+    imgActive = new QLabel(pnlconfigButtons);
+    imgActive->setObjectName(QStringLiteral("imgActive"));
+    imgActive->setPixmap(QPixmap(QStringLiteral(":/pictures/state-on.svg")));
+    imgActive->setGeometry(4, 380, 16, 16);
+    imgActive->hide();
+    imgInactive = new QLabel(pnlconfigButtons);
+    imgInactive->setObjectName(QStringLiteral("imgInactive"));
+    imgInactive->setPixmap(QPixmap(QStringLiteral(":/pictures/state-off.svg")));
+    imgInactive->setGeometry(24, 380, 16, 16);
+    imgInactive->hide();
+
+    lblNoFileTypes = MakeLabel(pnlconfigButtons, "lblNoFileTypes",
+                               QStringLiteral("No picture type was chosen, so no file was added."));
+    lblNoFileTypes->hide();
+
+    // Shown only while the window is maximised, over the room the window does not need.
+    pnlTip = MakeLabel(this, "pnlTip", QStringLiteral("Kelbo Wallpaper Vozirid"));
+    pnlTip->setFrameShape(QFrame::StyledPanel);
+    pnlTip->setAlignment(Qt::AlignCenter);
+    QFont tipFont = DesignFont(14);
+    tipFont.setBold(true);
+    pnlTip->setFont(tipFont);
+    pnlTip->hide();
+    layout->addWidget(pnlTip);
+
+    // The narrow buttons keep their size whatever a skin pads buttons with.
+    setStyleSheet(QStringLiteral(
+        "QPushButton { padding-left: 2px; padding-right: 2px; }"
+        "QPushButton#cmdHelp, QPushButton#cmdAbout, QPushButton#cmdPopRemoveFiles, QPushButton#cmdSplitter"
+        " { padding: 0px; min-width: 0px; }"));
+    QFont boldButton = cmdHelp->font();
+    boldButton.setBold(true);
+    cmdHelp->setFont(boldButton);
+    cmdAbout->setFont(boldButton);
+
+    objTimer = new QTimer(this);
+    objTimer->setObjectName(QStringLiteral("objTimer"));
+    objTimer->setInterval(500);
+    objTimer->start();
+
+    // The table's row and the grid's row follow each other.
+    connect(tFiles, &TFilesModel::CurrentRowChanged, this, [this](int row) { FollowTable(row); });
+    connect(grdFiles->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) { GridCurrentChanged(current.row()); });
+    connect(grdFiles, &QTableView::clicked, this, [this] { Guarded([this] { grdFilesCellClick(); }); });
+    connect(grdFiles, &QTableView::doubleClicked, this, [this] { Guarded([this] { grdFilesDblClick(); }); });
+
+    OnClick(cmdAddFiles, this, &TfrmConfig::cmdAddFilesClick);
+    OnClick(cmdRemoveFiles, this, &TfrmConfig::cmdRemoveFilesClick);
+    OnClick(cmdPopRemoveFiles, this, &TfrmConfig::cmdPopRemoveFilesClick);
+    OnClick(cmdAddFolder, this, &TfrmConfig::cmdAddFolderClick);
+    OnClick(cmdChangeWall, this, &TfrmConfig::cmdChangeWallClick);
+    OnClick(cmdOk, this, &TfrmConfig::cmdOkClick);
+    OnClick(cmdExit, this, &TfrmConfig::cmdOkClick);
+    OnClick(cmdHelp, this, &TfrmConfig::cmdHelpClick);
+    OnClick(cmdAbout, this, &TfrmConfig::cmdAboutClick);
+    OnClick(cmdPreferences, this, &TfrmConfig::cmdPreferencesClick);
+    OnClick(cmdCalendarSettings, this, &TfrmConfig::cmdCalendarSettingsClick);
+    OnClick(cmdFolderMonitoring, this, &TfrmConfig::cmdFolderMonitor);
+    OnClick(cmdScheduleSettings, this, &TfrmConfig::cmdScheduleSettingsClick);
+    OnClick(cmdAdvancedOptions, this, &TfrmConfig::cmdAdvancedOptionsClick);
+    OnClick(cmdSplitter, this, &TfrmConfig::cmdSplitterClick);
+    OnTimer(objTimer, this, &TfrmConfig::objTimerTimer);
+}
+
+void TfrmConfig::FormCreate() {
+    // 1.
+    m_panelTag = pnlconfigButtons->width();
+    // 2.
+    if (TQCustomLanguageSource* source = WindowLanguageSource())
+        for (int i = 1; i < source->LanguageCount(); ++i)
+            if (source->GetLanguageName(i) == AppConfig.AppLanguage) AppConfig.LanguageIndex = i;
+    // 3.
+    lblNotFound->setText(strFileNotFound);
+    TTable& files = dataMod->tabFiles;
+    if (!files.Active()) files.Open();
+    // 4. Style sheets (skins) stop a window's font from reaching its controls, so the controls that
+    // show it get it themselves; those with a face of their own keep it.
+    QFont fixed = font();
+    fixed.setFamily(QStringLiteral("Courier New"));
+    fixed.setStyleHint(QFont::TypeWriter);
+    setFont(fixed);
+    QList<QWidget*> fixedFace{grdFiles};
+    for (QAbstractButton* button : findChildren<QAbstractButton*>()) fixedFace << button;
+    for (QWidget* control : fixedFace)
+        if (!control->testAttribute(Qt::WA_SetFont)) control->setFont(fixed);
+    // 5.
+    tFiles->setHeaderData(TFilesModel::colFilename, Qt::Horizontal, strFiles);
+    tFiles->setHeaderData(TFilesModel::colFolder, Qt::Horizontal, strFolder);
+    setWindowTitle(windowTitle() + QStringLiteral(" - ") + AppConfig.AppTitle);
+    // 6.
+    QRadioButton* positions[] = {optPosition1, optPosition2, optPosition3, optPosition4};
+    if (AppConfig.WallpaperPosition >= 1 && AppConfig.WallpaperPosition <= 4)
+        positions[AppConfig.WallpaperPosition - 1]->setChecked(true);
+    const int filter = static_cast<int8_t>(AppConfig.WallpaperResample);
+    cboResample->setCurrentIndex(filter >= 0 && filter < cboResample->count() ? filter : -1);
+    // 7. The id is the table's row id, so the row is found without a search.
+    if (AppConfig.WallpaperLastId > 0) {
+        const int row = files.PositionOfRowId(AppConfig.WallpaperLastId);
+        if (row >= 0) files.SetRecNo(row + 1);
+    }
+    FollowTable(tFiles->CurrentRow());
+    // 8.
+    grdFilesCellClick();
+    ShowCount();
+    EvalStates();
+    grdFiles->setFocus();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The grid and the table
+
+void TfrmConfig::FollowTable(int row) {
+    if (m_following) return;
+    m_following = true;
+    QItemSelectionModel* selection = grdFiles->selectionModel();
+    if (row < 0) {
+        selection->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    } else {
+        const QModelIndex old = selection->currentIndex();
+        const int column = old.isValid() ? old.column() : 0;
+        const QModelIndex target = tFiles->index(row, column);
+        // The selected row moves along with the current one (none selected: the current one becomes
+        // selected); rows the user chose besides the current one stay chosen.
+        const QItemSelection selected = selection->selection();
+        const bool follow = selected.isEmpty() || (old.isValid() && selected.size() == 1 &&
+                                                   selected.first().top() == old.row() &&
+                                                   selected.first().bottom() == old.row());
+        selection->setCurrentIndex(target, follow ? QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows
+                                                  : QItemSelectionModel::NoUpdate);
+        grdFiles->scrollTo(target);
+    }
+    m_following = false;
+}
+
+void TfrmConfig::GridCurrentChanged(int row) {
+    // The view's own reaction to rows coming and going is not a move; the table says where it is.
+    if (m_following || tFiles->Updating() || row < 0) return;
+    m_following = true;
+    Guarded([this, row] { tFiles->MoveTo(row); });
+    m_following = false;
+}
+
+QString TfrmConfig::CurrentPath() const {
+    const TTable& files = dataMod->tabFiles;
+    return files.FieldAsString(QStringLiteral("folder")) + files.FieldAsString(QStringLiteral("filename"));
+}
+
+qint32 TfrmConfig::CurrentId() const {
+    const TTable& files = dataMod->tabFiles;
+    return files.IsEmpty() ? 0 : files.FieldAsInteger(QStringLiteral("id"));
+}
+
+void TfrmConfig::ShowCount() {
+    lblFiles->setText(strWallpapers + QLatin1Char(' ') + FormatRecordCount(dataMod->tabFiles.RecordCount()));
+}
+
+void TfrmConfig::ClearThumbnail() {
+    imgPreview->clear();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Thumbnail and file information
+
+void TfrmConfig::grdFilesCellClick() {
+    // 1.
+    lblNotFound->hide();
+    const TTable& files = dataMod->tabFiles;
+    if (files.IsEmpty()) return;
+    const QString path = CurrentPath();
+    const QString name = ExtractFileName(path);
+    // 2.
+    if (!QFileInfo::exists(path)) {
+        lblFormat->setText(strFormat);
+        lblDimension->setText(strDimension);
+        lblFilesize->setText(strFileSize);
+        lblNotFound->show();
+        ClearThumbnail();
+        return;
+    }
+    // 3.
+    const QByteArray format = WallpaperPictureFormat(name);
+    if (format.isEmpty()) return;
+    // 4. and 5.
+    try {
+        ++m_thumbnailsRead;
+        QSize pictureSize;
+        const QImage thumbnail = ReadThumbnail24(path, format, imgPreview->size(), &pictureSize);
+        const char* kind = format == "jpeg" ? " JPG/JPEG" : format == "png" ? " PNG" : " BMP";
+        lblFormat->setText(strFormat + QLatin1String(kind));
+        lblDimension->setText(strDimension + QStringLiteral(" %1 x %2").arg(pictureSize.width()).arg(pictureSize.height()));
+        lblFilesize->setText(strFileSize + QLatin1Char(' ') + myFileSize(path));
+        imgPreview->setPixmap(QPixmap::fromImage(thumbnail));
+    } catch (const Exception&) {
+        // 6.
+        ShowErrorBox(strErrorReadingFile + QLatin1Char(' ') + name);
+    } catch (const std::exception&) {
+        ShowErrorBox(strErrorReadingFile + QLatin1Char(' ') + name);
+    }
+}
+
+QString TfrmConfig::myFileSize(const QString& fileName) {
+    const QFileInfo info(fileName);
+    if (!info.exists()) return QStringLiteral("0 Kb");
+    const qint64 size = info.size();
+    QLocale locale;
+    locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+    if (size > 1000000) return locale.toString(size / 1024.0 / 1024.0, 'f', 2) + QStringLiteral(" Mb");
+    return locale.toString(size / 1024.0, 'f', 1) + QStringLiteral(" Kb");
+}
+
+// ---------------------------------------------------------------------------------------------------
+// State panel
+
+void TfrmConfig::EvalStates() {
+    const QPixmap on = imgActive->pixmap();
+    const QPixmap off = imgInactive->pixmap();
+    auto row = [&](QLabel* icon, QLabel* text, bool active, const QString& onText, const QString& offText) {
+        icon->setPixmap(active ? on : off);
+        text->setText(active ? onText : offText);
+    };
+    row(imgHotKeys, lblHotKeysActive, AppConfig.HkUseHotkeys, strHotKeysActive, strHotKeysInactive);
+    row(imgCalendar, lblShowCalendarActive, AppConfig.WallpaperShowCalendar, strCalendarActive,
+        strCalendarInactive);
+    row(imgFolderMon, lblFolderMonitoringActive, AppConfig.MonitorActive, strFolderMonitorActive,
+        strFolderMonitorInactive);
+    row(imgSchedule, lblScheduleActive, AppConfig.SchedActive, strScheduleActive, strScheduleInactive);
+    if (AppConfig.SchedActive) {
+        CalcNextChange();
+        if (AppConfig.NextChange == 0) {
+            lblNextChange->setText(QStringLiteral("**********"));
+        } else {
+            const QLocale locale;
+            const QDateTime next = TDateTimeToDateTime(AppConfig.NextChange);
+            lblNextChange->setText(locale.toString(next.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
+                                   locale.toString(next.time(), LongTimeFormat(locale)));
+        }
+    } else if (AppConfig.AppChangeAtStart) {
+        lblNextChange->setText(strAppStartUp);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Editing the list
+
+void TfrmConfig::cmdAddFilesClick() {
+    // 1.
+    const QStringList chosen = Prompts().OpenFiles(this, QString(), kOpenFilter);
+    QPointer<TfrmConfig> alive(this);
+    TTable& files = dataMod->tabFiles;
+    TQuery& query = dataMod->qryQuery;
+    for (const QString& file : chosen) {
+        // 2.
+        const QFileInfo info(file);
+        QString folder = info.absolutePath();
+        if (!folder.endsWith(PathDelim())) folder += PathDelim();
+        const QString name = info.fileName();
+        // 3. A failing test is not caught here: it ends the loop and reaches the error box.
+        query.SetSQL(QStringLiteral("select count(*) cuenta from files where folder = ? and filename = ?"),
+                     {folder, name});
+        query.Open();
+        const bool present = query.Eof() || query.FieldByName(QStringLiteral("cuenta")).toLongLong() != 0;
+        query.Close();
+        if (present) continue;
+        // 4. and 5.
+        try {
+            files.Append();
+            files.SetField(QStringLiteral("folder"), folder);
+            files.SetField(QStringLiteral("filename"), name);
+            files.Post();
+        } catch (const Exception&) {
+            files.Cancel();
+            ShowErrorBox(strErrorCantAddFile);
+            if (!alive) return;
+            continue;
+        }
+        ShowCount();
+        // The count and the grid repaint between files. Whatever happens meanwhile, a window that
+        // was closed stops here.
+        QCoreApplication::processEvents();
+        if (!alive || !isVisible()) return;
+    }
+}
+
+void TfrmConfig::cmdPopRemoveFilesClick() {
+    popDelete->popup(cmdPopRemoveFiles->mapToGlobal(QPoint(0, cmdPopRemoveFiles->height())));
+}
+
+void TfrmConfig::cmdRemoveFilesClick() {
+    TTable& files = dataMod->tabFiles;
+    // 1.
+    if (files.IsEmpty()) {
+        ShowStandardError(strNoItemsInList);
+        return;
+    }
+    if (mnuRemoveSelFiles->isChecked()) {
+        // 2. The rows are taken by their ids now: a box or a folder scan cannot change what goes.
+        std::vector<qint64> ids;
+        for (const QItemSelectionRange& range : grdFiles->selectionModel()->selection())
+            for (int row = range.top(); row <= range.bottom(); ++row) ids.push_back(tFiles->IdAt(row));
+        if (!ids.empty()) {
+            files.DeleteRowIds(ids);
+            ShowCount();
+            grdFilesCellClick();
+            grdFiles->setFocus();
+        }
+    } else {
+        // 3. The question lets the scheduler and the folder monitor run: the list may be empty now.
+        if (AskYesNo(strMsgRemoveAllFiles)) {
+            if (files.IsEmpty()) {
+                ShowStandardError(strNoItemsInList);
+            } else {
+                TQuery& query = dataMod->qryQuery;
+                query.SetSQL(QStringLiteral("delete from files"));
+                query.ExecSQL();
+                files.Refresh();
+                lblFiles->setText(strWallpapers + QStringLiteral(" 0"));
+                ClearThumbnail();
+            }
+        }
+    }
+    // 4.
+    ShowCount();
+}
+
+void TfrmConfig::cmdAddFolderClick() {
+    // 1.
+    OpenModalWindow<TfrmSelFolder>();
+    // 2.
+    if (!AppConfig.SelectedPath.isEmpty()) {
+        QStringList masks;
+        const QString flags = AppConfig.FileTypeFlags;
+        if (flags.mid(0, 1) == QLatin1String("1")) masks << QStringLiteral("*.jpg;*.jpeg");
+        if (flags.mid(1, 1) == QLatin1String("1")) masks << QStringLiteral("*.png");
+        if (flags.mid(2, 1) == QLatin1String("1")) masks << QStringLiteral("*.bmp");
+        AppConfig.FileMask = masks.join(QLatin1Char(';'));
+        // An empty mask would be read as every file of the folder.
+        if (AppConfig.FileMask.isEmpty())
+            ShowInformationBox(lblNoFileTypes->text());
+        else
+            OpenModalWindow<TfrmAddingFiles>();
+    }
+    // 3.
+    dataMod->tabFiles.Refresh();
+    ShowCount();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Applying and saving
+
+void TfrmConfig::cmdChangeWallClick() {
+    TTable& files = dataMod->tabFiles;
+    // 1.
+    if (files.IsEmpty()) {
+        ShowErrorBox(strAtLeastOneWallpaper);
+        return;
+    }
+    // 2.
+    const QString path = CurrentPath();
+    const qint32 id = CurrentId();
+    // 3. In memory only, until the settings are next read.
+    QRadioButton* positions[] = {optPosition1, optPosition2, optPosition3, optPosition4};
+    for (int i = 0; i < 4; ++i)
+        if (positions[i]->isChecked()) AppConfig.WallpaperPosition = static_cast<uint8_t>(i + 1);
+    AppConfig.WallpaperResample = static_cast<uint8_t>(cboResample->currentIndex());
+    // 4.
+    const QString error = WallpaperChanger()(path, AppConfig);
+    if (!error.isEmpty()) ShowErrorBox(error);
+    // 5.
+    AppConfig.WallpaperLastId = id;
+    SetConfigValue(QStringLiteral("WALLPAPER_LAST_ID"), QString::number(id > 0 ? id : 0));
+}
+
+void TfrmConfig::cmdOkClick() {
+    SetConfigValue(QStringLiteral("WALLPAPER_LAST_ID"), QString::number(CurrentId()));
+    SetConfigValue(QStringLiteral("WALLPAPER_RESAMPLE"), QString::number(cboResample->currentIndex()));
+    QRadioButton* positions[] = {optPosition1, optPosition2, optPosition3, optPosition4};
+    for (int i = 0; i < 4; ++i)
+        if (positions[i]->isChecked()) SetConfigValue(QStringLiteral("WALLPAPER_POSITION"), QString::number(i + 1));
+    LoadConfiguration();
+    CalcNextChange();
+    if (frmMain && frmMain->objAlarm) {
+        if (AppConfig.SchedActive)
+            frmMain->objAlarm->start();
+        else
+            frmMain->objAlarm->stop();
+    }
+    close();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Preview, help and the other windows
+
+void TfrmConfig::imgPreviewDblClick() {
+    lblNotFound->setText(strGeneratingPreview);
+    lblNotFound->show();
+    lblNotFound->repaint();
+    if (!dataMod->tabFiles.IsEmpty()) {
+        AppConfig.SelectedPath = CurrentPath();
+        // new TfrmPreview();
+    }
+    lblNotFound->hide();
+    lblNotFound->setText(strFileNotFound);
+}
+
+void TfrmConfig::grdFilesDblClick() {
+    imgPreviewDblClick();
+}
+
+void TfrmConfig::cmdHelpClick() {
+    const QString helpFile = AppConfig.AppPath + kHelpFileName;
+    if (QFileInfo::exists(helpFile))
+        Prompts().ShowHelp(this, helpFile, kHelpTopic);
+    else
+        ShowErrorBox(strErrorHelpNotFound);
+}
+
+void TfrmConfig::cmdPreferencesClick() {
+    // OpenModalWindow<TfrmPreferences>();
+    EvalStates();
+}
+
+void TfrmConfig::cmdCalendarSettingsClick() {
+    // OpenModalWindow<TfrmCalendarSettings>();
+    EvalStates();
+}
+
+void TfrmConfig::cmdFolderMonitor() {
+    // OpenModalWindow<TfrmFoldersMonitor>();
+    EvalStates();
+}
+
+void TfrmConfig::cmdScheduleSettingsClick() {
+    // OpenModalWindow<TfrmScheduleConfig>();
+    EvalStates();
+}
+
+void TfrmConfig::cmdAdvancedOptionsClick() {
+    OpenModalWindow<TfrmAdvancedOptions>();
+    EvalStates();
+}
+
+void TfrmConfig::cmdAboutClick() {
+    // OpenModalWindow<TfrmAbout>();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Small handlers
+
+void TfrmConfig::grdFilesKeyUp(int key) {
+    if (IsNavigationKey(key)) grdFilesCellClick();
+}
+
+void TfrmConfig::objTimerTimer() {
+    // A minimised list window is closed, saving nothing.
+    if (isMinimized()) close();
+}
+
+void TfrmConfig::FormPaint() {
+    if (isMaximized()) {
+        const qreal ratio = devicePixelRatioF() > 0 ? devicePixelRatioF() : 1.0;
+        pnlTip->setFixedWidth(std::max(0, qRound(ScreenSize().width() / ratio) - 680));
+        pnlTip->show();
+    } else {
+        pnlTip->hide();
+    }
+    cmdSplitter->move(0, pnlSplitter->height() / 2 - cmdSplitter->height() / 2);
+}
+
+void TfrmConfig::cmdSplitterClick() {
+    if (pnlconfigButtons->width() != 0) {
+        pnlconfigButtons->setFixedWidth(0);
+        cmdSplitter->setText(QStringLiteral("<\n<\n<"));
+    } else {
+        pnlconfigButtons->setFixedWidth(m_panelTag);
+        cmdSplitter->setText(QStringLiteral(">\n>\n>"));
+    }
+}
+
+bool TfrmConfig::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == grdFiles && event->type() == QEvent::KeyRelease) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        // A held key repeats: the thumbnail is read once, when it is let go.
+        if (!key->isAutoRepeat()) {
+            const int code = key->key();
+            Guarded([this, code] { grdFilesKeyUp(code); });
+        }
+    } else if (watched == imgPreview && event->type() == QEvent::MouseButtonDblClick) {
+        Guarded([this] { imgPreviewDblClick(); });
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TfrmConfig::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    FormPaint();
+}
+
+void TfrmConfig::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange) FormPaint();
+}

@@ -1,0 +1,59 @@
+#include "AddingFiles.h"
+#include "Config.h"
+#include "Screenshots.h"
+#include "SelectFolder.h"
+#include "tConfig.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTableView>
+
+namespace {
+// The adding window as it looks half-way: its adding search is never started, so it stays open.
+class StillAddingWindow : public TfrmAddingFiles {
+protected:
+    void showEvent(QShowEvent* event) override { QDialog::showEvent(event); }
+};
+
+// The list window on a short list whose second picture is the current one.
+QWidget* ListWindow(ScreenshotStage& stage) {
+    stage.Store(QStringLiteral("WALLPAPER_POSITION"), QStringLiteral("4"));
+    stage.Store(QStringLiteral("WALLPAPER_RESAMPLE"), QStringLiteral("7"));
+    stage.Store(QStringLiteral("HK_USEHOTKEYS"), QStringLiteral("T"));
+    stage.Store(QStringLiteral("MONITOR_ACTIVE"), QStringLiteral("T"));
+    stage.Store(QStringLiteral("SCHED_ACTIVE"), QStringLiteral("F"));
+    stage.Store(QStringLiteral("APP_CHANGE_AT_START"), QStringLiteral("T"));
+    const char* names[] = {"Lake at dawn.jpg", "Hills in autumn.jpg", "Coast.png",
+                           "Meadow.jpg",       "Old harbour.bmp",     "Valley.jpg"};
+    int current = 0;
+    for (int i = 0; i < 6; ++i) {
+        const QString name = QString::fromLatin1(names[i]);
+        stage.MakePicture(name, i == 1 ? QSize(1920, 1200) : QSize(800, 500), i);
+        const int id = stage.AddRow(stage.PicturesFolder(), name);
+        if (i == 1) current = id;
+    }
+    stage.Store(QStringLiteral("WALLPAPER_LAST_ID"), QString::number(current));
+    return new TfrmConfig();
+}
+
+} // namespace
+
+KELBO_SCREENSHOT("frmConfig", ListWindow);
+
+KELBO_SCREENSHOT("frmSelFolder", [](ScreenshotStage& stage) -> QWidget* {
+    QDir(stage.PicturesFolder()).mkpath(QStringLiteral("Holidays/Summer"));
+    AppConfig.LastFolder = stage.PicturesFolder() + QStringLiteral("Holidays");
+    return new TfrmSelFolder();
+});
+
+KELBO_SCREENSHOT("frmAddingFiles", [](ScreenshotStage& stage) -> QWidget* {
+    AppConfig.SelectedPath = stage.PicturesFolder();
+    AppConfig.FileMask = QStringLiteral("*.jpg;*.jpeg;*.png;*.bmp");
+    AppConfig.IncludeSubfolders = QStringLiteral("1");
+    AppConfig.AllowDuplicates = QStringLiteral("0");
+    auto* window = new StillAddingWindow();
+    window->lblFile->setText(stage.PicturesFolder() + QStringLiteral("Holidays/Summer/Beach 014.jpg"));
+    window->prgProgress->setValue(42);
+    return window;
+});
