@@ -23,6 +23,8 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -126,6 +128,8 @@ void TfrmConfig::Design() {
                    Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     setMinimumSize(kClientWidth, kClientHeight);
     resize(kClientWidth, kClientHeight);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -507,7 +511,6 @@ void TfrmConfig::grdFilesCellClick() {
     if (format.isEmpty()) return;
     // 4. and 5.
     try {
-        ++m_thumbnailsRead;
         QSize pictureSize;
         const QImage thumbnail = ReadThumbnail24(path, format, imgPreview->size(), &pictureSize);
         const char* kind = format == "jpeg" ? " JPG/JPEG" : format == "png" ? " PNG" : " BMP";

@@ -88,8 +88,6 @@ public:
 
     // The button panel's design width, which the splitter restores.
     int PanelTag() const { return m_panelTag; }
-    // How many thumbnails were decoded since the window opened.
-    int ThumbnailsRead() const { return m_thumbnailsRead; }
 
     // The text of a file's size: "0 Kb" when it is not found, else in Kb with one decimal up to a
     // decimal million bytes and in Mb with two decimals above it, with the user's decimal separator.
@@ -137,7 +135,6 @@ private:
     qint32 CurrentId() const;
 
     int m_panelTag = 0;
-    int m_thumbnailsRead = 0;
     bool m_following = false;
 };
 

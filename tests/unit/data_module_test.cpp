@@ -115,6 +115,45 @@ TEST_F(FilesTable, DeleteMovesToTheFollowingRow) {
     EXPECT_TRUE(files().Eof());
 }
 
+TEST_F(FilesTable, RowsDeletedByIdGoTogetherOrNotAtAll) {
+    QList<int> ids;
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg", "f.jpg"}) {
+        Add("/p/", name);
+        ids << files().FieldAsInteger("id");
+    }
+    auto stored = [] {
+        TQuery q(dataMod->cnData);
+        q.SetSQL("select group_concat(filename, ' ') names from (select filename from files order by id)");
+        q.Open();
+        return q.FieldByName("names").toString();
+    };
+    // Ids in any order, twice, or no longer listed: each listed row goes once; the cursor stands on
+    // the row after the last one deleted.
+    files().First();
+    EXPECT_EQ(files().DeleteRowIds({ids[3], ids[1], ids[3], 999999}), 2);
+    EXPECT_EQ(stored(), "a.jpg c.jpg e.jpg f.jpg");
+    EXPECT_EQ(files().RecordCount(), 4);
+    EXPECT_EQ(Current(), "e.jpg");
+    EXPECT_TRUE(files().Locate("id", ids[5]));
+    EXPECT_EQ(files().RecNo(), 4);
+    // The last rows: the new last row.
+    EXPECT_EQ(files().DeleteRowIds({ids[4], ids[5]}), 2);
+    EXPECT_EQ(Current(), "c.jpg");
+    EXPECT_TRUE(files().Eof());
+
+    // One row the database refuses to delete: none of them goes, in the file or in memory.
+    dataMod->cnData.ExecuteDirect("CREATE TRIGGER keep BEFORE DELETE ON files WHEN OLD.filename = 'c.jpg' "
+                                  "BEGIN SELECT RAISE(ABORT, 'kept'); END");
+    EXPECT_THROW(files().DeleteRowIds({ids[0], ids[2]}), EDatabaseError);
+    EXPECT_FALSE(dataMod->cnData.InTransaction());
+    EXPECT_EQ(stored(), "a.jpg c.jpg");
+    EXPECT_EQ(files().RecordCount(), 2);
+    dataMod->cnData.ExecuteDirect("DROP TRIGGER keep");
+    EXPECT_EQ(files().DeleteRowIds({ids[0], ids[2]}), 2);
+    EXPECT_TRUE(files().IsEmpty());
+    EXPECT_EQ(stored(), "");
+}
+
 TEST_F(FilesTable, RefreshSeesSqlChangesAndKeepsTheCurrentRow) {
     for (const char* name : {"a.jpg", "b.jpg", "c.jpg"}) Add("/p/", name);
     files().First();

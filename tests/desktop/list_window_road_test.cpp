@@ -1,0 +1,119 @@
+// The road a new user takes, on the real program and a real X server: a double click on the tray
+// icon opens the list, "Add folder" puts the pictures of the home folder in it, a row is picked and
+// "Change wallpaper" puts it on the desktop.
+#include "ConfigStore.h"
+#include "ProgramFolder.h"
+#include "ProgramProcess.h"
+#include "tConfig.h"
+#include "uData.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The desktop where no window covers it (the list window sits in the middle of the screen).
+QColor DesktopColor() {
+    const QImage root = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    return root.pixelColor(100, 100);
+}
+
+QColor DesktopColorBecomes(const QColor& expected, int waitMs = 8000) {
+    QElapsedTimer timer;
+    timer.start();
+    QColor shown;
+    do {
+        QTest::qWait(100);
+        shown = DesktopColor();
+    } while (shown != expected && timer.elapsed() < waitMs);
+    return shown;
+}
+
+bool WindowGone(const QString& title, int timeoutMs = 15000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < timeoutMs) {
+        if (Xdotool({"search", "--onlyvisible", "--name", "^" + title + "$"}).isEmpty()) return true;
+        QTest::qWait(100);
+    }
+    return false;
+}
+
+// A click at a point of a window's inside.
+void ClickIn(const QString& window, int x, int y, int repeat = 1) {
+    Xdotool({"mousemove", "--window", window, QString::number(x), QString::number(y)});
+    Xdotool({"click", "--repeat", QString::number(repeat), "--delay", "80", "1"});
+    QTest::qWait(300);
+}
+
+TEST(ListWindowRoad, TrayDoubleClickAddFolderPickARowAndApplyIt) {
+    DatabaseRecipe recipe;
+    for (const auto& [key, value] : {std::pair{"APP_TRAY_DBL_CLICK", "1"}, std::pair{"WALLPAPER_POSITION", "3"},
+                                     std::pair{"WALLPAPER_RESAMPLE", "1"}, std::pair{"WALLPAPER_SHOW_CALENDAR", "F"},
+                                     std::pair{"SCHED_ACTIVE", "F"}, std::pair{"APP_CHANGE_AT_START", "F"},
+                                     std::pair{"APP_SPLASH", "F"}, std::pair{"HK_USEHOTKEYS", "F"},
+                                     std::pair{"MONITOR_ACTIVE", "F"}})
+        recipe.Set.insert(key, value);
+    TestProgramFolder folder(recipe);
+    InstallProgramInto(folder.Path());
+    // The user's home holds two pictures; the folder chooser starts there.
+    QTemporaryDir home;
+    for (const auto& [name, color] : {std::pair{"green.png", Qt::green}, std::pair{"red.png", Qt::red}}) {
+        QImage picture(64, 48, QImage::Format_RGB32);
+        picture.fill(color);
+        ASSERT_TRUE(picture.save(home.path() + "/" + name));
+    }
+    ASSERT_NE(DesktopColor(), QColor(Qt::red));
+
+    QProcess program;
+    StartProgram(program, folder.Path(),
+                 {"HOME=" + home.path(), "XDG_CONFIG_HOME=" + home.path() + "/.config"});
+
+    // The icon in the tray, double clicked.
+    QString icon;
+    QElapsedTimer waited;
+    waited.start();
+    while (icon.isEmpty() && waited.elapsed() < 10000) {
+        icon = Xdotool({"search", "--classname", "kelbo-wallpaper"}).split('\n').first();
+        if (icon.isEmpty()) QTest::qWait(100);
+    }
+    ASSERT_FALSE(icon.isEmpty()) << "no tray icon";
+    QTest::qWait(500); // embedded and placed by the tray host
+    ClickIn(icon, 11, 13, 2);
+    const QString list = WaitForWindow("Configuration - Kelbo Wallpaper Vozirid");
+    ASSERT_FALSE(list.isEmpty()) << "the list window did not open";
+
+    // Add folder: the chooser opens on the home folder; Enter takes it.
+    ClickIn(list, 290, 261);
+    const QString chooser = WaitForWindow("Select a folder with pictures");
+    ASSERT_FALSE(chooser.isEmpty()) << "no folder chooser";
+    Xdotool({"windowfocus", "--sync", chooser});
+    Xdotool({"key", "--clearmodifiers", "Return"});
+    ASSERT_TRUE(WindowGone("Select a folder with pictures"));
+    ASSERT_TRUE(WindowGone("Adding files to the list, please wait ..."));
+    QTest::qWait(500);
+
+    // The second row (red), then "Change wallpaper".
+    ClickIn(list, 60, 65);
+    ClickIn(list, 83, 435);
+    EXPECT_EQ(DesktopColorBecomes(Qt::red), QColor(Qt::red));
+
+    program.terminate();
+    ASSERT_TRUE(program.waitForFinished(10000));
+    folder.OpenDataModule(false);
+    TQuery q(dataMod->cnData);
+    q.SetSQL("select filename from files order by id");
+    q.Open();
+    QStringList names;
+    for (; !q.Eof(); q.Next()) names << q.FieldByName("filename").toString();
+    EXPECT_EQ(names, (QStringList{"green.png", "red.png"}));
+    EXPECT_EQ(GetConfigValue("WALLPAPER_LAST_ID"), "2");
+}
+
+} // namespace

@@ -1,0 +1,99 @@
+// The program's help viewer on the help file the build compiles: topics, links inside the file, and
+// nothing fetched from outside it.
+#include "ChmFile.h"
+#include "HelpViewer.h"
+#include "Messages.h"
+#include "Recorders.h"
+#include "WindowSeams.h"
+#include "tConfig.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextDocument>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kHelpFile = QStringLiteral(KELBO_DIST_DIR "/Kelbo_wallpaper_vozirid.chm");
+
+THelpViewer* OpenViewer() {
+    THelpViewer* found = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* viewer = qobject_cast<THelpViewer*>(w); viewer && viewer->isVisible()) found = viewer;
+    return found;
+}
+
+class HelpViewer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        InitConfig(AppConfig);
+        SetDefaultMessages();
+    }
+    void TearDown() override {
+        for (QWidget* w : QApplication::topLevelWidgets()) w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
+
+TEST_F(HelpViewer, TheCompiledHelpHoldsEveryPage) {
+    const TChmFile file(kHelpFile);
+    ASSERT_TRUE(file.IsOpen());
+    for (const char* page : {"index.html", "/list.html", "addfolder.html", "preview.html", "settings.html",
+                             "tray.html", "style.css"}) {
+        const auto data = file.Read(QString::fromLatin1(page));
+        ASSERT_TRUE(data.has_value()) << page;
+        EXPECT_FALSE(data->isEmpty()) << page;
+    }
+    EXPECT_FALSE(file.Read("missing.html").has_value());
+    EXPECT_FALSE(TChmFile(QStringLiteral(KELBO_SOURCE_DIR "/README.md")).IsOpen());
+}
+
+TEST_F(HelpViewer, ShowsTheTopicAndFollowsLinksInsideTheHelpOnly) {
+    ASSERT_TRUE(ShowHelpWindow(nullptr, kHelpFile, "index.html"));
+    THelpViewer* viewer = OpenViewer();
+    ASSERT_NE(viewer, nullptr);
+    THelpBrowser* browser = viewer->Browser;
+    EXPECT_EQ(browser->documentTitle(), "Kelbo Wallpaper Vozirid Help");
+    EXPECT_EQ(viewer->windowTitle(), "Kelbo Wallpaper Vozirid Help - Kelbo Wallpaper Vozirid");
+    EXPECT_TRUE(browser->toPlainText().contains("Contents"));
+    EXPECT_FALSE(viewer->cmdBack->isEnabled());
+
+    emit browser->anchorClicked(QUrl("list.html"));
+    EXPECT_EQ(browser->source(), QUrl("help:/list.html"));
+    EXPECT_EQ(browser->documentTitle(), "The wallpaper list");
+    EXPECT_TRUE(viewer->cmdBack->isEnabled());
+
+    // Links that lead out of the help file go nowhere; nothing outside is read.
+    for (const char* outside : {"http://example.com/", "file:///etc/hostname", "mailto:someone@example.com"}) {
+        emit browser->anchorClicked(QUrl(outside));
+        EXPECT_EQ(browser->source(), QUrl("help:/list.html")) << outside;
+        EXPECT_FALSE(browser->loadResource(QTextDocument::HtmlResource, QUrl(outside)).isValid()) << outside;
+    }
+    EXPECT_FALSE(browser->loadResource(QTextDocument::HtmlResource, QUrl("../../etc/hostname")).isValid());
+
+    viewer->cmdBack->click();
+    EXPECT_EQ(browser->source(), QUrl("help:/index.html"));
+
+    // Asked again: the same window, on the new topic.
+    ASSERT_TRUE(ShowHelpWindow(nullptr, kHelpFile, "tray.html"));
+    EXPECT_EQ(OpenViewer(), viewer);
+    EXPECT_EQ(browser->documentTitle(), "The icon and its menu");
+}
+
+TEST_F(HelpViewer, AFileThatIsNoHelpFileIsSaidToBeMissing) {
+    QTemporaryDir dir;
+    const QString bogus = dir.path() + "/Kelbo_wallpaper_vozirid.chm";
+    QFile file(bogus);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a help file");
+    file.close();
+    RecordingMessageBoxes boxes;
+    Prompts().ShowHelp(nullptr, bogus, "index.html");
+    EXPECT_EQ(OpenViewer(), nullptr);
+    ASSERT_EQ(boxes.Boxes.size(), 1);
+    EXPECT_EQ(boxes.Boxes[0].Text, "Help file is not found");
+}
+
+} // namespace

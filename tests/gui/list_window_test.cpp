@@ -1,0 +1,605 @@
+// The list window on a real database and real picture files: the grid and the shared table's row
+// following each other, the thumbnail and file information, adding and removing rows, applying and
+// saving, the state panel and the small handlers.
+#include "AdvancedOptions.h"
+#include "ConfigStore.h"
+#include "Config.h"
+#include "DateTime.h"
+#include "FilesModel.h"
+#include "Messages.h"
+#include "Schedule.h"
+#include "WindowTesting.h"
+#include "tConfig.h"
+#include "uData.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QHeaderView>
+#include <QImage>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTimer>
+
+namespace {
+
+class ListWindow : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        ASSERT_TRUE(pictures.isValid());
+    }
+    void TearDown() override {
+        WindowTest::TearDown();
+        QLocale::setDefault(QLocale::c());
+    }
+
+    QString Dir() const { return pictures.path() + QLatin1Char('/'); }
+    // A picture file of that size, its kind by the extension.
+    QString Picture(const QString& name, QSize size, QColor color = Qt::darkCyan) {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(color);
+        const QString path = Dir() + name;
+        const QString ext = QFileInfo(name).suffix().toLower();
+        EXPECT_TRUE(image.save(path, ext == "png" ? "PNG" : ext == "bmp" ? "BMP" : "JPEG")) << path.toStdString();
+        return path;
+    }
+    // A row for a picture of the folder.
+    int Row(const QString& name) { return AddRow(Dir(), name); }
+
+    TfrmConfig* Open() {
+        auto* w = new TfrmConfig();
+        w->show();
+        return w;
+    }
+    static int GridRow(TfrmConfig* w) { return w->grdFiles->selectionModel()->currentIndex().row(); }
+    static QList<int> SelectedRows(TfrmConfig* w) {
+        QList<int> rows;
+        for (const QModelIndex& i : w->grdFiles->selectionModel()->selectedRows()) rows << i.row();
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    }
+    static void ClickRow(TfrmConfig* w, int row, Qt::KeyboardModifiers modifiers = {}) {
+        const QRect cell = w->grdFiles->visualRect(w->tFiles->index(row, 0));
+        QTest::mouseClick(w->grdFiles->viewport(), Qt::LeftButton, modifiers, cell.center());
+    }
+    static int CountRows(const QString& where = "1=1") {
+        TQuery q(dataMod->cnData);
+        q.SetSQL("select count(*) n from files where " + where);
+        q.Open();
+        return q.FieldByName("n").toInt();
+    }
+
+    QTemporaryDir pictures;
+};
+
+TEST_F(ListWindow, GridAndSharedTableFollowEachOther) {
+    for (int i = 0; i < 5; ++i) Picture(QString("%1.png").arg(QChar('a' + i)), QSize(100 + i, 30));
+    QList<int> ids;
+    for (const char* name : {"a.png", "b.png", "c.png", "d.png", "e.png"}) ids << Row(name);
+    Store("WALLPAPER_LAST_ID", QString::number(ids[2]));
+    TTable& files = dataMod->tabFiles;
+
+    auto* w = Open();
+    // Opened on the last wallpaper, which is the selected row.
+    EXPECT_EQ(files.RecNo(), 3);
+    EXPECT_EQ(GridRow(w), 2);
+    EXPECT_EQ(SelectedRows(w), QList<int>{2});
+    EXPECT_EQ(w->lblDimension->text(), "Dimension: 102 x 30");
+
+    // The user picks a row: the table follows, and the thumbnail shows it.
+    ClickRow(w, 4);
+    EXPECT_EQ(files.RecNo(), 5);
+    EXPECT_EQ(w->lblDimension->text(), "Dimension: 104 x 30");
+    QTest::keyClick(w->grdFiles, Qt::Key_Up);
+    EXPECT_EQ(files.RecNo(), 4);
+
+    // A tray command moves the table: the grid follows with its selection, the thumbnail stays.
+    files.Locate("id", ids[0]);
+    EXPECT_EQ(GridRow(w), 0);
+    EXPECT_EQ(SelectedRows(w), QList<int>{0});
+    EXPECT_EQ(w->lblDimension->text(), "Dimension: 103 x 30"); // read when Up was let go
+
+    // Rows the user chose besides the current one stay chosen when the table moves.
+    ClickRow(w, 1, Qt::ControlModifier);
+    ClickRow(w, 3, Qt::ControlModifier);
+    files.Locate("id", ids[4]);
+    EXPECT_EQ(GridRow(w), 4);
+    EXPECT_EQ(SelectedRows(w), (QList<int>{0, 1, 3}));
+
+    // Rows added and removed elsewhere reach the grid as such, without reading the list again.
+    QSignalSpy resets(w->tFiles, &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(w->tFiles, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(w->tFiles, &QAbstractItemModel::rowsRemoved);
+    const int added = Row("f.png");
+    EXPECT_EQ(w->tFiles->rowCount(), 6);
+    EXPECT_EQ(inserted.count(), 1);
+    EXPECT_EQ(GridRow(w), 5); // the added row is the table's current row
+    EXPECT_EQ(w->tFiles->data(w->tFiles->index(5, TFilesModel::colFilename)).toString(), "f.png");
+    files.Locate("id", ids[1]);
+    files.Delete();
+    EXPECT_EQ(removed.count(), 1);
+    EXPECT_EQ(w->tFiles->rowCount(), 5);
+    EXPECT_EQ(GridRow(w), files.RecNo() - 1);
+    EXPECT_EQ(w->tFiles->IdAt(GridRow(w)), ids[2]);
+    EXPECT_EQ(resets.count(), 0);
+
+    // A change made with SQL is read again as a whole, keeping the current row.
+    TQuery q(dataMod->cnData);
+    q.SetSQL("delete from files where id = ?", {ids[0]});
+    q.ExecSQL();
+    files.Refresh();
+    EXPECT_EQ(resets.count(), 1);
+    EXPECT_EQ(w->tFiles->rowCount(), 4);
+    EXPECT_EQ(w->tFiles->IdAt(GridRow(w)), ids[2]);
+    EXPECT_EQ(w->tFiles->IdAt(3), added);
+}
+
+TEST_F(ListWindow, OpensWithTheStoredPlacementFilterAndCount) {
+    const struct {
+        const char* position;
+        const char* resample;
+        int checked; // 0: none
+        int index;
+    } cases[] = {
+        {"1", "0", 1, 0}, {"4", "8", 4, 8}, {"0", "9", 0, -1}, {"5", "255", 0, -1}, {"2", "200", 2, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.position) + "/" + c.resample);
+        Store("WALLPAPER_POSITION", c.position);
+        Store("WALLPAPER_RESAMPLE", c.resample);
+        auto* w = Open();
+        QRadioButton* radios[] = {w->optPosition1, w->optPosition2, w->optPosition3, w->optPosition4};
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(radios[i]->isChecked(), c.checked == i + 1) << i;
+        EXPECT_EQ(w->cboResample->currentIndex(), c.index);
+        w->close();
+        FreeClosedWindows();
+    }
+
+    // A last wallpaper that is gone: the table's own current row. The count in thousands.
+    TQuery q(dataMod->cnData);
+    dataMod->cnData.StartTransaction();
+    q.SetSQL("insert into files (folder, filename) values (?, ?)", {Dir(), "x.jpg"});
+    for (int i = 0; i < 1234; ++i) q.ExecSQL();
+    dataMod->cnData.Commit();
+    dataMod->tabFiles.Refresh();
+    dataMod->tabFiles.SetRecNo(7);
+    Store("WALLPAPER_LAST_ID", "999999");
+    auto* w = Open();
+    EXPECT_EQ(w->windowTitle(), "Configuration - Kelbo Wallpaper Vozirid");
+    EXPECT_EQ(w->tFiles->headerData(0, Qt::Horizontal).toString(), "Files");
+    EXPECT_EQ(w->tFiles->headerData(1, Qt::Horizontal).toString(), "Folder");
+    EXPECT_EQ(w->lblFiles->text(), "Wallpapers 1,234");
+    EXPECT_EQ(GridRow(w), 6);
+    EXPECT_EQ(w->grdFiles->horizontalHeader()->sectionSize(0), 287);
+    EXPECT_EQ(w->grdFiles->horizontalHeader()->sectionSize(1), 500);
+}
+
+TEST_F(ListWindow, FileSizeTexts) {
+    const struct {
+        qint64 size;
+        const char* english;
+        const char* german;
+    } cases[] = {
+        {0, "0.0 Kb", "0,0 Kb"},
+        {1000000, "976.6 Kb", "976,6 Kb"},
+        {1000001, "0.95 Mb", "0,95 Mb"},
+        {5 * 1048576, "5.00 Mb", "5,00 Mb"},
+        {Q_INT64_C(5000000000), "4768.37 Mb", "4768,37 Mb"}, // no thousands separator, beyond 32 bits
+    };
+    for (const auto& c : cases) {
+        QFile file(Dir() + "sized");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(c.size));
+        file.close();
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        EXPECT_EQ(TfrmConfig::myFileSize(file.fileName()), c.english) << c.size;
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        EXPECT_EQ(TfrmConfig::myFileSize(file.fileName()), c.german) << c.size;
+    }
+    EXPECT_EQ(TfrmConfig::myFileSize(Dir() + "missing"), "0 Kb");
+}
+
+TEST_F(ListWindow, ThumbnailAndInformationOfTheCurrentRow) {
+    Picture("wide.png", QSize(400, 100), Qt::red);
+    Picture("it's 100% \"fine\".bmp", QSize(64, 48), Qt::blue);
+    QFile truncated(Dir() + "broken.jpg");
+    ASSERT_TRUE(truncated.open(QIODevice::WriteOnly));
+    truncated.write(QByteArray::fromHex("ffd8ffe000104a464946000101")); // a JPEG that stops in its header
+    truncated.close();
+    QFile notAPicture(Dir() + "notes.gif");
+    ASSERT_TRUE(notAPicture.open(QIODevice::WriteOnly));
+    notAPicture.close();
+    for (const char* name : {"wide.png", "it's 100% \"fine\".bmp", "broken.jpg", "gone.jpg", "notes.gif"})
+        Row(name);
+    Row("line\nbreak.png");
+
+    auto* w = Open();
+    ClickRow(w, 0);
+    EXPECT_EQ(w->lblFormat->text(), "Format: PNG");
+    EXPECT_EQ(w->lblDimension->text(), "Dimension: 400 x 100");
+    EXPECT_TRUE(w->lblFilesize->text().startsWith("File size: ")) << w->lblFilesize->text().toStdString();
+    EXPECT_TRUE(w->lblFilesize->text().endsWith(" Kb"));
+    const QImage thumb = w->imgPreview->pixmap().toImage();
+    EXPECT_EQ(thumb.size(), QSize(131, 90));
+    EXPECT_EQ(thumb.pixelColor(130, 89), QColor(Qt::red));
+
+    ClickRow(w, 1);
+    EXPECT_EQ(w->lblFormat->text(), "Format: BMP");
+    EXPECT_EQ(w->lblDimension->text(), "Dimension: 64 x 48");
+    EXPECT_TRUE(boxes.Boxes.isEmpty());
+
+    // A picture that cannot be read: an error box with its name, the window goes on.
+    ClickRow(w, 2);
+    ASSERT_EQ(boxes.Boxes.size(), 1);
+    EXPECT_EQ(boxes.Boxes[0].Text, "Error reading file: broken.jpg");
+    EXPECT_EQ(boxes.Boxes[0].Caption, "Kelbo Wallpaper Vozirid");
+    EXPECT_EQ(boxes.Boxes[0].Icon, MsgIcon::Error);
+
+    // A file that is gone: the bare texts, the notice, no thumbnail.
+    ClickRow(w, 3);
+    EXPECT_EQ(w->lblFormat->text(), "Format:");
+    EXPECT_EQ(w->lblDimension->text(), "Dimension:");
+    EXPECT_EQ(w->lblFilesize->text(), "File size:");
+    EXPECT_TRUE(w->lblNotFound->isVisible());
+    EXPECT_EQ(w->lblNotFound->text(), "File not found");
+    EXPECT_TRUE(w->imgPreview->pixmap().isNull());
+
+    // Another kind of file: what was shown stays.
+    ClickRow(w, 1);
+    ClickRow(w, 4);
+    EXPECT_EQ(w->lblFormat->text(), "Format: BMP");
+    EXPECT_FALSE(w->lblNotFound->isVisible());
+    EXPECT_FALSE(w->imgPreview->pixmap().isNull());
+
+    // A name with a line break is a name like any other.
+    ClickRow(w, 5);
+    EXPECT_TRUE(w->lblNotFound->isVisible());
+    EXPECT_EQ(boxes.Boxes.size(), 1);
+}
+
+TEST_F(ListWindow, OnlyALetGoNavigationKeyReadsTheThumbnail) {
+    for (int i = 0; i < 12; ++i) {
+        Picture(QString("p%1.png").arg(i, 2, 10, QChar('0')), QSize(100 + i, 50));
+        Row(QString("p%1.png").arg(i, 2, 10, QChar('0')));
+    }
+    auto* w = Open();
+    ClickRow(w, 0);
+    ASSERT_EQ(w->lblDimension->text(), "Dimension: 100 x 50");
+    // A held Down key: X11 sends a release with every repeat.
+    for (int i = 0; i < 8; ++i) {
+        QTest::sendKeyEvent(QTest::Press, w->grdFiles, Qt::Key_Down, QString(), Qt::NoModifier);
+        QKeyEvent repeat(QEvent::KeyRelease, Qt::Key_Down, Qt::NoModifier, QString(), true);
+        QApplication::sendEvent(w->grdFiles, &repeat);
+        EXPECT_EQ(w->lblDimension->text(), "Dimension: 100 x 50") << "repeat " << i;
+    }
+    EXPECT_EQ(dataMod->tabFiles.RecNo(), 9);
+    QTest::keyRelease(w->grdFiles, Qt::Key_Down);
+    EXPECT_EQ(w->lblDimension->text(), "Dimension: 108 x 50");
+
+    const struct {
+        Qt::Key key;
+        bool reads;
+    } keys[] = {{Qt::Key_PageUp, true}, {Qt::Key_PageDown, true}, {Qt::Key_End, true}, {Qt::Key_Home, true},
+                {Qt::Key_Left, true},   {Qt::Key_Up, true},       {Qt::Key_Right, true}, {Qt::Key_Down, true},
+                {Qt::Key_A, false},     {Qt::Key_Return, false},  {Qt::Key_Space, false}};
+    for (const auto& k : keys) {
+        dataMod->tabFiles.SetRecNo(k.key == Qt::Key_Home || k.key == Qt::Key_PageUp ? 5 : 3);
+        const QString before = w->lblDimension->text();
+        QTest::keyRelease(w->grdFiles, k.key);
+        const QString expected =
+            QString("Dimension: %1 x 50").arg(100 + dataMod->tabFiles.RecNo() - 1);
+        EXPECT_EQ(w->lblDimension->text(), k.reads ? expected : before) << k.key;
+    }
+}
+
+TEST_F(ListWindow, AddFilesAddsEachNewFileOnce) {
+    const QString a = Picture("a.jpg", QSize(10, 10));
+    const QString b = Picture("b'quote.png", QSize(10, 10));
+    const QString c = Picture("c.png", QSize(10, 10));
+    const QString bad = Picture("refused.png", QSize(10, 10));
+    Row("c.png");
+    // The database refuses one name.
+    dataMod->cnData.ExecuteDirect("CREATE TRIGGER refuse BEFORE INSERT ON files WHEN NEW.filename = 'refused.png' "
+                                  "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    auto* w = Open();
+    prompts.FileAnswers << QStringList{a, b, c, a, bad, b};
+    Click(w->cmdAddFiles);
+    ASSERT_EQ(prompts.Filters.size(), 1);
+    EXPECT_EQ(prompts.Filters[0], "All supported files (*.jpg *.jpeg *.png *.bmp);;PNG files (*.png);;"
+                                  "BMP files (*.bmp);;JPG files (*.jpg *.jpeg)");
+    EXPECT_EQ(CountRows(), 3);
+    EXPECT_EQ(CountRows("filename = 'b''quote.png' and folder = '" + Dir() + "'"), 1);
+    ASSERT_EQ(boxes.Boxes.size(), 1);
+    EXPECT_EQ(boxes.Boxes[0].Text, "Can't add file to the list");
+    EXPECT_EQ(w->lblFiles->text(), "Wallpapers 3");
+    EXPECT_EQ(w->tFiles->rowCount(), 3);
+
+    // Cancelled: nothing.
+    Click(w->cmdAddFiles);
+    EXPECT_EQ(CountRows(), 3);
+}
+
+TEST_F(ListWindow, RemoveSelectedRowsOrAllRows) {
+    QList<int> ids;
+    for (int i = 0; i < 6; ++i) ids << Row(QString("r%1.png").arg(i));
+    auto* w = Open();
+    EXPECT_TRUE(w->mnuRemoveSelFiles->isChecked());
+
+    ClickRow(w, 1);
+    ClickRow(w, 3, Qt::ControlModifier);
+    ClickRow(w, 4, Qt::ControlModifier);
+    Click(w->cmdRemoveFiles);
+    EXPECT_EQ(CountRows(), 3);
+    EXPECT_EQ(CountRows(QString("id in (%1,%2,%3)").arg(ids[0]).arg(ids[2]).arg(ids[5])), 3);
+    EXPECT_EQ(w->lblFiles->text(), "Wallpapers 3");
+    EXPECT_EQ(w->tFiles->IdAt(GridRow(w)), ids[5]); // the row after the last one removed
+    EXPECT_EQ(w->focusWidget(), w->grdFiles);
+    EXPECT_TRUE(boxes.Boxes.isEmpty());
+
+    // Nothing selected: nothing removed.
+    w->grdFiles->clearSelection();
+    Click(w->cmdRemoveFiles);
+    EXPECT_EQ(CountRows(), 3);
+
+    // The other mode, from the menu beside the button.
+    Click(w->cmdPopRemoveFiles);
+    EXPECT_TRUE(w->popDelete->isVisible());
+    w->mnuRemoveAllFiles->trigger();
+    w->popDelete->close();
+    EXPECT_TRUE(w->mnuRemoveAllFiles->isChecked());
+    EXPECT_FALSE(w->mnuRemoveSelFiles->isChecked());
+    boxes.Answers << mbNo;
+    Click(w->cmdRemoveFiles);
+    EXPECT_EQ(CountRows(), 3);
+    ASSERT_EQ(boxes.Boxes.size(), 1);
+    EXPECT_EQ(boxes.Boxes[0].Text, "Are you sure you want to remove all files?");
+    EXPECT_EQ(boxes.Boxes[0].Icon, MsgIcon::Question);
+    EXPECT_EQ(boxes.Boxes[0].Buttons, mbYes | mbNo);
+    boxes.Answers << mbYes;
+    Click(w->cmdRemoveFiles);
+    EXPECT_EQ(CountRows(), 0);
+    EXPECT_EQ(w->lblFiles->text(), "Wallpapers 0");
+    EXPECT_EQ(w->tFiles->rowCount(), 0);
+    EXPECT_TRUE(w->imgPreview->pixmap().isNull());
+
+    // An empty list: the toolkit's error notice, in either mode.
+    for (QAction* mode : {w->mnuRemoveAllFiles, w->mnuRemoveSelFiles}) {
+        mode->trigger();
+        boxes.Boxes.clear();
+        Click(w->cmdRemoveFiles);
+        ASSERT_EQ(boxes.Boxes.size(), 1);
+        EXPECT_EQ(boxes.Boxes[0].Caption, "Error");
+        EXPECT_EQ(boxes.Boxes[0].Text, "There are no wallpapers in the list");
+    }
+}
+
+// Answers the remove-all question with Yes after the list was emptied meanwhile (the folder monitor
+// runs while the question is up).
+class EmptiedWhileAsking final : public IMessageBoxes {
+public:
+    EmptiedWhileAsking() { SetMessageBoxes(this); }
+    ~EmptiedWhileAsking() override { SetMessageBoxes(nullptr); }
+    MsgButton Show(const QString& caption, const QString& text, MsgIcon icon, uint32_t) override {
+        Shown << caption + "|" + text;
+        if (icon == MsgIcon::Question) {
+            TQuery q(dataMod->cnData);
+            q.SetSQL("delete from files");
+            q.ExecSQL();
+            dataMod->tabFiles.Refresh();
+        }
+        return mbYes;
+    }
+    QStringList Shown;
+};
+
+TEST_F(ListWindow, RemoveAllLooksAgainAfterItsQuestion) {
+    Row("x.png");
+    auto* w = Open();
+    w->mnuRemoveAllFiles->trigger();
+    EmptiedWhileAsking answers;
+    Click(w->cmdRemoveFiles);
+    EXPECT_EQ(answers.Shown, (QStringList{"Kelbo Wallpaper Vozirid|Are you sure you want to remove all files?",
+                                          "Error|There are no wallpapers in the list"}));
+    EXPECT_EQ(w->lblFiles->text(), "Wallpapers 0");
+}
+
+TEST_F(ListWindow, ChangeWallpaperAppliesTheRowWithTheChosenPlacementWithoutSavingIt) {
+    Store("WALLPAPER_POSITION", "1");
+    Store("WALLPAPER_RESAMPLE", "2");
+    AppConfig.LastChange = 100.5;
+    AppConfig.NextChange = 200.5;
+    QStringList applied;
+    QString answer;
+    SetWallpaperChanger([&](const QString& path, tConfig& config) {
+        applied << QString("%1|%2|%3").arg(path).arg(config.WallpaperPosition).arg(config.WallpaperResample);
+        return answer;
+    });
+    auto* w = Open();
+    Click(w->cmdChangeWall);
+    ASSERT_EQ(boxes.Boxes.size(), 1);
+    EXPECT_EQ(boxes.Boxes[0].Text, "You must specify at least one wallpaper in the list");
+    EXPECT_TRUE(applied.isEmpty());
+    w->close();
+    FreeClosedWindows();
+
+    Row("one.jpg");
+    const int second = Row("two.jpg");
+    w = Open();
+    ClickRow(w, 1);
+    w->optPosition4->setChecked(true);
+    w->cboResample->setCurrentIndex(-1);
+    answer = "The desktop said no";
+    Click(w->cmdChangeWall);
+    EXPECT_EQ(applied, QStringList{Dir() + "two.jpg|4|255"});
+    ASSERT_EQ(boxes.Boxes.size(), 2);
+    EXPECT_EQ(boxes.Boxes[1].Text, "The desktop said no");
+    // The row is the last wallpaper all the same; the placement only lives in memory.
+    EXPECT_EQ(Stored("WALLPAPER_LAST_ID"), QString::number(second));
+    EXPECT_EQ(AppConfig.WallpaperLastId, second);
+    EXPECT_EQ(Stored("WALLPAPER_POSITION"), "1");
+    EXPECT_EQ(Stored("WALLPAPER_RESAMPLE"), "2");
+    EXPECT_EQ(AppConfig.LastChange, 100.5);
+    EXPECT_EQ(AppConfig.NextChange, 200.5);
+}
+
+TEST_F(ListWindow, OkAndCloseSaveTheRowPlacementAndFilterTitleCloseAndMinimisingSaveNothing) {
+    Row("one.jpg");
+    const int second = Row("two.jpg");
+    const struct {
+        const char* how;
+        bool saves;
+    } closings[] = {{"ok", true}, {"close", true}, {"title", false}, {"minimise", false}};
+    for (const auto& c : closings) {
+        SCOPED_TRACE(c.how);
+        Store("WALLPAPER_LAST_ID", "0");
+        Store("WALLPAPER_POSITION", "2");
+        Store("WALLPAPER_RESAMPLE", "3");
+        auto* w = Open();
+        ClickRow(w, 1); // never applied
+        w->optPosition3->setChecked(true);
+        w->cboResample->setCurrentIndex(-1);
+        const QString how = c.how;
+        if (how == "ok") {
+            Click(w->cmdOk);
+        } else if (how == "close") {
+            Click(w->cmdExit);
+        } else if (how == "title") {
+            w->close();
+        } else {
+            w->showMinimized();
+            w->objTimer->setInterval(10);
+            QTRY_VERIFY(!w->isVisible());
+        }
+        FreeClosedWindows();
+        EXPECT_EQ(Stored("WALLPAPER_LAST_ID"), c.saves ? QString::number(second) : "0");
+        EXPECT_EQ(Stored("WALLPAPER_POSITION"), c.saves ? "3" : "2");
+        EXPECT_EQ(Stored("WALLPAPER_RESAMPLE"), c.saves ? "-1" : "3");
+    }
+    // No radio checked: the position is not written; an empty list is saved as 0.
+    Store("WALLPAPER_POSITION", "7");
+    dataMod->cnData.ExecuteDirect("delete from files");
+    dataMod->tabFiles.Refresh();
+    auto* w = Open();
+    Click(w->cmdOk);
+    EXPECT_EQ(Stored("WALLPAPER_POSITION"), "7");
+    EXPECT_EQ(Stored("WALLPAPER_LAST_ID"), "0");
+}
+
+TEST_F(ListWindow, OkReloadsTheSettingsAndSwitchesTheScheduler) {
+    Store("SCHED_ACTIVE", "F");
+    TfrmMain form;
+    frmMain = &form;
+    ASSERT_FALSE(form.objAlarm->isActive());
+    auto* w = Open();
+    // Another window stored the schedule meanwhile.
+    SetConfigValue("SCHED_ACTIVE", "T");
+    SetConfigValue("SCHED_TYPE", "0");
+    SetConfigValue("SCHED_HOURS", "2");
+    SetConfigValue("SCHED_MINUTES", "0");
+    AppConfig.LastChange = EncodeDate(2026, 1, 10);
+    Click(w->cmdOk);
+    EXPECT_TRUE(AppConfig.SchedActive);
+    EXPECT_TRUE(form.objAlarm->isActive());
+    EXPECT_DOUBLE_EQ(AppConfig.NextChange, EncodeDate(2026, 1, 10) + 2.0 / 24);
+    form.objAlarm->stop();
+    frmMain = nullptr;
+}
+
+TEST_F(ListWindow, StatePanelShowsWhatIsOnAndTheNextChange) {
+    auto* w = Open();
+    const QPixmap on = w->imgActive->pixmap();
+    AppConfig.HkUseHotkeys = true;
+    AppConfig.WallpaperShowCalendar = false;
+    AppConfig.MonitorActive = true;
+    AppConfig.SchedActive = false;
+    AppConfig.AppChangeAtStart = false;
+    w->lblNextChange->setText("kept");
+    w->EvalStates();
+    EXPECT_EQ(w->lblHotKeysActive->text(), "Hotkeys are active");
+    EXPECT_EQ(w->lblShowCalendarActive->text(), "Show calendar in wallpaper is inactive");
+    EXPECT_EQ(w->lblFolderMonitoringActive->text(), "Folder monitoring is active");
+    EXPECT_EQ(w->lblScheduleActive->text(), "Schedule is inactive");
+    EXPECT_EQ(w->imgHotKeys->pixmap().toImage(), on.toImage());
+    EXPECT_NE(w->imgCalendar->pixmap().toImage(), on.toImage());
+    EXPECT_EQ(w->lblNextChange->text(), "kept");
+
+    AppConfig.AppChangeAtStart = true;
+    w->EvalStates();
+    EXPECT_EQ(w->lblNextChange->text(), "Application startup");
+
+    // Schedule on: computed afresh, shown as date and time.
+    FixedClock clock(QDateTime(QDate(2026, 3, 5), QTime(9, 15, 0)));
+    AppConfig.SchedActive = true;
+    AppConfig.SchedType = 1;
+    AppConfig.SchedHours = 18;
+    AppConfig.SchedMinutes = 30;
+    w->EvalStates();
+    EXPECT_EQ(w->lblScheduleActive->text(), "Schedule is active");
+    EXPECT_EQ(w->lblNextChange->text(), "3/5/26 6:30:00 PM");
+    // A schedule that computes nothing, from a next change of 0.
+    AppConfig.SchedType = 7;
+    AppConfig.NextChange = 0;
+    w->EvalStates();
+    EXPECT_EQ(w->lblNextChange->text(), "**********");
+}
+
+TEST_F(ListWindow, SettingsWindowsOpenModallyAndTheStatePanelFollows) {
+    auto* w = Open();
+    AppConfig.MonitorActive = false;
+    w->EvalStates();
+    modals.Answer = [](QWidget*) { AppConfig.MonitorActive = true; };
+    Click(w->cmdAdvancedOptions);
+    EXPECT_EQ(modals.Shown, QStringList{"TfrmAdvancedOptions"});
+    EXPECT_EQ(w->lblFolderMonitoringActive->text(), "Folder monitoring is active");
+}
+
+TEST_F(ListWindow, PreviewRequestHandsOverTheRowAndLeavesTheNoticeAsItWas) {
+    Picture("seen.png", QSize(20, 20));
+    Row("seen.png");
+    auto* w = Open();
+    AppConfig.SelectedPath.clear();
+    QTest::mouseDClick(w->imgPreview, Qt::LeftButton);
+    EXPECT_EQ(AppConfig.SelectedPath, Dir() + "seen.png");
+    EXPECT_FALSE(w->lblNotFound->isVisible());
+    EXPECT_EQ(w->lblNotFound->text(), "File not found");
+}
+
+TEST_F(ListWindow, HelpFromTheProgramFolder) {
+    AppConfig.AppPath = Dir();
+    auto* w = Open();
+    Click(w->cmdHelp);
+    ASSERT_EQ(boxes.Boxes.size(), 1);
+    EXPECT_EQ(boxes.Boxes[0].Text, "Help file is not found");
+    EXPECT_TRUE(prompts.HelpShown.isEmpty());
+
+    ASSERT_TRUE(QFile::copy(KELBO_DIST_DIR "/Kelbo_wallpaper_vozirid.chm", Dir() + "Kelbo_wallpaper_vozirid.chm"));
+    Click(w->cmdHelp);
+    EXPECT_EQ(prompts.HelpShown, QStringList{Dir() + "Kelbo_wallpaper_vozirid.chm#index.html"});
+}
+
+TEST_F(ListWindow, SplitterAndMaximisedTip) {
+    auto* w = Open();
+    EXPECT_EQ(w->PanelTag(), 308);
+    Click(w->cmdSplitter);
+    EXPECT_EQ(w->pnlconfigButtons->width(), 0);
+    EXPECT_EQ(w->cmdSplitter->text(), "<\n<\n<");
+    Click(w->cmdSplitter);
+    QTRY_COMPARE(w->pnlconfigButtons->width(), 308);
+    EXPECT_EQ(w->cmdSplitter->text(), ">\n>\n>");
+
+    EXPECT_FALSE(w->pnlTip->isVisible());
+    w->showMaximized();
+    QTRY_VERIFY(w->pnlTip->isVisible());
+    EXPECT_EQ(w->pnlTip->width(), 1920 - 680);
+    w->showNormal();
+    QTRY_VERIFY(!w->pnlTip->isVisible());
+    EXPECT_EQ(w->cmdSplitter->y(), w->pnlSplitter->height() / 2 - w->cmdSplitter->height() / 2);
+}
+
+} // namespace
