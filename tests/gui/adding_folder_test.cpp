@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeView>
+#include <fcntl.h>
+#include <unistd.h>
 
 inline void PrintTo(const QString& text, std::ostream* out) {
     *out << '"' << text.toStdString() << '"';
@@ -145,6 +147,20 @@ TEST_F(AddingFolder, SubfoldersDuplicatesAndTheMask) {
     AddFolder(pictures.path(), "*.jpg;*.jpeg;*.png;*.bmp", true, true);
     EXPECT_EQ(Listed().size(), 12);
     EXPECT_EQ(Listed().mid(6), Listed().mid(0, 6));
+}
+
+TEST_F(AddingFolder, ANameThatIsNotUtf8IsAddedOnceWithoutHarm) {
+    Files(Dir(), {"good.jpg"});
+    // Made with the bytes themselves: Qt would turn the name into UTF-8.
+    const QByteArray raw = QFile::encodeName(Dir()) + "odd\xff\xfe.jpg";
+    const int fd = ::open(raw.constData(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    AddFolder(pictures.path(), "*.jpg", false, false);
+    AddFolder(pictures.path(), "*.jpg", false, false);
+    ::unlink(raw.constData());
+    EXPECT_EQ(Listed().size(), 2);
+    EXPECT_TRUE(boxes.Boxes.isEmpty());
 }
 
 TEST_F(AddingFolder, AChosenFolderIsOneFolderWhateverItsNameHolds) {
