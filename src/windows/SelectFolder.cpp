@@ -96,6 +96,16 @@ void TfrmSelFolder::Design() {
     layout->addSpacing(4);
     layout->addLayout(buttons);
 
+    // The tree reads folders in the background: once the folders above the selected one are read,
+    // the selected folder is brought into view.
+    connect(m_folders, &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
+        const QModelIndex current = objFolders->currentIndex();
+        const QString selected = SelectedFolder();
+        if (selected.isEmpty() || !(selected == loaded || selected.startsWith(loaded))) return;
+        for (QModelIndex up = current.parent(); up.isValid(); up = up.parent()) objFolders->expand(up);
+        objFolders->scrollTo(current, QAbstractItemView::PositionAtCenter);
+    });
+
     OnClick(cmdOk, this, &TfrmSelFolder::cmdOkClick);
     OnClick(cmdCancel, this, &TfrmSelFolder::cmdCancelClick);
 }

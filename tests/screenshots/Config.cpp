@@ -42,8 +42,11 @@ QWidget* ListWindow(ScreenshotStage& stage) {
 KELBO_SCREENSHOT("frmConfig", ListWindow);
 
 KELBO_SCREENSHOT("frmSelFolder", [](ScreenshotStage& stage) -> QWidget* {
-    QDir(stage.PicturesFolder()).mkpath(QStringLiteral("Holidays/Summer"));
-    AppConfig.LastFolder = stage.PicturesFolder() + QStringLiteral("Holidays");
+    for (const char* folder : {"Pictures/Family", "Pictures/Holidays/Spring", "Pictures/Holidays/Summer",
+                               "Pictures/Holidays/Winter", "Pictures/Landscapes", "Pictures/Travel",
+                               "Pictures/Wallpapers"})
+        QDir(stage.PicturesFolder()).mkpath(QString::fromLatin1(folder));
+    AppConfig.LastFolder = stage.PicturesFolder() + QStringLiteral("Pictures/Holidays/Summer");
     return new TfrmSelFolder();
 });
 
