@@ -5,10 +5,12 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QScreen>
 #include <QStyle>
 #include <QTextDocument>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 const QString kScheme = QStringLiteral("help");
@@ -108,8 +110,18 @@ bool ShowHelpWindow(QWidget* parent, const QString& helpFile, const QString& top
             return false;
         }
         viewer = made;
-        // Placed beside the window that asked for it, as help is read next to it.
-        if (parent) viewer->move(parent->window()->frameGeometry().topRight() + QPoint(8, 0));
+        // Placed beside the window that asked for it, as help is read next to it, and kept on its
+        // screen.
+        if (parent) {
+            const QRect asking = parent->window()->frameGeometry();
+            QPoint at = asking.topRight() + QPoint(8, 0);
+            if (const QScreen* screen = parent->window()->screen()) {
+                const QRect room = screen->availableGeometry();
+                at.setX(std::max(room.left(), std::min(at.x(), room.right() - viewer->width())));
+                at.setY(std::max(room.top(), std::min(at.y(), room.bottom() - viewer->height())));
+            }
+            viewer->move(at);
+        }
     }
     viewer->Browser->ShowTopic(topic);
     viewer->show();
