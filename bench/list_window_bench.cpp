@@ -121,7 +121,8 @@ double AddThroughWindow(const QString& folder, const QString& pictures) {
     count.SetSQL(QStringLiteral("select count(*) n from files"));
     count.Open();
     if (count.FieldByName(QStringLiteral("n")).toInt() != kFolderFiles) {
-        std::fprintf(stderr, "the adding window added %d rows\n", count.FieldByName(QStringLiteral("n")).toInt());
+        std::fprintf(stderr, "the adding window added %d rows\n",
+                     count.FieldByName(QStringLiteral("n")).toInt());
         std::exit(1);
     }
     CloseProgramFolder();
@@ -188,8 +189,9 @@ double RemoveSelected(const QString& folder) {
     window->show();
     QItemSelectionModel* selection = window->grdFiles->selectionModel();
     const QAbstractItemModel* model = window->grdFiles->model();
-    selection->select(QItemSelection(model->index(kBigList / 4, 0), model->index(kBigList / 4 + kRemoved - 1, 1)),
-                      QItemSelectionModel::ClearAndSelect);
+    selection->select(
+        QItemSelection(model->index(kBigList / 4, 0), model->index(kBigList / 4 + kRemoved - 1, 1)),
+        QItemSelectionModel::ClearAndSelect);
     QElapsedTimer t;
     t.start();
     window->cmdRemoveFilesClick();
@@ -248,7 +250,8 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     SetScreenSize(QSize(1920, 1080));
     const QStringList args = app.arguments();
-    if (args.value(1) == QLatin1String("--add-then-be-killed")) return AddThenBeKilled(args.value(2), args.value(3));
+    if (args.value(1) == QLatin1String("--add-then-be-killed"))
+        return AddThenBeKilled(args.value(2), args.value(3));
     const int samples = std::max(3, args.value(1).toInt() > 0 ? args.value(1).toInt() : 5);
 
     QTemporaryDir work;
@@ -290,15 +293,17 @@ int main(int argc, char** argv) {
         window.push_back(AddThroughWindow(ours, folderToAdd));
         reference.push_back(FindAndInsertWithTool(theirs + QStringLiteral("/data.db"), folderToAdd));
     }
-    std::printf("add a folder of %d files: adding window %.1f ms, find + sqlcipher %.1f ms, ratio %.2f (aim <= 3)\n",
-                kFolderFiles, Median(window), Median(reference), Median(window) / Median(reference));
+    std::printf(
+        "add a folder of %d files: adding window %.1f ms, find + sqlcipher %.1f ms, ratio %.2f (aim <= 3)\n",
+        kFolderFiles, Median(window), Median(reference), Median(window) / Median(reference));
 
     // ... and killed one second later: every row is there.
     const QString killed = root + QStringLiteral("/killed");
     CopyDatabase(empty, killed);
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--add-then-be-killed"), killed, folderToAdd});
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--add-then-be-killed"), killed, folderToAdd});
     child.waitForFinished(-1);
     OpenProgramFolder(killed);
     std::printf("killed one second after adding (%s): %d of %d rows in data.db\n",
@@ -317,7 +322,8 @@ int main(int argc, char** argv) {
         removed.push_back(RemoveSelected(ours));
         deleted.push_back(DeleteWithTool(theirs + QStringLiteral("/data.db")));
     }
-    std::printf("remove %d selected rows of %d: list window %.1f ms, sqlcipher %.1f ms, ratio %.2f (aim < 1.5)\n",
-                kRemoved, kBigList, Median(removed), Median(deleted), Median(removed) / Median(deleted));
+    std::printf(
+        "remove %d selected rows of %d: list window %.1f ms, sqlcipher %.1f ms, ratio %.2f (aim < 1.5)\n",
+        kRemoved, kBigList, Median(removed), Median(deleted), Median(removed) / Median(deleted));
     return 0;
 }

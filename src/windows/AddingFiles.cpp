@@ -151,7 +151,8 @@ void TfrmAddingFiles::BeginRun() {
         m_duplicateTest = std::make_unique<TStatement>(
             db, QStringLiteral("select count(*) cuenta from files where folder = ? and filename = ?"));
     if (!m_insert)
-        m_insert = std::make_unique<TStatement>(db, QStringLiteral("insert into files (folder, filename) values (?, ?)"));
+        m_insert = std::make_unique<TStatement>(
+            db, QStringLiteral("insert into files (folder, filename) values (?, ?)"));
     if (!db.InTransaction()) {
         db.StartTransaction();
         m_ownTransaction = true;
@@ -244,7 +245,8 @@ void TfrmAddingFiles::HandleFound() {
             const Found file = std::move(m_pending.front());
             m_pending.pop_front();
             // 1.
-            shown = file.Folder + (file.Folder.endsWith(PathDelim()) ? QString() : QString(PathDelim())) + file.Name;
+            shown = file.Folder + (file.Folder.endsWith(PathDelim()) ? QString() : QString(PathDelim())) +
+                    file.Name;
             // 2. and 3.
             const bool added = AddOne(file);
             // 4.

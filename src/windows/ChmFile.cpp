@@ -26,8 +26,8 @@ std::optional<QByteArray> TChmFile::Read(const QString& path) const {
     if (unit.length > kMaxObjectSize) return std::nullopt;
     QByteArray data(static_cast<qsizetype>(unit.length), Qt::Uninitialized);
     if (unit.length == 0) return data;
-    const LONGINT64 read = chm_retrieve_object(m_file, &unit, reinterpret_cast<unsigned char*>(data.data()), 0,
-                                               static_cast<LONGINT64>(unit.length));
+    const LONGINT64 read = chm_retrieve_object(m_file, &unit, reinterpret_cast<unsigned char*>(data.data()),
+                                               0, static_cast<LONGINT64>(unit.length));
     if (read != static_cast<LONGINT64>(unit.length)) return std::nullopt;
     return data;
 }

@@ -23,12 +23,11 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QButtonGroup>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -39,6 +38,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -55,8 +55,9 @@ const QString kHelpFileName = QStringLiteral("Kelbo_wallpaper_vozirid.chm");
 const QString kHelpTopic = QStringLiteral("index.html");
 
 // The open dialog's filter (never translated).
-const QString kOpenFilter = QStringLiteral("All supported files (*.jpg *.jpeg *.png *.bmp);;PNG files (*.png);;"
-                                           "BMP files (*.bmp);;JPG files (*.jpg *.jpeg)");
+const QString kOpenFilter =
+    QStringLiteral("All supported files (*.jpg *.jpeg *.png *.bmp);;PNG files (*.png);;"
+                   "BMP files (*.bmp);;JPG files (*.jpg *.jpeg)");
 
 // The labels, the combo and the column titles keep the window's design face while the rest of the
 // window takes the fixed-width one.
@@ -83,11 +84,17 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text, 
     return button;
 }
 
-// The locale's long time without the zone name Qt would add.
+// The locale's long time without the zone name ("t", outside quoted text) Qt would add.
 QString LongTimeFormat(const QLocale& locale) {
-    QString format = locale.timeFormat(QLocale::LongFormat);
-    format.remove(QLatin1Char('t'));
-    return format.trimmed();
+    const QString format = locale.timeFormat(QLocale::LongFormat);
+    QString kept;
+    bool quoted = false;
+    for (const QChar c : format) {
+        if (c == QLatin1Char('\'')) quoted = !quoted;
+        if (!quoted && c == QLatin1Char('t')) continue;
+        kept += c;
+    }
+    return kept.trimmed();
 }
 
 bool IsNavigationKey(int key) {
@@ -169,7 +176,8 @@ void TfrmConfig::Design() {
     titles->resizeSection(TFilesModel::colFolder, 500);
     // The selection stays visible when the grid is not focused.
     QPalette palette = grdFiles->palette();
-    palette.setColor(QPalette::Inactive, QPalette::Highlight, palette.color(QPalette::Active, QPalette::Highlight));
+    palette.setColor(QPalette::Inactive, QPalette::Highlight,
+                     palette.color(QPalette::Active, QPalette::Highlight));
     palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
                      palette.color(QPalette::Active, QPalette::HighlightedText));
     grdFiles->setPalette(palette);
@@ -188,7 +196,8 @@ void TfrmConfig::Design() {
     cmdPopRemoveFiles = MakeButton(pnlBottom, "cmdPopRemoveFiles", QString(), QRect(206, 0, 20, 35));
     cmdPopRemoveFiles->setIcon(QIcon(QStringLiteral(":/pictures/drop-down.svg")));
     cmdPopRemoveFiles->setIconSize(QSize(10, 10));
-    cmdAddFolder = MakeButton(pnlBottom, "cmdAddFolder", QStringLiteral("Add folder"), QRect(232, 0, 100, 35));
+    cmdAddFolder =
+        MakeButton(pnlBottom, "cmdAddFolder", QStringLiteral("Add folder"), QRect(232, 0, 100, 35));
 
     popDelete = new QMenu(this);
     popDelete->setObjectName(QStringLiteral("popDelete"));
@@ -221,15 +230,16 @@ void TfrmConfig::Design() {
     imgPreview->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     imgPreview->setToolTip(QStringLiteral("Double click on this thumb to see a full screen preview"));
     imgPreview->installEventFilter(this);
-    lblInformation = MakeLabel(pnlInformation, "lblInformation", QStringLiteral("Information"),
-                               QRect(148, 6, 180, 18));
+    lblInformation =
+        MakeLabel(pnlInformation, "lblInformation", QStringLiteral("Information"), QRect(148, 6, 180, 18));
     QFont bold = lblInformation->font();
     bold.setBold(true);
     lblInformation->setFont(bold);
     lblFormat = MakeLabel(pnlInformation, "lblFormat", QStringLiteral("Format:"), QRect(148, 26, 180, 17));
     lblDimension =
         MakeLabel(pnlInformation, "lblDimension", QStringLiteral("Dimension:"), QRect(148, 44, 180, 17));
-    lblFilesize = MakeLabel(pnlInformation, "lblFilesize", QStringLiteral("File size:"), QRect(148, 62, 180, 17));
+    lblFilesize =
+        MakeLabel(pnlInformation, "lblFilesize", QStringLiteral("File size:"), QRect(148, 62, 180, 17));
     lblNotFound =
         MakeLabel(pnlInformation, "lblNotFound", QStringLiteral("File not found"), QRect(148, 80, 180, 17));
     lblNotFound->setStyleSheet(QStringLiteral("color: red;"));
@@ -244,7 +254,8 @@ void TfrmConfig::Design() {
     pnlSplitter = new QFrame(this);
     pnlSplitter->setObjectName(QStringLiteral("pnlSplitter"));
     pnlSplitter->setFixedWidth(kSplitterWidth);
-    cmdSplitter = MakeButton(pnlSplitter, "cmdSplitter", QStringLiteral(">\n>\n>"), QRect(0, 0, kSplitterWidth, 86));
+    cmdSplitter =
+        MakeButton(pnlSplitter, "cmdSplitter", QStringLiteral(">\n>\n>"), QRect(0, 0, kSplitterWidth, 86));
     cmdSplitter->setFocusPolicy(Qt::NoFocus);
     layout->addWidget(pnlSplitter);
 
@@ -280,23 +291,23 @@ void TfrmConfig::Design() {
                            QStringLiteral("BSpline"), QStringLiteral("Hermite"), QStringLiteral("Mitchell"),
                            QStringLiteral("Bell"), QStringLiteral("Lanczos"), QStringLiteral("Lagrange")});
     cboResample->setGeometry(4, 48, 296, 26);
-    lblInfoResample = MakeLabel(
-        pnlconfigButtons, "lblInfoResample",
-        QStringLiteral("Select the appropiate algorithm to adjust the pictures to fit the screen."),
-        QRect(4, 78, 296, 34));
+    lblInfoResample =
+        MakeLabel(pnlconfigButtons, "lblInfoResample",
+                  QStringLiteral("Select the appropiate algorithm to adjust the pictures to fit the screen."),
+                  QRect(4, 78, 296, 34));
     lblInfoResample->setWordWrap(true);
     lblInfoResample->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    cmdPreferences =
-        MakeButton(pnlconfigButtons, "cmdPreferences", QStringLiteral("&Preferences"), QRect(4, 118, 145, 28));
+    cmdPreferences = MakeButton(pnlconfigButtons, "cmdPreferences", QStringLiteral("&Preferences"),
+                                QRect(4, 118, 145, 28));
     cmdCalendarSettings = MakeButton(pnlconfigButtons, "cmdCalendarSettings",
                                      QStringLiteral("&Calendar settings"), QRect(155, 118, 145, 28));
     cmdFolderMonitoring = MakeButton(pnlconfigButtons, "cmdFolderMonitoring",
                                      QStringLiteral("&Folder monitoring"), QRect(4, 150, 145, 28));
-    cmdScheduleSettings =
-        MakeButton(pnlconfigButtons, "cmdScheduleSettings", QStringLiteral("&Schedule"), QRect(155, 150, 145, 28));
-    cmdAdvancedOptions = MakeButton(pnlconfigButtons, "cmdAdvancedOptions", QStringLiteral("&Advanced options"),
-                                    QRect(4, 182, 145, 28));
+    cmdScheduleSettings = MakeButton(pnlconfigButtons, "cmdScheduleSettings", QStringLiteral("&Schedule"),
+                                     QRect(155, 150, 145, 28));
+    cmdAdvancedOptions = MakeButton(pnlconfigButtons, "cmdAdvancedOptions",
+                                    QStringLiteral("&Advanced options"), QRect(4, 182, 145, 28));
     cmdHelp = MakeButton(pnlconfigButtons, "cmdHelp", QStringLiteral("?"), QRect(240, 182, 28, 28));
     cmdHelp->setToolTip(QStringLiteral("Help"));
     cmdAbout = MakeButton(pnlconfigButtons, "cmdAbout", QStringLiteral("A"), QRect(272, 182, 28, 28));
@@ -321,7 +332,8 @@ void TfrmConfig::Design() {
     stateRow(76, imgSchedule, "imgSchedule", lblScheduleActive, "lblScheduleActive", "Schedule is inactive");
     lblInfoNextChange =
         MakeLabel(pnlStates, "lblInfoNextChange", QStringLiteral("Next Change"), QRect(10, 104, 276, 18));
-    lblNextChange = MakeLabel(pnlStates, "lblNextChange", QStringLiteral("**********"), QRect(10, 124, 276, 18));
+    lblNextChange =
+        MakeLabel(pnlStates, "lblNextChange", QStringLiteral("**********"), QRect(10, 124, 276, 18));
     QFont strong = lblNextChange->font();
     strong.setBold(true);
     lblNextChange->setFont(strong);
@@ -451,11 +463,12 @@ void TfrmConfig::FollowTable(int row) {
         // The selected row moves along with the current one (none selected: the current one becomes
         // selected); rows the user chose besides the current one stay chosen.
         const QItemSelection selected = selection->selection();
-        const bool follow = selected.isEmpty() || (old.isValid() && selected.size() == 1 &&
-                                                   selected.first().top() == old.row() &&
-                                                   selected.first().bottom() == old.row());
-        selection->setCurrentIndex(target, follow ? QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows
-                                                  : QItemSelectionModel::NoUpdate);
+        const bool follow = selected.isEmpty() ||
+                            (old.isValid() && selected.size() == 1 && selected.first().top() == old.row() &&
+                             selected.first().bottom() == old.row());
+        selection->setCurrentIndex(target,
+                                   follow ? QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows
+                                          : QItemSelectionModel::NoUpdate);
         grdFiles->scrollTo(target);
     }
     m_following = false;
@@ -515,7 +528,8 @@ void TfrmConfig::grdFilesCellClick() {
         const QImage thumbnail = ReadThumbnail24(path, format, imgPreview->size(), &pictureSize);
         const char* kind = format == "jpeg" ? " JPG/JPEG" : format == "png" ? " PNG" : " BMP";
         lblFormat->setText(strFormat + QLatin1String(kind));
-        lblDimension->setText(strDimension + QStringLiteral(" %1 x %2").arg(pictureSize.width()).arg(pictureSize.height()));
+        lblDimension->setText(strDimension +
+                              QStringLiteral(" %1 x %2").arg(pictureSize.width()).arg(pictureSize.height()));
         lblFilesize->setText(strFileSize + QLatin1Char(' ') + myFileSize(path));
         imgPreview->setPixmap(QPixmap::fromImage(thumbnail));
     } catch (const Exception&) {
@@ -703,7 +717,8 @@ void TfrmConfig::cmdOkClick() {
     SetConfigValue(QStringLiteral("WALLPAPER_RESAMPLE"), QString::number(cboResample->currentIndex()));
     QRadioButton* positions[] = {optPosition1, optPosition2, optPosition3, optPosition4};
     for (int i = 0; i < 4; ++i)
-        if (positions[i]->isChecked()) SetConfigValue(QStringLiteral("WALLPAPER_POSITION"), QString::number(i + 1));
+        if (positions[i]->isChecked())
+            SetConfigValue(QStringLiteral("WALLPAPER_POSITION"), QString::number(i + 1));
     LoadConfiguration();
     CalcNextChange();
     if (frmMain && frmMain->objAlarm) {

@@ -82,12 +82,14 @@ THelpViewer::THelpViewer(const QString& helpFile, QWidget* parent)
     cmdForward->setEnabled(false);
     connect(cmdBack, &QToolButton::clicked, Browser, &QTextBrowser::backward);
     connect(cmdForward, &QToolButton::clicked, Browser, &QTextBrowser::forward);
-    connect(cmdContents, &QToolButton::clicked, Browser, [this] { Browser->ShowTopic(QStringLiteral("index.html")); });
+    connect(cmdContents, &QToolButton::clicked, Browser,
+            [this] { Browser->ShowTopic(QStringLiteral("index.html")); });
     connect(Browser, &QTextBrowser::backwardAvailable, cmdBack, &QToolButton::setEnabled);
     connect(Browser, &QTextBrowser::forwardAvailable, cmdForward, &QToolButton::setEnabled);
     connect(Browser, &QTextBrowser::sourceChanged, this, [this] {
         const QString title = Browser->documentTitle();
-        setWindowTitle(title.isEmpty() ? AppConfig.AppTitle : title + QStringLiteral(" - ") + AppConfig.AppTitle);
+        setWindowTitle(title.isEmpty() ? AppConfig.AppTitle
+                                       : title + QStringLiteral(" - ") + AppConfig.AppTitle);
     });
 }
 

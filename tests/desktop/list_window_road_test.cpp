@@ -54,11 +54,11 @@ void ClickIn(const QString& window, int x, int y, int repeat = 1) {
 
 TEST(ListWindowRoad, TrayDoubleClickAddFolderPickARowAndApplyIt) {
     DatabaseRecipe recipe;
-    for (const auto& [key, value] : {std::pair{"APP_TRAY_DBL_CLICK", "1"}, std::pair{"WALLPAPER_POSITION", "3"},
-                                     std::pair{"WALLPAPER_RESAMPLE", "1"}, std::pair{"WALLPAPER_SHOW_CALENDAR", "F"},
-                                     std::pair{"SCHED_ACTIVE", "F"}, std::pair{"APP_CHANGE_AT_START", "F"},
-                                     std::pair{"APP_SPLASH", "F"}, std::pair{"HK_USEHOTKEYS", "F"},
-                                     std::pair{"MONITOR_ACTIVE", "F"}})
+    for (const auto& [key, value] :
+         {std::pair{"APP_TRAY_DBL_CLICK", "1"}, std::pair{"WALLPAPER_POSITION", "3"},
+          std::pair{"WALLPAPER_RESAMPLE", "1"}, std::pair{"WALLPAPER_SHOW_CALENDAR", "F"},
+          std::pair{"SCHED_ACTIVE", "F"}, std::pair{"APP_CHANGE_AT_START", "F"}, std::pair{"APP_SPLASH", "F"},
+          std::pair{"HK_USEHOTKEYS", "F"}, std::pair{"MONITOR_ACTIVE", "F"}})
         recipe.Set.insert(key, value);
     TestProgramFolder folder(recipe);
     InstallProgramInto(folder.Path());

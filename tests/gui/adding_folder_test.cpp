@@ -49,7 +49,8 @@ protected:
         q.SetSQL("select folder, filename from files where " + where + " order by id");
         q.Open();
         QStringList rows;
-        for (; !q.Eof(); q.Next()) rows << q.FieldByName("folder").toString() + q.FieldByName("filename").toString();
+        for (; !q.Eof(); q.Next())
+            rows << q.FieldByName("folder").toString() + q.FieldByName("filename").toString();
         return rows;
     }
     // What the folder chooser hands over.

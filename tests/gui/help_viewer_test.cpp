@@ -66,7 +66,8 @@ TEST_F(HelpViewer, ShowsTheTopicAndFollowsLinksInsideTheHelpOnly) {
     EXPECT_TRUE(viewer->cmdBack->isEnabled());
 
     // Links that lead out of the help file go nowhere; nothing outside is read.
-    for (const char* outside : {"http://example.com/", "file:///etc/hostname", "mailto:someone@example.com"}) {
+    for (const char* outside :
+         {"http://example.com/", "file:///etc/hostname", "mailto:someone@example.com"}) {
         emit browser->anchorClicked(QUrl(outside));
         EXPECT_EQ(browser->source(), QUrl("help:/list.html")) << outside;
         EXPECT_FALSE(browser->loadResource(QTextDocument::HtmlResource, QUrl(outside)).isValid()) << outside;

@@ -2,8 +2,8 @@
 // following each other, the thumbnail and file information, adding and removing rows, applying and
 // saving, the state panel and the small handlers.
 #include "AdvancedOptions.h"
-#include "ConfigStore.h"
 #include "Config.h"
+#include "ConfigStore.h"
 #include "DateTime.h"
 #include "FilesModel.h"
 #include "Messages.h"
@@ -46,7 +46,10 @@ protected:
         image.fill(color);
         const QString path = Dir() + name;
         const QString ext = QFileInfo(name).suffix().toLower();
-        EXPECT_TRUE(image.save(path, ext == "png" ? "PNG" : ext == "bmp" ? "BMP" : "JPEG")) << path.toStdString();
+        EXPECT_TRUE(image.save(path, ext == "png"   ? "PNG"
+                                     : ext == "bmp" ? "BMP"
+                                                    : "JPEG"))
+            << path.toStdString();
         return path;
     }
     // A row for a picture of the folder.
@@ -285,15 +288,14 @@ TEST_F(ListWindow, OnlyALetGoNavigationKeyReadsTheThumbnail) {
     const struct {
         Qt::Key key;
         bool reads;
-    } keys[] = {{Qt::Key_PageUp, true}, {Qt::Key_PageDown, true}, {Qt::Key_End, true}, {Qt::Key_Home, true},
+    } keys[] = {{Qt::Key_PageUp, true}, {Qt::Key_PageDown, true}, {Qt::Key_End, true},   {Qt::Key_Home, true},
                 {Qt::Key_Left, true},   {Qt::Key_Up, true},       {Qt::Key_Right, true}, {Qt::Key_Down, true},
                 {Qt::Key_A, false},     {Qt::Key_Return, false},  {Qt::Key_Space, false}};
     for (const auto& k : keys) {
         dataMod->tabFiles.SetRecNo(k.key == Qt::Key_Home || k.key == Qt::Key_PageUp ? 5 : 3);
         const QString before = w->lblDimension->text();
         QTest::keyRelease(w->grdFiles, k.key);
-        const QString expected =
-            QString("Dimension: %1 x 50").arg(100 + dataMod->tabFiles.RecNo() - 1);
+        const QString expected = QString("Dimension: %1 x 50").arg(100 + dataMod->tabFiles.RecNo() - 1);
         EXPECT_EQ(w->lblDimension->text(), k.reads ? expected : before) << k.key;
     }
 }
@@ -305,8 +307,9 @@ TEST_F(ListWindow, AddFilesAddsEachNewFileOnce) {
     const QString bad = Picture("refused.png", QSize(10, 10));
     Row("c.png");
     // The database refuses one name.
-    dataMod->cnData.ExecuteDirect("CREATE TRIGGER refuse BEFORE INSERT ON files WHEN NEW.filename = 'refused.png' "
-                                  "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    dataMod->cnData.ExecuteDirect(
+        "CREATE TRIGGER refuse BEFORE INSERT ON files WHEN NEW.filename = 'refused.png' "
+        "BEGIN SELECT RAISE(ABORT, 'refused'); END");
     auto* w = Open();
     prompts.FileAnswers << QStringList{a, b, c, a, bad, b};
     Click(w->cmdAddFiles);
@@ -404,8 +407,9 @@ TEST_F(ListWindow, RemoveAllLooksAgainAfterItsQuestion) {
     w->mnuRemoveAllFiles->trigger();
     EmptiedWhileAsking answers;
     Click(w->cmdRemoveFiles);
-    EXPECT_EQ(answers.Shown, (QStringList{"Kelbo Wallpaper Vozirid|Are you sure you want to remove all files?",
-                                          "Error|There are no wallpapers in the list"}));
+    EXPECT_EQ(answers.Shown,
+              (QStringList{"Kelbo Wallpaper Vozirid|Are you sure you want to remove all files?",
+                           "Error|There are no wallpapers in the list"}));
     EXPECT_EQ(w->lblFiles->text(), "Wallpapers 0");
 }
 
@@ -578,7 +582,8 @@ TEST_F(ListWindow, HelpFromTheProgramFolder) {
     EXPECT_EQ(boxes.Boxes[0].Text, "Help file is not found");
     EXPECT_TRUE(prompts.HelpShown.isEmpty());
 
-    ASSERT_TRUE(QFile::copy(KELBO_DIST_DIR "/Kelbo_wallpaper_vozirid.chm", Dir() + "Kelbo_wallpaper_vozirid.chm"));
+    ASSERT_TRUE(
+        QFile::copy(KELBO_DIST_DIR "/Kelbo_wallpaper_vozirid.chm", Dir() + "Kelbo_wallpaper_vozirid.chm"));
     Click(w->cmdHelp);
     EXPECT_EQ(prompts.HelpShown, QStringList{Dir() + "Kelbo_wallpaper_vozirid.chm#index.html"});
 }

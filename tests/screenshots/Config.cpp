@@ -1,5 +1,5 @@
-#include "AddingFiles.h"
 #include "Config.h"
+#include "AddingFiles.h"
 #include "Screenshots.h"
 #include "SelectFolder.h"
 #include "tConfig.h"
@@ -42,9 +42,9 @@ QWidget* ListWindow(ScreenshotStage& stage) {
 KELBO_SCREENSHOT("frmConfig", ListWindow);
 
 KELBO_SCREENSHOT("frmSelFolder", [](ScreenshotStage& stage) -> QWidget* {
-    for (const char* folder : {"Pictures/Family", "Pictures/Holidays/Spring", "Pictures/Holidays/Summer",
-                               "Pictures/Holidays/Winter", "Pictures/Landscapes", "Pictures/Travel",
-                               "Pictures/Wallpapers"})
+    for (const char* folder :
+         {"Pictures/Family", "Pictures/Holidays/Spring", "Pictures/Holidays/Summer",
+          "Pictures/Holidays/Winter", "Pictures/Landscapes", "Pictures/Travel", "Pictures/Wallpapers"})
         QDir(stage.PicturesFolder()).mkpath(QString::fromLatin1(folder));
     AppConfig.LastFolder = stage.PicturesFolder() + QStringLiteral("Pictures/Holidays/Summer");
     return new TfrmSelFolder();

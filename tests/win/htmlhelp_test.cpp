@@ -6,8 +6,8 @@
 namespace {
 
 TEST(HtmlHelp, AMissingHelpFileIsReportedAndNothingIsShown) {
-    EXPECT_FALSE(platform::win::ShowHtmlHelpTopic(0, "C:\\no such folder\\Kelbo_wallpaper_vozirid.chm",
-                                                  "index.html"));
+    EXPECT_FALSE(
+        platform::win::ShowHtmlHelpTopic(0, "C:\\no such folder\\Kelbo_wallpaper_vozirid.chm", "index.html"));
 }
 
 } // namespace

@@ -15,7 +15,8 @@ HtmlHelpFunction HtmlHelpEntry() {
     static const HtmlHelpFunction entry = [] {
         HMODULE library = LoadLibraryW(L"hhctrl.ocx");
         if (!library) return HtmlHelpFunction(nullptr);
-        return reinterpret_cast<HtmlHelpFunction>(reinterpret_cast<void*>(GetProcAddress(library, "HtmlHelpW")));
+        return reinterpret_cast<HtmlHelpFunction>(
+            reinterpret_cast<void*>(GetProcAddress(library, "HtmlHelpW")));
     }();
     return entry;
 }
