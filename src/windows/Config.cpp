@@ -612,7 +612,7 @@ void TfrmConfig::cmdAddFilesClick() {
         } catch (const Exception&) {
             files.Cancel();
             ShowErrorBox(strErrorCantAddFile);
-            if (!alive) return;
+            if (!alive || !isVisible()) return;
             continue;
         }
         ShowCount();

@@ -23,6 +23,7 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QPointer>
 #include <QTimer>
 
 namespace {
@@ -326,6 +327,40 @@ TEST_F(ListWindow, AddFilesAddsEachNewFileOnce) {
     // Cancelled: nothing.
     Click(w->cmdAddFiles);
     EXPECT_EQ(CountRows(), 3);
+}
+
+// Runs something while a message box is up, then answers OK.
+class WhileABoxIsUp final : public IMessageBoxes {
+public:
+    explicit WhileABoxIsUp(std::function<void()> meanwhile) : m_meanwhile(std::move(meanwhile)) {
+        SetMessageBoxes(this);
+    }
+    ~WhileABoxIsUp() override { SetMessageBoxes(nullptr); }
+    MsgButton Show(const QString&, const QString&, MsgIcon, uint32_t) override {
+        if (m_meanwhile) m_meanwhile();
+        return mbOK;
+    }
+
+private:
+    std::function<void()> m_meanwhile;
+};
+
+TEST_F(ListWindow, AWindowClosedWhileAddingFilesStopsThere) {
+    const QString refused = Picture("refused.png", QSize(10, 10));
+    const QString later = Picture("later.png", QSize(10, 10));
+    dataMod->cnData.ExecuteDirect("CREATE TRIGGER refuse BEFORE INSERT ON files WHEN NEW.filename = 'refused.png' "
+                                  "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    QPointer<TfrmConfig> w = Open();
+    // The window is minimised while the error box is up: its timer closes it.
+    WhileABoxIsUp box([&] {
+        w->showMinimized();
+        w->objTimerTimer();
+    });
+    prompts.FileAnswers << QStringList{refused, later};
+    Click(w->cmdAddFiles);
+    FreeClosedWindows();
+    EXPECT_FALSE(w);
+    EXPECT_EQ(CountRows(), 0);
 }
 
 TEST_F(ListWindow, RemoveSelectedRowsOrAllRows) {
