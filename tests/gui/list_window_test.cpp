@@ -511,9 +511,10 @@ TEST_F(ListWindow, OkAndCloseSaveTheRowPlacementAndFilterTitleCloseAndMinimising
         } else if (how == "title") {
             w->close();
         } else {
+            QPointer<TfrmConfig> alive(w);
             w->showMinimized();
             w->objTimer->setInterval(10);
-            QTRY_VERIFY(!w->isVisible());
+            QTRY_VERIFY(!alive || !alive->isVisible());
         }
         FreeClosedWindows();
         EXPECT_EQ(Stored("WALLPAPER_LAST_ID"), c.saves ? QString::number(second) : "0");
