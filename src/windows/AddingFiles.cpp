@@ -22,7 +22,7 @@ constexpr qint64 kRunMs = 25;
 constexpr int kPauseAfterFailureMs = 1000;
 } // namespace
 
-TfrmAddingFiles::TfrmAddingFiles(QWidget* parent) : QDialog(parent) {
+TfrmAddingFiles::TfrmAddingFiles(QWidget* parent) : TDialogWindow(parent) {
     setObjectName(QStringLiteral("frmAddingFiles"));
     Localizer = BuildWindow(
         this, [this] { Design(); }, [this] { FormCreate(); });
@@ -336,13 +336,18 @@ void TfrmAddingFiles::StopSearches() {
 }
 
 void TfrmAddingFiles::closeEvent(QCloseEvent* event) {
-    if (event->spontaneous() && !m_closing) {
-        event->ignore();
-        return;
+    // The window has no close box; a close the window system asks for all the same (a key of the
+    // desktop) is a Cancel.
+    if (!m_closing) {
+        m_closing = true;
+        {
+            std::lock_guard<std::mutex> hold(m_lock);
+            m_queue.clear();
+        }
+        m_pending.clear();
     }
-    m_closing = true;
     StopSearches();
-    event->accept();
+    TDialogWindow::closeEvent(event);
 }
 
 void TfrmAddingFiles::reject() {

@@ -10,8 +10,8 @@
 // of a second.
 
 #include "FindFile.h"
+#include "WindowSupport.h"
 
-#include <QDialog>
 #include <QElapsedTimer>
 #include <atomic>
 #include <deque>
@@ -25,7 +25,7 @@ class QPushButton;
 class TQFormLocalizer;
 class TStatement;
 
-class TfrmAddingFiles : public QDialog {
+class TfrmAddingFiles : public TDialogWindow {
     Q_OBJECT
 public:
     explicit TfrmAddingFiles(QWidget* parent = nullptr);
@@ -60,7 +60,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    // Only the program closes this window (end, Cancel); the window system's close is refused.
+    // FormClose: whatever closes the window stops both searches; nothing is added after it.
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
 

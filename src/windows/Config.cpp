@@ -2,16 +2,20 @@
 
 #include "AddingFiles.h"
 #include "AdvancedOptions.h"
+#include "ConfigCalendar.h"
 #include "ConfigStore.h"
 #include "DateTime.h"
 #include "Exceptions.h"
 #include "FilesModel.h"
 #include "Messages.h"
+#include "MonitorFolders.h"
 #include "Paths.h"
 #include "Pictures.h"
+#include "Preferences.h"
 #include "QLocal.h"
 #include "Schedule.h"
 #include "ScheduleCalc.h"
+#include "ScheduleProg.h"
 #include "ScreenSize.h"
 #include "SelectFolder.h"
 #include "Shape.h"
@@ -758,22 +762,22 @@ void TfrmConfig::cmdHelpClick() {
 }
 
 void TfrmConfig::cmdPreferencesClick() {
-    // OpenModalWindow<TfrmPreferences>();
+    OpenModalWindow<TfrmPreferences>();
     EvalStates();
 }
 
 void TfrmConfig::cmdCalendarSettingsClick() {
-    // OpenModalWindow<TfrmCalendarSettings>();
+    OpenModalWindow<TfrmCalendarSettings>();
     EvalStates();
 }
 
 void TfrmConfig::cmdFolderMonitor() {
-    // OpenModalWindow<TfrmFoldersMonitor>();
+    OpenModalWindow<TfrmFoldersMonitor>();
     EvalStates();
 }
 
 void TfrmConfig::cmdScheduleSettingsClick() {
-    // OpenModalWindow<TfrmScheduleConfig>();
+    OpenModalWindow<TfrmScheduleConfig>();
     EvalStates();
 }
 

@@ -29,7 +29,7 @@ QString Flag(const QCheckBox* box) {
 }
 } // namespace
 
-TfrmSelFolder::TfrmSelFolder(QWidget* parent) : QDialog(parent) {
+TfrmSelFolder::TfrmSelFolder(QWidget* parent) : TDialogWindow(parent) {
     setObjectName(QStringLiteral("frmSelFolder"));
     Localizer = BuildWindow(
         this, [this] { Design(); }, [this] { FormCreate(); });
@@ -160,5 +160,5 @@ void TfrmSelFolder::reject() {
 
 void TfrmSelFolder::closeEvent(QCloseEvent* event) {
     AppConfig.LastFolder = SelectedFolder();
-    event->accept();
+    TDialogWindow::closeEvent(event);
 }

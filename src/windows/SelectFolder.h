@@ -4,7 +4,7 @@
 // It hands its choice over through AppConfig (SelectedPath, FileTypeFlags, IncludeSubfolders,
 // AllowDuplicates) and remembers the folder last selected in AppConfig.LastFolder.
 
-#include <QDialog>
+#include "WindowSupport.h"
 
 class QCheckBox;
 class QFileSystemModel;
@@ -13,7 +13,7 @@ class QPushButton;
 class QTreeView;
 class TQFormLocalizer;
 
-class TfrmSelFolder : public QDialog {
+class TfrmSelFolder : public TDialogWindow {
     Q_OBJECT
 public:
     explicit TfrmSelFolder(QWidget* parent = nullptr);

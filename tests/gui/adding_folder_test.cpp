@@ -122,7 +122,7 @@ TEST_F(AddingFolder, TheChooserHandsOverItsChoiceAndRemembersTheFolder) {
         else if (QString(how) == "esc")
             QTest::keyClick(w, Qt::Key_Escape);
         else
-            w->close();
+            CloseByTitleBar(w);
         FreeClosedWindows();
         EXPECT_EQ(AppConfig.SelectedPath, "");
         EXPECT_EQ(AppConfig.LastFolder, pictures.path());
@@ -309,6 +309,18 @@ TEST_F(AddingFolder, AFolderThatIsGoneOrEmptyClosesTheWindowAtOnce) {
     RunToTheEnd(w);
     EXPECT_TRUE(Listed().isEmpty());
     EXPECT_TRUE(boxes.Boxes.isEmpty());
+}
+
+TEST_F(AddingFolder, AWindowSystemCloseIsACancel) {
+    Files(Dir(), {"1.jpg", "2.jpg"});
+    Chosen(pictures.path(), "*.jpg", false, false);
+    QPointer<TfrmAddingFiles> w = new TfrmAddingFiles();
+    w->show();
+    CloseByTitleBar(w); // before its first file
+    FreeClosedWindows();
+    EXPECT_FALSE(w);
+    QTest::qWait(300);
+    EXPECT_TRUE(Listed().isEmpty());
 }
 
 TEST_F(AddingFolder, AFailingDuplicateTestEndsTheAddingWithItsMessage) {

@@ -18,12 +18,12 @@
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
-#include <QPointer>
 #include <QTimer>
 
 namespace {
@@ -348,8 +348,9 @@ private:
 TEST_F(ListWindow, AWindowClosedWhileAddingFilesStopsThere) {
     const QString refused = Picture("refused.png", QSize(10, 10));
     const QString later = Picture("later.png", QSize(10, 10));
-    dataMod->cnData.ExecuteDirect("CREATE TRIGGER refuse BEFORE INSERT ON files WHEN NEW.filename = 'refused.png' "
-                                  "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    dataMod->cnData.ExecuteDirect(
+        "CREATE TRIGGER refuse BEFORE INSERT ON files WHEN NEW.filename = 'refused.png' "
+        "BEGIN SELECT RAISE(ABORT, 'refused'); END");
     QPointer<TfrmConfig> w = Open();
     // The window is minimised while the error box is up: its timer closes it.
     WhileABoxIsUp box([&] {
@@ -533,9 +534,8 @@ TEST_F(ListWindow, OkAndCloseSaveTheRowPlacementAndFilterTitleCloseAndMinimising
 
 TEST_F(ListWindow, OkReloadsTheSettingsAndSwitchesTheScheduler) {
     Store("SCHED_ACTIVE", "F");
-    TfrmMain form;
-    frmMain = &form;
-    ASSERT_FALSE(form.objAlarm->isActive());
+    TestMainForm form;
+    ASSERT_FALSE(form->objAlarm->isActive());
     auto* w = Open();
     // Another window stored the schedule meanwhile.
     SetConfigValue("SCHED_ACTIVE", "T");
@@ -545,10 +545,9 @@ TEST_F(ListWindow, OkReloadsTheSettingsAndSwitchesTheScheduler) {
     AppConfig.LastChange = EncodeDate(2026, 1, 10);
     Click(w->cmdOk);
     EXPECT_TRUE(AppConfig.SchedActive);
-    EXPECT_TRUE(form.objAlarm->isActive());
+    EXPECT_TRUE(form->objAlarm->isActive());
     EXPECT_DOUBLE_EQ(AppConfig.NextChange, EncodeDate(2026, 1, 10) + 2.0 / 24);
-    form.objAlarm->stop();
-    frmMain = nullptr;
+    form->objAlarm->stop();
 }
 
 TEST_F(ListWindow, StatePanelShowsWhatIsOnAndTheNextChange) {
@@ -591,11 +590,28 @@ TEST_F(ListWindow, StatePanelShowsWhatIsOnAndTheNextChange) {
 
 TEST_F(ListWindow, SettingsWindowsOpenModallyAndTheStatePanelFollows) {
     auto* w = Open();
+    const struct {
+        QPushButton* button;
+        const char* window;
+    } openers[] = {{w->cmdPreferences, "TfrmPreferences"},
+                   {w->cmdCalendarSettings, "TfrmCalendarSettings"},
+                   {w->cmdFolderMonitoring, "TfrmFoldersMonitor"},
+                   {w->cmdScheduleSettings, "TfrmScheduleConfig"},
+                   {w->cmdAdvancedOptions, "TfrmAdvancedOptions"}};
+    for (const auto& o : openers) {
+        SCOPED_TRACE(o.window);
+        AppConfig.MonitorActive = false;
+        w->EvalStates();
+        modals.Shown.clear();
+        modals.Answer = [](QWidget*) { AppConfig.MonitorActive = true; };
+        Click(o.button);
+        EXPECT_EQ(modals.Shown, QStringList{o.window});
+        EXPECT_EQ(w->lblFolderMonitoringActive->text(), "Folder monitoring is active");
+    }
+    // The about box refreshes nothing.
     AppConfig.MonitorActive = false;
-    w->EvalStates();
-    modals.Answer = [](QWidget*) { AppConfig.MonitorActive = true; };
-    Click(w->cmdAdvancedOptions);
-    EXPECT_EQ(modals.Shown, QStringList{"TfrmAdvancedOptions"});
+    modals.Shown.clear();
+    Click(w->cmdAbout);
     EXPECT_EQ(w->lblFolderMonitoringActive->text(), "Folder monitoring is active");
 }
 
