@@ -166,19 +166,23 @@ TFindFile::TFindFile(QObject* parent) : QObject(parent) {}
 
 TFindFile::~TFindFile() {
     m_destroying = true;
-    if (!m_busy) return;
-    Abort();
-    if (m_thread.joinable()) {
-        // The worker may be waiting for this thread (a blocking queued call from a handler): keep
-        // serving events until it has stopped.
-        while (!m_workerDone) {
-            if (QCoreApplication::instance()) QCoreApplication::processEvents();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        m_thread.join();
+    if (m_busy) Abort();
+    // The worker may be waiting for this thread (a blocking queued call from a handler): keep serving
+    // events until it has stopped. Those events may deliver the worker's end notice, which joins it
+    // itself; the loop then has nothing left to wait for.
+    while (m_thread.joinable() && !m_workerDone) {
+        if (QCoreApplication::instance()) QCoreApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    JoinWorker();
     m_working.reset();
     m_busy = false;
+}
+
+void TFindFile::JoinWorker() {
+    // Both the end notice and the destructor reap the worker, on the owning thread only, so whichever
+    // comes second finds nothing to join.
+    if (m_thread.joinable()) m_thread.join();
 }
 
 void TFindFile::Execute() {
@@ -196,6 +200,7 @@ void TFindFile::Execute() {
     }
     try {
         BeginSearch();
+        JoinWorker(); // nothing left of an earlier worker: a thread object is never overwritten live
         m_thread = std::thread(&TFindFile::WorkerMain, this);
     } catch (...) {
         EndSearch();
@@ -355,7 +360,7 @@ void TFindFile::WorkerFinished() {
         m_finishWaiting = true;
         return;
     }
-    if (m_thread.joinable()) m_thread.join();
+    JoinWorker();
     if (!m_busy) return;
     Guarded([this] { EndSearch(); });
 }

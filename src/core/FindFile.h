@@ -112,6 +112,7 @@ private:
     struct Listing;
     void WorkerMain();
     void WorkerFinished();
+    void JoinWorker();
     void NoteUnreadable(const QString& folder);
 
     std::recursive_mutex m_lock;

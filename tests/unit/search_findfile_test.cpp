@@ -5,6 +5,7 @@
 #include "SearchTestFiles.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -155,6 +156,9 @@ protected:
             for (int i = 0; i < 20; ++i)
                 WriteTestFile(dir.path(),
                               QStringLiteral("f%1/p%2.jpg").arg(f, 2, 10, QLatin1Char('0')).arg(i));
+        NewSearch();
+    }
+    void NewSearch() {
         find = std::make_unique<TFindFile>();
         find->Threaded = true;
         find->Criteria.Files.SetFileName(QStringLiteral("*.jpg"));
@@ -214,6 +218,56 @@ TEST_F(ThreadedSearch, AbortMidWayStopsReportsWhileHandlersWaitForTheGuiThread) 
     EXPECT_EQ(events, (QStringList{"abort", "finish"}));
     EXPECT_EQ(matches, atAbort);
     EXPECT_LT(atAbort, 400);
+}
+
+// Destroyed at every stage of its run (before the worker starts, mid-walk, while a handler waits for
+// the GUI thread, once the worker has posted its end): the worker is ended and joined exactly once and
+// no event is raised. Repeated, since the stages race with the worker.
+TEST_F(ThreadedSearch, DestroyedAtAnyPointOfItsRun) {
+    struct Point {
+        const char* name;
+        int matchesBefore; // destroyed once this many were reported; -1: right after Execute
+        bool waitForGui;   // the match handler makes a blocking call to the GUI thread
+    };
+    const Point points[] = {
+        {"at start", -1, false},           {"at start, handler waits for the GUI", -1, true},
+        {"after one", 1, false},           {"after one, handler waits for the GUI", 1, true},
+        {"mid-walk", 150, false},          {"mid-walk, handler waits for the GUI", 150, true},
+        {"at the last match", 400, false}, {"at the last match, handler waits for the GUI", 400, true},
+    };
+    for (const Point& point : points) {
+        for (int round = 0; round < 12; ++round) {
+            NewSearch();
+            std::atomic<int> matches{0};
+            bool eventRaised = false;
+            find->OnFileMatch = [&, wait = point.waitForGui](TFindFile*, const TFileDetails&) {
+                if (wait)
+                    QMetaObject::invokeMethod(
+                        qApp, [] {}, Qt::BlockingQueuedConnection);
+                ++matches;
+            };
+            find->OnSearchFinish = [&](TFindFile*) { eventRaised = true; };
+            find->OnSearchAbort = [&](TFindFile*) { eventRaised = true; };
+            find->Execute();
+            if (point.matchesBefore >= 0) {
+                // Served without pauses, so a handler waiting for this thread is answered at once.
+                QElapsedTimer waited;
+                waited.start();
+                while (matches < point.matchesBefore && waited.elapsed() < 10000)
+                    QCoreApplication::processEvents();
+                ASSERT_GE(matches, point.matchesBefore) << point.name;
+            }
+            // Vary the moment a little further: the worker's end may be posted, delivered or not yet sent.
+            if (round % 3 == 1) QThread::usleep(200);
+            if (round % 3 == 2) QCoreApplication::processEvents();
+            eventRaised = false; // a search that ended before this reported its end, as it should
+            find.reset();
+            const int atDestruction = matches;
+            QCoreApplication::processEvents();
+            EXPECT_EQ(matches, atDestruction) << point.name;
+            EXPECT_FALSE(eventRaised) << point.name;
+        }
+    }
 }
 
 TEST_F(ThreadedSearch, DestroyingWhileRunningWaitsForTheWorkerSilently) {
