@@ -23,7 +23,6 @@
 #include "SystemServices.h"
 #include "TrayBalloon.h"
 #include "WindowOpener.h"
-#include "platform/EndSession.h"
 #include "platform/SingleInstance.h"
 #include "tConfig.h"
 #include "uData.h"
@@ -160,10 +159,6 @@ void TfrmMain::Design() {
 
     FolderMonitor = new TFolderMonitor(this);
     FolderMonitor->setObjectName(QStringLiteral("FolderMonitor"));
-
-    // The end of the session (log-off, shutdown) reaches the form as WMEndSession.
-    m_endSession =
-        std::make_unique<platform::EndSessionWatcher>([this] { Guarded([this] { WMEndSession(); }); });
 
     tmrClose = new QTimer(this);
     tmrClose->setObjectName(QStringLiteral("tmrClose"));
@@ -529,5 +524,8 @@ void TfrmMain::tmrCloseTimer() {
 
 void TfrmMain::WMEndSession() {
     if (AppConfig.HkUseHotkeys) UnregisterConfiguredHotKeys();
-    QCoreApplication::quit();
+    // exit, not quit: quit first asks every window to close, and one that refuses (a modal window at
+    // work) would keep the program alive past the session. exit ends the event loop and every modal
+    // loop running inside it, and a box opened afterwards returns at once.
+    QCoreApplication::exit(0);
 }

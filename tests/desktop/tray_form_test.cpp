@@ -3,19 +3,23 @@
 #include "ConfigCalendar.h"
 #include "ConfigStore.h"
 #include "EventLoop.h"
+#include "MessageBoxes.h"
 #include "Messages.h"
 #include "ProgramFolder.h"
 #include "ProgramProcess.h"
 #include "Recorders.h"
 #include "Schedule.h"
 #include "TrayBalloon.h"
+#include "WindowSupport.h"
 #include "tConfig.h"
 #include "uData.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QMenu>
+#include <QMessageBox>
 #include <QSystemTrayIcon>
 #include <QTest>
 #include <QTimer>
@@ -140,6 +144,41 @@ TEST_F(TrayForm, ExitAsksFirstWhenConfirmationIsOn) {
     RecordingMessageBoxes boxes;
     EXPECT_TRUE(QuitRequested([&] { form->mnuExit->trigger(); }));
     EXPECT_TRUE(boxes.Boxes.isEmpty());
+}
+
+// A window that will not close while it works, as a modal window may refuse.
+class BusyWindow final : public QWidget {
+protected:
+    void closeEvent(QCloseEvent* event) override { event->ignore(); }
+};
+
+TEST_F(TrayForm, TheEndOfTheSessionEndsTheProgramFromInsideModalWindows) {
+    Start();
+    WidgetMessageBoxes realBoxes;
+    SetMessageBoxes(&realBoxes);
+    MsgButton answer = mbYes;
+    bool endedInsideTheBox = false;
+    QElapsedTimer afterwards;
+    EXPECT_TRUE(QuitRequested(
+        [&] {
+            // A question box over a busy modal window; the session ends while both are open.
+            QTimer::singleShot(200, [&] {
+                QTimer::singleShot(200, [&] {
+                    endedInsideTheBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                    form->WMEndSession();
+                });
+                answer = MessageBoxes().Show("Busy", "Go on?", MsgIcon::Question, mbYes | mbNo);
+            });
+            ShowModal(new BusyWindow);
+            // A box opened after the end does not wait for anyone.
+            afterwards.start();
+            MessageBoxes().Show("Later", "Anyone there?", MsgIcon::Information, mbOK);
+        },
+        3000));
+    SetMessageBoxes(nullptr);
+    EXPECT_TRUE(endedInsideTheBox);
+    EXPECT_NE(answer, mbYes);
+    EXPECT_LT(afterwards.elapsed(), 1000);
 }
 
 TEST_F(TrayForm, TheCountdownShowsElevenFramesAndEndsAtTheTwelfthTick) {
