@@ -52,6 +52,9 @@ TFolderMonitor::~TFolderMonitor() {
 
 void TFolderMonitor::PointAt(const QString& folder, bool active) {
     const QString watched = folder.isEmpty() ? QString() : ExpandFolder(folder);
+    // Pointed again, even at the same folder, the notifier watches afresh: the folder as it is now,
+    // whatever happened to it meanwhile (made again, another disk mounted there).
+    objShellVozirid.SetEnabled(false);
     objShellVozirid.SetDirectory(QFile::encodeName(watched).toStdString());
     objShellVozirid.SetEnabled(active);
 }

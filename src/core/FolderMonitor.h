@@ -31,7 +31,9 @@ public:
     ~TFolderMonitor() override;
 
     // Points the change notifier at the folder (alone) and switches it on or off. Start-up and the
-    // folder-monitor window's OK call this with MonitorFolder and MonitorActive.
+    // folder-monitor window's OK call this with MonitorFolder and MonitorActive. Each call watches
+    // afresh, also for the same folder; the notifier follows the folder while it is missing and
+    // reports its coming back, so a pass then brings the list in step.
     void PointAt(const QString& folder, bool active);
 
     // The notifier's handler: starts the timer unless it already runs.
