@@ -107,6 +107,7 @@ struct TFindFile::Listing {
     struct Entry {
         QByteArray raw;
         QString folded;
+        bool storable = true; // the name as text names this entry again
         unsigned char type = DT_UNKNOWN;
         enum { Unknown, Known, Gone, Failed } state = Unknown;
         TFoundEntry found;
@@ -137,6 +138,9 @@ struct TFindFile::Listing {
             Entry entry;
             entry.raw = QByteArray(n);
             entry.found.Name = QFile::decodeName(entry.raw);
+            // Bytes that are not valid in the file-name encoding decode to replacement characters: the
+            // text would name no file, and two such names could read as one.
+            entry.storable = entry.raw.isValidUtf8() && QFile::encodeName(entry.found.Name) == entry.raw;
             entry.folded = entry.found.Name.toCaseFolded();
             entry.type = d->d_type;
             entry.found.Attributes = ListedAttributes(entry.type, entry.found.Name);
@@ -239,6 +243,7 @@ void TFindFile::BeginSearch() {
     m_abort = false;
     m_workerDone = false;
     m_unreadable.clear();
+    m_leftOut = 0;
     m_working = std::make_unique<TSearchCriteria>(Criteria);
     m_folderMask = m_working->Attributes.MustUnsetMask() & kFolderAttributeFilter;
     const TAttributesCriteria& attributes = m_working->Attributes;
@@ -299,7 +304,12 @@ void TFindFile::ScanFolder(const QString& folder) {
                     if (entry.state == Listing::Entry::Failed) NoteUnreadable(folder);
                     continue;
                 }
-                if (IsAcceptedFile(folder, entry.found)) DoFileMatch(folder, entry.found);
+                if (!IsAcceptedFile(folder, entry.found)) continue;
+                if (!entry.storable) {
+                    ++m_leftOut;
+                    continue;
+                }
+                DoFileMatch(folder, entry.found);
             }
         }
     }
@@ -314,6 +324,10 @@ void TFindFile::ScanFolder(const QString& folder) {
             }
             const uint32_t attributes = entry.found.Attributes;
             if (!(attributes & faDirectory) || (attributes & m_folderMask)) continue;
+            if (!entry.storable) {
+                ++m_leftOut; // its pictures could not be stored either
+                continue;
+            }
             // A folder already on the way down (a link back up the tree) would be walked forever.
             if (!m_walkPath.insert(entry.id).second) continue;
             struct PathGuard {

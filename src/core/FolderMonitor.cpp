@@ -109,6 +109,9 @@ void TFolderMonitor::objFindMonitorSearchFinish(TFindFile* sender) {
     TSyncCounts counts;
     // A failing select ends the pass with an error box and leaves the timer on for another try.
     if (!Guarded([&] { counts = SynchronizeList(*dataMod, watched, found, unreadable); })) return;
+    // Pictures whose names are not valid text cannot be kept in the list: they count as pictures that
+    // could not be added.
+    if (sender) counts.Errors += sender->LeftOutNames();
 
     const QString summary = SummaryText(counts);
     if (!summary.isEmpty()) ShowTrayBalloon(summary, BalloonIcon::Info);

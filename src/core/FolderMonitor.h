@@ -6,6 +6,8 @@
 //
 // Only rows whose folder is the watched folder or lies below it are ever touched. A folder (or part
 // of the tree) that could not be read keeps its rows: nothing is deleted on a listing that failed.
+// Pictures whose names are not valid text are never added (no stored path could name them): the
+// summary counts them with the errors.
 
 #include "FindFile.h"
 #include "platform/ChangeNotifier.h"

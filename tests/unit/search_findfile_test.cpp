@@ -133,6 +133,33 @@ TEST_F(FindFileTree, EventsOfInlineSearchesAndUnreadableTargets) {
     EXPECT_EQ(find.UnreadableFolders(), QStringList{root + QStringLiteral("/missing/")});
 }
 
+// Names that are not valid text (bytes of another encoding) cannot be stored so that they name their
+// file again, and two of them would read as one: the search leaves them out, folders too, and counts
+// what it left out.
+TEST_F(FindFileTree, NamesThatAreNotTextAreLeftOutAndCounted) {
+    const QString tree = dir.path() + QStringLiteral("/raw");
+    WriteRawTestFile(tree, "bad\xff.jpg");
+    WriteRawTestFile(tree, "bad\xfe.jpg");
+    WriteRawTestFile(tree, "caf\xc3\xa9.jpg");      // valid text: kept
+    WriteRawTestFile(tree, "lone\xed\xa0\x80.jpg"); // an encoded surrogate is no text either
+    WriteRawTestFile(tree, "note\xff.txt");         // no picture: neither reported nor counted
+    WriteRawTestFile(tree, "dir\xe9/inside.jpg");
+    WriteRawTestFile(tree, "ok/inside.jpg");
+    TFindFile find;
+    find.Criteria.Files.SetFileName(QStringLiteral("*.jpg"));
+    find.Criteria.Files.SetLocation(tree);
+    QStringList found;
+    find.OnFileMatch = [&](TFindFile*, const TFileDetails& d) {
+        found << d.Location.mid(tree.size() + 1) + d.Name;
+        EXPECT_TRUE(QFile::exists(d.Location + d.Name)) << "a reported path names its file";
+    };
+    find.Execute();
+    EXPECT_EQ(found, (QStringList{QStringLiteral("caf\u00e9.jpg"), QStringLiteral("ok/inside.jpg")}));
+    EXPECT_EQ(find.LeftOutNames(), 4); // three pictures and a folder
+    find.Execute();
+    EXPECT_EQ(find.LeftOutNames(), 4) << "counted afresh by every search";
+}
+
 TEST_F(FindFileTree, ReportedDetails) {
     WriteTestFile(root, QStringLiteral("sized.bmp"), QByteArray(1234, 'x'));
     TFindFile find;

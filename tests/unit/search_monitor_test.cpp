@@ -168,6 +168,26 @@ TEST_F(MonitorPass, FailedInsertsAreCountedAndThePassGoesOn) {
                                          "1 Errors where found while trying to add to the list.")});
 }
 
+// Pictures whose names are not valid text are never stored (a stored path must name its file, and two
+// such names would read as one): the pass leaves them out and counts them as errors; a row an earlier
+// version stored for them names nothing and goes.
+TEST_F(MonitorPass, NamesThatAreNotTextAreLeftOutAndCountedAsErrors) {
+    const QString w = root + QStringLiteral("/w/");
+    WriteRawTestFile(w, "bad\xff.jpg");
+    WriteRawTestFile(w, "bad\xfe.jpg");
+    WriteRawTestFile(w, "dir\xff/inside.jpg");
+    WriteRawTestFile(w, "good.jpg");
+    AddRow(w, QStringLiteral("bad\ufffd.jpg"));
+    AppConfig.MonitorFolder = w;
+    TFolderMonitor monitor;
+    PrimedPass(monitor);
+    EXPECT_EQ(Rows(), QStringList{w + "good.jpg"});
+    EXPECT_EQ(balloons.texts,
+              QStringList{QStringLiteral("1 Wallpapers where added to the list.\r"
+                                         "1 Wallpapers where removed from the list.\r"
+                                         "3 Errors where found while trying to add to the list.")});
+}
+
 TEST_F(MonitorPass, NothingIsDeletedWhereTheTreeCouldNotBeRead) {
     const QString w = root + QStringLiteral("/w/");
     AddRow(w, QStringLiteral("a.jpg"));
