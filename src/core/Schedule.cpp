@@ -152,6 +152,9 @@ void TfrmMain::Design() {
     objFindSkin->setObjectName(QStringLiteral("objFindSkin"));
     objFindSkin->Criteria.Files.SetFileName(QStringLiteral("*.asz"));
     objFindSkin->Criteria.Files.SetSubfolders(false);
+    // The skins folder lies in the program folder, which may be called anything: one folder, never
+    // search syntax (";" between places, "<" and ">" for levels).
+    objFindSkin->Criteria.Files.SetLiteralLocation(true);
     objFindSkin->OnFileMatch = [](TFindFile*, const TFileDetails& file) {
         // objFindSkinFileMatch: the skin's name is its file name without the extension.
         if (!file.Name.isEmpty()) AppConfig.SkinList << file.Name.chopped(4);

@@ -248,15 +248,22 @@ TEST_F(TrayForm, AnErrorInTheCreationHandlerIsShownAndTheRestSkipped) {
 }
 
 TEST_F(TrayForm, SkinsAreListedByNameAfterNone) {
-    folder = std::make_unique<TestProgramFolder>();
-    QDir(folder->Path()).mkdir("skins");
-    for (const char* name : {"Zinc.asz", "aqua.asz", "readme.txt", "Dark Blue.asz"}) {
-        QFile f(folder->Path() + "skins/" + name);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    // The program folder is one folder whatever its name holds, also characters that mean something
+    // to the search ("a;b" two places, "<" and ">" levels).
+    for (const char* programFolder : {"kelbo-", "kelbo;old-", "<kelbo>-", "kelbo 1>2;<3-"}) {
+        SCOPED_TRACE(programFolder);
+        form.reset();
+        folder = std::make_unique<TestProgramFolder>(DatabaseRecipe{}, QString::fromUtf8(programFolder));
+        QDir(folder->Path()).mkdir("skins");
+        for (const char* name : {"Zinc.asz", "aqua.asz", "readme.txt", "Dark Blue.asz"}) {
+            QFile f(folder->Path() + "skins/" + name);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+        folder->OpenDataModule(false);
+        AppConfig.SkinList.clear();
+        form = std::make_unique<TfrmMain>();
+        EXPECT_EQ(AppConfig.SkinList, QStringList({"<None>", "aqua", "Dark Blue", "Zinc"}));
     }
-    folder->OpenDataModule(false);
-    form = std::make_unique<TfrmMain>();
-    EXPECT_EQ(AppConfig.SkinList, QStringList({"<None>", "aqua", "Dark Blue", "Zinc"}));
 }
 
 TEST_F(TrayForm, CalendarSettingsItemOpensOneWindow) {
