@@ -159,11 +159,12 @@ TEST_F(TrayForm, TheEndOfTheSessionEndsTheProgramFromInsideModalWindows) {
     MsgButton answer = mbYes;
     bool endedInsideTheBox = false;
     QElapsedTimer afterwards;
+    QObject scope; // the test's timers end with it
     EXPECT_TRUE(QuitRequested(
         [&] {
             // A question box over a busy modal window; the session ends while both are open.
-            QTimer::singleShot(200, [&] {
-                QTimer::singleShot(200, [&] {
+            QTimer::singleShot(200, &scope, [&] {
+                QTimer::singleShot(200, &scope, [&] {
                     endedInsideTheBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
                     form->WMEndSession();
                 });
