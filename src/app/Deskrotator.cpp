@@ -1,15 +1,18 @@
-// The program's entry: the settings record (already made when the program initialized), the data
-// module and its database, the screen scale, the hidden main form, then the event loop.
+// The program's entry: the settings record (already made when the program initialized), then, as the
+// event loop's first work, the data module and its database, the screen scale and the hidden main form.
+#include "ErrorGuard.h"
 #include "MessageBoxes.h"
 #include "Messages.h"
 #include "Schedule.h"
 #include "Startup.h"
+#include "platform/EndSession.h"
 #include "tConfig.h"
 #include "uData.h"
 
 #include <QApplication>
 #include <QImageReader>
 #include <QScreen>
+#include <QTimer>
 #include <cstdio>
 
 #include <X11/Xlib.h>
@@ -35,6 +38,23 @@ bool DisplayAvailable() {
     XCloseDisplay(display);
     return true;
 }
+
+// The data module, the screen scale and the hidden main form, whose creation handler finishes the
+// start-up.
+void StartUp() {
+    if (!OpenDataModule(QCoreApplication::applicationDirPath())) {
+        // Start-up goes on to the main form's reduced creation; the program then ends.
+        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    }
+
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    // Qt scales windows itself on high-density screens; the screen's own pixels per inch are what
+    // the scale stands for.
+    AppConfig.DpiScale =
+        ComputeDpiScale(screen ? screen->logicalDotsPerInch() * screen->devicePixelRatio() : 96.0);
+
+    frmMain = new TfrmMain();
+}
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -46,18 +66,24 @@ int main(int argc, char* argv[]) {
     QImageReader::setAllocationLimit(1024);
     InstallWidgetMessageBoxes();
 
-    if (!OpenDataModule(QCoreApplication::applicationDirPath())) {
-        // A quit asked before the event loop runs must wait for the loop, or it is lost.
-        QMetaObject::invokeMethod(&app, &QCoreApplication::quit, Qt::QueuedConnection);
-    }
-
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    // Qt scales windows itself on high-density screens; the screen's own pixels per inch are what
-    // the scale stands for.
-    AppConfig.DpiScale =
-        ComputeDpiScale(screen ? screen->logicalDotsPerInch() * screen->devicePixelRatio() : 96.0);
-
-    frmMain = new TfrmMain();
+    // The end of the session (log-off, shutdown) ends the program whenever it comes: in the tray, in
+    // any box, and during start-up, before the main form exists or while it is being made.
+    bool sessionEnded = false;
+    const platform::EndSessionWatcher endSession([&sessionEnded] {
+        sessionEnded = true;
+        Guarded([] {
+            if (frmMain)
+                frmMain->WMEndSession();
+            else
+                QCoreApplication::exit(0);
+        });
+    });
+    // Start-up runs inside the event loop, so that ending the loop also ends the boxes start-up shows
+    // (the start-up error, a setting that cannot be read); boxes of their own loops would otherwise
+    // keep the program alive through the end of the session.
+    QTimer::singleShot(0, &app, [&sessionEnded] {
+        if (!sessionEnded) StartUp();
+    });
     const int result = app.exec();
 
     delete frmMain;

@@ -9,6 +9,7 @@
 #include <QFontMetrics>
 #include <QLocale>
 #include <QPainter>
+#include <limits>
 
 namespace {
 
@@ -28,6 +29,34 @@ struct Measure {
 Measure MeasureText(const TFont& font, const QString& text) {
     const QFontMetrics metrics(font.ToQFont());
     return {metrics.horizontalAdvance(text) / 2, metrics.height() / 2};
+}
+
+[[noreturn]] void CannotDraw(const QString& what) {
+    throw Exception(QStringLiteral("The calendar cannot be drawn: %1").arg(what));
+}
+
+// The calendar's positions are 32-bit integers. Settings near the limits of their fields can carry a
+// position beyond them: computed wide, such a calendar is not drawn at all rather than at a place the
+// arithmetic wrapped to.
+int Coordinate(qint64 value) {
+    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
+        CannotDraw(QStringLiteral("a position lies beyond the drawing's range"));
+    return static_cast<int>(value);
+}
+
+// A font Qt cannot make at its size (too large for it, or whose measures come out wrong) would be
+// drawn at another size or not at all.
+void CheckDrawable(const TFont& font) {
+    if (font.PixelSize() > TFont::kMaxPixelSize) CannotDraw(QStringLiteral("a font is too large"));
+    const QFontMetrics metrics(font.ToQFont());
+    if (metrics.ascent() < 0 || metrics.descent() < 0 || metrics.height() <= 0)
+        CannotDraw(QStringLiteral("a font is too large"));
+}
+
+// Whether anything of a thing drawn over rect (wide coordinates) could land on the bitmap; what lies
+// wholly outside it is not handed to the painter, which works on narrower coordinates.
+bool Touches(const QImage& bitmap, qint64 x, qint64 y, qint64 width, qint64 height) {
+    return x < bitmap.width() && y < bitmap.height() && x + width > 0 && y + height > 0;
 }
 
 } // namespace
@@ -55,12 +84,15 @@ QImage LoadCalendarPicture(const QString& fileName) {
 
 CalendarLayout LayoutCalendar(const tConfig& config, const QSize& screen, const QDate& today) {
     CalendarLayout layout;
-    const int SW = screen.width(), SH = screen.height();
+    const qint64 SW = screen.width(), SH = screen.height();
+    for (const TFont* font :
+         {&config.CalMonthFont, &config.CalWeekDaysFont, &config.CalMonthDaysFont, &config.CalCurrDayFont})
+        CheckDrawable(*font);
 
     // Origin on a 3 x 3 grid of screen places; a position outside it is taken as top left.
     const int position = config.CalPosition >= 0 && config.CalPosition <= 8 ? config.CalPosition : 0;
     const int column = position % 3, row = position / 3;
-    int x = 0, y = 0;
+    qint64 x = 0, y = 0;
     if (column == 0)
         x = config.CalMarginHorizontal;
     else if (column == 1)
@@ -73,7 +105,7 @@ CalendarLayout LayoutCalendar(const tConfig& config, const QSize& screen, const 
         y = SH / 2 - config.CalHeight / 2;
     else
         y = SH - config.CalHeight - config.CalMarginVertical;
-    layout.Origin = QPoint(x, y);
+    layout.Origin = QPoint(Coordinate(x), Coordinate(y));
 
     if (config.CalTextShadow) {
         const int o = config.CalTextShadowOffset;
@@ -97,20 +129,25 @@ CalendarLayout LayoutCalendar(const tConfig& config, const QSize& screen, const 
 
     const bool header = config.CalHeader > 0;
     layout.Rows = header ? 8 : 7;
-    const int left = x + config.CalInnerX;
-    const int top = y + config.CalInnerY;
-    layout.Grid = QPoint(left, top);
+    const qint64 left = Coordinate(x + config.CalInnerX);
+    const qint64 top = Coordinate(y + config.CalInnerY);
+    layout.Grid = QPoint(Coordinate(left), Coordinate(top));
     const int CW = config.CalTextboxWidth / 7;
     const int RH = config.CalTextboxHeight / layout.Rows;
     layout.ColumnWidth = CW;
     layout.RowHeight = RH;
-    auto cellCentre = [&](int c, int r) { return QPoint(left + c * CW + CW / 2, top + r * RH + RH / 2); };
+    auto cellCentre = [&](int c, int r) {
+        const qint64 cornerX = Coordinate(left + qint64(c) * CW), cornerY = Coordinate(top + qint64(r) * RH);
+        return QPoint(Coordinate(cornerX + CW / 2), Coordinate(cornerY + RH / 2));
+    };
     auto centred = [&](CalendarText::Kind kind, const QString& text, const TFont& measureFont,
                        const TFont& drawFont, int c, int r) {
         const Measure m = MeasureText(measureFont, text);
         const QPoint centre = cellCentre(c, r);
-        layout.Texts.push_back(
-            {kind, text, QPoint(centre.x() - m.HalfWidth, centre.y() - m.HalfHeight), &drawFont, centre});
+        layout.Texts.push_back({kind, text,
+                                QPoint(Coordinate(qint64(centre.x()) - m.HalfWidth),
+                                       Coordinate(qint64(centre.y()) - m.HalfHeight)),
+                                &drawFont, centre});
     };
 
     const QLocale locale = QLocale::system();
@@ -121,12 +158,13 @@ CalendarLayout LayoutCalendar(const tConfig& config, const QSize& screen, const 
         if (config.CalHeader == 2) text += QLatin1Char(' ') + QString::number(Y);
         const Measure m = MeasureText(config.CalMonthFont, text);
         const QPoint centre = cellCentre(0, 0);
-        int hx = left;
+        qint64 hx = left;
         if (config.CalMonthAlign == 1)
-            hx = left + config.CalTextboxWidth / 2 - m.HalfWidth;
+            hx = Coordinate(left + config.CalTextboxWidth / 2) - m.HalfWidth;
         else if (config.CalMonthAlign == 2)
-            hx = left + config.CalTextboxWidth - 2 * m.HalfWidth;
-        layout.Texts.push_back({CalendarText::Header, text, QPoint(hx, centre.y() - m.HalfHeight),
+            hx = Coordinate(left + config.CalTextboxWidth) - 2 * qint64(m.HalfWidth);
+        layout.Texts.push_back({CalendarText::Header, text,
+                                QPoint(Coordinate(hx), Coordinate(qint64(centre.y()) - m.HalfHeight)),
                                 &config.CalMonthFont, centre});
         r = 1;
     }
@@ -164,20 +202,35 @@ void DrawCalendar(QImage& bitmap, tConfig& config) {
 
     QPainter painter(&bitmap);
     if (!painter.isActive()) throw Exception(QStringLiteral("Cannot draw on the wallpaper bitmap"));
-    if (!config.CalBackground.isEmpty())
-        painter.drawImage(layout.Origin, LoadCalendarPicture(config.CalBackground));
+    // Pictures are loaded (and can fail) even where they would not be seen, as everywhere else.
+    if (!config.CalBackground.isEmpty()) {
+        const QImage picture = LoadCalendarPicture(config.CalBackground);
+        if (Touches(bitmap, layout.Origin.x(), layout.Origin.y(), picture.width(), picture.height()))
+            painter.drawImage(layout.Origin, picture);
+    }
     config.CalLeft = layout.Grid.x();
     config.CalTop = layout.Grid.y();
 
     for (const CalendarText& text : layout.Texts) {
         if (text.kind == CalendarText::Today && !config.CalCurrDayBackground.isEmpty()) {
             const QImage picture = LoadCalendarPicture(config.CalCurrDayBackground);
-            painter.drawImage(text.CellCentre - QPoint(picture.width() / 2, picture.height() / 2), picture);
+            const qint64 px = qint64(text.CellCentre.x()) - picture.width() / 2;
+            const qint64 py = qint64(text.CellCentre.y()) - picture.height() / 2;
+            if (Touches(bitmap, px, py, picture.width(), picture.height()))
+                painter.drawImage(QPoint(int(px), int(py)), picture);
         }
         // Positions are the text's top-left corner; Qt draws from the baseline.
         const QFont font = text.Font->ToQFont();
+        const QFontMetrics metrics(font);
+        // Both copies, with room for letters that reach beyond their advance.
+        const qint64 reach = metrics.height();
+        const qint64 tx = qint64(text.Position.x()) + qMin(0, layout.Shadow.x()) - reach;
+        const qint64 ty = qint64(text.Position.y()) + qMin(0, layout.Shadow.y()) - reach;
+        const qint64 width = metrics.horizontalAdvance(text.Text) + qAbs(layout.Shadow.x()) + 2 * reach;
+        const qint64 height = metrics.height() + qAbs(layout.Shadow.y()) + 2 * reach;
+        if (!Touches(bitmap, tx, ty, width, height)) continue;
         painter.setFont(font);
-        const int baseline = text.Position.y() + QFontMetrics(font).ascent();
+        const int baseline = text.Position.y() + metrics.ascent();
         painter.setPen(Qt::black);
         painter.drawText(text.Position.x() + layout.Shadow.x(), baseline + layout.Shadow.y(), text.Text);
         painter.setPen(TColorToQColor(text.Font->Color));

@@ -107,6 +107,7 @@ struct TFindFile::Listing {
     struct Entry {
         QByteArray raw;
         QString folded;
+        bool storable = true; // the name as text names this entry again
         unsigned char type = DT_UNKNOWN;
         enum { Unknown, Known, Gone, Failed } state = Unknown;
         TFoundEntry found;
@@ -137,6 +138,9 @@ struct TFindFile::Listing {
             Entry entry;
             entry.raw = QByteArray(n);
             entry.found.Name = QFile::decodeName(entry.raw);
+            // Bytes that are not valid in the file-name encoding decode to replacement characters: the
+            // text would name no file, and two such names could read as one.
+            entry.storable = entry.raw.isValidUtf8() && QFile::encodeName(entry.found.Name) == entry.raw;
             entry.folded = entry.found.Name.toCaseFolded();
             entry.type = d->d_type;
             entry.found.Attributes = ListedAttributes(entry.type, entry.found.Name);
@@ -166,19 +170,23 @@ TFindFile::TFindFile(QObject* parent) : QObject(parent) {}
 
 TFindFile::~TFindFile() {
     m_destroying = true;
-    if (!m_busy) return;
-    Abort();
-    if (m_thread.joinable()) {
-        // The worker may be waiting for this thread (a blocking queued call from a handler): keep
-        // serving events until it has stopped.
-        while (!m_workerDone) {
-            if (QCoreApplication::instance()) QCoreApplication::processEvents();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        m_thread.join();
+    if (m_busy) Abort();
+    // The worker may be waiting for this thread (a blocking queued call from a handler): keep serving
+    // events until it has stopped. Those events may deliver the worker's end notice, which joins it
+    // itself; the loop then has nothing left to wait for.
+    while (m_thread.joinable() && !m_workerDone) {
+        if (QCoreApplication::instance()) QCoreApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    JoinWorker();
     m_working.reset();
     m_busy = false;
+}
+
+void TFindFile::JoinWorker() {
+    // Both the end notice and the destructor reap the worker, on the owning thread only, so whichever
+    // comes second finds nothing to join.
+    if (m_thread.joinable()) m_thread.join();
 }
 
 void TFindFile::Execute() {
@@ -196,6 +204,7 @@ void TFindFile::Execute() {
     }
     try {
         BeginSearch();
+        JoinWorker(); // nothing left of an earlier worker: a thread object is never overwritten live
         m_thread = std::thread(&TFindFile::WorkerMain, this);
     } catch (...) {
         EndSearch();
@@ -234,6 +243,7 @@ void TFindFile::BeginSearch() {
     m_abort = false;
     m_workerDone = false;
     m_unreadable.clear();
+    m_leftOut = 0;
     m_working = std::make_unique<TSearchCriteria>(Criteria);
     m_folderMask = m_working->Attributes.MustUnsetMask() & kFolderAttributeFilter;
     const TAttributesCriteria& attributes = m_working->Attributes;
@@ -294,7 +304,12 @@ void TFindFile::ScanFolder(const QString& folder) {
                     if (entry.state == Listing::Entry::Failed) NoteUnreadable(folder);
                     continue;
                 }
-                if (IsAcceptedFile(folder, entry.found)) DoFileMatch(folder, entry.found);
+                if (!IsAcceptedFile(folder, entry.found)) continue;
+                if (!entry.storable) {
+                    ++m_leftOut;
+                    continue;
+                }
+                DoFileMatch(folder, entry.found);
             }
         }
     }
@@ -309,6 +324,10 @@ void TFindFile::ScanFolder(const QString& folder) {
             }
             const uint32_t attributes = entry.found.Attributes;
             if (!(attributes & faDirectory) || (attributes & m_folderMask)) continue;
+            if (!entry.storable) {
+                ++m_leftOut; // its pictures could not be stored either
+                continue;
+            }
             // A folder already on the way down (a link back up the tree) would be walked forever.
             if (!m_walkPath.insert(entry.id).second) continue;
             struct PathGuard {
@@ -355,7 +374,7 @@ void TFindFile::WorkerFinished() {
         m_finishWaiting = true;
         return;
     }
-    if (m_thread.joinable()) m_thread.join();
+    JoinWorker();
     if (!m_busy) return;
     Guarded([this] { EndSearch(); });
 }

@@ -94,6 +94,10 @@ public:
     // in the separator. Valid once the search has finished. A caller that deletes what it did not
     // find must keep what lies under these.
     QStringList UnreadableFolders() const { return m_unreadable; }
+    // Entries the last search left out because their names are not valid text (bytes of another
+    // encoding), which no path the program keeps could name again: files that passed the criteria and
+    // folders it would have entered. Valid once the search has finished.
+    int LeftOutNames() const { return m_leftOut; }
 
 protected:
     void BeginSearch();
@@ -112,6 +116,7 @@ private:
     struct Listing;
     void WorkerMain();
     void WorkerFinished();
+    void JoinWorker();
     void NoteUnreadable(const QString& folder);
 
     std::recursive_mutex m_lock;
@@ -128,6 +133,7 @@ private:
     bool m_readDetails = false; // the criteria test mode, size or times
     std::thread m_thread;
     QStringList m_unreadable;
+    int m_leftOut = 0;
     // (device, inode) of the folders on the current walk path: a link that leads back up is not entered.
     std::set<std::pair<uint64_t, uint64_t>> m_walkPath;
 };

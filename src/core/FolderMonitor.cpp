@@ -52,6 +52,9 @@ TFolderMonitor::~TFolderMonitor() {
 
 void TFolderMonitor::PointAt(const QString& folder, bool active) {
     const QString watched = folder.isEmpty() ? QString() : ExpandFolder(folder);
+    // Pointed again, even at the same folder, the notifier watches afresh: the folder as it is now,
+    // whatever happened to it meanwhile (made again, another disk mounted there).
+    objShellVozirid.SetEnabled(false);
     objShellVozirid.SetDirectory(QFile::encodeName(watched).toStdString());
     objShellVozirid.SetEnabled(active);
 }
@@ -106,6 +109,9 @@ void TFolderMonitor::objFindMonitorSearchFinish(TFindFile* sender) {
     TSyncCounts counts;
     // A failing select ends the pass with an error box and leaves the timer on for another try.
     if (!Guarded([&] { counts = SynchronizeList(*dataMod, watched, found, unreadable); })) return;
+    // Pictures whose names are not valid text cannot be kept in the list: they count as pictures that
+    // could not be added.
+    if (sender) counts.Errors += sender->LeftOutNames();
 
     const QString summary = SummaryText(counts);
     if (!summary.isEmpty()) ShowTrayBalloon(summary, BalloonIcon::Info);

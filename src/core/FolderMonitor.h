@@ -6,6 +6,8 @@
 //
 // Only rows whose folder is the watched folder or lies below it are ever touched. A folder (or part
 // of the tree) that could not be read keeps its rows: nothing is deleted on a listing that failed.
+// Pictures whose names are not valid text are never added (no stored path could name them): the
+// summary counts them with the errors.
 
 #include "FindFile.h"
 #include "platform/ChangeNotifier.h"
@@ -31,7 +33,9 @@ public:
     ~TFolderMonitor() override;
 
     // Points the change notifier at the folder (alone) and switches it on or off. Start-up and the
-    // folder-monitor window's OK call this with MonitorFolder and MonitorActive.
+    // folder-monitor window's OK call this with MonitorFolder and MonitorActive. Each call watches
+    // afresh, also for the same folder; the notifier follows the folder while it is missing and
+    // reports its coming back, so a pass then brings the list in step.
     void PointAt(const QString& folder, bool active);
 
     // The notifier's handler: starts the timer unless it already runs.

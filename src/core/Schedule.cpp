@@ -24,7 +24,6 @@
 #include "SystemServices.h"
 #include "TrayBalloon.h"
 #include "WindowOpener.h"
-#include "platform/EndSession.h"
 #include "platform/SingleInstance.h"
 #include "tConfig.h"
 #include "uData.h"
@@ -154,6 +153,9 @@ void TfrmMain::Design() {
     objFindSkin->setObjectName(QStringLiteral("objFindSkin"));
     objFindSkin->Criteria.Files.SetFileName(QStringLiteral("*.asz"));
     objFindSkin->Criteria.Files.SetSubfolders(false);
+    // The skins folder lies in the program folder, which may be called anything: one folder, never
+    // search syntax (";" between places, "<" and ">" for levels).
+    objFindSkin->Criteria.Files.SetLiteralLocation(true);
     objFindSkin->OnFileMatch = [](TFindFile*, const TFileDetails& file) {
         // objFindSkinFileMatch: the skin's name is its file name without the extension.
         if (!file.Name.isEmpty()) AppConfig.SkinList << file.Name.chopped(4);
@@ -161,10 +163,6 @@ void TfrmMain::Design() {
 
     FolderMonitor = new TFolderMonitor(this);
     FolderMonitor->setObjectName(QStringLiteral("FolderMonitor"));
-
-    // The end of the session (log-off, shutdown) reaches the form as WMEndSession.
-    m_endSession =
-        std::make_unique<platform::EndSessionWatcher>([this] { Guarded([this] { WMEndSession(); }); });
 
     tmrClose = new QTimer(this);
     tmrClose->setObjectName(QStringLiteral("tmrClose"));
@@ -528,5 +526,8 @@ void TfrmMain::tmrCloseTimer() {
 
 void TfrmMain::WMEndSession() {
     if (AppConfig.HkUseHotkeys) UnregisterConfiguredHotKeys();
-    QCoreApplication::quit();
+    // exit, not quit: quit first asks every window to close, and one that refuses (a modal window at
+    // work) would keep the program alive past the session. exit ends the event loop and every modal
+    // loop running inside it, and a box opened afterwards returns at once.
+    QCoreApplication::exit(0);
 }

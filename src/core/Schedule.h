@@ -23,7 +23,6 @@ class QTimer;
 
 namespace platform {
 class SingleInstance;
-class EndSessionWatcher;
 }
 
 class TfrmMain : public QWidget, private IBalloonSink {
@@ -105,7 +104,8 @@ public slots:
     void tmrCloseTimer();
     void objAlarmAlarm();
     void ShowPopupPre();
-    // The session ends: unregister the hotkeys and end the program.
+    // The session ends: unregister the hotkeys and end the program, wherever it is (the program's
+    // entry routes the end of the session here once the form exists).
     void WMEndSession();
 
 protected:
@@ -134,7 +134,6 @@ private:
     bool PopupPreviewShown();
 
     std::unique_ptr<platform::SingleInstance> abfOneInstance1;
-    std::unique_ptr<platform::EndSessionWatcher> m_endSession;
     bool m_secondInstance = false;
     int8_t m_closeCounter = 0;
 };

@@ -17,6 +17,11 @@ struct TFont {
     bool StrikeOut = false;
     uint8_t Charset = 1; // DEFAULT_CHARSET
 
+    // The height in pixels the size stands for at 96 pixels per inch (0 or less for sizes that are not
+    // above 0), computed wide enough for any size.
+    qint64 PixelSize() const;
+    // The largest pixel size fonts are made at; larger ones are made at this size.
+    static constexpr int kMaxPixelSize = 0xFFFF;
     // The QFont to draw with; the colour is drawn separately (TColorToQColor).
     QFont ToQFont() const;
     bool operator==(const TFont&) const = default;

@@ -2,6 +2,12 @@
 // Reports changes below a folder: files and folders created, deleted or moved in it or in any of its
 // subfolders, however deep, including subfolders made after watching began. The handler is called on
 // the thread that created the notifier (the GUI thread) and carries no paths: callers rescan.
+//
+// The folder need not exist: while it is missing (not made yet, deleted, moved away, on a disk that is
+// not there) the nearest folder above it is watched, and once the folder is there (again) its
+// appearance is reported as a change and everything below it is watched. The folder going away is a
+// change too. Watching starts afresh whenever the notifier is switched on; a folder found there then
+// that was missing (or another one) when it was last seen is reported.
 
 #include <functional>
 #include <memory>
@@ -16,7 +22,8 @@ public:
     ChangeNotifier(const ChangeNotifier&) = delete;
     ChangeNotifier& operator=(const ChangeNotifier&) = delete;
 
-    // The watched folder (UTF-8); empty watches nothing. Takes effect at once when enabled.
+    // The watched folder (Linux: the file system's own bytes; Windows: UTF-8); empty watches nothing.
+    // Takes effect at once when enabled.
     void SetDirectory(const std::string& folder);
     const std::string& Directory() const;
 

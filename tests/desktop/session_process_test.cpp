@@ -40,6 +40,48 @@ TEST(SessionProcess, TheEndOfTheSessionEndsTheProgramCleanly) {
     }
 }
 
+// Start-up runs before the program settles in the tray and may stop at a box: the session's end must
+// end the program there too, with the box still open, and cleanly.
+TEST(SessionProcess, TheEndOfTheSessionEndsTheProgramWhileAStartupBoxIsOpen) {
+    struct Case {
+        const char* name;
+        bool database;   // false: no data.db, so the start-up error box
+        const char* key; // a setting that cannot be read, so an error box in the creation handler
+        const char* value;
+        const char* boxTitle;
+        int signal;
+    };
+    const Case cases[] = {
+        {"database error box, SIGTERM", false, nullptr, nullptr, "XQB Startup Error", SIGTERM},
+        {"database error box, SIGHUP", false, nullptr, nullptr, "XQB Startup Error", SIGHUP},
+        {"bad setting box, SIGTERM", true, "APP_PRIORITY", "x", "Kelbo Wallpaper Vozirid", SIGTERM},
+        {"bad setting box, SIGHUP", true, "SCHED_HOURS", "12a", "Kelbo Wallpaper Vozirid", SIGHUP},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DatabaseRecipe recipe;
+        if (c.key) recipe.Set.insert(c.key, c.value);
+        recipe.Set.insert("HK_USEHOTKEYS", "T");
+        TestProgramFolder folder(recipe);
+        if (!c.database) QFile::remove(folder.DatabaseFile());
+        InstallProgramInto(folder.Path());
+        QProcess program;
+        StartProgram(program, folder.Path());
+        ASSERT_FALSE(WaitForWindow(c.boxTitle).isEmpty()) << "no box";
+        ::kill(static_cast<pid_t>(program.processId()), c.signal);
+        const bool ended = program.waitForFinished(5000);
+        if (!ended) {
+            // A lost end: a second one must still be heard.
+            ::kill(static_cast<pid_t>(program.processId()), c.signal);
+            if (!program.waitForFinished(3000)) program.kill();
+            program.waitForFinished();
+        }
+        EXPECT_TRUE(ended) << "the box kept the program running";
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit); // handled, not killed by the signal
+        EXPECT_EQ(program.exitCode(), 0);
+    }
+}
+
 TEST(SessionProcess, TheLowPriorityIsTakenAtStart) {
     for (const char* priority : {"0", "1"}) {
         DatabaseRecipe recipe;

@@ -3,19 +3,23 @@
 #include "ConfigCalendar.h"
 #include "ConfigStore.h"
 #include "EventLoop.h"
+#include "MessageBoxes.h"
 #include "Messages.h"
 #include "ProgramFolder.h"
 #include "ProgramProcess.h"
 #include "Recorders.h"
 #include "Schedule.h"
 #include "TrayBalloon.h"
+#include "WindowSupport.h"
 #include "tConfig.h"
 #include "uData.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QMenu>
+#include <QMessageBox>
 #include <QSystemTrayIcon>
 #include <QTest>
 #include <QTimer>
@@ -142,6 +146,42 @@ TEST_F(TrayForm, ExitAsksFirstWhenConfirmationIsOn) {
     EXPECT_TRUE(boxes.Boxes.isEmpty());
 }
 
+// A window that will not close while it works, as a modal window may refuse.
+class BusyWindow final : public QWidget {
+protected:
+    void closeEvent(QCloseEvent* event) override { event->ignore(); }
+};
+
+TEST_F(TrayForm, TheEndOfTheSessionEndsTheProgramFromInsideModalWindows) {
+    Start();
+    WidgetMessageBoxes realBoxes;
+    SetMessageBoxes(&realBoxes);
+    MsgButton answer = mbYes;
+    bool endedInsideTheBox = false;
+    QElapsedTimer afterwards;
+    QObject scope; // the test's timers end with it
+    EXPECT_TRUE(QuitRequested(
+        [&] {
+            // A question box over a busy modal window; the session ends while both are open.
+            QTimer::singleShot(200, &scope, [&] {
+                QTimer::singleShot(200, &scope, [&] {
+                    endedInsideTheBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                    form->WMEndSession();
+                });
+                answer = MessageBoxes().Show("Busy", "Go on?", MsgIcon::Question, mbYes | mbNo);
+            });
+            ShowModal(new BusyWindow);
+            // A box opened after the end does not wait for anyone.
+            afterwards.start();
+            MessageBoxes().Show("Later", "Anyone there?", MsgIcon::Information, mbOK);
+        },
+        3000));
+    SetMessageBoxes(nullptr);
+    EXPECT_TRUE(endedInsideTheBox);
+    EXPECT_NE(answer, mbYes);
+    EXPECT_LT(afterwards.elapsed(), 1000);
+}
+
 TEST_F(TrayForm, TheCountdownShowsElevenFramesAndEndsAtTheTwelfthTick) {
     Start(With(
         {{"APP_EXIT_AFTER_CHANGE", "T"}, {"APP_CHANGE_AT_START", "T"}, {"APP_EXIT_POPUP_CONFIRM", "F"}}));
@@ -209,15 +249,22 @@ TEST_F(TrayForm, AnErrorInTheCreationHandlerIsShownAndTheRestSkipped) {
 }
 
 TEST_F(TrayForm, SkinsAreListedByNameAfterNone) {
-    folder = std::make_unique<TestProgramFolder>();
-    QDir(folder->Path()).mkdir("skins");
-    for (const char* name : {"Zinc.asz", "aqua.asz", "readme.txt", "Dark Blue.asz"}) {
-        QFile f(folder->Path() + "skins/" + name);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    // The program folder is one folder whatever its name holds, also characters that mean something
+    // to the search ("a;b" two places, "<" and ">" levels).
+    for (const char* programFolder : {"kelbo-", "kelbo;old-", "<kelbo>-", "kelbo 1>2;<3-"}) {
+        SCOPED_TRACE(programFolder);
+        form.reset();
+        folder = std::make_unique<TestProgramFolder>(DatabaseRecipe{}, QString::fromUtf8(programFolder));
+        QDir(folder->Path()).mkdir("skins");
+        for (const char* name : {"Zinc.asz", "aqua.asz", "readme.txt", "Dark Blue.asz"}) {
+            QFile f(folder->Path() + "skins/" + name);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+        folder->OpenDataModule(false);
+        AppConfig.SkinList.clear();
+        form = std::make_unique<TfrmMain>();
+        EXPECT_EQ(AppConfig.SkinList, QStringList({"<None>", "aqua", "Dark Blue", "Zinc"}));
     }
-    folder->OpenDataModule(false);
-    form = std::make_unique<TfrmMain>();
-    EXPECT_EQ(AppConfig.SkinList, QStringList({"<None>", "aqua", "Dark Blue", "Zinc"}));
 }
 
 TEST_F(TrayForm, CalendarSettingsItemOpensOneWindow) {

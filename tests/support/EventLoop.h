@@ -8,7 +8,10 @@
 // Runs action from inside the event loop; true when the program asked to end within waitMs.
 inline bool QuitRequested(const std::function<void()>& action, int waitMs = 1000) {
     constexpr int kNoQuit = 4242;
-    QTimer::singleShot(0, action);
-    QTimer::singleShot(waitMs, [] { QCoreApplication::exit(kNoQuit); });
+    // The timers belong to this call: one still pending when the loop ends early must not end the
+    // event loop of a later call.
+    QObject call;
+    QTimer::singleShot(0, &call, action);
+    QTimer::singleShot(waitMs, &call, [] { QCoreApplication::exit(kNoQuit); });
     return QCoreApplication::exec() != kNoQuit;
 }

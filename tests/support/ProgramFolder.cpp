@@ -6,9 +6,11 @@
 #include "tConfig.h"
 #include "uData.h"
 
+#include <QDir>
 #include <gtest/gtest.h>
 
-TestProgramFolder::TestProgramFolder(DatabaseRecipe recipe) {
+TestProgramFolder::TestProgramFolder(DatabaseRecipe recipe, const QString& name)
+    : m_dir(name.isEmpty() ? QTemporaryDir() : QTemporaryDir(QDir::tempPath() + QLatin1Char('/') + name)) {
     recipe.OutFile = DatabaseFile();
     MakeDatabase(recipe);
 }

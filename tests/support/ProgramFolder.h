@@ -8,8 +8,9 @@
 
 class TestProgramFolder {
 public:
-    // recipe.OutFile is ignored: the database goes into the folder.
-    explicit TestProgramFolder(DatabaseRecipe recipe = {});
+    // recipe.OutFile is ignored: the database goes into the folder. name: the start of the folder's
+    // own name (a program folder may be called anything), in the temporary folder.
+    explicit TestProgramFolder(DatabaseRecipe recipe = {}, const QString& name = {});
     ~TestProgramFolder();
 
     // The folder, ending in a separator.

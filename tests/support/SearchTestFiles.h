@@ -8,8 +8,12 @@
 #include <QFileInfo>
 #include <QString>
 #include <QStringList>
+#include <cerrno>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <ostream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // Readable failure messages for Qt strings.
 inline void PrintTo(const QString& text, std::ostream* os) {
@@ -24,6 +28,19 @@ inline QString WriteTestFile(const QString& root, const QString& relative, const
     EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
     file.write(content);
     return path;
+}
+
+// Writes a file below root whose path is given as the file system's own bytes (names that are not
+// valid text in any encoding Qt would read back).
+inline void WriteRawTestFile(const QString& root, const QByteArray& relative) {
+    const QByteArray path = QFile::encodeName(root) + '/' + relative;
+    const int slash = path.lastIndexOf('/');
+    QDir().mkpath(root);
+    ASSERT_TRUE(slash <= 0 || ::mkdir(path.left(slash).constData(), 0700) == 0 || errno == EEXIST);
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0) << path.toHex().toStdString();
+    ASSERT_EQ(::write(fd, "x", 1), 1);
+    ::close(fd);
 }
 
 // Makes every path: names ending in "/" are folders, the others files.

@@ -7,7 +7,9 @@
 
 #include <QFontMetrics>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -89,6 +91,89 @@ TEST_F(ImageCalendar, NinePositionsUseTheScreenNotTheBitmap) {
     tConfig config = CalendarConfig();
     config.CalPosition = 12;
     EXPECT_EQ(LayoutCalendar(config, QSize(800, 600), QDate(2023, 1, 15)).Origin, QPoint(10, 20));
+}
+
+// Every value the settings' fields can hold: where the calendar's own 32-bit arithmetic holds the
+// result, it is drawn just the same (here far off the bitmap, which stays as it was); where a position
+// lies beyond it, or a font is larger than can be made, nothing at all is drawn and the drawing fails.
+TEST_F(ImageCalendar, SettingsAtTheLimitsOfTheirFields) {
+    constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+    const struct {
+        const char* what;
+        std::function<void(tConfig&)> set;
+        bool drawn;
+        QPoint grid; // CalLeft, CalTop when drawn
+    } cases[] = {
+        {"widest calendar at the left", [](tConfig& c) { c.CalWidth = kMax; }, true, {15, 27}},
+        {"widest calendar centred",
+         [](tConfig& c) { c.CalWidth = kMax, c.CalPosition = 1; },
+         true,
+         {400 - kMax / 2 + 5, 27}},
+        {"most negative width centred",
+         [](tConfig& c) { c.CalWidth = kMin, c.CalPosition = 1; },
+         true,
+         {400 + (1 << 30) + 5, 27}},
+        {"widest calendar at the right",
+         [](tConfig& c) { c.CalWidth = kMax, c.CalPosition = 2; },
+         true,
+         {800 - kMax - 10 + 5, 27}},
+        {"most negative width at the right",
+         [](tConfig& c) { c.CalWidth = kMin, c.CalPosition = 2; },
+         false,
+         {}},
+        {"the grid beyond the range",
+         [](tConfig& c) { c.CalWidth = -(kMax - 800), c.CalPosition = 2; },
+         false,
+         {}},
+        {"tallest calendar at the bottom",
+         [](tConfig& c) { c.CalHeight = kMax, c.CalPosition = 7; },
+         true,
+         {295 + 5, 600 - kMax - 20 + 7}},
+        {"most negative height at the bottom",
+         [](tConfig& c) { c.CalHeight = kMin, c.CalPosition = 8; },
+         false,
+         {}},
+        {"most negative height in the middle row",
+         [](tConfig& c) { c.CalHeight = kMin + 1, c.CalPosition = 3; },
+         true,
+         {15, 300 + (kMax / 2) + 7}},
+        {"margins at their limits",
+         [](tConfig& c) { c.CalMarginHorizontal = -32768, c.CalMarginVertical = 32767, c.CalPosition = 2; },
+         true,
+         {800 - 210 + 32768 + 5, 32767 + 7}},
+        {"widest text box, header centred",
+         [](tConfig& c) { c.CalTextboxWidth = kMax, c.CalMonthAlign = 1; },
+         true,
+         {15, 27}},
+        {"widest text box, header at the right",
+         [](tConfig& c) { c.CalTextboxWidth = kMax, c.CalMonthAlign = 2; },
+         false,
+         {}},
+        {"tallest text box", [](tConfig& c) { c.CalTextboxHeight = kMax; }, true, {15, 27}},
+        {"largest font size", [](tConfig& c) { c.CalMonthFont.Size = kMax; }, false, {}},
+        {"a font too large to be made", [](tConfig& c) { c.CalCurrDayFont.Size = 100000; }, false, {}},
+        {"most negative font size", [](tConfig& c) { c.CalWeekDaysFont.Size = kMin; }, true, {15, 27}},
+        {"strongest shadow",
+         [](tConfig& c) { c.CalTextShadow = true, c.CalTextShadowOffset = -128; },
+         true,
+         {15, 27}},
+    };
+    for (const auto& c : cases) {
+        tConfig config = CalendarConfig();
+        c.set(config);
+        config.CalLeft = config.CalTop = -1;
+        QImage bitmap(800, 600, QImage::Format_BGR888);
+        bitmap.fill(QColor(0, 0, 255));
+        const QImage before = bitmap;
+        if (c.drawn) {
+            EXPECT_NO_THROW(DrawCalendar(bitmap, config)) << c.what;
+            EXPECT_EQ(QPoint(config.CalLeft, config.CalTop), c.grid) << c.what;
+        } else {
+            EXPECT_THROW(DrawCalendar(bitmap, config), Exception) << c.what;
+            EXPECT_EQ(bitmap, before) << c.what << ": nothing is drawn";
+            EXPECT_EQ(QPoint(config.CalLeft, config.CalTop), QPoint(-1, -1)) << c.what;
+        }
+    }
 }
 
 TEST_F(ImageCalendar, WeekStartAndNumberOfWeekRows) {

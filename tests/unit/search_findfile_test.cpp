@@ -5,6 +5,7 @@
 #include "SearchTestFiles.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -132,6 +133,33 @@ TEST_F(FindFileTree, EventsOfInlineSearchesAndUnreadableTargets) {
     EXPECT_EQ(find.UnreadableFolders(), QStringList{root + QStringLiteral("/missing/")});
 }
 
+// Names that are not valid text (bytes of another encoding) cannot be stored so that they name their
+// file again, and two of them would read as one: the search leaves them out, folders too, and counts
+// what it left out.
+TEST_F(FindFileTree, NamesThatAreNotTextAreLeftOutAndCounted) {
+    const QString tree = dir.path() + QStringLiteral("/raw");
+    WriteRawTestFile(tree, "bad\xff.jpg");
+    WriteRawTestFile(tree, "bad\xfe.jpg");
+    WriteRawTestFile(tree, "caf\xc3\xa9.jpg");      // valid text: kept
+    WriteRawTestFile(tree, "lone\xed\xa0\x80.jpg"); // an encoded surrogate is no text either
+    WriteRawTestFile(tree, "note\xff.txt");         // no picture: neither reported nor counted
+    WriteRawTestFile(tree, "dir\xe9/inside.jpg");
+    WriteRawTestFile(tree, "ok/inside.jpg");
+    TFindFile find;
+    find.Criteria.Files.SetFileName(QStringLiteral("*.jpg"));
+    find.Criteria.Files.SetLocation(tree);
+    QStringList found;
+    find.OnFileMatch = [&](TFindFile*, const TFileDetails& d) {
+        found << d.Location.mid(tree.size() + 1) + d.Name;
+        EXPECT_TRUE(QFile::exists(d.Location + d.Name)) << "a reported path names its file";
+    };
+    find.Execute();
+    EXPECT_EQ(found, (QStringList{QStringLiteral("caf\u00e9.jpg"), QStringLiteral("ok/inside.jpg")}));
+    EXPECT_EQ(find.LeftOutNames(), 4); // three pictures and a folder
+    find.Execute();
+    EXPECT_EQ(find.LeftOutNames(), 4) << "counted afresh by every search";
+}
+
 TEST_F(FindFileTree, ReportedDetails) {
     WriteTestFile(root, QStringLiteral("sized.bmp"), QByteArray(1234, 'x'));
     TFindFile find;
@@ -155,6 +183,9 @@ protected:
             for (int i = 0; i < 20; ++i)
                 WriteTestFile(dir.path(),
                               QStringLiteral("f%1/p%2.jpg").arg(f, 2, 10, QLatin1Char('0')).arg(i));
+        NewSearch();
+    }
+    void NewSearch() {
         find = std::make_unique<TFindFile>();
         find->Threaded = true;
         find->Criteria.Files.SetFileName(QStringLiteral("*.jpg"));
@@ -214,6 +245,56 @@ TEST_F(ThreadedSearch, AbortMidWayStopsReportsWhileHandlersWaitForTheGuiThread) 
     EXPECT_EQ(events, (QStringList{"abort", "finish"}));
     EXPECT_EQ(matches, atAbort);
     EXPECT_LT(atAbort, 400);
+}
+
+// Destroyed at every stage of its run (before the worker starts, mid-walk, while a handler waits for
+// the GUI thread, once the worker has posted its end): the worker is ended and joined exactly once and
+// no event is raised. Repeated, since the stages race with the worker.
+TEST_F(ThreadedSearch, DestroyedAtAnyPointOfItsRun) {
+    struct Point {
+        const char* name;
+        int matchesBefore; // destroyed once this many were reported; -1: right after Execute
+        bool waitForGui;   // the match handler makes a blocking call to the GUI thread
+    };
+    const Point points[] = {
+        {"at start", -1, false},           {"at start, handler waits for the GUI", -1, true},
+        {"after one", 1, false},           {"after one, handler waits for the GUI", 1, true},
+        {"mid-walk", 150, false},          {"mid-walk, handler waits for the GUI", 150, true},
+        {"at the last match", 400, false}, {"at the last match, handler waits for the GUI", 400, true},
+    };
+    for (const Point& point : points) {
+        for (int round = 0; round < 12; ++round) {
+            NewSearch();
+            std::atomic<int> matches{0};
+            bool eventRaised = false;
+            find->OnFileMatch = [&, wait = point.waitForGui](TFindFile*, const TFileDetails&) {
+                if (wait)
+                    QMetaObject::invokeMethod(
+                        qApp, [] {}, Qt::BlockingQueuedConnection);
+                ++matches;
+            };
+            find->OnSearchFinish = [&](TFindFile*) { eventRaised = true; };
+            find->OnSearchAbort = [&](TFindFile*) { eventRaised = true; };
+            find->Execute();
+            if (point.matchesBefore >= 0) {
+                // Served without pauses, so a handler waiting for this thread is answered at once.
+                QElapsedTimer waited;
+                waited.start();
+                while (matches < point.matchesBefore && waited.elapsed() < 10000)
+                    QCoreApplication::processEvents();
+                ASSERT_GE(matches, point.matchesBefore) << point.name;
+            }
+            // Vary the moment a little further: the worker's end may be posted, delivered or not yet sent.
+            if (round % 3 == 1) QThread::usleep(200);
+            if (round % 3 == 2) QCoreApplication::processEvents();
+            eventRaised = false; // a search that ended before this reported its end, as it should
+            find.reset();
+            const int atDestruction = matches;
+            QCoreApplication::processEvents();
+            EXPECT_EQ(matches, atDestruction) << point.name;
+            EXPECT_FALSE(eventRaised) << point.name;
+        }
+    }
 }
 
 TEST_F(ThreadedSearch, DestroyingWhileRunningWaitsForTheWorkerSilently) {

@@ -168,6 +168,26 @@ TEST_F(MonitorPass, FailedInsertsAreCountedAndThePassGoesOn) {
                                          "1 Errors where found while trying to add to the list.")});
 }
 
+// Pictures whose names are not valid text are never stored (a stored path must name its file, and two
+// such names would read as one): the pass leaves them out and counts them as errors; a row an earlier
+// version stored for them names nothing and goes.
+TEST_F(MonitorPass, NamesThatAreNotTextAreLeftOutAndCountedAsErrors) {
+    const QString w = root + QStringLiteral("/w/");
+    WriteRawTestFile(w, "bad\xff.jpg");
+    WriteRawTestFile(w, "bad\xfe.jpg");
+    WriteRawTestFile(w, "dir\xff/inside.jpg");
+    WriteRawTestFile(w, "good.jpg");
+    AddRow(w, QStringLiteral("bad\ufffd.jpg"));
+    AppConfig.MonitorFolder = w;
+    TFolderMonitor monitor;
+    PrimedPass(monitor);
+    EXPECT_EQ(Rows(), QStringList{w + "good.jpg"});
+    EXPECT_EQ(balloons.texts,
+              QStringList{QStringLiteral("1 Wallpapers where added to the list.\r"
+                                         "1 Wallpapers where removed from the list.\r"
+                                         "3 Errors where found while trying to add to the list.")});
+}
+
 TEST_F(MonitorPass, NothingIsDeletedWhereTheTreeCouldNotBeRead) {
     const QString w = root + QStringLiteral("/w/");
     AddRow(w, QStringLiteral("a.jpg"));
@@ -185,6 +205,46 @@ TEST_F(MonitorPass, NothingIsDeletedWhereTheTreeCouldNotBeRead) {
         TFolderMonitor::SynchronizeList(*dataMod, w, QStringList{}, QStringList{w + QStringLiteral("sub/")});
     EXPECT_EQ(counts.Removed, 1);
     EXPECT_EQ(Rows(), QStringList{w + "sub/b.jpg"});
+}
+
+// A watched folder missing when watching began, then deleted and made again (a card taken out and put
+// back): each coming is noticed and the pass after it brings the list in step; while the folder is
+// away nothing is deleted. Pointed again at the same folder, what changed unseen is caught up.
+TEST_F(MonitorPass, TheWatchedFolderIsFollowedThroughItsAbsence) {
+    const QString w = root + QStringLiteral("/card/DCIM/");
+    AddRow(w, QStringLiteral("kept.jpg"));
+    AddRow(w, QStringLiteral("gone.jpg"));
+    AppConfig.MonitorFolder = w;
+    TFolderMonitor monitor;
+    monitor.PointAt(w, true);
+    // Waits until the batch of changes an action made has arrived; true when it started the timer.
+    const auto noticed = [&] {
+        QTest::qWait(200);
+        return QTest::qWaitFor([&] { return monitor.tmrFolderMon.isActive(); }, 3000);
+    };
+
+    MakeTestTree(w, {"kept.jpg", "new.jpg"});
+    ASSERT_TRUE(noticed()) << "made after watching began";
+    PrimedPass(monitor);
+    EXPECT_EQ(Rows(), (QStringList{w + "kept.jpg", w + "new.jpg"}));
+
+    QDir(root + QStringLiteral("/card")).removeRecursively();
+    ASSERT_TRUE(noticed()) << "taken away";
+    Pass(monitor);
+    EXPECT_EQ(Rows(), (QStringList{w + "kept.jpg", w + "new.jpg"})) << "nothing deleted while it is away";
+    EXPECT_FALSE(monitor.tmrFolderMon.isActive());
+
+    MakeTestTree(w, {"kept.jpg", "other.png"});
+    ASSERT_TRUE(noticed()) << "made again";
+    Pass(monitor);
+    EXPECT_EQ(Rows(), (QStringList{w + "kept.jpg", w + "other.png"}));
+
+    monitor.PointAt(w, false);
+    QFile::remove(w + QStringLiteral("other.png"));
+    monitor.PointAt(w, true);
+    ASSERT_TRUE(noticed()) << "pointed again";
+    Pass(monitor);
+    EXPECT_EQ(Rows(), QStringList{w + "kept.jpg"});
 }
 
 TEST_F(MonitorPass, NoWatchedFolderNoListing) {

@@ -5,8 +5,11 @@
 #include "SearchTestFiles.h"
 #include "platform/ChangeNotifier.h"
 
+#include <QCoreApplication>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 
 namespace {
 
@@ -50,6 +53,110 @@ TEST_F(Notifier, SeesFilesInNewSubfoldersAtAnyDepth) {
     EXPECT_TRUE(Noticed());
     WriteTestFile(root, QStringLiteral("m/n/z.jpg"));
     EXPECT_TRUE(Noticed());
+}
+
+// The watched folder missing at first, deleted, moved away: its nearest existing parent is watched
+// until it is there (again), its coming is a change, and then so is everything below it.
+TEST_F(Notifier, PicksTheFolderUpWhenItComesBack) {
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool noticed;
+    };
+    const QString w = root + QStringLiteral("/deep/er/Pictures");
+    const QString away = other + QStringLiteral("/away");
+    const Step steps[] = {
+        {"a folder on the way made", [&] { QDir().mkpath(root + QStringLiteral("/deep")); }, false},
+        {"a file beside it", [&] { WriteTestFile(root, QStringLiteral("deep/beside.jpg")); }, false},
+        {"the folder and its parent made at once", [&] { QDir().mkpath(w); }, true},
+        {"a file in it", [&] { WriteTestFile(w, QStringLiteral("a.jpg")); }, true},
+        {"a file in a new subfolder", [&] { WriteTestFile(w, QStringLiteral("sub/b.jpg")); }, true},
+        {"the folder deleted", [&] { QDir(w).removeRecursively(); }, true},
+        {"a file where it was", [&] { WriteTestFile(root, QStringLiteral("deep/er/c.jpg")); }, false},
+        {"the folder made again with a picture", [&] { WriteTestFile(w, QStringLiteral("d.jpg")); }, true},
+        {"a file in it again", [&] { WriteTestFile(w, QStringLiteral("e.jpg")); }, true},
+        {"the folder moved away", [&] { QDir().rename(w, away); }, true},
+        {"a file in the moved folder", [&] { WriteTestFile(away, QStringLiteral("f.jpg")); }, false},
+        {"a tree moved into its place", [&] { QDir().rename(away, w); }, true},
+        {"a file deep in that tree", [&] { WriteTestFile(w, QStringLiteral("sub/g.jpg")); }, true},
+    };
+    notifier.SetDirectory(Native(w));
+    notifier.SetEnabled(true);
+    EXPECT_FALSE(Noticed(300)) << "a missing folder is no change";
+    for (const Step& step : steps) {
+        step.act();
+        EXPECT_EQ(Noticed(step.noticed ? 3000 : 300), step.noticed) << step.what;
+    }
+}
+
+// Switched on again, the notifier watches afresh and reports the folder it finds there, since what
+// happened to it meanwhile went unseen; the first look at a folder and a folder still missing are no
+// change.
+TEST_F(Notifier, SwitchedOnAgainReportsTheFolderFoundThere) {
+    const QString w = root + QStringLiteral("/w");
+    notifier.SetDirectory(Native(w));
+    notifier.SetEnabled(true);
+    notifier.SetEnabled(false);
+    notifier.SetEnabled(true);
+    EXPECT_FALSE(Noticed(300)) << "still missing";
+    notifier.SetEnabled(false);
+    QDir(w).removeRecursively();
+    WriteTestFile(w, QStringLiteral("made-while-off.jpg"));
+    notifier.SetEnabled(true);
+    EXPECT_TRUE(Noticed()) << "made while off";
+    WriteTestFile(w, QStringLiteral("then.jpg"));
+    EXPECT_TRUE(Noticed()) << "watched from then on";
+
+    platform::ChangeNotifier fresh;
+    int freshChanges = 0;
+    fresh.SetChangeHandler([&] { ++freshChanges; });
+    fresh.SetDirectory(Native(w));
+    fresh.SetEnabled(true);
+    QTest::qWait(300);
+    EXPECT_EQ(freshChanges, 0) << "the first look";
+}
+
+// A disk mounted at the watched folder changes what the folder is without any event in it. Run in a
+// mount namespace of its own (the test program runs itself again under unshare), so that mounting
+// needs no privileges and nothing outside sees it.
+TEST_F(Notifier, FollowsADiskMountedAndUnmountedAtTheFolder) {
+    if (qEnvironmentVariableIsEmpty("KELBO_TEST_MOUNT_NAMESPACE")) {
+        if (QProcess::execute(QStringLiteral("unshare"), {"-rm", "true"}) != 0)
+            GTEST_SKIP() << "no mount namespace can be made here";
+        QProcess inner;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KELBO_TEST_MOUNT_NAMESPACE"), QStringLiteral("1"));
+        inner.setProcessEnvironment(env);
+        inner.setProcessChannelMode(QProcess::MergedChannels);
+        inner.start(QStringLiteral("unshare"),
+                    {"-rm", "--", QCoreApplication::applicationFilePath(),
+                     "--gtest_filter=Notifier.FollowsADiskMountedAndUnmountedAtTheFolder"});
+        ASSERT_TRUE(inner.waitForFinished(60000));
+        const QByteArray output = inner.readAll();
+        EXPECT_EQ(inner.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+        return;
+    }
+    const QString w = root + QStringLiteral("/disk");
+    QDir().mkpath(w);
+    const auto mount = [&] {
+        return QProcess::execute(QStringLiteral("mount"), {"-t", "tmpfs", "none", w}) == 0;
+    };
+    const auto unmount = [&] { return QProcess::execute(QStringLiteral("umount"), {w}) == 0; };
+    notifier.SetDirectory(Native(w));
+    notifier.SetEnabled(true);
+    ASSERT_TRUE(mount());
+    EXPECT_TRUE(Noticed()) << "a disk mounted there";
+    WriteTestFile(w, QStringLiteral("on-disk.jpg"));
+    EXPECT_TRUE(Noticed()) << "a file on the disk";
+    ASSERT_TRUE(unmount());
+    // The empty mount point left behind says nothing about the disk's pictures: no change to act on.
+    EXPECT_FALSE(Noticed(500)) << "the disk unmounted";
+    ASSERT_TRUE(mount());
+    EXPECT_TRUE(Noticed()) << "mounted again";
+    WriteTestFile(w, QStringLiteral("again.jpg"));
+    EXPECT_TRUE(Noticed()) << "a file on the disk mounted again";
+    ASSERT_TRUE(unmount());
 }
 
 TEST_F(Notifier, OffOrPointedElsewhereReportsNothingThere) {

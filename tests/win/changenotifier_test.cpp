@@ -8,6 +8,7 @@
 
 #include <tlhelp32.h>
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <thread>
@@ -178,15 +179,63 @@ TEST_F(ChangeNotifierTest, DisabledOrPointedElsewhereNothingIsReported) {
     WriteFile(Path(L"Other\\new.jpg"));
     EXPECT_TRUE(watch.WaitForCall(1)) << "the folder watched now";
 
-    // No folder, or one that does not exist: nothing watched, nothing reported, nothing raised.
+    // No folder: nothing watched, nothing reported, nothing raised.
     watch.calls = 0;
     watch.notifier.SetDirectory("");
     WriteFile(Path(L"Other\\no-folder.jpg"));
-    watch.notifier.SetDirectory(Utf8(Path(L"Missing")));
-    CreateDirectoryW(Path(L"Missing").c_str(), nullptr);
-    WriteFile(Path(L"Missing\\late.jpg"));
     wintest::PumpFor(400);
     EXPECT_EQ(watch.calls, 0);
+}
+
+// The watched folder missing at first, taken away, made again: the nearest existing folder above it is
+// watched until it is there, its coming and its going are changes, and then so is everything below it.
+// (It is moved away rather than deleted: a folder the watch holds open is only marked for deletion
+// under Wine and older Windows, and goes when the watch lets go of it.)
+TEST_F(ChangeNotifierTest, PicksTheFolderUpWhenItComesBack) {
+    Counting watch(Utf8(Path(L"Card\\DCIM")));
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        bool reported;
+    } steps[] = {
+        {"nothing yet", [] {}, false},
+        {"a file beside it", [&] { WriteFile(Path(L"beside.jpg")); }, false},
+        {"the folder and its parent made",
+         [&] {
+             CreateDirectoryW(Path(L"Card").c_str(), nullptr);
+             CreateDirectoryW(Path(L"Card\\DCIM").c_str(), nullptr);
+         },
+         true},
+        {"a file in it", [&] { WriteFile(Path(L"Card\\DCIM\\a.jpg")); }, true},
+        {"the folder moved away", [&] { MoveFileW(Path(L"Card").c_str(), Path(L"Other\\Card").c_str()); },
+         true},
+        {"a file in the moved folder", [&] { WriteFile(Path(L"Other\\Card\\DCIM\\c.jpg")); }, false},
+        {"the folder made again",
+         [&] {
+             CreateDirectoryW(Path(L"Card").c_str(), nullptr);
+             CreateDirectoryW(Path(L"Card\\DCIM").c_str(), nullptr);
+         },
+         true},
+        {"a file in it again", [&] { WriteFile(Path(L"Card\\DCIM\\b.jpg")); }, true},
+    };
+    for (const auto& step : steps) {
+        wintest::PumpFor(200); // the reports of the step before
+        const int before = watch.calls;
+        step.change();
+        if (step.reported)
+            EXPECT_TRUE(watch.WaitForCall(before + 1)) << step.what;
+        else {
+            wintest::PumpFor(1500); // longer than the watch's own second look
+            EXPECT_EQ(watch.calls, before) << step.what;
+        }
+    }
+
+    // Switched on again, the watch reports the folder it finds: what happened meanwhile went unseen.
+    watch.notifier.SetEnabled(false);
+    wintest::PumpFor(200);
+    const int before = watch.calls;
+    watch.notifier.SetEnabled(true);
+    EXPECT_TRUE(watch.WaitForCall(before + 1)) << "switched on again";
 }
 
 TEST_F(ChangeNotifierTest, DestructionStopsTheWorkerAndDropsAPendingReport) {
