@@ -150,7 +150,9 @@ TEST_F(AddingFolder, SubfoldersDuplicatesAndTheMask) {
     EXPECT_EQ(Listed().mid(6), Listed().mid(0, 6));
 }
 
-TEST_F(AddingFolder, ANameThatIsNotUtf8IsAddedOnceWithoutHarm) {
+// A name that is not UTF-8 cannot be stored so that it names its file again: the search leaves it
+// out, and the rest of the folder comes in as usual.
+TEST_F(AddingFolder, ANameThatIsNotUtf8IsLeftOutWithoutHarm) {
     Files(Dir(), {"good.jpg"});
     // Made with the bytes themselves: Qt would turn the name into UTF-8.
     const QByteArray raw = QFile::encodeName(Dir()) + "odd\xff\xfe.jpg";
@@ -160,7 +162,7 @@ TEST_F(AddingFolder, ANameThatIsNotUtf8IsAddedOnceWithoutHarm) {
     AddFolder(pictures.path(), "*.jpg", false, false);
     AddFolder(pictures.path(), "*.jpg", false, false);
     ::unlink(raw.constData());
-    EXPECT_EQ(Listed().size(), 2);
+    EXPECT_EQ(Listed(), QStringList{Dir() + "good.jpg"});
     EXPECT_TRUE(boxes.Boxes.isEmpty());
 }
 
