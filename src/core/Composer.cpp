@@ -14,9 +14,21 @@
 #include <QPainter>
 #include <QSaveFile>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
 
 const char kWallpaperName[] = "xqb_wallpaper.bmp";
+
+// A change works with bitmaps of tens of megabytes; freed, the allocator keeps most of that for later
+// instead of giving it back, and a program that waits in the tray for hours would hold it all day.
+void ReturnFreedMemory() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
 
 void Save(const QImage& bitmap, const QString& fileName) {
     // Written beside the old wallpaper and renamed over it, so the desktop never gets half a file.
@@ -107,6 +119,7 @@ QString ChangeWallpaper(const QString& path, tConfig& config) {
         }
     }
 
+    ReturnFreedMemory();
     SetDesktopWallpaper(style, 0, 0);
     return error;
 }
