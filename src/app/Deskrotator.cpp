@@ -4,6 +4,7 @@
 #include "Messages.h"
 #include "Schedule.h"
 #include "Startup.h"
+#include "platform/SessionBus.h"
 #include "tConfig.h"
 #include "uData.h"
 
@@ -39,6 +40,7 @@ bool DisplayAvailable() {
 
 int main(int argc, char* argv[]) {
     if (!DisplayAvailable()) return 1;
+    platform::UseSessionBusOnlyWhenPresent();
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setApplicationName(AppConfig.AppTitle);
