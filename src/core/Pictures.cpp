@@ -126,6 +126,17 @@ struct JpegJob {
         }
     }
 
+    // The resolution the file gives, as the image plugins take it (dots per inch or per centimetre).
+    void SetDensity(int unit, int x, int y) noexcept {
+        if (unit == 1) {
+            Bitmap.setDotsPerMeterX(int(100. * x / 2.54));
+            Bitmap.setDotsPerMeterY(int(100. * y / 2.54));
+        } else if (unit == 2) {
+            Bitmap.setDotsPerMeterX(100 * x);
+            Bitmap.setDotsPerMeterY(100 * y);
+        }
+    }
+
     void CopyRow(int from, int to) noexcept {
         std::memcpy(Bitmap.scanLine(to), Bitmap.constScanLine(from), static_cast<size_t>(Bitmap.width()) * 3);
     }
@@ -159,6 +170,7 @@ bool DecodeJpeg(JpegJob& job) {
         jpeg_destroy_decompress(&info);
         return false;
     }
+    job.SetDensity(info.density_unit, info.X_density, info.Y_density);
     jpeg_start_decompress(&info);
     const int rows = job.Bitmap.height();
     if (job.SourceRows.empty()) {

@@ -55,6 +55,8 @@ QByteArray EncodeJpeg(const QImage& picture, const JpegOptions& options) {
     info.in_color_space =
         options.kind == Kind::Colour ? JCS_RGB : options.kind == Kind::Grey ? JCS_GRAYSCALE : JCS_CMYK;
     jpeg_set_defaults(&info);
+    info.density_unit = 1; // 72 dots per inch
+    info.X_density = info.Y_density = 72;
     jpeg_set_quality(&info, 90, TRUE);
     if (options.kind == Kind::Colour) {
         info.comp_info[0].h_samp_factor = options.hSampling;
@@ -173,6 +175,7 @@ TEST_F(Pictures, JpegsOfEveryKindDecodeTo24BitsWithThePluginsPixelsAndThumbnails
         EXPECT_EQ(bitmap.format(), kBitmap24Format);
         EXPECT_EQ(bitmap.size(), c.size);
         EXPECT_TRUE(bitmap == reference);
+        EXPECT_EQ(bitmap.dotsPerMeterX(), reference.dotsPerMeterX());
         EXPECT_TRUE(ReadPicture(path, "jpeg") == reference);
 
         for (const QSize thumb : {QSize(131, 90), QSize(7, 500)}) {
