@@ -8,6 +8,7 @@
 #include <QImageReader>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <csetjmp>
 #include <cstdio>
@@ -71,8 +72,9 @@ void JpegProgress(j_common_ptr cinfo) {
 // Everything of one decoding that is C++: it lives outside the function that calls setjmp, so a jump
 // back from inside the library skips no constructor or destructor.
 struct JpegJob {
-    const uchar* Data = nullptr;
-    size_t Size = 0;
+    // Read as the decoder goes: a file is never mapped into memory, where another program cutting it
+    // short while it is decoded would end this one.
+    FILE* File = nullptr;
     // Thumbnail: the rows and columns of a Nearest resampling to this size; empty for the whole picture.
     QSize Thumbnail;
 
@@ -142,7 +144,7 @@ struct JpegJob {
     }
 };
 
-// Decodes job.Data into job.Bitmap. Only plain C objects live in this frame (see JpegJob).
+// Decodes job.File into job.Bitmap. Only plain C objects live in this frame (see JpegJob).
 bool DecodeJpeg(JpegJob& job) {
     jpeg_decompress_struct info;
     JpegErrorManager errors;
@@ -160,7 +162,7 @@ bool DecodeJpeg(JpegJob& job) {
     jpeg_create_decompress(&info);
     info.progress = &progress;
     info.mem->max_memory_to_use = static_cast<long>(std::min<qint64>(AllocationLimitBytes(), LONG_MAX));
-    jpeg_mem_src(&info, job.Data, static_cast<unsigned long>(job.Size));
+    jpeg_stdio_src(&info, job.File);
     jpeg_read_header(&info, TRUE);
     // The library converts every colour space to blue, green, red but CMYK (and YCCK, which it turns
     // into CMYK); those rows are converted here.
@@ -204,20 +206,13 @@ bool DecodeJpeg(JpegJob& job) {
 }
 
 QImage ReadJpeg(const QString& fileName, QSize thumbnail, QSize* pictureSize) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) throw EConvertError(file.errorString());
     JpegJob job;
     job.Thumbnail = thumbnail;
-    QByteArray bytes;
-    if (const uchar* mapped = file.size() > 0 ? file.map(0, file.size()) : nullptr) {
-        job.Data = mapped;
-        job.Size = static_cast<size_t>(file.size());
-    } else {
-        bytes = file.readAll();
-        job.Data = reinterpret_cast<const uchar*>(bytes.constData());
-        job.Size = static_cast<size_t>(bytes.size());
-    }
-    if (!DecodeJpeg(job)) throw EConvertError(job.Error);
+    job.File = std::fopen(QFile::encodeName(fileName).constData(), "rb");
+    if (!job.File) throw EConvertError(QString::fromLocal8Bit(std::strerror(errno)));
+    const bool decoded = DecodeJpeg(job);
+    std::fclose(job.File);
+    if (!decoded) throw EConvertError(job.Error);
     if (pictureSize) *pictureSize = job.PictureSize;
     return std::move(job.Bitmap);
 }
