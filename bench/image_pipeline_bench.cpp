@@ -1,11 +1,24 @@
-// The image pipeline against the tools a user would pick instead, measured side by side in one run:
-//   - ResampleBitmap 6000 x 4000 -> 3840 x 2160 for each filter, and libvips' vips_resize (Lanczos3)
-//     on the same decoded picture (built only when libvips is found);
-//   - one whole composition (decode a 24-megapixel JPEG, smart fit to a 3840 x 2160 screen, Lanczos,
-//     calendar, save the bitmap) and the same file through the `vips resize` and ImageMagick
-//     `convert -filter Lanczos -resize` command lines;
+// The image pipeline side by side with the tools a user would pick instead, in one run. Every figure
+// is a comparison of two sides doing the same work: each sample runs both, in alternating order, and
+// the ratio (ours / reference) is taken per sample; the median and the range of the ratios are
+// printed, with the median times of each side.
+//
+//   - ResampleBitmap Lanczos 6000 x 4000 -> 3840 x 2160 against vips_affine with a bicubic
+//     interpolator (the same 4 x 4 window) and against vips_resize Lanczos3 (whose kernel widens to
+//     about 10 taps per axis at this scale: more work than ours), on the same decoded picture;
+//   - the JPEG decode into the 24-bit bitmap against the image plugins' decode and conversion;
+//   - a thumbnail (131 x 90, Nearest) of a 24-megapixel JPEG against its full decode;
+//   - the whole composition (decode a 23-megapixel JPEG, smart fit to 3840 x 2160 with Lanczos, save
+//     the BMP) against: the bare libjpeg-turbo decode plus ResampleBitmap; libvips doing the same in
+//     this process and writing the same BMP file the same way; and, as separate processes that pay the
+//     same start-up, the `vips resize` and ImageMagick `convert` command lines against the same
+//     composition run as a command of its own. The issue's figure against `vips resize` is also
+//     given with our side in this process, as a user of the program sees it;
 //   - the peak memory of one composition, against the decoded picture's size.
+//
 // bench/setup-image-bench installs libvips and ImageMagick; the program does not depend on them.
+// Usage: image_pipeline_bench [samples]   (default 7)
+//
 // GLib (under libvips) uses "signals" as a name, which Qt defines as a keyword: include it first.
 #ifdef KELBO_HAVE_VIPS
 #include <vips/vips.h>
@@ -14,32 +27,103 @@
 #include "Composer.h"
 #include "DesktopBackend.h"
 #include "Messages.h"
+#include "Pictures.h"
 #include "ScreenSize.h"
 #include "VCLImageUtils.h"
 #include "tConfig.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QProcess>
-#include <QStandardPaths>
+#include <QSaveFile>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <random>
 #include <sys/resource.h>
+#include <vector>
+
+#ifdef KELBO_HAVE_TURBOJPEG
+#include <turbojpeg.h>
+#endif
 
 namespace {
 
 QTemporaryDir* workDir = nullptr;
-QString photo24;  // 6400 x 3600 JPEG: smart fit makes it exactly 3840 x 2160, so the calendar is drawn
-QString photo6k;  // 6000 x 4000 JPEG for the resampler comparison
-QImage decoded6k; // its decoded 24-bit bitmap
+QString photo24; // 6400 x 3600 JPEG: smart fit makes it exactly 3840 x 2160
+QString photo6k; // 6000 x 4000 JPEG, a 24-megapixel photo
+QImage decoded6k;
+int samples = 7;
 
 class NoDesktop : public IDesktopBackend {
 public:
     void SetWallpaper(const platform::DesktopValues&) override {}
 } noDesktop;
+
+// ---------------------------------------------------------------------------------------------------
+// The side-by-side runner
+
+struct Side {
+    QString name;
+    std::function<bool()> run; // false: the side failed (the comparison is then reported as such)
+};
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// Runs both sides once unmeasured (files in the page cache, libraries loaded), then `samples` times
+// each, alternating which goes first. limit > 0: the ratio the issue asks for at most.
+void Compare(const QString& title, const Side& ours, const Side& reference, double limit = 0) {
+    std::printf("\n%s\n", qUtf8Printable(title));
+    std::fflush(stdout);
+    for (const Side* side : {&ours, &reference}) {
+        if (!side->run()) {
+            std::printf("  not compared: %s failed\n", qUtf8Printable(side->name));
+            return;
+        }
+    }
+    std::vector<double> oursMs, referenceMs, ratios;
+    auto time = [](const Side& side) {
+        QElapsedTimer timer;
+        timer.start();
+        const bool ok = side.run();
+        return ok ? timer.nsecsElapsed() / 1e6 : -1.0;
+    };
+    for (int i = 0; i < samples; ++i) {
+        double a, b;
+        if (i % 2 == 0) {
+            a = time(ours);
+            b = time(reference);
+        } else {
+            b = time(reference);
+            a = time(ours);
+        }
+        if (a < 0 || b < 0) {
+            std::printf("  a sample failed\n");
+            return;
+        }
+        oursMs.push_back(a);
+        referenceMs.push_back(b);
+        ratios.push_back(a / b);
+    }
+    const double ratio = Median(ratios);
+    std::printf("  %-58s %9.1f ms\n", qUtf8Printable(ours.name), Median(oursMs));
+    std::printf("  %-58s %9.1f ms\n", qUtf8Printable(reference.name), Median(referenceMs));
+    std::printf("  ratio %.2f (%d samples: %.2f to %.2f)", ratio, samples,
+                *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()));
+    if (limit > 0) std::printf("   limit %.2f: %s", limit, ratio <= limit ? "met" : "NOT MET");
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The work
 
 // A photo-like picture: smooth colour fields, edges and fine noise, saved as a quality 92 JPEG.
 QString MakePhoto(int width, int height, const QString& name) {
@@ -60,13 +144,7 @@ QString MakePhoto(int width, int height, const QString& name) {
     return file;
 }
 
-QImage Decode(const QString& file) {
-    QImageReader reader(file, "jpeg");
-    reader.setAutoDetectImageFormat(false);
-    return reader.read().convertToFormat(kBitmap24Format);
-}
-
-void ConfigureComposition() {
+void ConfigureComposition(bool calendar) {
     SetDefaultMessages();
     SetScreenSize(QSize(3840, 2160));
     SetDesktopBackend(&noDesktop);
@@ -74,7 +152,7 @@ void ConfigureComposition() {
     AppConfig.WallpaperPosition = 4;
     AppConfig.WallpaperResample = rfLanczos;
     AppConfig.WallpaperResampleMinPercent = 80;
-    AppConfig.WallpaperShowCalendar = true;
+    AppConfig.WallpaperShowCalendar = calendar;
     AppConfig.CalPosition = 8;
     AppConfig.CalWidth = AppConfig.CalTextboxWidth = 420;
     AppConfig.CalHeight = AppConfig.CalTextboxHeight = 320;
@@ -91,92 +169,134 @@ void ConfigureComposition() {
     }
 }
 
-void BM_ResampleBitmap(benchmark::State& state) {
-    const auto filter = static_cast<uint8_t>(state.range(0));
-    for (auto _ : state) {
-        QImage bitmap = decoded6k;
-        ResampleBitmap(bitmap, 3840, 2160, filter);
-        benchmark::DoNotOptimize(bitmap.constBits());
-    }
+bool Compose(const QString& file) {
+    const QString error = ChangeWallpaper(file, AppConfig);
+    if (!error.isEmpty()) std::printf("  composition failed: %s\n", qUtf8Printable(error));
+    return error.isEmpty();
 }
-BENCHMARK(BM_ResampleBitmap)->DenseRange(0, 8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-#ifdef KELBO_HAVE_VIPS
-void BM_VipsResizeLanczos3(benchmark::State& state) {
-    const QImage& source = decoded6k;
-    for (auto _ : state) {
-        VipsImage* in = vips_image_new_from_memory(source.constBits(), source.sizeInBytes(), source.width(),
-                                                   source.height(), 3, VIPS_FORMAT_UCHAR);
-        // Rows of a BGR888 QImage are 4-byte aligned; 6000 * 3 already is.
-        VipsImage* out = nullptr;
-        if (vips_resize(in, &out, 3840.0 / 6000.0, "vscale", 2160.0 / 4000.0, "kernel", VIPS_KERNEL_LANCZOS3,
-                        nullptr) != 0) {
-            state.SkipWithError(vips_error_buffer());
-            g_object_unref(in);
-            break;
+// The same BMP file as the composer writes, the same way (rows straight from memory, bottom row
+// first, through a file that is synced and renamed into place), from libvips' red, green, blue rows.
+bool SaveBmp(const uchar* rgb, int width, int height, const QString& fileName) {
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    const qint64 rowBytes = (qint64{width} * 3 + 3) & ~qint64{3};
+    QByteArray header(54, '\0');
+    auto put = [&header](int at, quint32 value, int bytes) {
+        for (int i = 0; i < bytes; ++i) header[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+    };
+    header[0] = 'B';
+    header[1] = 'M';
+    put(2, static_cast<quint32>(54 + rowBytes * height), 4);
+    put(10, 54, 4);
+    put(14, 40, 4);
+    put(18, static_cast<quint32>(width), 4);
+    put(22, static_cast<quint32>(height), 4);
+    put(26, 1, 2);
+    put(28, 24, 2);
+    put(34, static_cast<quint32>(rowBytes * height), 4);
+    put(38, 3780, 4);
+    put(42, 3780, 4);
+    file.write(header);
+    QByteArray row(rowBytes, '\0');
+    for (int y = height - 1; y >= 0; --y) {
+        const uchar* in = rgb + static_cast<size_t>(y) * width * 3;
+        for (int x = 0; x < width; ++x) {
+            row[3 * x] = static_cast<char>(in[3 * x + 2]);
+            row[3 * x + 1] = static_cast<char>(in[3 * x + 1]);
+            row[3 * x + 2] = static_cast<char>(in[3 * x]);
         }
-        size_t size = 0;
-        void* pixels = vips_image_write_to_memory(out, &size);
-        benchmark::DoNotOptimize(pixels);
-        g_free(pixels);
-        g_object_unref(out);
-        g_object_unref(in);
+        if (file.write(row) != rowBytes) return false;
     }
+    return file.commit();
 }
-BENCHMARK(BM_VipsResizeLanczos3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+QByteArray ReadAll(const QString& fileName) {
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+#ifdef KELBO_HAVE_TURBOJPEG
+// libjpeg-turbo with nothing around it: the file's bytes decoded into a 24-bit bitmap.
+QImage BareDecode(const QString& fileName) {
+    const QByteArray bytes = ReadAll(fileName);
+    tjhandle handle = tjInitDecompress();
+    int width = 0, height = 0, subsampling = 0, colourspace = 0;
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
+    QImage bitmap;
+    if (tjDecompressHeader3(handle, data, static_cast<unsigned long>(bytes.size()), &width, &height,
+                            &subsampling, &colourspace) == 0) {
+        bitmap = QImage(width, height, kBitmap24Format);
+        if (tjDecompress2(handle, data, static_cast<unsigned long>(bytes.size()), bitmap.bits(), width,
+                          static_cast<int>(bitmap.bytesPerLine()), height, TJPF_BGR, 0) != 0)
+            bitmap = QImage();
+    }
+    tjDestroy(handle);
+    return bitmap;
+}
 #endif
 
-void BM_ComposeWallpaper(benchmark::State& state) {
-    ConfigureComposition();
-    for (auto _ : state) {
-        const QString error = ChangeWallpaper(photo24, AppConfig);
-        if (!error.isEmpty()) state.SkipWithError(error.toUtf8().constData());
+#ifdef KELBO_HAVE_VIPS
+VipsImage* FromBitmap(const QImage& bitmap) {
+    // Rows of a BGR888 QImage are 4-byte aligned; 6000 * 3 already is.
+    return vips_image_new_from_memory(bitmap.constBits(), static_cast<size_t>(bitmap.sizeInBytes()), bitmap.width(),
+                                      bitmap.height(), 3, VIPS_FORMAT_UCHAR);
+}
+
+// Runs one operation on the decoded 6000 x 4000 picture and takes its pixels out to memory.
+bool VipsToMemory(const std::function<int(VipsImage*, VipsImage**)>& operation) {
+    VipsImage* in = FromBitmap(decoded6k);
+    VipsImage* out = nullptr;
+    const bool ok = operation(in, &out) == 0;
+    if (ok) {
+        size_t size = 0;
+        void* pixels = vips_image_write_to_memory(out, &size);
+        g_free(pixels);
+        g_object_unref(out);
+    } else {
+        std::printf("  libvips: %s\n", vips_error_buffer());
+        vips_error_clear();
     }
+    g_object_unref(in);
+    return ok;
 }
-BENCHMARK(BM_ComposeWallpaper)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Runs a command line tool once per iteration; skipped when the tool is not installed.
-void RunTool(benchmark::State& state, const QString& program, const QStringList& arguments,
-             const char* versionMarker) {
-    QProcess probe;
-    probe.start(program, {QStringLiteral("-version")});
-    probe.waitForFinished(10000);
-    if (!probe.readAll().contains(versionMarker)) {
-        state.SkipWithError("tool not installed (run bench/setup-image-bench)");
-        for (auto _ : state) {
-        }
-        return;
+// The composition as libvips does it in this process, saved through the composer's BMP writer.
+bool VipsCompose(const QString& fileName) {
+    VipsImage* in = vips_image_new_from_file(fileName.toUtf8().constData(), "access", VIPS_ACCESS_SEQUENTIAL,
+                                             nullptr);
+    if (!in) return false;
+    VipsImage* out = nullptr;
+    bool ok = vips_resize(in, &out, 3840.0 / in->Xsize, "vscale", 2160.0 / in->Ysize, "kernel",
+                          VIPS_KERNEL_LANCZOS3, nullptr) == 0;
+    if (ok) {
+        size_t size = 0;
+        void* pixels = vips_image_write_to_memory(out, &size);
+        ok = SaveBmp(static_cast<const uchar*>(pixels), out->Xsize, out->Ysize,
+                     workDir->filePath(QStringLiteral("vips-inprocess.bmp")));
+        g_free(pixels);
+        g_object_unref(out);
     }
-    for (auto _ : state) {
-        QProcess process;
-        process.start(program, arguments);
-        if (!process.waitForFinished(120000) || process.exitCode() != 0) {
-            state.SkipWithError(process.readAllStandardError().constData());
-            break;
-        }
+    g_object_unref(in);
+    return ok;
+}
+#endif
+
+// A command line tool run once; false when it is missing or fails.
+bool RunTool(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0) {
+        std::printf("  %s failed: %s\n", qUtf8Printable(program), process.readAllStandardError().constData());
+        return false;
     }
+    return true;
 }
 
-void BM_VipsResizeCommand(benchmark::State& state) {
-    // 6400 x 3600 -> 3840 x 2160 with the default Lanczos3 kernel, written as a BMP like the composer.
-    RunTool(state, QStringLiteral("/usr/bin/vips"),
-            {QStringLiteral("resize"), photo24, workDir->filePath(QStringLiteral("vips.bmp")),
-             QStringLiteral("0.6")},
-            "vips");
-}
-BENCHMARK(BM_VipsResizeCommand)->Unit(benchmark::kMillisecond)->UseRealTime();
+// ---------------------------------------------------------------------------------------------------
+// Peak memory of one composition (in a process of its own)
 
-void BM_ImageMagickConvert(benchmark::State& state) {
-    RunTool(state, QStringLiteral("/usr/bin/convert"),
-            {photo24, QStringLiteral("-filter"), QStringLiteral("Lanczos"), QStringLiteral("-resize"),
-             QStringLiteral("3840x2160!"),
-             QStringLiteral("BMP3:") + workDir->filePath(QStringLiteral("magick.bmp"))},
-            "ImageMagick");
-}
-BENCHMARK(BM_ImageMagickConvert)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// The peak resident size (VmHWM) in KiB. Linux carries the high-water mark across exec, so the
-// child process resets it first (ResetPeakRss).
 long PeakRssKiB() {
     QFile status(QStringLiteral("/proc/self/status"));
     if (status.open(QIODevice::ReadOnly))
@@ -192,22 +312,17 @@ void ResetPeakRss() {
     if (clear.open(QIODevice::WriteOnly)) clear.write("5");
 }
 
-// One composition in a process of its own (so that making the test pictures does not raise the
-// high-water mark first): the growth of the peak resident size over what the process held before,
-// against the decoded picture's size.
 int ComposeOnceAndReport(const QString& file) {
-    ConfigureComposition();
+    ConfigureComposition(true);
     ResetPeakRss();
     const long before = PeakRssKiB();
     const QString error = ChangeWallpaper(file, AppConfig);
     const long after = PeakRssKiB();
     const double decoded24 = 6400.0 * 3600 * 3 / 1024;
-    const double decoded32 = 6400.0 * 3600 * 4 / 1024;
-    std::printf("Peak memory of one composition: %.1f MiB above the %.1f MiB held before%s%s\n"
-                "  = %.2f x the decoded 24-bit picture (%.1f MiB), %.2f x the 32-bit decode (%.1f MiB)\n",
-                (after - before) / 1024.0, before / 1024.0,
-                error.isEmpty() ? "" : ", error: ", error.toUtf8().constData(), (after - before) / decoded24,
-                decoded24 / 1024, (after - before) / decoded32, decoded32 / 1024);
+    std::printf("\nPeak memory of one composition (calendar drawn): %.1f MiB above the %.1f MiB held before%s%s\n"
+                "  = %.2f x the decoded 24-bit picture (%.1f MiB)\n",
+                (after - before) / 1024.0, before / 1024.0, error.isEmpty() ? "" : ", error: ",
+                error.toUtf8().constData(), (after - before) / decoded24, decoded24 / 1024);
     return error.isEmpty() ? 0 : 1;
 }
 
@@ -219,22 +334,121 @@ int main(int argc, char** argv) {
     QImageReader::setAllocationLimit(1024);
     QTemporaryDir dir;
     workDir = &dir;
+    // The composition as a command of its own, for the comparisons with command-line tools.
+    if (argc == 3 && QByteArray(argv[1]) == "--compose") {
+        ConfigureComposition(false);
+        return ChangeWallpaper(QString::fromLocal8Bit(argv[2]), AppConfig).isEmpty() ? 0 : 1;
+    }
     if (argc == 3 && QByteArray(argv[1]) == "--compose-once")
         return ComposeOnceAndReport(QString::fromLocal8Bit(argv[2]));
+    if (argc == 2) samples = std::max(1, QByteArray(argv[1]).toInt());
 
-    photo24 = MakePhoto(6400, 3600, QStringLiteral("photo-24mp.jpg"));
-    photo6k = MakePhoto(6000, 4000, QStringLiteral("photo-6000x4000.jpg"));
-    QProcess once;
-    once.setProcessChannelMode(QProcess::ForwardedChannels);
-    once.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--compose-once"), photo24});
-    once.waitForFinished(120000);
-
-    decoded6k = Decode(photo6k);
+    photo24 = MakePhoto(6400, 3600, QStringLiteral("photo-23mp.jpg"));
+    photo6k = MakePhoto(6000, 4000, QStringLiteral("photo-24mp.jpg"));
+    decoded6k = ReadBitmap24(photo6k, "jpeg");
+    std::printf("Image pipeline, side by side (ratio = ours / reference per sample; median of %d samples)\n",
+                samples);
 #ifdef KELBO_HAVE_VIPS
     if (VIPS_INIT(argv[0])) return 1;
+    vips_cache_set_max(0); // every sample does the work again
 #endif
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+
+    // Resampling, the same decoded picture on both sides.
+    const Side resample{QStringLiteral("ResampleBitmap Lanczos"), [] {
+                            QImage bitmap = decoded6k;
+                            return ResampleBitmap(bitmap, 3840, 2160, rfLanczos);
+                        }};
+#ifdef KELBO_HAVE_VIPS
+    Compare(QStringLiteral("Resample 6000 x 4000 -> 3840 x 2160, the same 4 x 4 window"), resample,
+            {QStringLiteral("vips_affine, bicubic interpolator"), [] {
+                 return VipsToMemory([](VipsImage* in, VipsImage** out) {
+                     VipsInterpolate* bicubic = vips_interpolate_new("bicubic");
+                     const int result = vips_affine(in, out, 3840.0 / 6000.0, 0, 0, 2160.0 / 4000.0, "interpolate",
+                                                    bicubic, nullptr);
+                     g_object_unref(bicubic);
+                     return result;
+                 });
+             }});
+    Compare(QStringLiteral("Resample 6000 x 4000 -> 3840 x 2160, Lanczos3 widened to ~10 taps (more work)"),
+            resample, {QStringLiteral("vips_resize, Lanczos3"), [] {
+                           return VipsToMemory([](VipsImage* in, VipsImage** out) {
+                               return vips_resize(in, out, 3840.0 / 6000.0, "vscale", 2160.0 / 4000.0, "kernel",
+                                                  VIPS_KERNEL_LANCZOS3, nullptr);
+                           });
+                       }});
+#else
+    std::printf("\n(libvips comparisons left out: run bench/setup-image-bench, then cmake again)\n");
+#endif
+
+    // Decoding.
+    Compare(QStringLiteral("JPEG decode of a 24-megapixel photo into the 24-bit bitmap"),
+            {QStringLiteral("ReadBitmap24 (libjpeg-turbo into 24 bits)"),
+             [] { return !ReadBitmap24(photo6k, "jpeg").isNull(); }},
+            {QStringLiteral("image plugin decode, then conversion to 24 bits"), [] {
+                 QImageReader reader(photo6k, "jpeg");
+                 reader.setAutoDetectImageFormat(false);
+                 return !reader.read().convertToFormat(kBitmap24Format).isNull();
+             }});
+    {
+        QImage expected = decoded6k;
+        ResampleBitmap(expected, 131, 90, rfNearest);
+        const bool same = ReadThumbnail24(photo6k, "jpeg", QSize(131, 90), nullptr) == expected;
+        Compare(QStringLiteral("Thumbnail 131 x 90 of a 24-megapixel photo (pixels identical to the full decode "
+                               "resampled: %1)")
+                    .arg(same ? QStringLiteral("yes") : QStringLiteral("NO")),
+                {QStringLiteral("ReadThumbnail24"),
+                 [] { return !ReadThumbnail24(photo6k, "jpeg", QSize(131, 90), nullptr).isNull(); }},
+                {QStringLiteral("ReadBitmap24 (the full decode)"), [] { return !ReadBitmap24(photo6k, "jpeg").isNull(); }},
+                0.6);
+    }
+
+    // The whole composition: decode, smart fit to the screen with Lanczos, save the BMP.
+    ConfigureComposition(false);
+    const Side compose{QStringLiteral("ChangeWallpaper (in this process)"), [] { return Compose(photo24); }};
+#ifdef KELBO_HAVE_TURBOJPEG
+    Compare(QStringLiteral("Composition of a 23-megapixel JPEG for 3840 x 2160, Lanczos: against its two big steps "
+                           "done bare"),
+            compose, {QStringLiteral("bare libjpeg-turbo decode + ResampleBitmap Lanczos"), [] {
+                          QImage bitmap = BareDecode(photo24);
+                          return ResampleBitmap(bitmap, 3840, 2160, rfLanczos);
+                      }},
+            1.3);
+#endif
+#ifdef KELBO_HAVE_VIPS
+    Compare(QStringLiteral("Composition, both in this process, writing the same BMP file the same way"), compose,
+            {QStringLiteral("libvips load + vips_resize Lanczos3 + BMP"), [] { return VipsCompose(photo24); }});
+#endif
+    const QString self = QCoreApplication::applicationFilePath();
+    const Side composeCommand{QStringLiteral("the composition as a command"), [self] {
+                                  return RunTool(self, {QStringLiteral("--compose"), photo24});
+                              }};
+    const Side vipsCommand{QStringLiteral("vips resize (command line)"), [] {
+                               return RunTool(QStringLiteral("/usr/bin/vips"),
+                                              {QStringLiteral("resize"), photo24,
+                                               workDir->filePath(QStringLiteral("vips.bmp")), QStringLiteral("0.6")});
+                           }};
+    if (QFile::exists(QStringLiteral("/usr/bin/vips"))) {
+        Compare(QStringLiteral("Composition against `vips resize` on the same file, both as commands"),
+                composeCommand, vipsCommand, 0.6);
+        Compare(QStringLiteral("Composition in the running program against `vips resize` on the same file"), compose,
+                vipsCommand, 0.6);
+    } else {
+        std::printf("\n(`vips resize` left out: run bench/setup-image-bench)\n");
+    }
+    if (QFile::exists(QStringLiteral("/usr/bin/convert")))
+        Compare(QStringLiteral("Composition against ImageMagick `convert -filter Lanczos -resize`, both as commands"),
+                composeCommand, {QStringLiteral("convert (command line)"), [] {
+                                     return RunTool(QStringLiteral("/usr/bin/convert"),
+                                                    {photo24, QStringLiteral("-filter"), QStringLiteral("Lanczos"),
+                                                     QStringLiteral("-resize"), QStringLiteral("3840x2160!"),
+                                                     QStringLiteral("BMP3:") +
+                                                         workDir->filePath(QStringLiteral("magick.bmp"))});
+                                 }});
+
+    // Peak memory, in a process of its own so that making the test pictures does not count.
+    QProcess once;
+    once.setProcessChannelMode(QProcess::ForwardedChannels);
+    once.start(self, {QStringLiteral("--compose-once"), photo24});
+    once.waitForFinished(120000);
     return 0;
 }

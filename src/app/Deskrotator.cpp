@@ -6,6 +6,7 @@
 #include "Schedule.h"
 #include "Startup.h"
 #include "platform/EndSession.h"
+#include "platform/SessionBus.h"
 #include "tConfig.h"
 #include "uData.h"
 
@@ -59,6 +60,7 @@ void StartUp() {
 
 int main(int argc, char* argv[]) {
     if (!DisplayAvailable()) return 1;
+    platform::UseSessionBusOnlyWhenPresent();
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setApplicationName(AppConfig.AppTitle);

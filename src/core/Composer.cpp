@@ -13,17 +13,64 @@
 #include <QImageWriter>
 #include <QPainter>
 #include <QSaveFile>
+#include <cstring>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 
 const char kWallpaperName[] = "xqb_wallpaper.bmp";
 
+// A change works with bitmaps of tens of megabytes; freed, the allocator keeps most of that for later
+// instead of giving it back, and a program that waits in the tray for hours would hold it all day.
+void ReturnFreedMemory() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
+void PutLE(char* at, quint32 value, int bytes) {
+    for (int i = 0; i < bytes; ++i) at[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+// A 24-bit bitmap's rows already hold blue, green, red, as a BMP file does: they are written as they
+// are, bottom row first, with the header the image plugins' writer gives (the same bytes, without
+// its conversion of the whole picture to 32 bits first).
+void WriteBmp24(QIODevice& file, const QImage& bitmap) {
+    const qint64 rowBytes = (qint64{bitmap.width()} * 3 + 3) & ~qint64{3};
+    const qint64 imageBytes = rowBytes * bitmap.height();
+    if (54 + imageBytes > 0xFFFFFFFFLL) throw EInOutError(QStringLiteral("The bitmap is too large for a BMP file"));
+    char header[54] = {'B', 'M'};
+    PutLE(header + 2, static_cast<quint32>(54 + imageBytes), 4);
+    PutLE(header + 10, 54, 4);
+    PutLE(header + 14, 40, 4);
+    PutLE(header + 18, static_cast<quint32>(bitmap.width()), 4);
+    PutLE(header + 22, static_cast<quint32>(bitmap.height()), 4);
+    PutLE(header + 26, 1, 2);
+    PutLE(header + 28, 24, 2);
+    PutLE(header + 34, static_cast<quint32>(imageBytes), 4);
+    PutLE(header + 38, static_cast<quint32>(bitmap.dotsPerMeterX()), 4);
+    PutLE(header + 42, static_cast<quint32>(bitmap.dotsPerMeterY()), 4);
+    if (file.write(header, sizeof header) != sizeof header) throw EInOutError(file.errorString());
+    QByteArray row(rowBytes, '\0');
+    for (int y = bitmap.height() - 1; y >= 0; --y) {
+        std::memcpy(row.data(), bitmap.constScanLine(y), static_cast<size_t>(bitmap.width()) * 3);
+        if (file.write(row) != rowBytes) throw EInOutError(file.errorString());
+    }
+}
+
 void Save(const QImage& bitmap, const QString& fileName) {
     // Written beside the old wallpaper and renamed over it, so the desktop never gets half a file.
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly)) throw EInOutError(file.errorString());
-    QImageWriter writer(&file, "bmp");
-    if (!writer.write(bitmap)) throw EInOutError(writer.errorString());
+    if (bitmap.format() == kBitmap24Format) {
+        WriteBmp24(file, bitmap);
+    } else {
+        QImageWriter writer(&file, "bmp");
+        if (!writer.write(bitmap)) throw EInOutError(writer.errorString());
+    }
     if (!file.commit()) throw EInOutError(file.errorString());
 }
 
@@ -107,6 +154,7 @@ QString ChangeWallpaper(const QString& path, tConfig& config) {
         }
     }
 
+    ReturnFreedMemory();
     SetDesktopWallpaper(style, 0, 0);
     return error;
 }

@@ -15,13 +15,16 @@
 QByteArray WallpaperPictureFormat(const QString& fileName);
 
 // Decodes fileName with the decoder format names ("jpeg", "png", "bmp", or any other the image
-// plugins know) as it comes. Raises EConvertError with the decoder's text.
+// plugins know) as it comes; JPEG pictures come as 24-bit bitmaps. The EXIF orientation is not applied.
+// A picture whose 24-bit bitmap would be larger than QImageReader::allocationLimit() is refused.
+// Raises EConvertError with the decoder's text.
 QImage ReadPicture(const QString& fileName, const QByteArray& format);
 
 // Decodes into the 24-bit bitmap the image code works on (alpha dropped). Raises EConvertError.
 QImage ReadBitmap24(const QString& fileName, const QByteArray& format);
 
 // A thumbnail: the picture scaled to size with the Nearest filter, its aspect not kept; the same
-// pixels as ReadBitmap24 followed by ResampleBitmap(..., rfNearest). pictureSize (when given) gets the
-// picture's own size. Raises EConvertError.
+// pixels as ReadBitmap24 followed by ResampleBitmap(..., rfNearest), and the same errors. pictureSize
+// (when given) gets the picture's own size. A JPEG picture is decoded only in the rows the thumbnail
+// takes. Raises EConvertError.
 QImage ReadThumbnail24(const QString& fileName, const QByteArray& format, QSize size, QSize* pictureSize);

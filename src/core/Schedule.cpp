@@ -43,6 +43,12 @@ TfrmMain* frmMain = nullptr;
 namespace {
 constexpr int kCountdownFrames = 11;
 
+constexpr int kTrayGraceMs = 2000;
+const char kNoTrayText[] =
+    " is running, but this desktop has no notification area to show its "
+    "icon in.\n\nThe wallpaper still changes on its schedule, and the hotkeys and folder monitoring "
+    "keep working. The icon appears as soon as a notification area is started.";
+
 // Frame k of the exit countdown: a clock face whose filled part shrinks from full to empty.
 QIcon CountdownFrame(int frame) {
     QPixmap pixmap(16, 16);
@@ -117,7 +123,21 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent) {
         [this] {
             objTray->show();
             Guarded([this] { FormCreate(); });
+            TellWhenNoTray();
         });
+}
+
+void TfrmMain::TellWhenNoTray() {
+    if (QSystemTrayIcon::isSystemTrayAvailable()) return;
+    // At the start of a session the program may come up before the desktop's panel does: a tray that
+    // appears within a moment needs no message. The icon shows by itself whenever a tray comes.
+    QTimer::singleShot(kTrayGraceMs, this, [this] {
+        if (QSystemTrayIcon::isSystemTrayAvailable()) return;
+        Guarded([] {
+            MessageBoxes().Show(AppConfig.AppTitle, AppConfig.AppTitle + QString::fromUtf8(kNoTrayText),
+                                MsgIcon::Information, mbOK);
+        });
+    });
 }
 
 void TfrmMain::Design() {

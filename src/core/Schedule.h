@@ -132,6 +132,8 @@ private:
     void LowerProcessPriority();
     // Whether ShowPopupPre could show the popup preview.
     bool PopupPreviewShown();
+    // Without a notification area at start the program would run unseen: say so once.
+    void TellWhenNoTray();
 
     std::unique_ptr<platform::SingleInstance> abfOneInstance1;
     bool m_secondInstance = false;

@@ -308,6 +308,11 @@ bool ResampleBitmap(QImage& bitmap, int newWidth, int newHeight, uint8_t filter)
     return true;
 }
 
+std::vector<int> NearestSourceIndexes(int sourceSize, int targetSize) {
+    if (sourceSize < 1 || targetSize < 1) return {};
+    return MakeAxis(sourceSize, targetSize, rfNearest, 1).Index;
+}
+
 QImage CloneBitmap(const QImage& graphic) {
     return graphic.copy();
 }

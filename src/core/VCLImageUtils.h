@@ -64,6 +64,10 @@ uint8_t ClampByte(long double value);
 // extended-precision arithmetic of the filter gives (see the .cpp).
 bool ResampleBitmap(QImage& bitmap, int newWidth, int newHeight, uint8_t filter);
 
+// The source row (or column) that ResampleBitmap's Nearest filter takes for each of targetSize rows
+// (or columns) out of sourceSize: a decoder that knows them need not produce the others.
+std::vector<int> NearestSourceIndexes(int sourceSize, int targetSize);
+
 // A copy of the picture with its size and pixel format.
 QImage CloneBitmap(const QImage& graphic);
 

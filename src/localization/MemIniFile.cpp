@@ -21,7 +21,12 @@ QByteArray ReadFileBytes(const QString& fileName, bool* exists) {
     if (!file.open(QIODevice::ReadOnly))
         throw EInOutError(QStringLiteral("Cannot open file \"%1\". %2")
                               .arg(QDir::toNativeSeparators(fileName), file.errorString()));
-    QByteArray bytes = file.readAll();
+    // Never more than the limit, even from a file that grows while it is read.
+    QByteArray bytes = file.read(kLanguageFileSizeLimit + 1);
+    if (bytes.size() > kLanguageFileSizeLimit)
+        throw EInOutError(QStringLiteral("Cannot read file \"%1\". It is larger than %2 MiB.")
+                              .arg(QDir::toNativeSeparators(fileName))
+                              .arg(kLanguageFileSizeLimit >> 20));
     if (file.error() != QFileDevice::NoError)
         throw EInOutError(QStringLiteral("Cannot read file \"%1\". %2")
                               .arg(QDir::toNativeSeparators(fileName), file.errorString()));
@@ -175,24 +180,112 @@ void TMemIniFile::UpdateFile() {
                               .arg(QDir::toNativeSeparators(m_fileName), file.errorString()));
 }
 
+namespace {
+
+// The lines of a file as bytes, CR, LF and CR LF ending them; a byte 0 ends the text.
+class ByteLines {
+public:
+    explicit ByteLines(QIODevice& device) : m_device(device) {}
+
+    bool Next(QByteArray& line) {
+        line.clear();
+        bool any = false;
+        for (;;) {
+            if (m_pos >= m_buffer.size()) {
+                if (m_end) return any;
+                m_buffer = m_device.read(64 * 1024);
+                m_pos = 0;
+                if (m_buffer.isEmpty()) {
+                    m_end = true;
+                    return any;
+                }
+            }
+            any = true;
+            qsizetype end = m_pos;
+            while (end < m_buffer.size() && m_buffer[end] != '\r' && m_buffer[end] != '\n' &&
+                   m_buffer[end] != '\0')
+                ++end;
+            line.append(m_buffer.constData() + m_pos, end - m_pos);
+            if (end == m_buffer.size()) {
+                m_pos = end;
+                continue;
+            }
+            if (m_buffer[end] == '\0') {
+                m_end = true;
+                m_buffer.clear();
+                m_pos = 0;
+            } else {
+                m_pos = end + 1;
+            }
+            return true;
+        }
+    }
+
+private:
+    QIODevice& m_device;
+    QByteArray m_buffer;
+    qsizetype m_pos = 0;
+    bool m_end = false;
+};
+
+QByteArray TrimBytes(const QByteArray& bytes) {
+    qsizetype begin = 0, end = bytes.size();
+    while (begin < end && static_cast<unsigned char>(bytes[begin]) <= 32) ++begin;
+    while (end > begin && static_cast<unsigned char>(bytes[end - 1]) <= 32) --end;
+    return bytes.mid(begin, end - begin);
+}
+
+// Section names and keys are plain ASCII: compared byte for byte, letters without regard to case.
+bool SameBytes(const QByteArray& bytes, const QString& name) {
+    return QString::fromLatin1(bytes).compare(name, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
 QString ReadProfileString(const QString& fileName, const QString& section, const QString& key,
                           const QString& defaultValue) {
-    try {
-        const TMemIniFile image(fileName);
-        for (const TMemIniFile::Section& s : image.Sections()) {
-            if (!SameName(s.Name, section)) continue;
-            for (const TMemIniFile::Entry& e : s.Entries) {
-                if (!e.HasKey || !SameName(e.Key, key)) continue;
-                const QString& raw = e.Raw;
-                if (raw.size() >= 2 &&
-                    (raw.front() == QLatin1Char('"') || raw.front() == QLatin1Char('\'')) &&
-                    raw.back() == raw.front())
-                    return raw.mid(1, raw.size() - 2);
-                return raw;
-            }
-            return defaultValue;
+    if (fileName.isEmpty()) return defaultValue;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kLanguageFileSizeLimit) return defaultValue;
+
+    const QString general = QStringLiteral("General Settings");
+    enum { NotYet, Inside, Past } generalState = NotYet, targetState = NotYet;
+    std::optional<QByteArray> raw, charset;
+    bool utf8 = false;
+    ByteLines lines(file);
+    QByteArray line;
+    for (bool first = true; lines.Next(line); first = false) {
+        if (first && line.startsWith(kUtf8Bom)) {
+            utf8 = true;
+            line.remove(0, 3);
         }
-    } catch (const EInOutError&) {
+        line = TrimBytes(line);
+        if (line.isEmpty() || line.startsWith(';')) continue;
+        if (line.size() >= 2 && line.startsWith('[') && line.endsWith(']')) {
+            const QByteArray name = TrimBytes(line.mid(1, line.size() - 2));
+            if (generalState == Inside) generalState = Past;
+            if (generalState == NotYet && SameBytes(name, general)) generalState = Inside;
+            if (targetState == Inside) targetState = Past;
+            if (targetState == NotYet && SameBytes(name, section)) targetState = Inside;
+        } else if (const qsizetype eq = line.indexOf('='); eq >= 0) {
+            const QByteArray name = TrimBytes(line.left(eq));
+            if (targetState == Inside && !raw && SameBytes(name, key)) raw = TrimBytes(line.mid(eq + 1));
+            if (generalState == Inside && SameBytes(name, QStringLiteral("FontCharSet")))
+                charset = TrimBytes(line.mid(eq + 1));
+        }
+        // Nothing further is needed once the value is known (or its section is over) and the page
+        // of the texts is settled.
+        if (raw ? generalState == Past : targetState == Past) break;
     }
-    return defaultValue;
+    if (!raw) return defaultValue;
+
+    const TQCodePage page =
+        utf8 ? TQCodePage::Utf8()
+             : TQCodePage::ForCharset(charset ? CharsetFromName(DecodeLanguageValue(QString::fromLatin1(*charset)))
+                                              : DEFAULT_CHARSET);
+    const QString value = TrimControls(page.Decode(*raw));
+    if (value.size() >= 2 && (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\'')) &&
+        value.back() == value.front())
+        return value.mid(1, value.size() - 2);
+    return value;
 }

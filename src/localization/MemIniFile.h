@@ -11,6 +11,10 @@
 #include <QStringList>
 #include <optional>
 
+// The largest file read as a language file. Complete translations are tens of kilobytes; a file far
+// past this is not one, and reading it would only cost the memory and time of its size.
+inline constexpr qint64 kLanguageFileSizeLimit = qint64{16} << 20;
+
 class TMemIniFile {
 public:
     struct Entry {
@@ -24,7 +28,8 @@ public:
     };
 
     // Reads the file when the name is not empty and the file exists; otherwise the image starts
-    // empty. A file that exists but cannot be read raises EInOutError.
+    // empty. A file that exists but cannot be read, or is larger than kLanguageFileSizeLimit, raises
+    // EInOutError.
     explicit TMemIniFile(QString fileName);
     virtual ~TMemIniFile() = default;
 
@@ -66,7 +71,9 @@ private:
 QList<TMemIniFile::Section> ParseIniText(const QString& text);
 
 // An ordinary profile read as a language listing needs it: no value decoding, the first section and
-// key of the name found, one pair of enclosing quotes (" or ') removed. A file that is missing or
-// cannot be read gives the default.
+// key of the name found, one pair of enclosing quotes (" or ') removed. A file that is missing, cannot
+// be read or is larger than kLanguageFileSizeLimit gives the default. The file is read line by line
+// only as far as the value and the page of its texts (FontCharSet of the first "General Settings"
+// section) are known, so a listing reads a few lines of each file, however large.
 QString ReadProfileString(const QString& fileName, const QString& section, const QString& key,
                           const QString& defaultValue);

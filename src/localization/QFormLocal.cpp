@@ -3,6 +3,7 @@
 #include "LocalProperties.h"
 #include "QLocalRConsts.h"
 
+#include <QSet>
 #include <QWidget>
 #include <algorithm>
 
@@ -121,14 +122,29 @@ QObject* TQFormLocalizer::FindComponent(const QString& name) const {
     return nullptr;
 }
 
+TQFormLocalizer::ComponentIndex TQFormLocalizer::IndexComponents() const {
+    ComponentIndex index;
+    if (!Owner()) return index;
+    for (QObject* c : Components()) {
+        const QString name = c->objectName().toCaseFolded();
+        if (!index.contains(name)) index.insert(name, c);
+    }
+    return index;
+}
+
 QObject* TQFormLocalizer::FindKeyObject(QString& key) const {
+    return FindKeyObject(key, IndexComponents());
+}
+
+QObject* TQFormLocalizer::FindKeyObject(QString& key, const ComponentIndex& components) const {
     QObject* object = Owner();
     for (;;) {
         const qsizetype dot = key.indexOf(QLatin1Char('.'));
         const QString segment = dot >= 0 ? key.left(dot) : QString();
         if (ListContains(m_excluded, segment)) return nullptr;
         // Only the window owns components; below a component the rest is a property path.
-        QObject* component = object == Owner() ? FindComponent(segment) : nullptr;
+        QObject* component =
+            object == Owner() && !segment.isEmpty() ? components.value(segment.toCaseFolded()) : nullptr;
         if (!component) break;
         object = component;
         key = key.mid(dot + 1);
@@ -218,17 +234,21 @@ void TQFormLocalizer::LocalizeSection(const QString& section) {
     source->ReadSection(&values);
 
     // Keys the section lacks show their design texts again.
+    const ComponentIndex components = IndexComponents();
+    QSet<QString> present;
+    present.reserve(values.size());
+    for (const QString& line : values) present.insert(ListName(line).toCaseFolded());
     for (const QString& original : QStringList(Originals)) {
-        if (ListIndexOfName(values, ListName(original)) >= 0) continue;
         QString path = ListName(original);
-        if (QObject* object = FindKeyObject(path))
+        if (present.contains(path.toCaseFolded())) continue;
+        if (QObject* object = FindKeyObject(path, components))
             LocalizeProperty(object, path, m_propNames, DecodeLanguageValue(ListValue(original)));
     }
     for (const QString& line : values) {
         const QString key = ListName(line);
         if (ListContains(m_excluded, key)) continue;
         QString path = key;
-        QObject* object = FindKeyObject(path);
+        QObject* object = FindKeyObject(path, components);
         if (!object) continue;
         try {
             LocalizeProperty(object, path, m_propNames, ListValue(line));
@@ -277,9 +297,10 @@ void TQFormLocalizer::StoreOriginals() {
 
 void TQFormLocalizer::RestoreOriginals(const QStringList& names, bool remove) {
     if (!Owner() || names.isEmpty()) return;
+    const ComponentIndex components = IndexComponents();
     for (int i = 0; i < Originals.size();) {
         QString path = ListName(Originals[i]);
-        QObject* object = FindKeyObject(path);
+        QObject* object = FindKeyObject(path, components);
         if (object && ListContains(names, path)) {
             LocalizeProperty(object, path, names, DecodeLanguageValue(ListValue(Originals[i])));
             if (remove) {

@@ -9,6 +9,7 @@
 
 #include "QLocal.h"
 
+#include <QHash>
 #include <QList>
 #include <functional>
 
@@ -81,6 +82,12 @@ protected:
     virtual void DoPropertySaved(QObject* object, const QString& propName, const QString& value);
 
 private:
+    // The window's named objects by case-folded name (the first in tree order of each name), made once
+    // for a whole pass over a section: finding each key's object by walking the window again would cost
+    // keys times objects.
+    using ComponentIndex = QHash<QString, QObject*>;
+    ComponentIndex IndexComponents() const;
+    QObject* FindKeyObject(QString& key, const ComponentIndex& components) const;
     void LocalizeProperty(QObject* object, const QString& path, const QStringList& names,
                           const QString& value);
     void ApplySettings(int charset, int biDiMode);

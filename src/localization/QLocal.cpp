@@ -2,6 +2,7 @@
 
 #include "QLocalRConsts.h"
 
+#include <QHash>
 #include <algorithm>
 
 namespace {
@@ -26,12 +27,31 @@ void TQLanguageFile::WriteString(const QString& section, const QString& key, con
 }
 
 void TQLanguageFile::ReadSectionValues(const QString& section, QStringList& list) const {
-    QStringList seen;
-    for (const QString& key : ReadSection(section)) {
-        if (ListContains(seen, key)) continue;
-        seen += key;
-        const QString value = ReadString(section, key, QString());
-        if (!value.isEmpty()) list += key + QLatin1Char('=') + value;
+    const Section* found = FindSection(section);
+    if (!found) return;
+    // One pass: each key keeps its first place and takes the raw value of its last line. A section
+    // of many thousand keys costs no more than reading them.
+    struct Pair {
+        const QString* Key;
+        const QString* Raw;
+    };
+    std::vector<Pair> pairs;
+    QHash<QString, qsizetype> at;
+    for (const Entry& e : found->Entries) {
+        if (!e.HasKey) continue;
+        const QString folded = e.Key.toCaseFolded();
+        const auto it = at.constFind(folded);
+        if (it == at.cend()) {
+            at.insert(folded, static_cast<qsizetype>(pairs.size()));
+            pairs.push_back({&e.Key, &e.Raw});
+        } else {
+            pairs[static_cast<std::size_t>(*it)].Raw = &e.Raw;
+        }
+    }
+    list.reserve(list.size() + static_cast<qsizetype>(pairs.size()));
+    for (const Pair& p : pairs) {
+        const QString value = DecodeLanguageValue(*p.Raw, CodePage());
+        if (!value.isEmpty()) list += *p.Key + QLatin1Char('=') + value;
     }
 }
 

@@ -65,7 +65,7 @@ bool IsBlankOrControl(QChar c) {
 }
 
 // A decimal code of a "#" run: leading blanks and a sign allowed, nothing after the digits.
-std::optional<int> ParseCode(const QString& code) {
+std::optional<int> ParseCode(QStringView code) {
     int i = 0;
     while (i < code.size() && code[i] == QLatin1Char(' ')) ++i;
     bool negative = false;
@@ -200,27 +200,40 @@ QString EncodeLanguageValue(const QString& text) {
 }
 
 QString DecodeLanguageValue(const QString& value, const TQCodePage& page) {
+    // One pass over the value with positions only: a value can hold hundreds of thousands of codes, and
+    // copying what is left of it at each one would cost the square of its length.
     QString result;
-    QString rest = value;
-    const QLatin1String quoteHash("\"#");
-    for (qsizetype at = rest.indexOf(quoteHash); at >= 0; at = rest.indexOf(quoteHash)) {
-        result += rest.left(at);
-        rest = rest.mid(at + 2);
-        QString codes;
-        const qsizetype closing = rest.indexOf(QLatin1Char('"'));
+    const QStringView text(value);
+    const qsizetype n = text.size();
+    // The characters the page's upper bytes stand for, found once each.
+    std::array<std::optional<QString>, 256> upper;
+    auto decodeByte = [&](unsigned char byte) -> const QString& {
+        std::optional<QString>& slot = upper[byte];
+        if (!slot) slot = page.DecodeByte(byte);
+        return *slot;
+    };
+    qsizetype rest = 0; // where the part not yet taken starts
+    for (qsizetype at = text.indexOf(u"\"#", rest); at >= 0; at = text.indexOf(u"\"#", rest)) {
+        result += text.mid(rest, at - rest);
+        rest = at + 2;
+        qsizetype codes = rest, codesEnd = rest; // no closing quote: no codes, nothing taken
+        const qsizetype closing = text.indexOf(u'"', rest);
         if (closing >= 0) {
-            codes = rest.left(closing);
-            rest = rest.mid(closing + 1);
+            codesEnd = closing;
+            rest = closing + 1;
         }
         for (;;) {
-            const qsizetype hash = codes.indexOf(QLatin1Char('#'));
-            if (const auto code = ParseCode(hash >= 0 ? codes.left(hash) : codes))
-                result += page.DecodeByte(static_cast<unsigned char>(*code & 0xFF));
+            qsizetype hash = text.mid(codes, codesEnd - codes).indexOf(u'#');
+            if (hash >= 0) hash += codes;
+            if (const auto code = ParseCode(text.mid(codes, (hash >= 0 ? hash : codesEnd) - codes)))
+                result += decodeByte(static_cast<unsigned char>(*code & 0xFF));
             if (hash < 0) break;
-            codes = TrimControls(codes.mid(hash + 1));
+            codes = hash + 1;
+            while (codes < codesEnd && IsBlankOrControl(text[codes])) ++codes;
+            while (codesEnd > codes && IsBlankOrControl(text[codesEnd - 1])) --codesEnd;
         }
     }
-    result += rest;
+    result += text.mid(rest, n - rest);
     if (result.size() > 1 && result[0] == QLatin1Char('"')) return ExtractQuoted(result);
     return result;
 }

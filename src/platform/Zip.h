@@ -7,6 +7,11 @@
 // written. Files are first written to a staging folder and only moved into place once every member has
 // been read and checked, so a damaged archive leaves the target folder as it was.
 //
+// Archives are also trusted with nothing about their size: a member may inflate to a thousand times
+// its packed size, and its header may claim less than it holds. Reading and extraction stop at the
+// limits below (each member checked against its header while it inflates), so one small hostile file
+// can neither fill the memory nor the disk.
+//
 // Paths and names are UTF-8. Errors come back as a text in `error`; nothing here throws.
 
 #include <cstdint>
@@ -14,6 +19,14 @@
 #include <vector>
 
 namespace platform {
+
+// What one archive may cost when it is read. An archive past any of them is refused whole, before
+// anything is kept or written.
+struct ZipLimits {
+    std::uint64_t maxMemberSize = std::uint64_t{256} << 20; // bytes of one member, inflated
+    std::uint64_t maxTotalSize = std::uint64_t{512} << 20;  // bytes of all members together, inflated
+    std::uint64_t maxMembers = 10000;                       // entries, folders included
+};
 
 struct ZipMember {
     std::string name;         // as stored in the archive (UTF-8; "/" separates folders)
@@ -26,9 +39,10 @@ struct ZipMember {
 bool ZipListMembers(const std::string& archivePath, std::vector<ZipMember>& members, std::string& error);
 
 // Reads the member named exactly `memberName` into `data`. False when the archive cannot be opened, the
-// member is not there, or its data is damaged (checksum).
+// member is not there, its data is damaged (checksum) or not the size its header gives, or the member
+// is larger than limits.maxMemberSize.
 bool ZipReadMember(const std::string& archivePath, const std::string& memberName, std::string& data,
-                   std::string& error);
+                   std::string& error, const ZipLimits& limits = ZipLimits());
 
 // True when `memberName` may be written below a folder: not empty, not absolute, no drive letter, no
 // ":" anywhere, "\" taken as a separator like "/", no empty, "." or ".." segment, no control characters,
@@ -39,8 +53,9 @@ bool ZipIsSafeMemberName(const std::string& memberName);
 // Extracts every member of the archive below `folder` (created when missing), keeping the members'
 // relative folders and replacing files of the same name. Refused whole, with nothing written, when the
 // archive cannot be opened, any member name is unsafe, any member is a symbolic link, a member would
-// land on or below a symbolic link or clash with an existing entry of another kind, or any member's
-// data is damaged.
-bool ZipExtractAll(const std::string& archivePath, const std::string& folder, std::string& error);
+// land on or below a symbolic link or clash with an existing entry of another kind, any member's
+// data is damaged or not the size its header gives, or the archive is past one of the limits.
+bool ZipExtractAll(const std::string& archivePath, const std::string& folder, std::string& error,
+                   const ZipLimits& limits = ZipLimits());
 
 } // namespace platform

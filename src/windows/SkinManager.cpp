@@ -14,6 +14,22 @@ namespace {
 const QString kSkinExtension = QStringLiteral(".asz");
 const char kSheetMember[] = "skin.qss";
 
+// A skin is a style sheet and a few small pictures. Anything far larger is not a skin, and is never
+// unpacked: a sheet of a megabyte already holds thousands of rules.
+platform::ZipLimits SkinLimits() {
+    platform::ZipLimits limits;
+    limits.maxMemberSize = 16u << 20;
+    limits.maxTotalSize = 64u << 20;
+    limits.maxMembers = 2000;
+    return limits;
+}
+
+platform::ZipLimits SheetLimits() {
+    platform::ZipLimits limits = SkinLimits();
+    limits.maxMemberSize = 1u << 20;
+    return limits;
+}
+
 QApplication* Application() {
     return qobject_cast<QApplication*>(QCoreApplication::instance());
 }
@@ -94,11 +110,11 @@ bool TsSkinManager::Apply() {
     if (!QFileInfo(file).isFile()) return fail(QStringLiteral("%1 does not exist").arg(file));
 
     std::string sheet, error;
-    if (!platform::ZipReadMember(file.toStdString(), kSheetMember, sheet, error))
+    if (!platform::ZipReadMember(file.toStdString(), kSheetMember, sheet, error, SheetLimits()))
         return fail(QString::fromStdString(error));
     auto unpacked = std::make_unique<QTemporaryDir>();
     if (!unpacked->isValid()) return fail(unpacked->errorString());
-    if (!platform::ZipExtractAll(file.toStdString(), unpacked->path().toStdString(), error))
+    if (!platform::ZipExtractAll(file.toStdString(), unpacked->path().toStdString(), error, SkinLimits()))
         return fail(QString::fromStdString(error));
 
     if (!m_active) m_unskinnedSheet = app->styleSheet();

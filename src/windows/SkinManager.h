@@ -5,7 +5,8 @@
 // and the pictures it refers to by relative url(...) paths. Activating the manager unpacks the skin into
 // a private temporary folder, points the sheet's picture references there and applies the sheet to the
 // application. A skin that cannot be used (missing, not a ZIP, no "skin.qss", an unsafe member, a name
-// that is not a plain file name) leaves the application unskinned and the manager inactive; the reason
+// that is not a plain file name, a sheet over 1 MiB, members over 16 MiB or together over 64 MiB once
+// inflated) leaves the application unskinned and the manager inactive; the reason
 // is kept in LastError(). Nothing here throws, so a broken skin never stops the start-up.
 
 #include <QObject>

@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -396,6 +397,41 @@ TEST_F(FormLocalizerTest, WindowWalkerFindsMissingNamesAndDeadKeys) {
 
     LocalizedWindowCheck misnamed{"frmOther", [this] { return new frmTest(&source); }, {}};
     EXPECT_EQ(CheckLocalizedWindow(misnamed, {}), QStringList{"frmOther: the window is named \"frmTest\""});
+}
+
+// The least time of a few runs, in milliseconds: what the work costs, without the machine's noise.
+template <typename Work> double LeastMs(Work&& work) {
+    double least = 1e300;
+    for (int run = 0; run < 5; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        least = std::min(least, timer.nsecsElapsed() / 1e6);
+    }
+    return least;
+}
+
+// A window section of many thousand keys (a hostile or broken file) costs what reading them costs:
+// four times the keys take about four times as long, not sixteen.
+TEST_F(FormLocalizerTest, ASectionOfManyKeysCostsAboutWhatReadingItCosts) {
+    auto languageWith = [this](int keys) {
+        QByteArray bytes = "[frmTest]\r\n";
+        for (int k = 0; k < keys; ++k) bytes += "nobody" + QByteArray::number(k) + ".Caption=\"x\"\r\n";
+        bytes += "lblName.Caption=\"Nombre:\"\r\n";
+        const QString file = QStringLiteral("keys%1.lng").arg(keys);
+        source.AddLanguage(file, WriteBytes(dir.filePath(file), bytes));
+        return source.LanguageCount() - 1;
+    };
+    const int small = languageWith(8000), large = languageWith(32000);
+    frmTest w(&source);
+    // The files are read when they are chosen; what is timed is applying the section.
+    auto apply = [&](int language) {
+        source.SetActiveLanguage(language);
+        return LeastMs([&] { w.Localizer->Localize(); });
+    };
+    const double smallMs = apply(small), largeMs = apply(large);
+    EXPECT_LT(largeMs, 8 * smallMs) << smallMs << " ms for 8,000 keys, " << largeMs << " ms for 32,000";
+    EXPECT_EQ(w.lblName->text(), "Nombre:");
 }
 
 } // namespace

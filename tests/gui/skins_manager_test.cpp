@@ -91,8 +91,17 @@ TEST_F(SkinManagerTest, UnusableSkinsLeaveTheApplicationUnskinned) {
     QDir().mkpath(skins + "/sub");
     WriteZip(skins + "/sub/Inner.asz", {{"skin.qss", kGoodSheet}});
 
-    const char* names[] = {"NotZip",    "NoSheet",    "Unsafe", "Absent", "../Outside",
-                           "sub/Inner", "sub\\Inner", "..",     "",       "Good.asz"};
+    // Hostile sizes: a style sheet that inflates to 64 MiB, one whose header claims 80 bytes, and
+    // pictures that would fill the disk when unpacked.
+    WriteDeflatedZip(skins + "/Bomb.asz", {{"skin.qss", 64u << 20}});
+    WriteDeflatedZip(skins + "/Lying.asz", {{"skin.qss", 8u << 20, 80}});
+    WriteDeflatedZip(skins + "/Huge.asz", {{"skin.qss", 60, 0, '\n'},
+                                           {"images/a.png", 40u << 20},
+                                           {"images/b.png", 40u << 20}});
+
+    const char* names[] = {"NotZip", "NoSheet", "Unsafe", "Absent",   "../Outside", "sub/Inner",
+                           "sub\\Inner", "..",    "",       "Good.asz", "Bomb",       "Lying",
+                           "Huge"};
     for (const char* name : names) {
         SCOPED_TRACE(name);
         TsSkinManager manager;

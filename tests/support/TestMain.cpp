@@ -1,5 +1,7 @@
 // The main of every test program: a QApplication (offscreen or on the X server the runner started),
-// a private runtime folder, then GoogleTest.
+// a private runtime folder, no message bus started for the tests, then GoogleTest.
+#include "platform/SessionBus.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QStandardPaths>
@@ -16,6 +18,8 @@ int main(int argc, char** argv) {
     // Keep the per-user settings of the tests away from the real ones.
     QTemporaryDir configHome;
     qputenv("XDG_CONFIG_HOME", configHome.path().toLocal8Bit());
+    // Like the program: no message bus of its own for the display when the session has none.
+    platform::UseSessionBusOnlyWhenPresent();
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);

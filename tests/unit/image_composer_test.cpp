@@ -5,13 +5,17 @@
 #include "DesktopBackend.h"
 #include "ImageReference.h"
 #include "Messages.h"
+#include "PeakMemory.h"
+#include "Pictures.h"
 #include "ScreenSize.h"
 #include "Seams.h"
 #include "VCLImageUtils.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QFile>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -244,6 +248,54 @@ TEST_F(ImageComposer, OddPicturesBecomeCorrectWallpapers) {
         ChangeWallpaper(Picture(QStringLiteral("sliver.png"), Solid(4, 5000, Qt::red), "PNG"), AppConfig),
         QStringLiteral("Can't convert PNG file: sliver.png"));
     EXPECT_EQ(SavedHash(), before);
+}
+
+// The wallpaper file is written directly from the 24-bit bitmap: byte for byte what the image plugins'
+// BMP writer makes of it (rows padded to four bytes, bottom row first, the picture's resolution).
+TEST_F(ImageComposer, TheWallpaperFileIsTheBmpThePluginsWrite) {
+    AppConfig.WallpaperPosition = 1; // saved as it comes
+    QImage odd(5, 3, QImage::Format_RGB32);
+    for (int y = 0; y < odd.height(); ++y)
+        for (int x = 0; x < odd.width(); ++x) odd.setPixel(x, y, qRgb(x * 40, y * 60, x + y));
+    odd.setDotsPerMeterX(2835);
+    odd.setDotsPerMeterY(5000);
+    for (const QString& picture : {Picture(QStringLiteral("odd.png"), odd, "PNG"),
+                                   Picture(QStringLiteral("photo.jpg"), Solid(64, 48, Qt::darkCyan), "JPEG")}) {
+        ASSERT_EQ(ChangeWallpaper(picture, AppConfig), QString()) << picture.toStdString();
+        QByteArray expected;
+        QBuffer buffer(&expected);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(QImageWriter(&buffer, "bmp").write(ReadBitmap24(picture, WallpaperPictureFormat(picture))));
+        QFile saved(WallpaperFileName());
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        EXPECT_EQ(saved.readAll(), expected) << picture.toStdString();
+    }
+}
+
+// A program that sits in the tray all day must not keep the working memory of its last change: after
+// large changes it holds about what it held before them.
+TEST_F(ImageComposer, LargeChangesGiveTheirWorkingMemoryBack) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator keeps freed memory on purpose";
+#endif
+    // A 24-megapixel photo: smart fit makes it 3840 x 2560, a bitmap the allocator keeps once freed.
+    QImage photo(6000, 4000, QImage::Format_RGB32);
+    for (int y = 0; y < photo.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(photo.scanLine(y));
+        for (int x = 0; x < photo.width(); ++x) row[x] = qRgb(x & 0xFF, y & 0xFF, (x ^ y) & 0xFF);
+    }
+    const QString large = Picture(QStringLiteral("large.jpg"), photo, "JPEG");
+    photo = QImage();
+    // What every change loads once (decoders, fonts) is loaded by a small one first.
+    AppConfig.WallpaperPosition = 4;
+    ASSERT_EQ(ChangeWallpaper(Picture(QStringLiteral("small.jpg"), Solid(64, 48, Qt::red), "JPEG"), AppConfig),
+              QString());
+
+    SetScreenSize(QSize(3840, 2160));
+    const long before = ProcessStatusKiB("VmRSS");
+    for (int change = 0; change < 3; ++change) ASSERT_EQ(ChangeWallpaper(large, AppConfig), QString());
+    const long after = ProcessStatusKiB("VmRSS");
+    EXPECT_LE(after, before * 1.15) << before / 1024 << " MiB before the changes, " << after / 1024 << " after";
 }
 
 TEST_F(ImageComposer, CalendarOnlyOnScreenSizedBitmaps) {

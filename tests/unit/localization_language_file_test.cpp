@@ -4,6 +4,7 @@
 #include "localization_TestFiles.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -59,6 +60,30 @@ TEST(LanguageValue, ReadsCodesAsBytesOfTheFilesPage) {
     EXPECT_EQ(DecodeLanguageValue(QStringLiteral("\"\"#233\"\""), TQCodePage::ForCharset(204)),
               QStringLiteral("й"));
     EXPECT_EQ(DecodeLanguageValue(QStringLiteral("\"\"#128\"\"")), QString(QChar(0x20AC)));
+}
+
+// A value of many codes (a hostile file) decodes in one pass: four times the codes take about four
+// times as long, not sixteen. (The least of several runs, so that the machine's noise does not count.)
+TEST(LanguageValue, ManyCodesCostAboutWhatReadingThemCosts) {
+    auto codes = [](int count) {
+        QString value = QStringLiteral("\"a\"");
+        for (int i = 0; i < count; ++i) value += QStringLiteral("#35");
+        return value + QStringLiteral("\"b\"");
+    };
+    auto leastMs = [](const QString& value, QString& decoded) {
+        double least = 1e300;
+        for (int run = 0; run < 5; ++run) {
+            QElapsedTimer timer;
+            timer.start();
+            decoded = DecodeLanguageValue(value);
+            least = std::min(least, timer.nsecsElapsed() / 1e6);
+        }
+        return least;
+    };
+    QString small, large;
+    const double smallMs = leastMs(codes(25000), small), largeMs = leastMs(codes(100000), large);
+    EXPECT_LT(largeMs, 8 * smallMs) << smallMs << " ms for 25,000 codes, " << largeMs << " ms for 100,000";
+    EXPECT_EQ(large, "a" + QString(100000, QLatin1Char('#')) + "b");
 }
 
 TEST(CommaText, SplitsAndJoinsAsTheListForm) {

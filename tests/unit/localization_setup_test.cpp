@@ -2,6 +2,7 @@
 // texts read from it; and the shipped language files themselves.
 #include "LanguageSetup.h"
 #include "Messages.h"
+#include "PeakMemory.h"
 #include "QLocalSource.h"
 #include "localization_TestFiles.h"
 #include "tConfig.h"
@@ -131,6 +132,42 @@ TEST_F(LanguageSetupTest, MissingOrUnreadableLanguageFilesGiveEnglish) {
     AppConfig.LanguageIndex = 1;
     LoadMessages(other);
     EXPECT_EQ(other.ActiveLanguage(), 1);
+    EXPECT_EQ(strNoItemsInList, "There are no wallpapers in the list");
+}
+
+// A language file is listed from its first lines, however large it is, and one past the size limit is
+// not a language file at all: not listed, and read as empty when it is chosen anyway.
+TEST_F(LanguageSetupTest, NamesComeFromTheHeadOfAFileAndOversizedFilesAreRefused) {
+    auto padded = [](const QByteArray& head, qint64 size) {
+        QByteArray bytes = head + "[frmConfig]\r\n";
+        const QByteArray line = "lblPosition.Caption=\"" + QByteArray(100, 'p') + "\"\r\n";
+        while (bytes.size() < size) bytes += line;
+        return bytes;
+    };
+    const QByteArray head = "[General Settings]\r\nLanguageName=Gross\r\nFontCharSet=RUSSIAN_CHARSET\r\n"
+                            "[Messages]\r\nstrNoItemsInList=\"big\"\r\n";
+    const QString large = Lng("large.lng", padded(head, 12 << 20));
+    Lng("oversized.lng", padded(head, kLanguageFileSizeLimit + 1));
+    Lng("russian.lng", "[General Settings]\r\nLanguageName=\xD0\xF3\xF1\xF1\xEA\xE8\xE9\r\n"
+                       "FontCharSet=RUSSIAN_CHARSET\r\n");
+
+    {
+        const PeakGrowth memory;
+        EXPECT_EQ(ReadLanguageName(large), "Gross");
+        EXPECT_LT(memory.MiB(), 4) << "the whole file was read";
+    }
+    AppConfig.AppLanguage = "Gross";
+    SetUpLanguages(source);
+    EXPECT_EQ(Names(), QStringList({"English=english_app_default.lng", "Gross=large.lng",
+                                    QStringLiteral("Русский") + "=russian.lng"}));
+    EXPECT_EQ(strNoItemsInList, "big"); // a large file within the limit is read whole when chosen
+
+    ReleaseMessages();
+    TQLanguageSource other;
+    AddDefaultLanguage(other);
+    other.AddLanguage("Oversized", dir.filePath("languages/oversized.lng"));
+    AppConfig.LanguageIndex = 1;
+    LoadMessages(other);
     EXPECT_EQ(strNoItemsInList, "There are no wallpapers in the list");
 }
 

@@ -1,5 +1,7 @@
 // The ZIP service on real archives written by the test: listing, reading one member, and extraction that
-// never writes outside its folder and writes nothing at all when any member is unsafe or damaged.
+// never writes outside its folder, writes nothing at all when any member is unsafe or damaged, and
+// stops at its limits however far an archive inflates.
+#include "PeakMemory.h"
 #include "SkinsZipFixture.h"
 #include "platform/Zip.h"
 
@@ -190,6 +192,65 @@ TEST_F(ZipTest, DamagedDataWritesNothing) {
     EXPECT_FALSE(platform::ZipReadMember(Std("damaged.zip"), "second.txt", data, error));
     EXPECT_TRUE(data.empty());
     EXPECT_TRUE(platform::ZipReadMember(Std("damaged.zip"), "first.txt", data, error)) << error;
+}
+
+TEST_F(ZipTest, ArchivesPastALimitAreRefusedWholeBeforeAnythingIsRead) {
+    constexpr std::uint64_t MiB = 1u << 20;
+    // A megabyte on disk that inflates to a gibibyte, honestly declared.
+    WriteDeflatedZip(Path("bomb.zip"), {{"readme.txt", 10}, {"skin.qss", std::uint64_t{1} << 30}});
+    // Members each within the member limit that together pass the total.
+    WriteDeflatedZip(Path("many.zip"), {{"a.bin", 40 * MiB}, {"b.bin", 40 * MiB}});
+    platform::ZipLimits small;
+    small.maxMemberSize = 64 * MiB;
+    small.maxTotalSize = 64 * MiB;
+    small.maxMembers = 1;
+
+    struct Case {
+        const char* archive;
+        const char* member;
+        platform::ZipLimits limits;
+        bool memberReadable;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"bomb.zip", "skin.qss", {}, false, "larger than 256 MiB"},
+        {"many.zip", "a.bin", small, false, "more than 1 members"},
+        {"many.zip", "a.bin", {small.maxMemberSize, small.maxTotalSize, 2}, true, "together are larger"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.archive) + " " + c.reason);
+        const PeakGrowth memory;
+        std::string data;
+        error.clear();
+        EXPECT_EQ(platform::ZipReadMember(Std(c.archive), c.member, data, error, c.limits), c.memberReadable)
+            << error;
+        if (!c.memberReadable) {
+            EXPECT_TRUE(data.empty());
+        }
+        error.clear();
+        EXPECT_FALSE(platform::ZipExtractAll(Std(c.archive), Std("out"), error, c.limits));
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        EXPECT_FALSE(QDir(Path("out")).exists());
+        EXPECT_LT(memory.MiB(), c.memberReadable ? 80 : 16);
+    }
+}
+
+TEST_F(ZipTest, AMemberIsNeverReadPastTheSizeItsHeaderGives) {
+    // The header says 100 bytes; the data inflates to 256 MiB.
+    WriteDeflatedZip(Path("lying.zip"), {{"skin.qss", std::uint64_t{256} << 20, 100}});
+    const PeakGrowth memory;
+    std::string data;
+    EXPECT_FALSE(platform::ZipReadMember(Std("lying.zip"), "skin.qss", data, error));
+    EXPECT_NE(error.find("longer than the archive says"), std::string::npos) << error;
+    EXPECT_TRUE(data.empty());
+    EXPECT_FALSE(platform::ZipExtractAll(Std("lying.zip"), Std("out"), error));
+    EXPECT_FALSE(QDir(Path("out")).exists());
+    EXPECT_LT(memory.MiB(), 16);
+
+    // Headers that tell the truth read as they are.
+    WriteDeflatedZip(Path("honest.zip"), {{"skin.qss", 3000, 0, 'x'}});
+    ASSERT_TRUE(platform::ZipReadMember(Std("honest.zip"), "skin.qss", data, error)) << error;
+    EXPECT_EQ(data, std::string(3000, 'x'));
 }
 
 } // namespace

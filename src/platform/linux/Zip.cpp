@@ -122,6 +122,12 @@ bool ReadData(const Archive& archive, const Entry& entry, Sink&& sink, std::stri
         }
         if (got == 0) break;
         total += static_cast<std::uint64_t>(got);
+        // The header's size is what the limits were checked against: not a byte more is taken.
+        if (total > entry.size) {
+            error = entry.name + ": the data is longer than the archive says";
+            ok = false;
+            break;
+        }
         if (!sink(buffer.data(), static_cast<std::size_t>(got))) {
             error = entry.name + ": cannot write the extracted data";
             ok = false;
@@ -130,10 +136,32 @@ bool ReadData(const Archive& archive, const Entry& entry, Sink&& sink, std::stri
     }
     zip_fclose(file);
     if (ok && total != entry.size) {
-        error = entry.name + ": the data is shorter or longer than the archive says";
+        error = entry.name + ": the data is shorter than the archive says";
         ok = false;
     }
     return ok;
+}
+
+std::string MiB(std::uint64_t bytes) {
+    return std::to_string((bytes + (1u << 20) - 1) >> 20) + " MiB";
+}
+
+bool WithinMemberLimits(const std::string& archivePath, const std::vector<Entry>& entries,
+                        const ZipLimits& limits, std::string& error) {
+    if (entries.size() > limits.maxMembers) {
+        error = archivePath + ": the archive holds more than " + std::to_string(limits.maxMembers) + " members";
+        return false;
+    }
+    return true;
+}
+
+bool WithinSizeLimit(const std::string& archivePath, const Entry& entry, const ZipLimits& limits,
+                     std::string& error) {
+    if (entry.size > limits.maxMemberSize) {
+        error = archivePath + ": the member " + entry.name + " is larger than " + MiB(limits.maxMemberSize);
+        return false;
+    }
+    return true;
 }
 
 bool IsReservedDeviceName(std::string segment) {
@@ -215,20 +243,22 @@ bool ZipListMembers(const std::string& archivePath, std::vector<ZipMember>& memb
 }
 
 bool ZipReadMember(const std::string& archivePath, const std::string& memberName, std::string& data,
-                   std::string& error) {
+                   std::string& error, const ZipLimits& limits) {
     data.clear();
     Archive archive(archivePath, error);
     if (!archive) return false;
     std::vector<Entry> entries;
     if (!ReadEntries(archive, entries, error)) return false;
+    if (!WithinMemberLimits(archivePath, entries, limits, error)) return false;
     const auto found =
         std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.name == memberName; });
     if (found == entries.end() || found->isDirectory) {
         error = archivePath + ": the archive holds no file " + memberName;
         return false;
     }
+    if (!WithinSizeLimit(archivePath, *found, limits, error)) return false;
     std::string result;
-    result.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(found->size, 16u << 20)));
+    result.reserve(static_cast<std::size_t>(found->size));
     const bool ok = ReadData(
         archive, *found,
         [&](const char* bytes, std::size_t length) {
@@ -240,11 +270,24 @@ bool ZipReadMember(const std::string& archivePath, const std::string& memberName
     return ok;
 }
 
-bool ZipExtractAll(const std::string& archivePath, const std::string& folder, std::string& error) {
+bool ZipExtractAll(const std::string& archivePath, const std::string& folder, std::string& error,
+                   const ZipLimits& limits) {
     Archive archive(archivePath, error);
     if (!archive) return false;
     std::vector<Entry> entries;
     if (!ReadEntries(archive, entries, error)) return false;
+
+    // What extraction may write is known before it starts; each member is held to its header's size.
+    if (!WithinMemberLimits(archivePath, entries, limits, error)) return false;
+    std::uint64_t total = 0;
+    for (const Entry& entry : entries) {
+        if (!WithinSizeLimit(archivePath, entry, limits, error)) return false;
+        total += entry.size;
+        if (total > limits.maxTotalSize) {
+            error = archivePath + ": the members together are larger than " + MiB(limits.maxTotalSize);
+            return false;
+        }
+    }
 
     // Every name is checked before anything is written.
     std::set<std::string> files, folders;

@@ -1,0 +1,212 @@
+// From start to tray icon: the wallpaper program (a copy of build/dist, its own settings) against a
+// minimal Qt program that only shows a tray icon (bench/minimal_tray.cpp), side by side in one run.
+// Each sample starts one program, times until its icon sits in the tray and is shown, and ends it
+// again; the two alternate, and the ratio is taken per sample (median and range printed). Opening the
+// encrypted database (the key check) is timed on its own as well.
+//
+// Needs an X server with a tray host:   tests/support/run-under-xvfb build/bench/tray_start_bench [samples]
+#include "Startup.h"
+#include "uData.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <sys/select.h>
+
+namespace {
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// Watches the display for a program's window being docked into the tray and shown.
+class TrayWatch {
+public:
+    TrayWatch() : m_display(XOpenDisplay(nullptr)) {
+        if (!m_display) return;
+        m_root = DefaultRootWindow(m_display);
+        m_pidAtom = XInternAtom(m_display, "_NET_WM_PID", False);
+        XSelectInput(m_display, m_root, SubstructureNotifyMask);
+        XSync(m_display, False);
+    }
+    ~TrayWatch() {
+        if (m_display) XCloseDisplay(m_display);
+    }
+
+    bool TrayPresent() const {
+        if (!m_display) return false;
+        const QByteArray name = "_NET_SYSTEM_TRAY_S" + QByteArray::number(DefaultScreen(m_display));
+        return XGetSelectionOwner(m_display, XInternAtom(m_display, name.constData(), False)) != None;
+    }
+
+    void Drain() {
+        XSync(m_display, False);
+        while (XPending(m_display)) {
+            XEvent event;
+            XNextEvent(m_display, &event);
+        }
+    }
+
+    // True once a window of the process has been taken into the tray (reparented away from the root
+    // window) and is viewable; false after timeoutMs.
+    bool WaitForIcon(qint64 pid, int timeoutMs) {
+        QElapsedTimer timer;
+        timer.start();
+        Window icon = None;
+        for (;;) {
+            while (XPending(m_display)) {
+                XEvent event;
+                XNextEvent(m_display, &event);
+                if (event.type == ReparentNotify && event.xreparent.parent != m_root &&
+                    PidOf(event.xreparent.window) == pid) {
+                    icon = event.xreparent.window;
+                    XSelectInput(m_display, icon, StructureNotifyMask);
+                    XWindowAttributes attributes;
+                    if (XGetWindowAttributes(m_display, icon, &attributes) && attributes.map_state == IsViewable)
+                        return true;
+                } else if (event.type == MapNotify && icon != None && event.xmap.window == icon) {
+                    return true;
+                }
+            }
+            const qint64 left = timeoutMs - timer.elapsed();
+            if (left <= 0) return false;
+            fd_set fds;
+            FD_ZERO(&fds);
+            FD_SET(ConnectionNumber(m_display), &fds);
+            timeval wait{static_cast<time_t>(left / 1000), static_cast<suseconds_t>((left % 1000) * 1000)};
+            select(ConnectionNumber(m_display) + 1, &fds, nullptr, nullptr, &wait);
+        }
+    }
+
+private:
+    long PidOf(Window window) {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        long pid = -1;
+        if (XGetWindowProperty(m_display, window, m_pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count,
+                               &after, &data) == Success &&
+            data && count == 1 && format == 32)
+            pid = static_cast<long>(*reinterpret_cast<unsigned long*>(data));
+        if (data) XFree(data);
+        return pid;
+    }
+
+    Display* m_display = nullptr;
+    Window m_root = None;
+    Atom m_pidAtom = None;
+};
+
+bool CopyFolder(const QString& from, const QString& to) {
+    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString target = to + QLatin1Char('/') + QDir(from).relativeFilePath(path);
+        if (it.fileInfo().isDir()) {
+            if (!QDir().mkpath(target)) return false;
+        } else if (!QFile::copy(path, target)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Starts the program and times until its icon is in the tray; -1 when it never shows.
+double StartToIcon(TrayWatch& watch, const QString& program, const QString& folder) {
+    watch.Drain();
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer timer;
+    timer.start();
+    process.start(program, {});
+    double ms = -1;
+    if (process.waitForStarted(10000) && watch.WaitForIcon(process.processId(), 20000))
+        ms = timer.nsecsElapsed() / 1e6;
+    process.terminate();
+    if (!process.waitForFinished(10000)) {
+        process.kill();
+        process.waitForFinished(10000);
+    }
+    return ms;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QGuiApplication app(argc, argv);
+    const int samples = argc > 1 ? std::max(1, atoi(argv[1])) : 9;
+    TrayWatch watch;
+    if (!watch.TrayPresent()) {
+        std::fprintf(stderr, "No tray host on this display. Run it as:\n"
+                             "  tests/support/run-under-xvfb build/bench/tray_start_bench [samples]\n");
+        return 1;
+    }
+    QTemporaryDir folder;
+    if (!CopyFolder(QStringLiteral(KELBO_DIST_DIR), folder.path())) {
+        std::fprintf(stderr, "Cannot copy the program folder %s\n", KELBO_DIST_DIR);
+        return 1;
+    }
+    const QString ours = folder.filePath(QStringLiteral("kelbo-wallpaper"));
+    const QString minimal = QStringLiteral(KELBO_MINIMAL_TRAY);
+
+    // Once each unmeasured: programs and libraries in the page cache.
+    StartToIcon(watch, ours, folder.path());
+    StartToIcon(watch, minimal, folder.path());
+    std::vector<double> oursMs, minimalMs, ratios;
+    for (int i = 0; i < samples; ++i) {
+        double a, b;
+        if (i % 2 == 0) {
+            a = StartToIcon(watch, ours, folder.path());
+            b = StartToIcon(watch, minimal, folder.path());
+        } else {
+            b = StartToIcon(watch, minimal, folder.path());
+            a = StartToIcon(watch, ours, folder.path());
+        }
+        if (a < 0 || b < 0) {
+            std::fprintf(stderr, "A program did not show its tray icon (sample %d).\n", i + 1);
+            return 1;
+        }
+        oursMs.push_back(a);
+        minimalMs.push_back(b);
+        ratios.push_back(a / b);
+    }
+
+    // The key check: opening the encrypted database as start-up does.
+    std::vector<double> openMs;
+    for (int i = 0; i < samples; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        const bool ok = OpenDataModule(folder.path() + QLatin1Char('/'));
+        openMs.push_back(timer.nsecsElapsed() / 1e6);
+        delete dataMod;
+        dataMod = nullptr;
+        if (!ok) {
+            std::fprintf(stderr, "Cannot open the program's database.\n");
+            return 1;
+        }
+    }
+
+    std::printf("Start to tray icon (median of %d alternating samples)\n", samples);
+    std::printf("  %-52s %8.1f ms\n", "kelbo-wallpaper (a copy of build/dist)", Median(oursMs));
+    std::printf("  %-52s %8.1f ms\n", "minimal Qt tray program", Median(minimalMs));
+    std::printf("  ratio %.2f (%.2f to %.2f)\n", Median(ratios), *std::min_element(ratios.begin(), ratios.end()),
+                *std::max_element(ratios.begin(), ratios.end()));
+    std::printf("  of which opening data.db with its key check: %.1f ms (median, in this process)\n",
+                Median(openMs));
+    return 0;
+}
