@@ -424,12 +424,16 @@ TEST_F(FormLocalizerTest, ASectionOfManyKeysCostsAboutWhatReadingItCosts) {
     };
     const int small = languageWith(8000), large = languageWith(32000);
     frmTest w(&source);
-    // The files are read when they are chosen; what is timed is applying the section.
-    auto apply = [&](int language) {
-        source.SetActiveLanguage(language);
-        return LeastMs([&] { w.Localizer->Localize(); });
-    };
-    const double smallMs = apply(small), largeMs = apply(large);
+    // The files are read when they are chosen; what is timed is applying the section. The two sizes
+    // take turns, so that a busy moment of the machine falls on both alike.
+    double smallMs = 1e300, largeMs = 1e300;
+    for (int turn = 0; turn < 4; ++turn) {
+        for (const int language : {small, large}) {
+            source.SetActiveLanguage(language);
+            const double ms = LeastMs([&] { w.Localizer->Localize(); });
+            (language == small ? smallMs : largeMs) = std::min(language == small ? smallMs : largeMs, ms);
+        }
+    }
     EXPECT_LT(largeMs, 8 * smallMs) << smallMs << " ms for 8,000 keys, " << largeMs << " ms for 32,000";
     EXPECT_EQ(w.lblName->text(), "Nombre:");
 }

@@ -81,7 +81,13 @@ TEST(LanguageValue, ManyCodesCostAboutWhatReadingThemCosts) {
         return least;
     };
     QString small, large;
-    const double smallMs = leastMs(codes(25000), small), largeMs = leastMs(codes(100000), large);
+    const QString smallValue = codes(25000), largeValue = codes(100000);
+    // The two sizes take turns, so that a busy moment of the machine falls on both alike.
+    double smallMs = 1e300, largeMs = 1e300;
+    for (int turn = 0; turn < 4; ++turn) {
+        smallMs = std::min(smallMs, leastMs(smallValue, small));
+        largeMs = std::min(largeMs, leastMs(largeValue, large));
+    }
     EXPECT_LT(largeMs, 8 * smallMs) << smallMs << " ms for 25,000 codes, " << largeMs << " ms for 100,000";
     EXPECT_EQ(large, "a" + QString(100000, QLatin1Char('#')) + "b");
 }
