@@ -10,8 +10,10 @@
 #include "tConfig.h"
 #include "uData.h"
 
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
 
 namespace {
 
@@ -245,6 +247,41 @@ TEST_F(MonitorPass, TheWatchedFolderIsFollowedThroughItsAbsence) {
     ASSERT_TRUE(noticed()) << "pointed again";
     Pass(monitor);
     EXPECT_EQ(Rows(), QStringList{w + "kept.jpg"});
+}
+
+TEST_F(MonitorPass, TicksDuringALongListingLeaveTheListItFillsWhole) {
+    const QString w = root + QStringLiteral("/w/");
+    const QStringList names{"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg"};
+    QStringList rows;
+    for (const QString& name : names) {
+        WriteTestFile(w, name);
+        AddRow(w, name);
+        rows << w + name;
+    }
+    AppConfig.MonitorFolder = w;
+    TFolderMonitor monitor;
+    Pass(monitor); // the first listing only primes
+
+    // The listing stops after its third picture until the ticks are done: a slow disk.
+    const auto collect = monitor.objFindMonitor.OnFileMatch;
+    std::atomic<int> seen{0};
+    QSemaphore go;
+    monitor.objFindMonitor.OnFileMatch = [&](TFindFile* sender, const TFileDetails& file) {
+        collect(sender, file);
+        if (++seen == 3) go.acquire();
+    };
+    monitor.objShellVoziridChange();
+    monitor.tmrFolderMonTimer();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seen == 3; }, 10000));
+    for (int tick = 0; tick < 3; ++tick) {
+        monitor.tmrFolderMonTimer(); // what the five-second timer does during a long listing
+        EXPECT_TRUE(monitor.objFindMonitor.Busy());
+    }
+    go.release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !monitor.objFindMonitor.Busy(); }, 10000));
+    EXPECT_EQ(seen, 5);
+    EXPECT_EQ(Rows(), rows);
+    EXPECT_TRUE(balloons.texts.isEmpty());
 }
 
 TEST_F(MonitorPass, NoWatchedFolderNoListing) {
