@@ -209,6 +209,16 @@ TEST(SearchCriteria, TimeBoundsCompareDateTimeOfDayOrBoth) {
     timespec precise = at(2021, 3, 4, 5, 6);
     precise.tv_nsec = 789000000;
     EXPECT_NEAR(FileTimeToLocalDateTime(precise), EncodeDate(2021, 3, 4) + EncodeTime(5, 6, 0, 789), 1e-9);
+    // The seconds on either side of the spring and autumn changes of the clocks (at 01:00 UTC in
+    // much of Europe) each take the offset of their own side.
+    for (const time_t utc : {1616893199, 1616893200, 1635641999, 1635642000}) {
+        const QDateTime local = QDateTime::fromSecsSinceEpoch(utc);
+        EXPECT_NEAR(FileTimeToLocalDateTime(timespec{utc, 0}),
+                    EncodeDate(local.date().year(), local.date().month(), local.date().day()) +
+                        EncodeTime(local.time().hour(), local.time().minute(), local.time().second(), 0),
+                    1e-9)
+            << local.toString(Qt::ISODate).toStdString();
+    }
 }
 
 TEST(SearchCriteria, AssignCopiesAndRefusesOtherClasses) {

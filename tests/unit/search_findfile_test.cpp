@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QThread>
 #include <atomic>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -172,7 +173,18 @@ TEST_F(FindFileTree, ReportedDetails) {
     EXPECT_EQ(got.Name, QStringLiteral("sized.bmp"));
     EXPECT_EQ(got.Size(), 1234u);
     EXPECT_EQ(got.Attributes(), uint32_t(faArchive));
-    EXPECT_NEAR(got.ModifiedTime(), Now(), 1.0 / 24);
+    // File times are shown in local time: a summer and a winter moment, to the millisecond.
+    const auto fileTime = [](const QDateTime& local) {
+        const qint64 ms = local.toMSecsSinceEpoch();
+        return timespec{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000};
+    };
+    const timespec times[2] = {fileTime(QDateTime(QDate(2021, 1, 10), QTime(23, 30, 5, 250))),
+                               fileTime(QDateTime(QDate(2021, 7, 1), QTime(0, 15, 0, 500)))};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(got.Location + got.Name).constData(), times, 0), 0);
+    find.Execute();
+    constexpr double kMillisecond = 1.0 / 86400000;
+    EXPECT_NEAR(got.AccessedTime(), EncodeDate(2021, 1, 10) + EncodeTime(23, 30, 5, 250), kMillisecond / 2);
+    EXPECT_NEAR(got.ModifiedTime(), EncodeDate(2021, 7, 1) + EncodeTime(0, 15, 0, 500), kMillisecond / 2);
 }
 
 // A tree big enough that a threaded search is still running when the test acts on it.
