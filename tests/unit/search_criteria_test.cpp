@@ -298,10 +298,40 @@ TEST_F(ContentSearch, EncodingsCaseAndWholeWords) {
 }
 
 TEST_F(ContentSearch, MatchesAcrossBlockBoundaries) {
-    constexpr int kBlock = 61440;
-    QByteArray straddling(kBlock - 2, 'x');
-    straddling.prepend(' ').append(" cat ");
-    EXPECT_TRUE(Has(File("straddle.txt", straddling), QStringLiteral("cat"), csoWholeWord));
+    constexpr int kBlock = 61440; // the file is read in blocks of this size
+    // A file whose block boundary falls inside the phrase: split bytes before the boundary, the rest
+    // after it.
+    const auto split = [](const QByteArray& head, const QByteArray& phrase, int before, const QByteArray& tail) {
+        QByteArray bytes = head;
+        bytes.append(QByteArray(kBlock - head.size() - before, ' '));
+        bytes.append(phrase).append(tail);
+        EXPECT_EQ(bytes.mid(kBlock - before, phrase.size()), phrase);
+        return bytes;
+    };
+    const QByteArray le16Cat = Utf16(QStringLiteral("cat"), false).mid(2);
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        const char* phrase;
+        TContentSearchOptions options;
+        bool found;
+    };
+    const Case cases[] = {
+        {"c|at", split({}, "cat", 1, " "), "cat", 0, true},
+        {"ca|t", split({}, "cat", 2, " "), "cat", 0, true},
+        {"ca|t whole word", split({}, "cat", 2, "."), "cat", csoWholeWord, true},
+        {"ca|tz is no whole word", split({}, "cat", 2, "z"), "cat", csoWholeWord, false},
+        {"c|a, then a broken match", split({}, "caX", 1, " cat"), "cat", 0, true},
+        {"a broken match on the boundary", split({}, "caX", 1, " "), "cat", 0, false},
+        {"UTF-16 c|at", split("\xFF\xFE", le16Cat, 2, {}), "cat", 0, true},
+        // The two bytes of one character on both sides.
+        {"UTF-8 \xC3|\x84pfel", split("\xEF\xBB\xBF", "\xC3\x84pfel", 1, " "), "\xC3\xA4pfel", 0, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Has(File(QStringLiteral("split.txt"), c.bytes), QString::fromUtf8(c.phrase), c.options), c.found)
+            << c.name;
+
+    // The word test reads one character past a block's end.
     QByteArray atEnd(kBlock - 3, ' ');
     atEnd.append("catz");
     EXPECT_FALSE(Has(File("lookahead.txt", atEnd), QStringLiteral("cat"), csoWholeWord));
