@@ -28,6 +28,12 @@ protected:
         files().Post();
     }
     QString Current() { return files().FieldAsString("filename"); }
+    // Every row's file name in the table's order (the cursor ends on the last row).
+    QStringList Names() {
+        QStringList names;
+        for (files().First(); !files().Eof(); files().Next()) names << Current();
+        return names;
+    }
     TestProgramFolder folder;
 };
 
@@ -164,10 +170,13 @@ TEST_F(FilesTable, RefreshSeesSqlChangesAndKeepsTheCurrentRow) {
     EXPECT_EQ(query.ExecSQL(), 1);
     query.SetSQL("delete from files where filename = ?", {"a.jpg"});
     query.ExecSQL();
-    EXPECT_EQ(files().RecordCount(), 3); // not yet seen
+    EXPECT_EQ(Names(), QStringList({"a.jpg", "b.jpg", "c.jpg"})); // not yet seen
+    files().Locate("id", idOfB);
     files().Refresh();
-    EXPECT_EQ(files().RecordCount(), 3);
     EXPECT_EQ(files().FieldAsInteger("id"), idOfB);
+    EXPECT_EQ(files().RecNo(), 1);
+    EXPECT_EQ(Names(), QStringList({"b.jpg", "c.jpg", "d.jpg"}));
+    files().Locate("id", idOfB);
     // The current row itself deleted: the cursor stays at the same position.
     query.SetSQL("delete from files where id = ?", {idOfB});
     query.ExecSQL();
