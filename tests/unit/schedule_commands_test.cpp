@@ -222,10 +222,14 @@ TEST_F(ChangeCommands, AnEmptyListShowsTheInformationBalloonAndStillReschedules)
     EXPECT_NEAR(AppConfig.NextChange, At(2024, 5, 6, 11, 0), 1e-8);
     EXPECT_EQ(AppConfig.PendingWallpaperId, 0);
 
-    // Without a tray that shows balloons the command runs just the same.
+    // Without a tray that shows balloons the command runs just the same: it reschedules from now.
     SetBalloonSink(nullptr);
-    EXPECT_NO_THROW(RunChangeCommand(ChangeKind::Next, changer.Fn()));
+    clock.AdvanceMs(25 * 60 * 1000);
+    RunChangeCommand(ChangeKind::Next, changer.Fn());
     SetBalloonSink(&balloons);
+    EXPECT_EQ(balloons.Balloons.size(), 1);
+    EXPECT_NEAR(AppConfig.LastChange, At(2024, 5, 6, 10, 25), 1e-8);
+    EXPECT_NEAR(AppConfig.NextChange, At(2024, 5, 6, 11, 25), 1e-8);
 }
 
 TEST_F(ChangeCommands, ASuccessfulChangeAppliesFolderPlusNameAndRemembersTheEntry) {
