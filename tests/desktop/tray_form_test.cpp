@@ -17,7 +17,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QMenu>
 #include <QMessageBox>
 #include <QSystemTrayIcon>
@@ -204,22 +203,37 @@ TEST_F(TrayForm, CountdownOnlyFollowsAChangeAtStart) {
 TEST_F(TrayForm, ADoubleClickActsBySetting) {
     Start(With({{"APP_EXIT_AFTER_CHANGE", "T"}, {"APP_CHANGE_AT_START", "T"}, {"APP_TRAY_DBL_CLICK", "0"}}));
     ASSERT_TRUE(form->tmrClose->isActive());
-    // A real double click on the icon in the tray.
-    QElapsedTimer waited;
-    waited.start();
-    while (form->objTray->geometry().isEmpty() && waited.elapsed() < 5000) QTest::qWait(50);
-    QTest::qWait(500); // the tray host places the icon once it has embedded it
-    const QRect icon = form->objTray->geometry();
-    ASSERT_FALSE(icon.isEmpty());
+    // Double clicks that reached the icon, as the icon reports them (after the form's own handler).
+    int doubleClicks = 0;
+    QObject::connect(form->objTray, &QSystemTrayIcon::activated, [&](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::DoubleClick) ++doubleClicks;
+    });
+    // The pointer rests on the icon once the tray host has embedded and placed it.
+    QWidget* icon = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->inherits("QSystemTrayIconSys")) icon = w;
+    ASSERT_TRUE(icon);
+    QPoint pointer;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QRect placed = form->objTray->geometry();
+            if (placed.isEmpty()) return false;
+            if (placed.center() != pointer) { // (again, when the host has moved it)
+                pointer = placed.center();
+                Xdotool({"mousemove", "--sync", QString::number(pointer.x()), QString::number(pointer.y())});
+            }
+            return icon->underMouse();
+        },
+        10000));
     auto doubleClick = [&] {
-        Xdotool({"mousemove", QString::number(icon.center().x()), QString::number(icon.center().y())});
+        const int before = doubleClicks;
         Xdotool({"click", "--repeat", "2", "--delay", "80", "1"});
-        QTest::qWait(400);
+        return QTest::qWaitFor([&] { return doubleClicks > before; }, 10000);
     };
-    doubleClick(); // 0: nothing
+    ASSERT_TRUE(doubleClick()); // 0: nothing
     EXPECT_TRUE(form->tmrClose->isActive());
     AppConfig.AppTrayDblClick = 1; // stops the countdown (and opens the list)
-    doubleClick();
+    ASSERT_TRUE(doubleClick());
     EXPECT_FALSE(form->tmrClose->isActive());
     EXPECT_TRUE(SameIcon(form->objTray->icon(), TfrmMain::ApplicationIcon()));
 }
