@@ -3,8 +3,9 @@
 #include "ProgramFolder.h"
 #include "ProgramProcess.h"
 
+#include <QCoreApplication>
 #include <QFile>
-#include <QTest>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -19,20 +20,37 @@ int NiceOf(qint64 pid) {
     return fields.value(16).toInt();
 }
 
-void StartInFolder(QProcess& program, const TestProgramFolder& folder) {
-    InstallProgramInto(folder.Path());
-    StartProgram(program, folder.Path());
-    ASSERT_FALSE(program.waitForFinished(1500)) << "the program ended at start";
-}
+// The program's start-up ends with watching the monitored folder: a test that waits for that watch
+// knows that every earlier step has run.
+class StartedProgram {
+public:
+    explicit StartedProgram(DatabaseRecipe recipe) {
+        recipe.Set.insert("MONITOR_ACTIVE", "T");
+        recipe.Set.insert("MONITOR_FOLDER", m_watched.path());
+        m_folder = std::make_unique<TestProgramFolder>(recipe);
+        InstallProgramInto(m_folder->Path());
+        StartProgram(Process, m_folder->Path());
+    }
+    bool StartUpDone() {
+        return WaitForFolderWatch(Process.processId(), m_watched.path()) && Process.state() == QProcess::Running;
+    }
+
+private:
+    QTemporaryDir m_watched;
+    std::unique_ptr<TestProgramFolder> m_folder;
+
+public:
+    QProcess Process; // ended (killed if need be) before its folder goes
+};
 
 TEST(SessionProcess, TheEndOfTheSessionEndsTheProgramCleanly) {
     for (const int signal : {SIGTERM, SIGHUP}) {
         SCOPED_TRACE(signal);
         DatabaseRecipe recipe;
         recipe.Set.insert("HK_USEHOTKEYS", "T");
-        TestProgramFolder folder(recipe);
-        QProcess program;
-        StartInFolder(program, folder);
+        StartedProgram started(recipe);
+        QProcess& program = started.Process;
+        ASSERT_TRUE(started.StartUpDone());
         ::kill(static_cast<pid_t>(program.processId()), signal);
         ASSERT_TRUE(program.waitForFinished(10000));
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit); // handled, not killed by the signal
@@ -86,9 +104,9 @@ TEST(SessionProcess, TheLowPriorityIsTakenAtStart) {
     for (const char* priority : {"0", "1"}) {
         DatabaseRecipe recipe;
         recipe.Set.insert("APP_PRIORITY", priority);
-        TestProgramFolder folder(recipe);
-        QProcess program;
-        StartInFolder(program, folder);
+        StartedProgram started(recipe);
+        QProcess& program = started.Process;
+        ASSERT_TRUE(started.StartUpDone());
         EXPECT_EQ(NiceOf(program.processId()),
                   QByteArray(priority) == "1" ? 19 : NiceOf(QCoreApplication::applicationPid()));
         program.terminate();

@@ -34,8 +34,8 @@ TEST(StartupProcess, OnlyOneCopyRuns) {
     InstallProgramInto(first.Path());
     QProcess running;
     StartProgram(running, first.Path());
-    // The running copy holds its database: wait until it has opened it.
-    ASSERT_FALSE(running.waitForFinished(1500)) << "the first copy ended";
+    // The running copy holds its database once it has opened it.
+    ASSERT_TRUE(WaitForDatabaseLock(running.processId(), first.DatabaseFile())) << "the first copy did not start";
 
     // A second copy in the same folder: the start-up error first, then it ends.
     QProcess sameFolder;
@@ -44,7 +44,9 @@ TEST(StartupProcess, OnlyOneCopyRuns) {
     EXPECT_TRUE(sameFolder.waitForFinished(10000));
 
     // A second copy in another folder with its own database ends at once, before doing any work:
-    // its settings say "change at start", which would write the wallpaper bitmap.
+    // its settings say "change at start", which would write the wallpaper bitmap. The running copy
+    // answers later copies once its main form (with its icon) is made.
+    ASSERT_TRUE(WaitForTrayIcon(running.processId()));
     DatabaseRecipe changeAtStart;
     changeAtStart.Set.insert("APP_CHANGE_AT_START", "T");
     TestProgramFolder second(changeAtStart);

@@ -4,8 +4,25 @@
 #include <QFile>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QDir>
 #include <QThread>
+#include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+bool WaitUntil(const std::function<bool()>& condition, int timeoutMs) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > timeoutMs) return false;
+        QThread::msleep(50);
+    }
+    return true;
+}
+} // namespace
 
 void InstallProgramInto(const QString& folder) {
     const QString target = folder + QStringLiteral("/kelbo-wallpaper");
@@ -49,4 +66,52 @@ QString WaitForWindow(const QString& title, int timeoutMs) {
         QThread::msleep(100);
     }
     return {};
+}
+
+bool WaitForDatabaseLock(qint64 pid, const QString& databaseFile, int timeoutMs) {
+    return WaitUntil(
+        [&] {
+            const int fd = ::open(QFile::encodeName(databaseFile).constData(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0) return false;
+            // Would a write lock on any byte conflict, and with whom?
+            struct flock probe {};
+            probe.l_type = F_WRLCK;
+            probe.l_whence = SEEK_SET;
+            const bool held = ::fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK && probe.l_pid == pid;
+            ::close(fd);
+            return held;
+        },
+        timeoutMs);
+}
+
+bool WaitForTrayIcon(qint64 pid, int timeoutMs) {
+    // The program's only window that is ever viewable without the user is its icon, once the tray
+    // host has embedded it.
+    return WaitUntil(
+        [&] {
+            return !Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                             QString::number(pid)},
+                            3000)
+                        .isEmpty();
+        },
+        timeoutMs);
+}
+
+bool WaitForFolderWatch(qint64 pid, const QString& folder, int timeoutMs) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(folder).constData(), &info) != 0) return false;
+    // An inotify descriptor lists each watch with the inode it watches (in hexadecimal).
+    const QByteArray inode = "ino:" + QByteArray::number(static_cast<qulonglong>(info.st_ino), 16) + ' ';
+    const QString fdinfo = QStringLiteral("/proc/%1/fdinfo").arg(pid);
+    return WaitUntil(
+        [&] {
+            for (const QString& fd : QDir(fdinfo).entryList(QDir::Files)) {
+                QFile file(fdinfo + QLatin1Char('/') + fd);
+                if (!file.open(QIODevice::ReadOnly)) continue;
+                for (const QByteArray& line : file.readAll().split('\n'))
+                    if (line.startsWith("inotify ") && line.contains(inode)) return true;
+            }
+            return false;
+        },
+        timeoutMs);
 }

@@ -17,3 +17,13 @@ QString Xdotool(const QStringList& arguments, int timeoutMs = 10000);
 
 // Waits for a top-level window whose title is exactly title; returns its id or 0.
 QString WaitForWindow(const QString& title, int timeoutMs = 10000);
+
+// The readiness of a started program, each waited for until it holds or the time is up:
+//  - it holds the lock on its database file (it opened data.db; another copy is refused);
+bool WaitForDatabaseLock(qint64 pid, const QString& databaseFile, int timeoutMs = 20000);
+//  - its icon shows in the tray (its main form is made: the end of the session reaches it, and it
+//    answers a later copy);
+bool WaitForTrayIcon(qint64 pid, int timeoutMs = 20000);
+//  - it watches folder for changes (its start-up has run to the end: the folder monitor is its last
+//    step).
+bool WaitForFolderWatch(qint64 pid, const QString& folder, int timeoutMs = 20000);
