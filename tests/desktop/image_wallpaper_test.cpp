@@ -27,22 +27,6 @@ QImage LoadBmp(const QString& file) {
     return reader.read().convertToFormat(QImage::Format_RGB32);
 }
 
-// The root window as the X server shows it. A grab right after the change can come too early, so it
-// is repeated until it matches or a second has passed.
-QImage GrabRootUntil(const std::function<bool(const QImage&)>& matches) {
-    QElapsedTimer timer;
-    timer.start();
-    QImage root;
-    do {
-        QCoreApplication::processEvents();
-        root =
-            QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
-        if (matches(root)) break;
-        QThread::msleep(50);
-    } while (timer.elapsed() < 1000);
-    return root;
-}
-
 unsigned long RootPixmap() {
     Display* display = XOpenDisplay(nullptr);
     const Atom property = XInternAtom(display, "_XROOTPMAP_ID", False);
@@ -76,6 +60,17 @@ bool PixmapExists(unsigned long pixmap) {
     XSetErrorHandler(old);
     XCloseDisplay(display);
     return !failed;
+}
+
+// The root window as the X server shows it, once the desktop names a wallpaper pixmap other than
+// previous (the setter names its pixmap and clears the root on the same connection, so the root shows
+// it from then on).
+QImage RootOnceThePixmapIsNot(unsigned long previous) {
+    QElapsedTimer timer;
+    timer.start();
+    while (RootPixmap() == previous && timer.elapsed() < 10000) QThread::msleep(20);
+    EXPECT_NE(RootPixmap(), previous) << "the wallpaper pixmap was not replaced";
+    return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
 }
 
 // What the mapped top-level windows (the tray host) cover of the root window.
@@ -137,13 +132,13 @@ TEST(ImageWallpaperDesktop, RootWindowShowsTheComposedBitmap) {
     AppConfig.CalHeader = 2;
     AppConfig.CalMonthFont.Color = AppConfig.CalWeekDaysFont.Color = AppConfig.CalMonthDaysFont.Color =
         clWhite;
+    const unsigned long before = RootPixmap();
     ASSERT_EQ(ChangeWallpaper(png, AppConfig), QString());
     const QImage composed = LoadBmp(WallpaperFileName());
     ASSERT_EQ(composed.size(), screen);
     const QRegion covered = CoveredByWindows();
     EXPECT_LT(covered.boundingRect().width() * covered.boundingRect().height(), 1280 * 800 / 10);
-    QImage root =
-        GrabRootUntil([&](const QImage& image) { return Differences(image, composed, covered) == 0; });
+    QImage root = RootOnceThePixmapIsNot(before);
     EXPECT_EQ(Differences(root, composed, covered), 0);
     EXPECT_EQ(root.pixel(5, 5), qRgb(0, 90, 160));
     const unsigned long first = RootPixmap();
@@ -159,7 +154,8 @@ TEST(ImageWallpaperDesktop, RootWindowShowsTheComposedBitmap) {
     AppConfig.WallpaperPosition = 1;
     AppConfig.WallpaperShowCalendar = false;
     ASSERT_EQ(ChangeWallpaper(bmp, AppConfig), QString());
-    root = GrabRootUntil([&](const QImage& image) { return image.pixel(900, 400) == qRgb(250, 250, 0); });
+    root = RootOnceThePixmapIsNot(first);
+    EXPECT_EQ(root.pixel(900, 400), qRgb(250, 250, 0));
     QImage tiled(1280, 800, QImage::Format_RGB32);
     for (int y = 0; y < 800; ++y)
         for (int x = 0; x < 1280; ++x) tiled.setPixel(x, y, tile.pixel(x % 300, y % 200));

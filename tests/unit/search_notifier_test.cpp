@@ -23,10 +23,13 @@ protected:
         notifier.SetChangeHandler([this] { ++changes; });
     }
     static std::string Native(const QString& path) { return QFile::encodeName(path).toStdString(); }
-    // Waits for a notification (true) or until none came within a while (false).
+    // Waits for a notification (true) or until none came within a while (false). Every change the
+    // test made had happened before the wait began, and the notifier reads all changes queued by then
+    // at once: whatever is left of them is taken in by serving the events already waiting, so nothing
+    // spills over into the next step.
     bool Noticed(int timeoutMs = 3000) {
         const bool seen = QTest::qWaitFor([&] { return changes > 0; }, timeoutMs);
-        QTest::qWait(50); // let the rest of the batch arrive
+        QCoreApplication::processEvents();
         changes = 0;
         return seen;
     }
