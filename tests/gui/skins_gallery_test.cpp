@@ -1,7 +1,8 @@
 // Every shipped skin on every standard control: a gallery window, an open menu, a combo box's drop-down,
 // a tooltip and a message box are drawn under each skin and saved as PNG pictures in the build tree
 // (tests/skins-gallery/<skin>.png) for a person to look at. The checks make sure the skin really took
-// hold: its colours are on screen and its pictures (the check mark) were found inside the archive.
+// hold: its colours are on screen, also on the pop-ups, and its pictures (the check mark) were found
+// inside the archive.
 #include "SkinManager.h"
 
 #include <QAction>
@@ -302,7 +303,13 @@ int CountNear(const QImage& image, const QRect& rect, QColor colour, int toleran
 struct ShippedSkin {
     const char* name;
     QColor window, button, accent;
+    QColor menu, list, tip; // the faces of menus, lists and tooltips
 };
+
+// The share of rect's pixels within tolerance of colour.
+double ShareNear(const QImage& image, const QRect& rect, QColor colour, int tolerance = 2) {
+    return double(CountNear(image, rect, colour, tolerance)) / (rect.width() * rect.height());
+}
 
 class SkinGalleryTest : public ::testing::TestWithParam<ShippedSkin> {};
 
@@ -341,12 +348,23 @@ TEST_P(SkinGalleryTest, EveryStandardControlIsDrawnByTheSkin) {
     menu->setActiveAction(menu->actions().at(1));
     QTest::qWait(20);
     const QImage menuImage = Grab(menu);
+    // The menu's face, and its highlighted item in the accent colour.
+    const QRect highlighted = menu->actionGeometry(menu->actions().at(1));
+    EXPECT_GT(ShareNear(menuImage, menu->actionGeometry(menu->actions().at(0)), skin.menu), 0.6);
+    EXPECT_GT(ShareNear(menuImage, highlighted, skin.accent), 0.4); // white letters on it
 
     gallery.combo->showPopup();
     QTest::qWait(20);
     QWidget* dropDown = gallery.combo->view()->window();
     gallery.combo->view()->setCurrentIndex(gallery.combo->model()->index(2, 0));
     const QImage dropDownImage = Grab(dropDown);
+    // The list's face, and the chosen entry in the accent colour.
+    const auto itemRect = [&](int row) {
+        const QRect r = gallery.combo->view()->visualRect(gallery.combo->model()->index(row, 0));
+        return QRect(gallery.combo->view()->viewport()->mapTo(dropDown, r.topLeft()), r.size());
+    };
+    EXPECT_GT(ShareNear(dropDownImage, itemRect(0), skin.list), 0.6);
+    EXPECT_GT(ShareNear(dropDownImage, itemRect(2), skin.accent), 0.4);
     gallery.combo->hidePopup();
 
     QToolTip::showText(gallery.window.geometry().center(), "Change the wallpaper now", &gallery.window);
@@ -354,7 +372,8 @@ TEST_P(SkinGalleryTest, EveryStandardControlIsDrawnByTheSkin) {
     QImage tipImage;
     for (QWidget* top : QApplication::topLevelWidgets())
         if (top->inherits("QTipLabel") && top->isVisible()) tipImage = Grab(top);
-    EXPECT_FALSE(tipImage.isNull());
+    ASSERT_FALSE(tipImage.isNull());
+    EXPECT_GT(ShareNear(tipImage, tipImage.rect(), skin.tip), 0.5);
     QToolTip::hideText();
 
     QMessageBox box2(QMessageBox::Question, "Kelbo Wallpaper Vozirid", "Are you sure you want to exit?",
@@ -362,6 +381,11 @@ TEST_P(SkinGalleryTest, EveryStandardControlIsDrawnByTheSkin) {
     box2.show();
     QTest::qWait(20);
     const QImage boxImage = Grab(&box2);
+    // The box on the window colour, its buttons with the skin's faces.
+    EXPECT_GT(ShareNear(boxImage, boxImage.rect(), skin.window), 0.5);
+    QAbstractButton* no = box2.button(QMessageBox::No);
+    const QImage noImage = Grab(no);
+    EXPECT_EQ(noImage.pixelColor(4, noImage.height() / 2), skin.button);
     box2.hide();
     menu->hide();
 
@@ -374,8 +398,11 @@ TEST_P(SkinGalleryTest, EveryStandardControlIsDrawnByTheSkin) {
 
 INSTANTIATE_TEST_SUITE_P(
     Shipped, SkinGalleryTest,
-    ::testing::Values(ShippedSkin{"Porcelain", QColor("#f3f4f6"), QColor("#fbfbfc"), QColor("#2f6fde")},
-                      ShippedSkin{"Graphite", QColor("#24272d"), QColor("#33373e"), QColor("#3d7be0")}),
+    ::testing::Values(
+        ShippedSkin{"Porcelain", QColor("#f3f4f6"), QColor("#fbfbfc"), QColor("#2f6fde"), QColor("#ffffff"),
+                    QColor("#ffffff"), QColor("#2b3038")},
+        ShippedSkin{"Graphite", QColor("#24272d"), QColor("#33373e"), QColor("#3d7be0"), QColor("#2b2e34"),
+                    QColor("#1b1d22"), QColor("#eef0f3")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
