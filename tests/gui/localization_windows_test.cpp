@@ -165,6 +165,7 @@ QStringList ShippedLanguageFiles() {
 TEST(ProgramWindows, EveryShippedSectionBelongsToAWindow) {
     QStringList listed;
     for (const LocalizedWindowCheck& w : ProgramWindows()) listed += w.Section;
+    ASSERT_GE(ShippedLanguageFiles().size(), 2) << "English and Spanish are shipped";
     for (const QString& file : ShippedLanguageFiles()) {
         const TQLanguageFile lng(file);
         for (const TMemIniFile::Section& s : lng.Sections()) {
@@ -180,7 +181,12 @@ TEST(ProgramWindows, EveryShippedSectionBelongsToAWindow) {
 
 TEST(ProgramWindows, EveryWindowHasItsNamesAndReachesEveryKey) {
     const QStringList files = ShippedLanguageFiles();
+    ASSERT_GE(files.size(), 2);
     for (const LocalizedWindowCheck& w : ProgramWindows()) {
+        // Every built window has texts in every shipped language, so the walk below reaches keys.
+        for (const QString& file : files)
+            EXPECT_FALSE(TQLanguageFile(file).ReadSection(w.Section).isEmpty())
+                << file.toStdString() << ": no texts for " << w.Section.toStdString();
         const QStringList problems = CheckLocalizedWindow(w, files);
         EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
     }
