@@ -2,10 +2,10 @@
 // shadow offsets, today's mark and its pictures, and what a failing picture leaves behind.
 #include "Calendar.h"
 #include "Exceptions.h"
+#include "RoundMetricsFont.h"
 #include "ScreenSize.h"
 #include "Seams.h"
 
-#include <QFontMetrics>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
@@ -46,10 +46,18 @@ tConfig CalendarConfig() {
     return config;
 }
 
-// The grid cell (column, row) of a text, from its cell centre.
-QPoint CellOf(const CalendarLayout& layout, const CalendarText& text) {
-    return QPoint((text.CellCentre.x() - layout.Grid.x()) / layout.ColumnWidth,
-                  (text.CellCentre.y() - layout.Grid.y()) / layout.RowHeight);
+// The settings above in the font whose measures are round numbers: the month at 16 pixels per
+// character (16 high), weekday names and days at 12 (12 high). So with the grid at (15, 27), columns
+// 28 wide and rows 20 high (160 div 8: header, weekdays, six weeks), a day's cell in column c and row r
+// has its centre at (29 + 28 c, 37 + 20 r), and a day of one digit starts 6 pixels left of and above it.
+tConfig MeasuredConfig() {
+    tConfig config = CalendarConfig();
+    for (TFont* font : {&config.CalMonthFont, &config.CalWeekDaysFont, &config.CalMonthDaysFont,
+                        &config.CalCurrDayFont})
+        font->Name = RoundMetricsFontFamily();
+    config.CalMonthFont.Size = 12;
+    config.CalWeekDaysFont.Size = config.CalMonthDaysFont.Size = config.CalCurrDayFont.Size = 9;
+    return config;
 }
 
 const CalendarText* Find(const CalendarLayout& layout, const QString& text) {
@@ -180,23 +188,23 @@ TEST_F(ImageCalendar, WeekStartAndNumberOfWeekRows) {
     const struct {
         QDate month;
         int weekBegins;
-        QPoint firstCell, lastCell; // (column, row) of day 1 and of the last day, header row included
+        QPoint first, last; // where day 1 and the month's last day start
     } cases[] = {
-        {QDate(2023, 1, 1), 0, {0, 2}, {2, 6}},  // Sunday the 1st, weeks from Sunday
-        {QDate(2023, 1, 1), 1, {6, 2}, {1, 7}},  // the same month from Monday: seventh column
-        {QDate(2022, 10, 1), 0, {6, 2}, {1, 7}}, // 31 days from the last column: all six week rows
-        {QDate(2026, 2, 1), 0, {0, 2}, {6, 5}},  // non-leap February from the first column: four rows
-        {QDate(2024, 2, 1), 1, {3, 2}, {3, 6}},  // leap February, Thursday the 1st
+        {QDate(2023, 1, 1), 0, {23, 71}, {73, 151}},  // Sunday the 1st, weeks from Sunday: column 0
+        {QDate(2023, 1, 1), 1, {191, 71}, {45, 171}}, // the same month from Monday: seventh column
+        {QDate(2022, 10, 1), 0, {191, 71}, {45, 171}}, // 31 days from the last column: all six weeks
+        {QDate(2026, 2, 1), 0, {23, 71}, {185, 131}},  // non-leap February from the first column: four
+        {QDate(2024, 2, 1), 1, {107, 71}, {101, 151}}, // leap February, Thursday the 1st
     };
     for (const auto& c : cases) {
-        tConfig config = CalendarConfig();
+        tConfig config = MeasuredConfig();
         config.CalWeekBegins = static_cast<uint8_t>(c.weekBegins);
         const CalendarLayout layout = LayoutCalendar(config, QSize(800, 600), c.month.addDays(3));
         const CalendarText* first = Find(layout, QStringLiteral("1"));
         const CalendarText* last = Find(layout, QString::number(c.month.daysInMonth()));
         ASSERT_TRUE(first && last);
-        EXPECT_EQ(CellOf(layout, *first), c.firstCell) << c.month.toString().toStdString();
-        EXPECT_EQ(CellOf(layout, *last), c.lastCell) << c.month.toString().toStdString();
+        EXPECT_EQ(first->Position, c.first) << c.month.toString().toStdString();
+        EXPECT_EQ(last->Position, c.last) << c.month.toString().toStdString();
         EXPECT_EQ(Find(layout, QString::number(c.month.daysInMonth() + 1)), nullptr);
     }
     // Weekday names follow the week start.
@@ -218,35 +226,43 @@ TEST_F(ImageCalendar, HeaderKindsRowsAndAlignment) {
     const QDate date(2023, 1, 15);
     const QString month = QLocale::system().standaloneMonthName(1, QLocale::LongFormat);
     for (int8_t header : {int8_t(-1), int8_t(0)}) {
-        tConfig config = CalendarConfig();
+        tConfig config = MeasuredConfig();
         config.CalHeader = header;
         const CalendarLayout layout = LayoutCalendar(config, screen, date);
         EXPECT_EQ(layout.Rows, 7);
-        EXPECT_EQ(layout.RowHeight, 160 / 7);
+        EXPECT_EQ(layout.RowHeight, 22); // 160 div 7
+        // The weekday names take row 0: the first one, 3 letters wide, centred on (29, 38).
         EXPECT_EQ(layout.Texts.front().kind, CalendarText::WeekDay);
-        EXPECT_EQ(CellOf(layout, layout.Texts.front()).y(), 0);
+        const int letters = int(layout.Texts.front().Text.size());
+        EXPECT_EQ(layout.Texts.front().Position, QPoint(29 - 6 * letters, 38 - 6));
     }
-    tConfig config = CalendarConfig();
+    tConfig config = MeasuredConfig();
     for (int8_t header : {int8_t(1), int8_t(5)}) {
         config.CalHeader = header;
         const CalendarLayout layout = LayoutCalendar(config, screen, date);
         EXPECT_EQ(layout.Rows, 8);
-        EXPECT_EQ(layout.RowHeight, 160 / 8);
+        EXPECT_EQ(layout.RowHeight, 20);
         EXPECT_EQ(layout.Texts.front().Text, month);
     }
+    // Month and year, 16 pixels per character, 16 high, in row 0 (centre 37): its top at 29; from
+    // the grid's left edge (15), centred on 115, or flush with the right edge (215).
     config.CalHeader = 2;
-    const QFontMetrics metrics(config.CalMonthFont.ToQFont());
     const QString text = month + QStringLiteral(" 2023");
-    const int w = metrics.horizontalAdvance(text) / 2, h = metrics.height() / 2;
-    const QPoint grid(15, 27);
-    const int centreY = grid.y() + 20 / 2;
-    const int expectedX[3] = {grid.x(), grid.x() + 100 - w, grid.x() + 200 - 2 * w};
+    const int width = 16 * int(text.size());
+    const int expectedX[3] = {15, 115 - width / 2, 215 - width};
     for (uint8_t align = 0; align < 3; ++align) {
         config.CalMonthAlign = align;
         const CalendarText header = LayoutCalendar(config, screen, date).Texts.front();
         EXPECT_EQ(header.Text, text);
-        EXPECT_EQ(header.Position, QPoint(expectedX[align], centreY - h)) << int(align);
+        EXPECT_EQ(header.Position, QPoint(expectedX[align], 29)) << int(align);
     }
+    // A header of odd width (17 pixels per character) on the right lies one pixel right of flush.
+    config.CalHeader = 1;
+    config.CalMonthFont.Size = 13;
+    const int oddWidth = 17 * int(month.size());
+    config.CalMonthAlign = 2;
+    EXPECT_EQ(LayoutCalendar(config, screen, date).Texts.front().Position.x(),
+              215 - oddWidth + (oddWidth % 2));
 }
 
 TEST_F(ImageCalendar, ShadowOffsetsAndTodaysFont) {
@@ -264,18 +280,17 @@ TEST_F(ImageCalendar, ShadowOffsetsAndTodaysFont) {
         config.CalTextShadowDirection = c.direction;
         EXPECT_EQ(LayoutCalendar(config, QSize(800, 600), QDate(2023, 1, 15)).Shadow, c.shadow);
     }
-    // Today's number is drawn in its own (here much larger) font but placed with the day font.
-    tConfig config = CalendarConfig();
-    config.CalCurrDayFont = Font(30, clYellow);
+    // Today's number is drawn in its own (here much larger) font but placed with the day font: the
+    // 15th, a Sunday in the fourth week row, centred on (29, 117), two digits 12 wide and 12 high.
+    tConfig config = MeasuredConfig();
+    config.CalCurrDayFont.Size = 30;
     const CalendarLayout layout = LayoutCalendar(config, QSize(800, 600), QDate(2023, 1, 15));
     const CalendarText* today = Find(layout, QStringLiteral("15"));
     ASSERT_TRUE(today);
     EXPECT_EQ(today->kind, CalendarText::Today);
     EXPECT_EQ(today->Font, &config.CalCurrDayFont);
-    const QFontMetrics dayMetrics(config.CalMonthDaysFont.ToQFont());
-    EXPECT_EQ(today->Position,
-              today->CellCentre -
-                  QPoint(dayMetrics.horizontalAdvance(QStringLiteral("15")) / 2, dayMetrics.height() / 2));
+    EXPECT_EQ(today->CellCentre, QPoint(29, 117));
+    EXPECT_EQ(today->Position, QPoint(17, 111));
     EXPECT_EQ(Find(layout, QStringLiteral("14"))->kind, CalendarText::Day);
 }
 
@@ -306,9 +321,7 @@ TEST_F(ImageCalendar, DrawsTextInsideTheGridFromTheTopOfItsBox) {
     EXPECT_LE(white.top(), 27 + 20);
     EXPECT_FALSE(yellow.isEmpty());
     EXPECT_TRUE(black);
-    const CalendarLayout layout = LayoutCalendar(config, QSize(800, 600), QDate(2023, 1, 15));
-    const CalendarText* today = Find(layout, QStringLiteral("15"));
-    EXPECT_TRUE(yellow.intersects(QRect(today->CellCentre - QPoint(14, 10), QSize(28, 20))));
+    EXPECT_TRUE(yellow.intersects(QRect(15, 107, 28, 20))); // today's cell: column 0, row 4
 }
 
 TEST_F(ImageCalendar, PicturesTransparencyAndFailures) {
@@ -342,15 +355,14 @@ TEST_F(ImageCalendar, PicturesTransparencyAndFailures) {
     bitmap.fill(QColor(0, 0, 255));
     EXPECT_THROW(DrawCalendar(bitmap, config), Exception);
     EXPECT_EQ(QPoint(config.CalLeft, config.CalTop), QPoint(15, 27));
-    const CalendarLayout layout = LayoutCalendar(config, QSize(800, 600), QDate(2023, 1, 15));
-    auto drawnNear = [&](const CalendarText* text) {
+    auto drawnNear = [&](QPoint centre) {
         for (int y = -8; y <= 8; ++y)
             for (int x = -12; x <= 12; ++x)
-                if (bitmap.pixel(text->CellCentre + QPoint(x, y)) == qRgb(255, 255, 255)) return true;
+                if (bitmap.pixel(centre + QPoint(x, y)) == qRgb(255, 255, 255)) return true;
         return false;
     };
-    EXPECT_TRUE(drawnNear(Find(layout, QStringLiteral("14"))));
-    EXPECT_FALSE(drawnNear(Find(layout, QStringLiteral("16"))));
+    EXPECT_TRUE(drawnNear({197, 97}));  // the 14th: Saturday, third week row
+    EXPECT_FALSE(drawnNear({57, 117})); // the 16th: Monday, fourth week row
 
     // A picture named with the wrong extension is not sniffed: it fails like a broken one.
     const QString misnamed = dir.filePath(QStringLiteral("today.png"));
