@@ -73,9 +73,10 @@ bool WaitForDatabaseLock(qint64 pid, const QString& databaseFile, int timeoutMs)
         [&] {
             const int fd = ::open(QFile::encodeName(databaseFile).constData(), O_RDONLY | O_CLOEXEC);
             if (fd < 0) return false;
-            // Would a write lock on any byte conflict, and with whom?
+            // The program reads the file (a shared lock) before it takes it for itself (an exclusive
+            // lock, which conflicts even with reading): would a read lock conflict, and with whom?
             struct flock probe {};
-            probe.l_type = F_WRLCK;
+            probe.l_type = F_RDLCK;
             probe.l_whence = SEEK_SET;
             const bool held = ::fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK && probe.l_pid == pid;
             ::close(fd);
