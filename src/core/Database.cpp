@@ -239,6 +239,11 @@ QVariant TStatement::Column(int column) const {
     }
 }
 
+QByteArrayView TStatement::ColumnText(int column) const {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
+    return QByteArrayView(text, sqlite3_column_bytes(m_stmt, column));
+}
+
 // ---------------------------------------------------------------------------------------------------
 // TRowSet and TQuery
 

@@ -66,6 +66,8 @@ public:
     int ColumnCount() const;
     QString ColumnName(int column) const;
     QVariant Column(int column) const;
+    // The column's text as the database holds it (UTF-8), valid until the next Step or Reset.
+    QByteArrayView ColumnText(int column) const;
 
 private:
     const TDatabase& m_db;

@@ -141,45 +141,83 @@ TSyncCounts TFolderMonitor::SynchronizeList(TdataMod& data, const QString& watch
         params = {pattern + QLatin1Char('%')};
     }
 
-    struct Candidate {
-        qint64 id;
-        QString path;
-        QString folder;
-    };
-    std::vector<Candidate> candidates;
-    QSet<QString> listed;
+    // The found pictures by folder and name, each marked once a row lists it. Reading a hundred
+    // thousand rows is the bulk of a pass: the rows come sorted by folder (a hundred or so each), so a
+    // row's folder is decoded and looked up once, and each row costs one lookup of its short name.
+    const QStringList keys = kFileNameCase == Qt::CaseSensitive ? found : [&found] {
+        QStringList folded;
+        folded.reserve(found.size());
+        for (const QString& path : found) folded << PathKey(path);
+        return folded;
+    }();
+    std::vector<char> listed(size_t(keys.size()), 0);
+    QHash<QStringView, int> folders;               // folder -> its group
+    std::vector<QHash<QStringView, int>> groups;   // name -> index in keys
     {
-        TStatement select(data.cnData, sql);
-        select.BindAll(params);
-        QString folder;
-        while (select.Step()) {
-            const QString rowFolder = select.Column(1).toString();
-            if (rowFolder != folder) folder = rowFolder; // rows of one folder share one string
-            if (!folder.startsWith(watched, kFileNameCase)) continue;
-            const QString path = folder + select.Column(2).toString();
-            listed.insert(PathKey(path));
-            candidates.push_back({select.Column(0).toLongLong(), path, folder});
+        QStringView lastFolder;
+        QHash<QStringView, int>* group = nullptr;
+        for (int i = 0; i < keys.size(); ++i) {
+            const QStringView path(keys[i]);
+            const qsizetype cut = path.lastIndexOf(PathDelim()) + 1;
+            const QStringView folder = path.left(cut);
+            if (!group || folder != lastFolder) {
+                const auto it = folders.constFind(folder);
+                if (it == folders.cend()) {
+                    folders.insert(folder, int(groups.size()));
+                    groups.emplace_back();
+                    group = &groups.back();
+                } else {
+                    group = &groups[size_t(it.value())];
+                }
+                lastFolder = folder;
+            }
+            group->insert(path.mid(cut), i); // a path found twice is one entry
         }
     }
-
-    QSet<QString> present;
-    present.reserve(found.size());
-    for (const QString& path : found) present.insert(PathKey(path));
 
     const auto underUnreadable = [&unreadable](const QString& folder) {
         return std::any_of(unreadable.begin(), unreadable.end(),
                            [&folder](const QString& bad) { return folder.startsWith(bad, kFileNameCase); });
     };
 
+    std::vector<qint64> gone; // rows whose picture is no longer there
+    {
+        TStatement select(data.cnData, sql);
+        select.BindAll(params);
+        QByteArray folderBytes;
+        bool first = true, folderWatched = false, folderUnreadable = false;
+        const QHash<QStringView, int>* group = nullptr;
+        while (select.Step()) {
+            const QByteArrayView rowFolder = select.ColumnText(1);
+            if (first || rowFolder != folderBytes) {
+                first = false;
+                folderBytes = rowFolder.toByteArray();
+                const QString folder = QString::fromUtf8(folderBytes);
+                folderWatched = folder.startsWith(watched, kFileNameCase);
+                folderUnreadable = underUnreadable(folder);
+                const auto it = folders.constFind(PathKey(folder));
+                group = it == folders.cend() ? nullptr : &groups[size_t(it.value())];
+            }
+            if (!folderWatched) continue;
+            if (group) {
+                const auto it = group->constFind(PathKey(QString::fromUtf8(select.ColumnText(2))));
+                if (it != group->cend()) {
+                    listed[size_t(it.value())] = 1;
+                    continue;
+                }
+            }
+            if (!folderUnreadable) gone.push_back(select.Column(0).toLongLong());
+        }
+    }
+
     const bool ownTransaction = !data.cnData.InTransaction();
     if (ownTransaction) data.cnData.StartTransaction();
     try {
         TStatement remove(data.cnData, QStringLiteral("delete from files where id=?"));
-        for (const Candidate& row : candidates) {
-            if (present.contains(PathKey(row.path)) || underUnreadable(row.folder)) continue;
+        for (const qint64 id : gone) {
             try {
                 remove.Reset();
-                remove.Bind(1, row.id);
+                remove.Bind(1, id);
                 while (remove.Step()) {
                 }
                 ++counts.Removed;
@@ -190,22 +228,20 @@ TSyncCounts TFolderMonitor::SynchronizeList(TdataMod& data, const QString& watch
 
         // New rows get their ids in path order (without regard to case).
         QStringList missing;
-        for (const QString& path : found)
-            if (!listed.contains(PathKey(path))) missing << path;
+        for (const QHash<QStringView, int>& group : groups)
+            for (const int i : group) // a path found twice appears once here
+                if (!listed[size_t(i)]) missing << found[i];
         std::sort(missing.begin(), missing.end(), [](const QString& a, const QString& b) {
             const int order = a.compare(b, Qt::CaseInsensitive);
             return order != 0 ? order < 0 : a < b;
         });
         TStatement insert(data.cnData, QStringLiteral("insert into files (filename,folder) values (?,?)"));
         for (const QString& path : missing) {
-            const QString key = PathKey(path);
-            if (listed.contains(key)) continue; // found twice: one row is enough
             try {
                 insert.Reset();
                 insert.BindAll({ExtractFileName(path), ExtractFilePath(path)});
                 while (insert.Step()) {
                 }
-                listed.insert(key);
                 ++counts.Added;
             } catch (const EDatabaseError&) {
                 ++counts.Errors;
