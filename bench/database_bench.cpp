@@ -1,8 +1,11 @@
-// Database hot paths, side by side with the sqlcipher command-line tool in the same run:
-//   - opening data.db and loading the settings
-//   - appending 100,000 rows to "files" in one transaction through the data module, against the
-//     tool importing the same rows in one transaction (the ratio is printed; the aim is <= 1.5)
-//   - locating a row by id and counting rows on the 100,000-row list (per call)
+// Database hot paths:
+//   - opening data.db and loading the settings;
+//   - appending 100,000 rows to "files" in one transaction: the data module against the sqlcipher
+//     command-line tool importing the same rows in one transaction. Both run as a process of their
+//     own started by this one (this program again, with --append), so both pay a process start, the
+//     key derivation and the opening of the file; the samples alternate which side goes first, and
+//     the ratio is printed as the median of the per-round ratios with its spread (the aim is <= 1.5);
+//   - locating a row by id and counting rows on the 100,000-row list (per call).
 #include "ConfigStore.h"
 #include "MakeDatabase.h"
 #include "Messages.h"
@@ -11,14 +14,19 @@
 #include "uData.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <vector>
 
 namespace {
 constexpr int kRows = 100000;
+constexpr int kRounds = 7;
 
 QString FolderOf(int i) {
     return QStringLiteral("/home/user/Pictures/album %1/").arg(i / 100);
@@ -31,73 +39,143 @@ double MsSince(const QElapsedTimer& t) {
     return t.nsecsElapsed() / 1e6;
 }
 
-double AppendThroughDataModule(const QString& folder) {
-    OpenDataModule(folder);
-    TTable& files = dataMod->tabFiles;
-    files.Open();
-    QElapsedTimer t;
-    t.start();
-    dataMod->cnData.StartTransaction();
-    for (int i = 0; i < kRows; ++i) {
-        files.Append();
-        files.SetField(QStringLiteral("folder"), FolderOf(i));
-        files.SetField(QStringLiteral("filename"), NameOf(i));
-        files.Post();
-    }
-    dataMod->cnData.Commit();
-    return MsSince(t);
+struct Spread {
+    double median, low, high;
+};
+Spread SpreadOf(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return {values[values.size() / 2], values.front(), values.back()};
 }
 
-double ImportWithTool(const QString& dbFile) {
-    QByteArray script = "PRAGMA key = '" + DatabasePassword() + "';\nBEGIN;\n";
-    for (int i = 0; i < kRows; ++i) {
-        script += "INSERT INTO files (folder, filename) VALUES ('" + FolderOf(i).toUtf8() + "','" +
-                  NameOf(i).toUtf8() + "');\n";
+// The child process of our side: the program's own data module appends the rows.
+int AppendThroughDataModule(const QString& folder) {
+    try {
+        if (!OpenDataModule(folder)) return 2;
+        TTable& files = dataMod->tabFiles;
+        files.Open();
+        dataMod->cnData.StartTransaction();
+        for (int i = 0; i < kRows; ++i) {
+            files.Append();
+            files.SetField(QStringLiteral("folder"), FolderOf(i));
+            files.SetField(QStringLiteral("filename"), NameOf(i));
+            files.Post();
+        }
+        dataMod->cnData.Commit();
+        delete dataMod;
+        dataMod = nullptr;
+        return 0;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "append failed: %s\n", e.what());
+        return 3;
     }
-    script += "COMMIT;\n";
-    QProcess tool;
+}
+
+// Runs a process to its end; returns its time in ms, or a negative number when it failed.
+double TimedRun(const QString& program, const QStringList& arguments, const QString& input = {}) {
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    if (!input.isEmpty()) process.setStandardInputFile(input);
     QElapsedTimer t;
     t.start();
-    tool.start(QStringLiteral("sqlcipher"), {dbFile});
-    if (!tool.waitForStarted()) return -1;
-    tool.write(script);
-    tool.closeWriteChannel();
-    tool.waitForFinished(-1);
-    return MsSince(t);
+    process.start(program, arguments);
+    if (!process.waitForStarted(-1) || !process.waitForFinished(-1)) return -1;
+    const double ms = MsSince(t);
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        std::fprintf(stderr, "%s ended with %d\n", qPrintable(program), process.exitCode());
+        return -1;
+    }
+    return ms;
+}
+
+int RowsIn(const QString& folder) {
+    OpenDataModule(folder);
+    dataMod->tabFiles.Open();
+    const int rows = dataMod->tabFiles.RecordCount();
+    delete dataMod;
+    dataMod = nullptr;
+    return rows;
 }
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--append") == 0) {
+        QCoreApplication app(argc, argv);
+        return AppendThroughDataModule(QString::fromLocal8Bit(argv[2]));
+    }
     QCoreApplication app(argc, argv);
     SetDefaultMessages();
 
     // Open + load.
     {
-        QTemporaryDir dir;
-        MakeDatabase({dir.path() + QStringLiteral("/data.db"), {}, {}, {}, {}});
-        QElapsedTimer t;
-        t.start();
-        OpenDataModule(dir.path());
-        LoadConfiguration();
-        std::printf("open data.db + LoadConfiguration: %.1f ms\n", MsSince(t));
-        delete dataMod;
-        dataMod = nullptr;
+        std::vector<double> samples;
+        for (int round = 0; round < kRounds; ++round) {
+            QTemporaryDir dir;
+            MakeDatabase({dir.path() + QStringLiteral("/data.db"), {}, {}, {}, {}});
+            QElapsedTimer t;
+            t.start();
+            OpenDataModule(dir.path());
+            LoadConfiguration();
+            samples.push_back(MsSince(t));
+            delete dataMod;
+            dataMod = nullptr;
+        }
+        const Spread open = SpreadOf(samples);
+        std::printf("open data.db + LoadConfiguration: median %.1f ms (%.1f-%.1f)\n", open.median, open.low,
+                    open.high);
     }
 
-    // Append 100,000 rows.
-    QTemporaryDir ours;
-    MakeDatabase({ours.path() + QStringLiteral("/data.db"), {}, {}, {}, {}});
-    QTemporaryDir tools;
-    MakeDatabase({tools.path() + QStringLiteral("/data.db"), {}, {}, {}, {}});
-    const double toolMs = ImportWithTool(tools.path() + QStringLiteral("/data.db"));
-    const double oursMs = AppendThroughDataModule(ours.path());
-    std::printf(
-        "append %d rows in one transaction: data module %.1f ms, sqlcipher tool %.1f ms, ratio %.2f\n", kRows,
-        oursMs, toolMs, toolMs > 0 ? oursMs / toolMs : 0.0);
+    // Append 100,000 rows, both sides as processes, alternating.
+    QTemporaryDir work;
+    const QString script = work.filePath(QStringLiteral("import.sql"));
+    {
+        QByteArray sql = "PRAGMA key = '" + DatabasePassword() + "';\nBEGIN;\n";
+        for (int i = 0; i < kRows; ++i)
+            sql += "INSERT INTO files (folder, filename) VALUES ('" + FolderOf(i).toUtf8() + "','" +
+                   NameOf(i).toUtf8() + "');\n";
+        sql += "COMMIT;\n";
+        QFile file(script);
+        if (!file.open(QIODevice::WriteOnly) || file.write(sql) != sql.size()) return 1;
+    }
+    std::vector<double> oursMs, toolMs, ratios;
+    QString lastOurs;
+    for (int round = 0; round < kRounds; ++round) {
+        const QString ours = work.filePath(QStringLiteral("ours%1").arg(round));
+        const QString tool = work.filePath(QStringLiteral("tool%1").arg(round));
+        for (const QString& folder : {ours, tool}) {
+            QDir().mkpath(folder);
+            MakeDatabase({folder + QStringLiteral("/data.db"), {}, {}, {}, {}});
+        }
+        double o = 0, c = 0;
+        auto runOurs = [&] {
+            o = TimedRun(QCoreApplication::applicationFilePath(), {QStringLiteral("--append"), ours});
+        };
+        auto runTool = [&] {
+            c = TimedRun(QStringLiteral("sqlcipher"), {QStringLiteral("-bail"), tool + QStringLiteral("/data.db")},
+                         script);
+        };
+        if (round % 2 == 0)
+            runOurs(), runTool();
+        else
+            runTool(), runOurs();
+        if (o < 0 || c < 0 || RowsIn(ours) != kRows || RowsIn(tool) != kRows) {
+            std::fprintf(stderr, "round %d: a side failed or its list is not complete\n", round);
+            return 1;
+        }
+        oursMs.push_back(o);
+        toolMs.push_back(c);
+        ratios.push_back(o / c);
+        lastOurs = ours;
+    }
+    const Spread o = SpreadOf(oursMs), c = SpreadOf(toolMs), r = SpreadOf(ratios);
+    std::printf("append %d rows in one transaction, process start and key derivation included, %d rounds:\n"
+                "  data module     median %.1f ms (%.1f-%.1f)\n"
+                "  sqlcipher tool  median %.1f ms (%.1f-%.1f)\n"
+                "  ratio           median %.2f (%.2f-%.2f), aim <= 1.5\n",
+                kRows, kRounds, o.median, o.low, o.high, c.median, c.low, c.high, r.median, r.low, r.high);
 
     // Locate by id and count, on the 100,000-row list.
+    OpenDataModule(lastOurs);
     TTable& files = dataMod->tabFiles;
-    files.Close();
     files.Open();
     constexpr int kCalls = 100000;
     QElapsedTimer t;

@@ -1,35 +1,51 @@
 // File search and folder-monitor pass against `find` on one tree of 100,000 pictures in 1,000
-// folders. Prints the two ratios the design aims for:
-//   inline search / find          at most 1.5
-//   monitor pass / find           at most 5   (scan + synchronisation of 1,000 added, 1,000 deleted)
+// folders, with the same name tests. Every round measures the three in a rotating order; the ratios
+// are the medians of the per-round ratios, with their spread:
+//   inline search / find   at most 1.5
+//   monitor pass / find    at most 5   (the monitor's own path: its tick starts the threaded search,
+//                                        the finish handler synchronises 1,000 added and 1,000 deleted
+//                                        pictures and refreshes the list; timed from the tick to the
+//                                        end of the finish handler)
+// `find` runs as a process; its start (find on an empty folder, measured the same way in every round)
+// is taken off its time, since the program's searches run inside the program.
 #include "FindFile.h"
 #include "FolderMonitor.h"
 #include "MakeDatabase.h"
+#include "Messages.h"
+#include "Seams.h"
+#include "tConfig.h"
 #include "uData.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
+#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <map>
+#include <functional>
+#include <vector>
 
 namespace {
 
 constexpr int kTop = 10, kSub = 100, kPerFolder = 100; // 1,000 folders of 100 pictures
+constexpr int kPictures = kTop * kSub * kPerFolder;
+constexpr int kRounds = 7;
 const char* const kExtensions[] = {"jpg", "jpeg", "png", "bmp"};
 
 struct Tree {
     QTemporaryDir dir;
     QString root;      // the watched folder, ending in "/"
+    QString empty;     // a folder with nothing in it
     QStringList gone;  // listed pictures that are not on disk
     QStringList added; // pictures on disk that are not listed
     std::unique_ptr<TdataMod> data;
 
     Tree() {
         root = dir.path() + QStringLiteral("/pictures/");
+        empty = dir.path() + QStringLiteral("/empty/");
+        QDir().mkpath(empty);
         QStringList listed;
         for (int t = 0; t < kTop; ++t)
             for (int s = 0; s < kSub; ++s) {
@@ -80,78 +96,126 @@ struct Tree {
     }
 };
 
-Tree* tree = nullptr;
+// The summary the pass shows, caught instead of shown.
+struct SummarySink : IBalloonSink {
+    QString text;
+    void ShowBalloon(const QString&, const QString& t, BalloonIcon, int) override { text = t; }
+};
 
-QStringList Scan() {
+double MsSince(const QElapsedTimer& t) {
+    return t.nsecsElapsed() / 1e6;
+}
+
+double Timed(const std::function<bool()>& work) {
+    QElapsedTimer t;
+    t.start();
+    if (!work()) {
+        std::fprintf(stderr, "a measured run failed or gave a wrong result\n");
+        std::exit(1);
+    }
+    return MsSince(t);
+}
+
+// `find` with the monitor's name tests, its list thrown away.
+bool RunFind(const QString& root) {
+    QProcess find;
+    find.setStandardOutputFile(QProcess::nullDevice());
+    find.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    find.start(QStringLiteral("find"),
+               {root, QStringLiteral("-type"), QStringLiteral("f"), QStringLiteral("("), QStringLiteral("-iname"),
+                QStringLiteral("*.jpg"), QStringLiteral("-o"), QStringLiteral("-iname"), QStringLiteral("*.jpeg"),
+                QStringLiteral("-o"), QStringLiteral("-iname"), QStringLiteral("*.png"), QStringLiteral("-o"),
+                QStringLiteral("-iname"), QStringLiteral("*.bmp"), QStringLiteral(")")});
+    return find.waitForFinished(-1) && find.exitStatus() == QProcess::NormalExit && find.exitCode() == 0;
+}
+
+int InlineSearch(const QString& root) {
     TFindFile find;
     find.Criteria.Files.SetFileName(QStringLiteral("*.jpg;*.jpeg;*.png;*.bmp"));
     find.Criteria.Files.SetLiteralLocation(true);
-    find.Criteria.Files.SetLocation(tree->root);
-    QStringList found;
-    find.OnFileMatch = [&](TFindFile*, const TFileDetails& d) { found << d.Location + d.Name; };
+    find.Criteria.Files.SetLocation(root);
+    int found = 0;
+    find.OnFileMatch = [&](TFindFile*, const TFileDetails& d) { found += !d.Name.isEmpty(); };
     find.Execute();
     return found;
 }
 
-void BM_Find(benchmark::State& state) {
-    const QByteArray command = "find '" + QFile::encodeName(tree->root) +
-                               "' -type f \\( -iname '*.jpg' -o -iname '*.jpeg' -o -iname '*.png' -o "
-                               "-iname '*.bmp' \\) > /dev/null";
-    for (auto _ : state)
-        if (std::system(command.constData()) != 0) state.SkipWithError("find failed");
+// One pass of the monitor as the program runs it: the tick, the threaded search, the finish handler.
+void MonitorPass(TFolderMonitor& monitor) {
+    monitor.objShellVoziridChange();
+    monitor.tmrFolderMonTimer();
+    while (monitor.tmrFolderMon.isActive() || monitor.objFindMonitor.Busy())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
-void BM_InlineSearch(benchmark::State& state) {
-    for (auto _ : state) {
-        const QStringList found = Scan();
-        if (found.size() != kTop * kSub * kPerFolder) state.SkipWithError("wrong count");
-    }
-}
-
-void BM_MonitorPass(benchmark::State& state) {
-    for (auto _ : state) {
-        state.PauseTiming();
-        tree->Reset();
-        state.ResumeTiming();
-        const TSyncCounts counts = TFolderMonitor::SynchronizeList(*tree->data, tree->root, Scan(), {});
-        if (counts.Added != tree->added.size() || counts.Removed != tree->gone.size() || counts.Errors != 0 ||
-            tree->data->tabFiles.RecordCount() != kTop * kSub * kPerFolder)
-            state.SkipWithError("list not exact after the pass");
-    }
-}
-
-BENCHMARK(BM_Find)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_InlineSearch)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_MonitorPass)->Unit(benchmark::kMillisecond)->Iterations(5);
-
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
+struct Spread {
+    double median, low, high;
 };
+Spread SpreadOf(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return {values[values.size() / 2], values.front(), values.back()};
+}
+void Print(const char* what, const std::vector<double>& samples, const char* unit, const char* limit = "") {
+    const Spread s = SpreadOf(samples);
+    std::printf("%-28s median %8.2f%s (%.2f-%.2f)%s\n", what, s.median, unit, s.low, s.high, limit);
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    std::fprintf(stderr, "Making the tree of %d pictures...\n", kTop * kSub * kPerFolder);
-    Tree made;
-    tree = &made;
-    Scan(); // a warm page cache for both sides
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double find = reporter.times["BM_Find/iterations:10"];
-    if (find > 0) {
-        std::printf("inline search / find: %.2f (limit 1.5)\n",
-                    reporter.times["BM_InlineSearch/iterations:10"] / find);
-        std::printf("monitor pass / find:  %.2f (limit 5)\n",
-                    reporter.times["BM_MonitorPass/iterations:5"] / find);
+    SetDefaultMessages();
+    std::fprintf(stderr, "Making the tree of %d pictures...\n", kPictures);
+    Tree tree;
+    dataMod = tree.data.get(); // the monitor works on the program's data module
+    AppConfig.MonitorFolder = tree.root;
+    SummarySink summary;
+    SetBalloonSink(&summary);
+    const QString expectedSummary = QStringLiteral("%1 Wallpapers where added to the list.\r"
+                                                   "%2 Wallpapers where removed from the list.")
+                                        .arg(tree.added.size())
+                                        .arg(tree.gone.size());
+
+    TFolderMonitor monitor;
+    MonitorPass(monitor); // the first listing after start only primes the monitor
+    InlineSearch(tree.root); // and a warm page cache for every side
+
+    std::vector<double> findStart, findMs, inlineMs, passMs, inlineRatio, passRatio;
+    for (int round = 0; round < kRounds; ++round) {
+        double start = 0, find = 0, inl = 0, pass = 0;
+        const std::function<void()> sides[] = {
+            [&] {
+                start = Timed([&] { return RunFind(tree.empty); });
+                find = Timed([&] { return RunFind(tree.root); });
+            },
+            [&] { inl = Timed([&] { return InlineSearch(tree.root) == kPictures; }); },
+            [&] {
+                tree.Reset();
+                summary.text.clear();
+                pass = Timed([&] {
+                    MonitorPass(monitor);
+                    return summary.text == expectedSummary && dataMod->tabFiles.RecordCount() == kPictures;
+                });
+            },
+        };
+        for (int i = 0; i < 3; ++i) sides[(round + i) % 3]();
+        const double netFind = find - start;
+        findStart.push_back(start);
+        findMs.push_back(netFind);
+        inlineMs.push_back(inl);
+        passMs.push_back(pass);
+        inlineRatio.push_back(inl / netFind);
+        passRatio.push_back(pass / netFind);
     }
-    benchmark::Shutdown();
-    tree = nullptr;
+    std::printf("%d pictures in %d folders, %d rounds:\n", kPictures, kTop * kSub, kRounds);
+    Print("find, its start", findStart, " ms");
+    Print("find, start taken off", findMs, " ms");
+    Print("inline search", inlineMs, " ms");
+    Print("monitor pass", passMs, " ms");
+    Print("inline search / find", inlineRatio, "", ", limit 1.5");
+    Print("monitor pass / find", passRatio, "", ", limit 5");
+
+    SetBalloonSink(nullptr);
+    dataMod = nullptr;
     return 0;
 }
