@@ -150,8 +150,8 @@ int main(int argc, char** argv) {
             o = TimedRun(QCoreApplication::applicationFilePath(), {QStringLiteral("--append"), ours});
         };
         auto runTool = [&] {
-            c = TimedRun(QStringLiteral("sqlcipher"), {QStringLiteral("-bail"), tool + QStringLiteral("/data.db")},
-                         script);
+            c = TimedRun(QStringLiteral("sqlcipher"),
+                         {QStringLiteral("-bail"), tool + QStringLiteral("/data.db")}, script);
         };
         if (round % 2 == 0)
             runOurs(), runTool();

@@ -122,9 +122,10 @@ bool RunFind(const QString& root) {
     find.setStandardOutputFile(QProcess::nullDevice());
     find.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     find.start(QStringLiteral("find"),
-               {root, QStringLiteral("-type"), QStringLiteral("f"), QStringLiteral("("), QStringLiteral("-iname"),
-                QStringLiteral("*.jpg"), QStringLiteral("-o"), QStringLiteral("-iname"), QStringLiteral("*.jpeg"),
-                QStringLiteral("-o"), QStringLiteral("-iname"), QStringLiteral("*.png"), QStringLiteral("-o"),
+               {root, QStringLiteral("-type"), QStringLiteral("f"), QStringLiteral("("),
+                QStringLiteral("-iname"), QStringLiteral("*.jpg"), QStringLiteral("-o"),
+                QStringLiteral("-iname"), QStringLiteral("*.jpeg"), QStringLiteral("-o"),
+                QStringLiteral("-iname"), QStringLiteral("*.png"), QStringLiteral("-o"),
                 QStringLiteral("-iname"), QStringLiteral("*.bmp"), QStringLiteral(")")});
     return find.waitForFinished(-1) && find.exitStatus() == QProcess::NormalExit && find.exitCode() == 0;
 }
@@ -177,7 +178,7 @@ int main(int argc, char** argv) {
                                         .arg(tree.gone.size());
 
     TFolderMonitor monitor;
-    MonitorPass(monitor); // the first listing after start only primes the monitor
+    MonitorPass(monitor);    // the first listing after start only primes the monitor
     InlineSearch(tree.root); // and a warm page cache for every side
 
     std::vector<double> findStart, findMs, inlineMs, passMs, inlineRatio, passRatio;

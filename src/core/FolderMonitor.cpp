@@ -151,8 +151,8 @@ TSyncCounts TFolderMonitor::SynchronizeList(TdataMod& data, const QString& watch
         return folded;
     }();
     std::vector<char> listed(size_t(keys.size()), 0);
-    QHash<QStringView, int> folders;               // folder -> its group
-    std::vector<QHash<QStringView, int>> groups;   // name -> index in keys
+    QHash<QStringView, int> folders;             // folder -> its group
+    std::vector<QHash<QStringView, int>> groups; // name -> index in keys
     {
         QStringView lastFolder;
         QHash<QStringView, int>* group = nullptr;

@@ -32,7 +32,8 @@ public:
         StartProgram(Process, m_folder->Path());
     }
     bool StartUpDone() {
-        return WaitForFolderWatch(Process.processId(), m_watched.path()) && Process.state() == QProcess::Running;
+        return WaitForFolderWatch(Process.processId(), m_watched.path()) &&
+               Process.state() == QProcess::Running;
     }
 
 private:

@@ -35,7 +35,8 @@ TEST(StartupProcess, OnlyOneCopyRuns) {
     QProcess running;
     StartProgram(running, first.Path());
     // The running copy holds its database once it has opened it.
-    ASSERT_TRUE(WaitForDatabaseLock(running.processId(), first.DatabaseFile())) << "the first copy did not start";
+    ASSERT_TRUE(WaitForDatabaseLock(running.processId(), first.DatabaseFile()))
+        << "the first copy did not start";
 
     // A second copy in the same folder: the start-up error first, then it ends.
     QProcess sameFolder;

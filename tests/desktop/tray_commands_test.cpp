@@ -134,8 +134,8 @@ TEST_F(TrayCommands, EveryDoubleClickSettingRunsItsAction) {
         bool stopsCountdown;
     };
     // From entry 2: next is 3, previous 1; the random source hands out 4.
-    const Case cases[] = {{0, 0, false, false}, {1, 0, false, true}, {2, 3, false, false},
-                          {3, 1, false, false}, {4, 4, false, false}, {5, 0, true, false},
+    const Case cases[] = {{0, 0, false, false}, {1, 0, false, true},   {2, 3, false, false},
+                          {3, 1, false, false}, {4, 4, false, false},  {5, 0, true, false},
                           {6, 0, false, false}, {255, 0, false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.setting);
@@ -240,7 +240,8 @@ TEST_F(TrayCommands, ADatabaseFailureUnderAMenuCommandOrTheTickIsShownAndTheProg
     // The program goes on: the next interval changes the wallpaper.
     allowWrites();
     clock.At = clock.At.addSecs(61);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return StoredLastId() == "2"; }, 10000)); // the failed tick moved on to entry 1
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return StoredLastId() == "2"; }, 10000)); // the failed tick moved on to entry 1
     EXPECT_EQ(boxes.Boxes.size(), 2);
 }
 

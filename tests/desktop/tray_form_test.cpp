@@ -205,9 +205,10 @@ TEST_F(TrayForm, ADoubleClickActsBySetting) {
     ASSERT_TRUE(form->tmrClose->isActive());
     // Double clicks that reached the icon, as the icon reports them (after the form's own handler).
     int doubleClicks = 0;
-    QObject::connect(form->objTray, &QSystemTrayIcon::activated, [&](QSystemTrayIcon::ActivationReason reason) {
-        if (reason == QSystemTrayIcon::DoubleClick) ++doubleClicks;
-    });
+    QObject::connect(form->objTray, &QSystemTrayIcon::activated,
+                     [&](QSystemTrayIcon::ActivationReason reason) {
+                         if (reason == QSystemTrayIcon::DoubleClick) ++doubleClicks;
+                     });
     // The pointer rests on the icon once the tray host has embedded and placed it.
     QWidget* icon = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())

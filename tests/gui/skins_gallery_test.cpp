@@ -398,11 +398,10 @@ TEST_P(SkinGalleryTest, EveryStandardControlIsDrawnByTheSkin) {
 
 INSTANTIATE_TEST_SUITE_P(
     Shipped, SkinGalleryTest,
-    ::testing::Values(
-        ShippedSkin{"Porcelain", QColor("#f3f4f6"), QColor("#fbfbfc"), QColor("#2f6fde"), QColor("#ffffff"),
-                    QColor("#ffffff"), QColor("#2b3038")},
-        ShippedSkin{"Graphite", QColor("#24272d"), QColor("#33373e"), QColor("#3d7be0"), QColor("#2b2e34"),
-                    QColor("#1b1d22"), QColor("#eef0f3")}),
+    ::testing::Values(ShippedSkin{"Porcelain", QColor("#f3f4f6"), QColor("#fbfbfc"), QColor("#2f6fde"),
+                                  QColor("#ffffff"), QColor("#ffffff"), QColor("#2b3038")},
+                      ShippedSkin{"Graphite", QColor("#24272d"), QColor("#33373e"), QColor("#3d7be0"),
+                                  QColor("#2b2e34"), QColor("#1b1d22"), QColor("#eef0f3")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

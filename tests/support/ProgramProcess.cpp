@@ -1,10 +1,10 @@
 #include "ProgramProcess.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
-#include <QDir>
 #include <QThread>
 #include <fcntl.h>
 #include <functional>
@@ -78,7 +78,8 @@ bool WaitForDatabaseLock(qint64 pid, const QString& databaseFile, int timeoutMs)
             struct flock probe {};
             probe.l_type = F_RDLCK;
             probe.l_whence = SEEK_SET;
-            const bool held = ::fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK && probe.l_pid == pid;
+            const bool held =
+                ::fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK && probe.l_pid == pid;
             ::close(fd);
             return held;
         },
@@ -90,8 +91,8 @@ bool WaitForTrayIcon(qint64 pid, int timeoutMs) {
     // host has embedded it.
     return WaitUntil(
         [&] {
-            return !Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                             QString::number(pid)},
+            return !Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                             QStringLiteral("--pid"), QString::number(pid)},
                             3000)
                         .isEmpty();
         },

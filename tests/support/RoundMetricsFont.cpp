@@ -44,11 +44,11 @@ QByteArray Head() {
     w.U16(kEm);
     w.Zeros(16); // created, modified
     w.I16(0), w.I16(-kDescent), w.I16(kEm), w.I16(kAscent);
-    w.U16(0);  // mac style
-    w.U16(8);  // lowest readable size
-    w.I16(2);  // direction hint
-    w.I16(0);  // short offsets in loca
-    w.I16(0);  // glyph data format
+    w.U16(0); // mac style
+    w.U16(8); // lowest readable size
+    w.I16(2); // direction hint
+    w.I16(0); // short offsets in loca
+    w.I16(0); // glyph data format
     return w.Bytes;
 }
 
@@ -56,9 +56,9 @@ QByteArray Hhea() {
     Writer w;
     w.U32(0x00010000);
     w.I16(kAscent), w.I16(-kDescent), w.I16(0); // ascender, descender, line gap
-    w.U16(kEm);                                  // advance width max
-    w.I16(0), w.I16(0), w.I16(0);                // min left/right side bearing, x max extent
-    w.I16(1), w.I16(0), w.I16(0);                // caret slope rise, run, offset
+    w.U16(kEm);                                 // advance width max
+    w.I16(0), w.I16(0), w.I16(0);               // min left/right side bearing, x max extent
+    w.I16(1), w.I16(0), w.I16(0);               // caret slope rise, run, offset
     w.Zeros(8);
     w.I16(0); // metric data format
     w.U16(1); // one advance for every glyph
@@ -77,22 +77,22 @@ QByteArray Maxp() {
 
 QByteArray Os2() {
     Writer w;
-    w.U16(4);              // version
-    w.I16(kEm);            // average width
-    w.U16(400), w.U16(5);  // weight, width class
-    w.U16(0);              // embedding allowed
-    w.Zeros(10 * 2);       // sub- and superscript, strike-out
-    w.I16(0);              // family class
-    w.Zeros(10);           // panose
+    w.U16(4);                // version
+    w.I16(kEm);              // average width
+    w.U16(400), w.U16(5);    // weight, width class
+    w.U16(0);                // embedding allowed
+    w.Zeros(10 * 2);         // sub- and superscript, strike-out
+    w.I16(0);                // family class
+    w.Zeros(10);             // panose
     w.U32(0xF), w.Zeros(12); // Unicode ranges: Basic Latin, Latin-1, Latin Extended-A and -B
     w.Bytes.append("KELB");
-    w.U16(0x40 | 0x80);    // regular, use the typographic metrics
+    w.U16(0x40 | 0x80); // regular, use the typographic metrics
     w.U16(kRanges[0].first), w.U16(kRanges[1].second);
     w.I16(kAscent), w.I16(-kDescent), w.I16(0); // typographic ascender, descender, line gap
     w.U16(kAscent), w.U16(kDescent);            // Windows ascent and descent
     w.U32(1), w.U32(0);                         // code pages: Latin 1
-    w.I16(kAscent / 2), w.I16(kAscent);          // x height, cap height
-    w.U16(0), w.U16(0x20), w.U16(1);             // default and break character, context
+    w.I16(kAscent / 2), w.I16(kAscent);         // x height, cap height
+    w.U16(0), w.U16(0x20), w.U16(1);            // default and break character, context
     return w.Bytes;
 }
 
@@ -128,7 +128,7 @@ QByteArray Cmap() {
     Writer sub;
     sub.U16(4);
     sub.U16(uint16_t(16 + 8 * count)); // length
-    sub.U16(0);                         // language
+    sub.U16(0);                        // language
     sub.U16(uint16_t(2 * count)), sub.U16(uint16_t(2 * power)), sub.U16(uint16_t(log)),
         sub.U16(uint16_t(2 * count - 2 * power));
     for (const Segment& s : segments) sub.U16(s.end);
@@ -138,7 +138,7 @@ QByteArray Cmap() {
     for (int i = 0; i < count; ++i) sub.U16(0); // no range offsets
 
     Writer w;
-    w.U16(0), w.U16(1);           // version, one subtable
+    w.U16(0), w.U16(1);            // version, one subtable
     w.U16(3), w.U16(1), w.U32(12); // Windows, Unicode BMP
     w.Bytes.append(sub.Bytes);
     return w.Bytes;
@@ -164,9 +164,9 @@ QByteArray Name() {
 QByteArray Post() {
     Writer w;
     w.U32(0x00030000);
-    w.U32(0);                  // italic angle
-    w.I16(-100), w.I16(50);    // underline position, thickness
-    w.U32(1);                  // fixed pitch
+    w.U32(0);               // italic angle
+    w.I16(-100), w.I16(50); // underline position, thickness
+    w.U32(1);               // fixed pitch
     w.Zeros(16);
     return w.Bytes;
 }
@@ -183,9 +183,10 @@ uint32_t Checksum(QByteArray table) {
 QByteArray FontFile() {
     // In the order of their tags, as the table directory wants them.
     const QList<QPair<QByteArray, QByteArray>> tables = {
-        {"OS/2", Os2()}, {"cmap", Cmap()}, {"glyf", QByteArray(4, '\0')}, {"head", Head()},
-        {"hhea", Hhea()}, {"hmtx", Hmtx()}, {"loca", Loca()}, {"maxp", Maxp()},
-        {"name", Name()}, {"post", Post()}};
+        {"OS/2", Os2()},  {"cmap", Cmap()}, {"glyf", QByteArray(4, '\0')},
+        {"head", Head()}, {"hhea", Hhea()}, {"hmtx", Hmtx()},
+        {"loca", Loca()}, {"maxp", Maxp()}, {"name", Name()},
+        {"post", Post()}};
     const int count = int(tables.size());
     int power = 1, log = 0;
     while (power * 2 <= count) power *= 2, ++log;

@@ -52,8 +52,8 @@ tConfig CalendarConfig() {
 // has its centre at (29 + 28 c, 37 + 20 r), and a day of one digit starts 6 pixels left of and above it.
 tConfig MeasuredConfig() {
     tConfig config = CalendarConfig();
-    for (TFont* font : {&config.CalMonthFont, &config.CalWeekDaysFont, &config.CalMonthDaysFont,
-                        &config.CalCurrDayFont})
+    for (TFont* font :
+         {&config.CalMonthFont, &config.CalWeekDaysFont, &config.CalMonthDaysFont, &config.CalCurrDayFont})
         font->Name = RoundMetricsFontFamily();
     config.CalMonthFont.Size = 12;
     config.CalWeekDaysFont.Size = config.CalMonthDaysFont.Size = config.CalCurrDayFont.Size = 9;
@@ -190,8 +190,8 @@ TEST_F(ImageCalendar, WeekStartAndNumberOfWeekRows) {
         int weekBegins;
         QPoint first, last; // where day 1 and the month's last day start
     } cases[] = {
-        {QDate(2023, 1, 1), 0, {23, 71}, {73, 151}},  // Sunday the 1st, weeks from Sunday: column 0
-        {QDate(2023, 1, 1), 1, {191, 71}, {45, 171}}, // the same month from Monday: seventh column
+        {QDate(2023, 1, 1), 0, {23, 71}, {73, 151}},   // Sunday the 1st, weeks from Sunday: column 0
+        {QDate(2023, 1, 1), 1, {191, 71}, {45, 171}},  // the same month from Monday: seventh column
         {QDate(2022, 10, 1), 0, {191, 71}, {45, 171}}, // 31 days from the last column: all six weeks
         {QDate(2026, 2, 1), 0, {23, 71}, {185, 131}},  // non-leap February from the first column: four
         {QDate(2024, 2, 1), 1, {107, 71}, {101, 151}}, // leap February, Thursday the 1st

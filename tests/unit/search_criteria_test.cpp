@@ -301,7 +301,8 @@ TEST_F(ContentSearch, MatchesAcrossBlockBoundaries) {
     constexpr int kBlock = 61440; // the file is read in blocks of this size
     // A file whose block boundary falls inside the phrase: split bytes before the boundary, the rest
     // after it.
-    const auto split = [](const QByteArray& head, const QByteArray& phrase, int before, const QByteArray& tail) {
+    const auto split = [](const QByteArray& head, const QByteArray& phrase, int before,
+                          const QByteArray& tail) {
         QByteArray bytes = head;
         bytes.append(QByteArray(kBlock - head.size() - before, ' '));
         bytes.append(phrase).append(tail);
@@ -328,7 +329,8 @@ TEST_F(ContentSearch, MatchesAcrossBlockBoundaries) {
         {"UTF-8 \xC3|\x84pfel", split("\xEF\xBB\xBF", "\xC3\x84pfel", 1, " "), "\xC3\xA4pfel", 0, true},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Has(File(QStringLiteral("split.txt"), c.bytes), QString::fromUtf8(c.phrase), c.options), c.found)
+        EXPECT_EQ(Has(File(QStringLiteral("split.txt"), c.bytes), QString::fromUtf8(c.phrase), c.options),
+                  c.found)
             << c.name;
 
     // The word test reads one character past a block's end.
