@@ -16,11 +16,14 @@
 #include "Messages.h"
 #include "MonitorFolders.h"
 #include "Paths.h"
+#include "PopupExit.h"
+#include "PopupPreview.h"
 #include "Preferences.h"
 #include "QLocalSource.h"
 #include "ScheduleCalc.h"
 #include "ScheduleProg.h"
 #include "SkinManager.h"
+#include "Splash.h"
 #include "SystemServices.h"
 #include "TrayBalloon.h"
 #include "WindowOpener.h"
@@ -309,7 +312,9 @@ void TfrmMain::SetUpLanguage() {
     SetUpLanguages(*LangSource);
 }
 
-void TfrmMain::ShowSplash() {}
+void TfrmMain::ShowSplash() {
+    if (AppConfig.AppSplash) ShowSplashScreen();
+}
 
 void TfrmMain::ListSkins() {
     AppConfig.SkinList << strSkinNone;
@@ -355,7 +360,11 @@ void TfrmMain::SwitchAlarm(bool on) {
 }
 
 void TfrmMain::StartExitCountdown() {
-    // The exit window comes with its own unit; until then the countdown runs in the tray.
+    if (AppConfig.AppExitPopupConfirm) {
+        auto* exitWindow = new TfrmPopupExit(this);
+        exitWindow->show();
+        return;
+    }
     m_closeCounter = 0;
     objTray->setIcon(imgCount.first());
     tmrClose->start();
@@ -454,10 +463,16 @@ void TfrmMain::objAlarmAlarm() {
                             [](ChangeKind kind) { RunChangeCommand(kind, ChangeWallpaper); }});
 }
 
-void TfrmMain::ShowPopupPre() {}
+void TfrmMain::ShowPopupPre() {
+    auto* popup = new TfrmPopupPreview(this);
+    popup->show();
+}
 
 bool TfrmMain::PopupPreviewShown() {
-    // The popup preview comes with its own unit; without it the change goes ahead unannounced.
+    ShowPopupPre();
+    // Shown: a popup on the screen that has not closed yet (a closed one may wait to be freed).
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* popup = qobject_cast<TfrmPopupPreview*>(w); popup && popup->isVisible()) return true;
     return false;
 }
 

@@ -11,6 +11,7 @@
 #include "ScreenSize.h"
 #include "SkinManager.h"
 #include "Startup.h"
+#include "Transitions.h"
 #include "tConfig.h"
 #include "uData.h"
 
@@ -143,6 +144,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     QImageReader::setAllocationLimit(1024);
+    // Windows are photographed as they look once shown.
+    SetTransitionDuration(0);
     QStringList args = app.arguments().mid(1);
     if (args.value(0) == QLatin1String("--list")) {
         for (const ScreenshotScene& scene : Scenes()) std::printf("%s\n", qPrintable(scene.Name));

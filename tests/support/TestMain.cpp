@@ -1,5 +1,7 @@
 // The main of every test program: a QApplication (offscreen or on the X server the runner started),
-// a private runtime folder, no message bus started for the tests, then GoogleTest.
+// a private runtime folder, no message bus started for the tests, no pauses for show, then GoogleTest.
+#include "Splash.h"
+#include "Transitions.h"
 #include "platform/SessionBus.h"
 
 #include <QApplication>
@@ -23,5 +25,8 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    // Start-up's splash and the windows' show transitions take no time unless a test asks for them.
+    SetSplashDuration(0);
+    SetTransitionDuration(0);
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,139 @@
+#include "Glyphs.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <functional>
+
+namespace {
+
+const QColor kInk(52, 64, 84);
+const QColor kAccent(59, 90, 130);
+const QColor kGreen(46, 139, 87);
+const QColor kRed(196, 58, 48);
+
+// Draws on a 32 x 32 design grid, at the size asked and at twice that for high-density screens.
+QIcon Draw(int size, const std::function<void(QPainter&)>& paint) {
+    QIcon icon;
+    for (const int scale : {1, 2}) {
+        QPixmap pixmap(size * scale, size * scale);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(size * scale / 32.0, size * scale / 32.0);
+        paint(p);
+        p.end();
+        pixmap.setDevicePixelRatio(scale);
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
+void Arrow(QPainter& p, bool right) {
+    QPainterPath path;
+    path.moveTo(22, 5);
+    path.lineTo(10, 16);
+    path.lineTo(22, 27);
+    p.setPen(QPen(kAccent, 4.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    if (right) {
+        p.translate(32, 0);
+        p.scale(-1, 1);
+    }
+    p.drawPath(path);
+}
+
+void Cross(QPainter& p, const QColor& color, double from, double to, double width) {
+    p.setPen(QPen(color, width, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(from, from), QPointF(to, to));
+    p.drawLine(QPointF(from, to), QPointF(to, from));
+}
+
+void Tick(QPainter& p, const QColor& color, double width) {
+    QPainterPath tick;
+    tick.moveTo(9, 17);
+    tick.lineTo(14, 22);
+    tick.lineTo(23, 10);
+    p.setPen(QPen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(tick);
+}
+
+} // namespace
+
+QIcon GlyphIcon(Glyph glyph, int size) {
+    return Draw(size, [glyph](QPainter& p) {
+        switch (glyph) {
+        case Glyph::Previous:
+            Arrow(p, false);
+            break;
+        case Glyph::Next:
+            Arrow(p, true);
+            break;
+        case Glyph::Random: {
+            p.setPen(QPen(kInk, 2));
+            p.setBrush(QColor(250, 250, 250));
+            p.drawRoundedRect(QRectF(4, 4, 24, 24), 5, 5);
+            p.setPen(Qt::NoPen);
+            p.setBrush(kAccent);
+            for (const QPointF& dot : {QPointF(10, 10), QPointF(22, 10), QPointF(16, 16), QPointF(10, 22),
+                                       QPointF(22, 22)})
+                p.drawEllipse(dot, 2.6, 2.6);
+            break;
+        }
+        case Glyph::SetWallpaper: {
+            // A landscape in a frame, with a tick in its corner.
+            p.setPen(QPen(kInk, 2));
+            p.setBrush(QColor(120, 176, 228));
+            p.drawRect(QRectF(3, 6, 22, 17));
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(76, 160, 72));
+            QPainterPath hill;
+            hill.moveTo(4, 22);
+            hill.lineTo(11, 14);
+            hill.lineTo(16, 18);
+            hill.lineTo(19, 15);
+            hill.lineTo(24, 22);
+            hill.closeSubpath();
+            p.drawPath(hill);
+            p.setBrush(QColor(255, 208, 64));
+            p.drawEllipse(QPointF(19, 10.5), 2.2, 2.2);
+            p.setBrush(kGreen);
+            p.drawEllipse(QPointF(24, 24), 7, 7);
+            p.translate(15.5, 15.5);
+            p.scale(0.55, 0.55);
+            Tick(p, Qt::white, 5);
+            break;
+        }
+        case Glyph::Close:
+            Cross(p, kRed, 8, 24, 4.5);
+            break;
+        case Glyph::Proceed:
+            p.setPen(Qt::NoPen);
+            p.setBrush(kGreen);
+            p.drawEllipse(QPointF(16, 16), 13, 13);
+            Tick(p, Qt::white, 4);
+            break;
+        case Glyph::Cancel:
+            p.setPen(Qt::NoPen);
+            p.setBrush(kRed);
+            p.drawEllipse(QPointF(16, 16), 13, 13);
+            Cross(p, Qt::white, 11, 21, 3.5);
+            break;
+        }
+    });
+}
+
+QIcon PlaceIcon(int column, int row, int size) {
+    return Draw(size, [column, row](QPainter& p) {
+        const double cell = 8, gap = 2, left = 3, top = 7;
+        for (int r = 0; r < 2; ++r)
+            for (int c = 0; c < 3; ++c) {
+                const QRectF box(left + c * (cell + gap), top + r * (cell + gap), cell, cell);
+                const bool chosen = c == column && r == row;
+                p.setPen(QPen(kInk, 1.2));
+                p.setBrush(chosen ? kAccent : QColor(250, 250, 250));
+                p.drawRect(box);
+            }
+    });
+}

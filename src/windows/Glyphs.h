@@ -1,0 +1,21 @@
+#pragma once
+// The pictures on the buttons of the preview windows and the exit window, drawn rather than stored so
+// they stay sharp at any size and screen scale.
+
+#include <QIcon>
+
+enum class Glyph {
+    Previous,      // an arrow to the left
+    Next,          // an arrow to the right
+    Random,        // a die
+    SetWallpaper,  // a framed picture with a tick
+    Close,         // a cross
+    Proceed,       // a tick in a circle
+    Cancel,        // a cross in a circle
+};
+
+QIcon GlyphIcon(Glyph glyph, int size);
+
+// A 3 x 2 grid with the cell of column (0..2) and row (0 upper, 1 lower) filled: where a button moves
+// the preview's panel.
+QIcon PlaceIcon(int column, int row, int size);

@@ -1,0 +1,122 @@
+#include "PopupExit.h"
+
+#include "Glyphs.h"
+#include "PopupPlacement.h"
+#include "Transitions.h"
+#include "WindowSupport.h"
+#include "tConfig.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGraphicsDropShadowEffect>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+// The count the design shows, for a label whose (translated) text is not a number.
+constexpr int kDesignSeconds = 10;
+} // namespace
+
+TfrmPopupExit::TfrmPopupExit(QWidget* owner) : QDialog(nullptr) {
+    setObjectName(QStringLiteral("frmPopupExit"));
+    FreeWithOwner(this, owner);
+    Localizer = BuildWindow(
+        this, [this] { Design(); }, [this] { FormCreate(); });
+}
+
+void TfrmPopupExit::Design() {
+    setWindowTitle(AppConfig.AppTitle);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setFixedSize(301, 40);
+    // Off the screen until its creation places it.
+    move(-500, -500);
+
+    lblNumSeconds = new QLabel(QStringLiteral("10"), this);
+    lblNumSeconds->setObjectName(QStringLiteral("lblNumSeconds"));
+    lblNumSeconds->setTextFormat(Qt::PlainText);
+    lblNumSeconds->setAlignment(Qt::AlignCenter);
+    lblNumSeconds->setGeometry(7, 7, 30, 26);
+    QFont verdana(QStringLiteral("Verdana"));
+    verdana.setPixelSize(16);
+    verdana.setBold(true);
+    lblNumSeconds->setFont(verdana);
+    auto* shadow = new QGraphicsDropShadowEffect(lblNumSeconds);
+    shadow->setBlurRadius(4);
+    shadow->setOffset(1, 1);
+    shadow->setColor(QColor(0, 0, 0, 90));
+    lblNumSeconds->setGraphicsEffect(shadow);
+
+    lblSeconds = new QLabel(QStringLiteral("seconds before exit"), this);
+    lblSeconds->setObjectName(QStringLiteral("lblSeconds"));
+    lblSeconds->setTextFormat(Qt::PlainText);
+    lblSeconds->setGeometry(39, 11, 182, 18);
+
+    auto button = [this](const char* name, const char* hint, Glyph glyph, int left) {
+        auto* b = new QPushButton(this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setToolTip(QString::fromLatin1(hint));
+        b->setIcon(GlyphIcon(glyph, 20));
+        b->setIconSize(QSize(20, 20));
+        b->setGeometry(left, 5, 32, 29);
+        return b;
+    };
+    cmdOk = button("cmdOk", "Porceed", Glyph::Proceed, 225);
+    cmdOk->setDefault(true);
+    cmdCancel = button("cmdCancel", "Cancel", Glyph::Cancel, 261);
+    cmdCancel->setAutoDefault(false);
+
+    // The countdown runs from the window's creation, also while it is hidden.
+    tmrClose = new QTimer(this);
+    tmrClose->setObjectName(QStringLiteral("tmrClose"));
+    tmrClose->setInterval(1000);
+    tmrClose->start();
+
+    OnClick(cmdOk, this, &TfrmPopupExit::cmdOkClick);
+    OnClick(cmdCancel, this, &TfrmPopupExit::cmdCancelClick);
+    OnTimer(tmrClose, this, &TfrmPopupExit::tmrCloseTimer);
+}
+
+void TfrmPopupExit::FormCreate() {
+    KeepAboveTaskbar(this, 1);
+    // The count lives here; the label, whose text a language file may change, only shows it.
+    bool number = false;
+    const int shown = lblNumSeconds->text().trimmed().toInt(&number);
+    m_seconds = number ? shown : kDesignSeconds;
+    lblNumSeconds->setText(QString::number(m_seconds));
+}
+
+void TfrmPopupExit::tmrCloseTimer() {
+    if (m_seconds <= 0) {
+        tmrClose->stop();
+        QCoreApplication::quit();
+        return;
+    }
+    --m_seconds;
+    lblNumSeconds->setText(QString::number(m_seconds));
+}
+
+void TfrmPopupExit::cmdOkClick() {
+    hide();
+}
+
+void TfrmPopupExit::cmdCancelClick() {
+    tmrClose->stop();
+    close();
+}
+
+void TfrmPopupExit::reject() {
+    Guarded([this] { cmdCancelClick(); });
+}
+
+void TfrmPopupExit::closeEvent(QCloseEvent* event) {
+    tmrClose->stop();
+    event->accept();
+}
+
+void TfrmPopupExit::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (m_transitionPlayed) return;
+    m_transitionPlayed = true;
+    PlayPushUpTransition(this);
+}

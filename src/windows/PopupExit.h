@@ -1,0 +1,48 @@
+#pragma once
+// The exit countdown: when the program is to end after the change made at start and to say so in a
+// window, this window counts ten seconds down at the bottom right of the screen and then ends the
+// program. Ok hides it (the program still ends on time); Cancel, Esc or closing it keeps the program
+// running.
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+class QTimer;
+class TQFormLocalizer;
+
+class TfrmPopupExit : public QDialog {
+    Q_OBJECT
+public:
+    // owner (the main form) takes the window along when it goes.
+    explicit TfrmPopupExit(QWidget* owner = nullptr);
+
+    QLabel* lblNumSeconds = nullptr;
+    QLabel* lblSeconds = nullptr;
+    QPushButton* cmdOk = nullptr;
+    QPushButton* cmdCancel = nullptr;
+    QTimer* tmrClose = nullptr;
+    TQFormLocalizer* Localizer = nullptr;
+
+    // The seconds still to count (the label only shows them).
+    int SecondsLeft() const { return m_seconds; }
+
+public slots:
+    void FormCreate();
+    void tmrCloseTimer();
+    void cmdOkClick();
+    void cmdCancelClick();
+
+protected:
+    // Esc acts as Cancel.
+    void reject() override;
+    // Whatever closes the window takes the countdown along.
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void Design();
+
+    int m_seconds = 10;
+    bool m_transitionPlayed = false;
+};
