@@ -49,13 +49,14 @@ TfrmSplash::TfrmSplash(QWidget* parent) : QWidget(parent) {
 void TfrmSplash::ShowAndPaint() {
     show();
     // The window system maps and exposes the window through events; until then nothing reaches the
-    // screen. Input waits for the program to be ready.
+    // screen. Only those events are wanted here: input and timers wait for the program to be ready.
+    constexpr auto kWindowEventsOnly = QEventLoop::ExcludeUserInputEvents | QEventLoop::X11ExcludeTimers;
     QElapsedTimer waited;
     waited.start();
     while (!(windowHandle() && windowHandle()->isExposed()) && waited.elapsed() < kExposeWaitMs)
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+        QCoreApplication::processEvents(kWindowEventsOnly, 10);
     repaint();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    QCoreApplication::processEvents(kWindowEventsOnly);
 }
 
 int SplashDuration() {

@@ -9,7 +9,10 @@
 #include "SelectFolder.h"
 #include "LanguageSetup.h"
 #include "MonitorFolders.h"
+#include "PopupExit.h"
+#include "PopupPreview.h"
 #include "Preferences.h"
+#include "Preview.h"
 #include "QLocal.h"
 #include "Schedule.h"
 #include "ScheduleProg.h"
@@ -83,7 +86,10 @@ std::vector<LocalizedWindowCheck> ProgramWindows() {
          [] { return static_cast<QWidget*>(new TfrmAddingFiles()); },
          {"lblFile", "prgProgress", "cmdCancel", "objFileCount", "objFolders"}},
 
-        // frmPreview
+        {"frmPreview",
+         [] { return static_cast<QWidget*>(new TfrmPreview()); },
+         {"imgPreview", "pnlControls", "cmdPrevious", "cmdSetWallpaper", "cmdNext", "cmdExit", "cmdUL", "cmdUC",
+          "cmdUR", "cmdLL", "cmdLC", "cmdLR", "lblImageFile", "lblWallpaperSet", "objTimer"}},
 
         {"frmAdvancedOptions",
          [] { return static_cast<QWidget*>(new TfrmAdvancedOptions()); },
@@ -91,9 +97,14 @@ std::vector<LocalizedWindowCheck> ProgramWindows() {
           "imgFull", "lblCalculated", "lblActual", "lblBackgroundColor", "clWallBackColor", "lblMinimumPercent",
           "spnPrecentage", "lblTiled", "lblCentered", "lblFitScreen", "cmdOk", "cmdCancel"}},
 
-        // frmPopupPreview
+        {"frmPopupPreview",
+         [] { return static_cast<QWidget*>(new TfrmPopupPreview()); },
+         {"cmdPrevious", "cmdRandom", "cmdProceed", "cmdNext", "cmdCancel", "shpPreview", "imgPreview",
+          "lblFilename", "lblNumSeconds", "lblSeconds", "tmrClose"}},
 
-        // frmPopupExit
+        {"frmPopupExit",
+         [] { return static_cast<QWidget*>(new TfrmPopupExit()); },
+         {"lblNumSeconds", "lblSeconds", "cmdOk", "cmdCancel", "tmrClose"}},
 
         // frmDownloads
 
@@ -143,11 +154,6 @@ std::vector<LocalizedWindowCheck> ProgramWindows() {
 
 // Sections of the shipped files whose window is not built yet.
 const QStringList kWindowsNotBuiltYet{
-    "frmPreview",
-
-    "frmPopupPreview",
-
-    "frmPopupExit",
 
     "frmDownloads",
 
