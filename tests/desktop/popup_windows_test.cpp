@@ -1,0 +1,246 @@
+// The preview windows on a real X server: the popup preview announcing a scheduled change without
+// taking the keyboard from the program in use, the desktop then showing the picture picked in it; the
+// full-screen preview's keypad with Num Lock on and off; and the exit window ending the real program.
+#include "ConfigStore.h"
+#include "HotkeysDesktop.h"
+#include "PictureBox.h"
+#include "PopupPreview.h"
+#include "Preview.h"
+#include "ProgramFolder.h"
+#include "ProgramProcess.h"
+#include "Recorders.h"
+#include "Schedule.h"
+#include "tConfig.h"
+#include "uData.h"
+
+#include <QElapsedTimer>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+#include <memory>
+// Xlib last: its macros (None, Bool, ...) clash with the names of the headers above.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+namespace {
+
+// A program folder whose list holds a red, a green and a blue picture, stretched over the screen.
+std::unique_ptr<TestProgramFolder> FolderWithPictures(DatabaseRecipe recipe) {
+    recipe.Set.insert("WALLPAPER_POSITION", "3");
+    recipe.Set.insert("WALLPAPER_RESAMPLE", "1");
+    recipe.Set.insert("WALLPAPER_SHOW_CALENDAR", "F");
+    recipe.Set.insert("WALLPAPER_ORDERED", "T");
+    recipe.Set.insert("WALLPAPER_LAST_ID", "0");
+    recipe.Set.insert("APP_SPLASH", "F");
+    auto folder = std::make_unique<TestProgramFolder>(recipe);
+    folder->OpenDataModule(false);
+    for (const auto& [name, color] :
+         {std::pair{"red.png", Qt::red}, std::pair{"green.png", Qt::green}, std::pair{"blue.png", Qt::blue}}) {
+        QImage picture(64, 48, QImage::Format_RGB32);
+        picture.fill(color);
+        EXPECT_TRUE(picture.save(folder->Path() + name));
+        dataMod->tabFiles.Append();
+        dataMod->tabFiles.SetField("folder", folder->Path());
+        dataMod->tabFiles.SetField("filename", QString::fromLatin1(name));
+        dataMod->tabFiles.Post();
+    }
+    dataMod->tabFiles.First();
+    return folder;
+}
+
+QColor DesktopColor() {
+    const QImage root = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    return root.pixelColor(root.width() / 2, root.height() / 2);
+}
+
+// A click of the real mouse on a control.
+void ClickOn(QWidget* control) {
+    const QPoint at = control->mapToGlobal(control->rect().center());
+    Xdotool({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())});
+    Xdotool({"click", "1"});
+}
+
+// The space panels keep free, as a window manager publishes it.
+class WorkArea {
+public:
+    WorkArea() : m_display(XOpenDisplay(nullptr)) {}
+    ~WorkArea() {
+        XDeleteProperty(m_display, DefaultRootWindow(m_display), WorkAreaAtom());
+        XCloseDisplay(m_display);
+    }
+    bool Set(const QRect& area) {
+        const long value[4] = {area.x(), area.y(), area.width(), area.height()};
+        XChangeProperty(m_display, DefaultRootWindow(m_display), WorkAreaAtom(), XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(value), 4);
+        XFlush(m_display);
+        return HotkeysWaitFor([&] { return QGuiApplication::primaryScreen()->availableGeometry() == area; });
+    }
+
+private:
+    ::Atom WorkAreaAtom() const { return XInternAtom(m_display, "_NET_WORKAREA", False); }
+    Display* m_display;
+};
+
+// The user time a window was mapped with, which window managers read to decide whether the new window
+// takes the focus (0: it must not); -1 when the window has none.
+long UserTimeOf(unsigned long window) {
+    Display* display = XOpenDisplay(nullptr);
+    auto cardinal = [&](unsigned long of, const char* name, long& value) {
+        ::Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        const bool found = XGetWindowProperty(display, of, XInternAtom(display, name, False), 0, 1, False,
+                                              AnyPropertyType, &type, &format, &count, &after, &data) == Success &&
+                           data && count == 1;
+        if (found) value = *reinterpret_cast<long*>(data);
+        if (data) XFree(data);
+        return found;
+    };
+    long timeWindow = 0, time = -1;
+    // The time may live on a window of its own.
+    if (!cardinal(window, "_NET_WM_USER_TIME_WINDOW", timeWindow)) timeWindow = static_cast<long>(window);
+    if (!cardinal(static_cast<unsigned long>(timeWindow), "_NET_WM_USER_TIME", time)) time = -1;
+    XCloseDisplay(display);
+    return time;
+}
+
+TEST(PopupWindows, APopupAnnouncesTheChangeAndTheDesktopShowsThePicturePickedInIt) {
+    FixedClock clock(QDateTime(QDate(2026, 6, 1), QTime(9, 0)));
+    DatabaseRecipe recipe;
+    recipe.Set.insert("SCHED_ACTIVE", "T");
+    recipe.Set.insert("SCHED_TYPE", "0");
+    recipe.Set.insert("SCHED_HOURS", "0");
+    recipe.Set.insert("SCHED_MINUTES", "1");
+    recipe.Set.insert("APP_SHOWPOPUP", "T");
+    recipe.Set.insert("APP_SHOWPOPUP_TIME", "20");
+    auto folder = FolderWithPictures(recipe);
+    RecordingBalloons balloons;
+    WorkArea workArea;
+    ASSERT_TRUE(workArea.Set(QRect(0, 0, 1280, 760))); // a 40-pixel panel at the bottom
+
+    // The user is typing in another program.
+    QWidget other;
+    auto* editor = new QLineEdit(&other);
+    (new QVBoxLayout(&other))->addWidget(editor);
+    other.setWindowTitle("Another program");
+    other.resize(400, 80);
+    other.move(100, 100);
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    const QString otherId = QString::number(other.winId());
+    Xdotool({"windowfocus", "--sync", otherId});
+    Xdotool({"type", "ab"});
+
+    TfrmMain form;
+    ASSERT_TRUE(form.objAlarm->isActive());
+    auto popup = [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<TfrmPopupPreview*>(w); p && p->isVisible()) return p;
+        return static_cast<TfrmPopupPreview*>(nullptr);
+    };
+    QTest::qWait(1500);
+    EXPECT_EQ(popup(), nullptr); // not 40 seconds ahead
+    clock.At = clock.At.addSecs(40); // 20 seconds ahead
+    QElapsedTimer shownWithin;
+    shownWithin.start();
+    ASSERT_TRUE(HotkeysWaitFor([&] { return popup() != nullptr; }, 3000));
+    EXPECT_LE(shownWithin.elapsed(), 1500); // at the alarm's next tick
+    TfrmPopupPreview* shown = popup();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
+    EXPECT_EQ(shown->lblFilename->text(), "green.png");
+    const QRect frame = shown->frameGeometry();
+    EXPECT_EQ(frame.right(), 1280 - 5 - 1);
+    EXPECT_EQ(frame.bottom(), 760 - 5 - 1);
+
+    // The keyboard stayed with the other program, and no window manager gives it to the popup.
+    EXPECT_EQ(UserTimeOf(shown->winId()), 0);
+    QTest::qWait(300);
+    EXPECT_EQ(Xdotool({"getwindowfocus"}), otherId);
+    Xdotool({"type", "cd"});
+    EXPECT_TRUE(HotkeysWaitFor([&] { return editor->text() == "abcd"; }, 2000)) << editor->text().toStdString();
+
+    ClickOn(shown->cmdNext);
+    ASSERT_TRUE(HotkeysWaitFor([&] { return shown->lblFilename->text() == "blue.png"; }, 2000));
+    ClickOn(shown->cmdProceed);
+    ASSERT_TRUE(HotkeysWaitFor([&] { return popup() == nullptr; }, 2000));
+    EXPECT_EQ(AppConfig.PendingWallpaperId, 3);
+    EXPECT_NE(DesktopColor(), QColor(Qt::blue));
+
+    clock.At = clock.At.addSecs(21); // the change is due
+    EXPECT_TRUE(HotkeysWaitFor([&] { return DesktopColor() == QColor(Qt::blue); }, 4000));
+    EXPECT_EQ(GetConfigValue("WALLPAPER_LAST_ID"), "3");
+    EXPECT_TRUE(balloons.Balloons.isEmpty());
+}
+
+TEST(PopupWindows, ThePreviewsKeypadMovesThePanelOnlyWithNumLock) {
+    auto folder = FolderWithPictures({});
+    AppConfig.SelectedPath = folder->Path() + "red.png";
+    auto* preview = new TfrmPreview();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(preview));
+    EXPECT_EQ(preview->geometry(), QRect(0, 0, 1280, 800));
+    Xdotool({"windowfocus", "--sync", QString::number(preview->winId())});
+    auto press = [](const char* keysym) {
+        Xdotool({"key", QString::number(HotkeysKeycodeOf(keysym))}); // the key itself, whatever it types now
+        QTest::qWait(150);
+    };
+
+    HotkeysSetLock("Num_Lock", kXNumLock, true);
+    press("KP_7");
+    EXPECT_EQ(preview->pnlControls->pos(), QPoint(0, 0));
+    press("KP_3");
+    EXPECT_EQ(preview->pnlControls->pos(), QPoint(1280 - 330, 800 - 75));
+    press("KP_8");
+    EXPECT_EQ(preview->pnlControls->pos(), QPoint(640 - 165, 0));
+
+    HotkeysSetLock("Num_Lock", kXNumLock, false);
+    press("KP_1");
+    press("KP_9");
+    EXPECT_EQ(preview->pnlControls->pos(), QPoint(640 - 165, 0));
+    EXPECT_EQ(preview->lblImageFile->text(), "red.png");
+    press("KP_6"); // the keypad's right arrow now
+    EXPECT_EQ(preview->lblImageFile->text(), "green.png");
+    EXPECT_EQ(preview->imgPreview->Picture().pixelColor(640, 400), QColor(Qt::green));
+    Xdotool({"key", "Escape"});
+    EXPECT_TRUE(HotkeysWaitFor([&] { return !preview->isVisible(); }, 2000));
+}
+
+TEST(PopupWindows, TheExitWindowEndsTheRealProgramAfterElevenSeconds) {
+    DatabaseRecipe recipe;
+    recipe.Set.insert("APP_EXIT_AFTER_CHANGE", "T");
+    recipe.Set.insert("APP_CHANGE_AT_START", "T");
+    recipe.Set.insert("APP_EXIT_POPUP_CONFIRM", "T");
+    recipe.Set.insert("APP_SPLASH", "F");
+    TestProgramFolder folder(recipe);
+    InstallProgramInto(folder.Path());
+    QProcess program;
+    StartProgram(program, folder.Path());
+    // The visible window of that title (the hidden main form bears it too).
+    QString window;
+    ASSERT_TRUE(HotkeysWaitFor(
+        [&] {
+            window = Xdotool({"search", "--onlyvisible", "--name", "^Kelbo Wallpaper Vozirid$"}, 3000);
+            return !window.isEmpty();
+        },
+        10000))
+        << "no exit window";
+    QElapsedTimer counting;
+    counting.start();
+    const QString geometry = Xdotool({"getwindowgeometry", window});
+    EXPECT_TRUE(geometry.contains("Geometry: 301x40")) << geometry.toStdString();
+    ASSERT_TRUE(program.waitForFinished(20000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_GE(counting.elapsed(), 9500);
+    EXPECT_LE(counting.elapsed(), 13000);
+}
+
+} // namespace
