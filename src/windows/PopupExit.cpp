@@ -10,7 +10,8 @@
 #include <QCoreApplication>
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>
-#include <QPushButton>
+#include <QKeyEvent>
+#include <QToolButton>
 #include <QTimer>
 
 namespace {
@@ -52,8 +53,9 @@ void TfrmPopupExit::Design() {
     lblSeconds->setTextFormat(Qt::PlainText);
     lblSeconds->setGeometry(39, 11, 182, 18);
 
+    // Picture buttons: tool buttons, whose look no skin widens past the design's 32 pixels.
     auto button = [this](const char* name, const char* hint, Glyph glyph, int left) {
-        auto* b = new QPushButton(this);
+        auto* b = new QToolButton(this);
         b->setObjectName(QString::fromLatin1(name));
         b->setToolTip(QString::fromLatin1(hint));
         b->setIcon(GlyphIcon(glyph, 20));
@@ -62,9 +64,7 @@ void TfrmPopupExit::Design() {
         return b;
     };
     cmdOk = button("cmdOk", "Porceed", Glyph::Proceed, 225);
-    cmdOk->setDefault(true);
     cmdCancel = button("cmdCancel", "Cancel", Glyph::Cancel, 261);
-    cmdCancel->setAutoDefault(false);
 
     // The countdown runs from the window's creation, also while it is hidden.
     tmrClose = new QTimer(this);
@@ -107,6 +107,15 @@ void TfrmPopupExit::cmdCancelClick() {
 
 void TfrmPopupExit::reject() {
     Guarded([this] { cmdCancelClick(); });
+}
+
+void TfrmPopupExit::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        cmdOk->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TfrmPopupExit::closeEvent(QCloseEvent* event) {

@@ -7,7 +7,7 @@
 #include <QDialog>
 
 class QLabel;
-class QPushButton;
+class QToolButton;
 class QTimer;
 class TQFormLocalizer;
 
@@ -19,8 +19,8 @@ public:
 
     QLabel* lblNumSeconds = nullptr;
     QLabel* lblSeconds = nullptr;
-    QPushButton* cmdOk = nullptr;
-    QPushButton* cmdCancel = nullptr;
+    QToolButton* cmdOk = nullptr;
+    QToolButton* cmdCancel = nullptr;
     QTimer* tmrClose = nullptr;
     TQFormLocalizer* Localizer = nullptr;
 
@@ -36,6 +36,8 @@ public slots:
 protected:
     // Esc acts as Cancel.
     void reject() override;
+    // Enter presses Ok, the window's default button.
+    void keyPressEvent(QKeyEvent* event) override;
     // Whatever closes the window takes the countdown along.
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;

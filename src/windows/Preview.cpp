@@ -50,21 +50,20 @@ void TfrmPreview::Design() {
     setWindowTitle(QStringLiteral("Preview"));
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     resize(747, 446);
-    QPalette black = palette();
-    black.setColor(QPalette::Window, Qt::black);
-    setPalette(black);
-    setAutoFillBackground(true);
     // The window takes the keys; its buttons never take the focus from it.
     setFocusPolicy(Qt::StrongFocus);
 
+    // The picture fills the window; black wherever the picture does not reach.
     imgPreview = new TPictureBox(this);
     imgPreview->setObjectName(QStringLiteral("imgPreview"));
+    QPalette black = imgPreview->palette();
+    black.setColor(QPalette::Window, Qt::black);
+    imgPreview->setPalette(black);
     imgPreview->setGeometry(rect());
 
     pnlControls = new QFrame(this);
     pnlControls->setObjectName(QStringLiteral("pnlControls"));
     pnlControls->setFrameShape(QFrame::StyledPanel);
-    pnlControls->setPalette(QApplication::palette());
     pnlControls->setAutoFillBackground(true);
     pnlControls->resize(330, 75);
 

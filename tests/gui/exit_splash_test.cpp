@@ -19,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -69,7 +70,6 @@ TEST_F(StartupWindows, TheExitWindowEndsTheProgramOnItsEleventhTick) {
     EXPECT_EQ(exitWindow->size(), QSize(301, 40));
     EXPECT_EQ(exitWindow->lblSeconds->text(), "seconds before exit");
     EXPECT_EQ(exitWindow->cmdOk->toolTip(), "Porceed");
-    EXPECT_TRUE(exitWindow->cmdOk->isDefault());
     // One pixel from the right edge and above the taskbar (30 pixels when no panel reserves any).
     const QRect frame = exitWindow->frameGeometry();
     EXPECT_EQ(frame.topLeft(), QPoint(1920 - frame.width() - 1, 1080 - frame.height() - 31));
@@ -81,9 +81,9 @@ TEST_F(StartupWindows, TheExitWindowEndsTheProgramOnItsEleventhTick) {
     for (int tick = 1; tick <= 10; ++tick) {
         EXPECT_FALSE(QuitRequested([&] { exitWindow->tmrCloseTimer(); }, 20)) << "tick " << tick;
         EXPECT_EQ(exitWindow->lblNumSeconds->text(), QString::number(10 - tick));
-        // Ok hides the window; the count goes on to the end.
+        // Ok (or Enter, which presses it) hides the window; the count goes on to the end.
         if (tick == 4) {
-            Click(exitWindow->cmdOk);
+            QTest::keyClick(exitWindow, Qt::Key_Return);
             EXPECT_FALSE(exitWindow->isVisible());
         }
     }
