@@ -18,6 +18,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -184,7 +185,7 @@ TEST(PopupWindows, APopupAnnouncesTheChangeAndTheDesktopShowsThePicturePickedInI
 TEST(PopupWindows, ThePreviewsKeypadMovesThePanelOnlyWithNumLock) {
     auto folder = FolderWithPictures({});
     AppConfig.SelectedPath = folder->Path() + "red.png";
-    auto* preview = new TfrmPreview();
+    QPointer<TfrmPreview> preview = new TfrmPreview();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(preview));
     EXPECT_EQ(preview->geometry(), QRect(0, 0, 1280, 800));
     Xdotool({"windowfocus", "--sync", QString::number(preview->winId())});
@@ -210,7 +211,7 @@ TEST(PopupWindows, ThePreviewsKeypadMovesThePanelOnlyWithNumLock) {
     EXPECT_EQ(preview->lblImageFile->text(), "green.png");
     EXPECT_EQ(preview->imgPreview->Picture().pixelColor(640, 400), QColor(Qt::green));
     Xdotool({"key", "Escape"});
-    EXPECT_TRUE(HotkeysWaitFor([&] { return !preview->isVisible(); }, 2000));
+    EXPECT_TRUE(HotkeysWaitFor([&] { return !preview || !preview->isVisible(); }, 2000));
 }
 
 TEST(PopupWindows, TheExitWindowEndsTheRealProgramAfterElevenSeconds) {
