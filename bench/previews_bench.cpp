@@ -165,14 +165,15 @@ int main(int argc, char** argv) {
     popup->tmrClose->stop();
     popup->show();
     met &= SideBySide(
-               "Popup preview thumbnail of a 6000 x 4000 JPEG (24.0 MP)", "popup: next picture, thumbnail shown",
-               [&] { popup->CreatePreview(1); }, "decoding it (ReadBitmap24)",
-               [&] { (void)ReadBitmap24(photo, "jpeg"); }, 1.1) <= 1.1;
+               "Popup preview thumbnail of a 6000 x 4000 JPEG (24.0 MP)",
+               "popup: next picture, thumbnail shown", [&] { popup->CreatePreview(1); },
+               "decoding it (ReadBitmap24)", [&] { (void)ReadBitmap24(photo, "jpeg"); }, 1.1) <= 1.1;
     // The decoder's own 32-bit picture, before the conversion to 24 bits every picture of the program
     // goes through.
-    SideBySide("The same thumbnail against the decoder's own picture", "popup: next picture, thumbnail shown",
-               [&] { popup->CreatePreview(1); }, "decoding it (ReadPicture, not yet 24-bit)",
-               [&] { (void)ReadPicture(photo, "jpeg"); }, 0);
+    SideBySide(
+        "The same thumbnail against the decoder's own picture", "popup: next picture, thumbnail shown",
+        [&] { popup->CreatePreview(1); }, "decoding it (ReadPicture, not yet 24-bit)",
+        [&] { (void)ReadPicture(photo, "jpeg"); }, 0);
     popup->close();
     FreeClosed();
 

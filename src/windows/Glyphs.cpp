@@ -76,8 +76,8 @@ QIcon GlyphIcon(Glyph glyph, int size) {
             p.drawRoundedRect(QRectF(4, 4, 24, 24), 5, 5);
             p.setPen(Qt::NoPen);
             p.setBrush(kAccent);
-            for (const QPointF& dot : {QPointF(10, 10), QPointF(22, 10), QPointF(16, 16), QPointF(10, 22),
-                                       QPointF(22, 22)})
+            for (const QPointF& dot :
+                 {QPointF(10, 10), QPointF(22, 10), QPointF(16, 16), QPointF(10, 22), QPointF(22, 22)})
                 p.drawEllipse(dot, 2.6, 2.6);
             break;
         }

@@ -5,13 +5,13 @@
 #include <QIcon>
 
 enum class Glyph {
-    Previous,      // an arrow to the left
-    Next,          // an arrow to the right
-    Random,        // a die
-    SetWallpaper,  // a framed picture with a tick
-    Close,         // a cross
-    Proceed,       // a tick in a circle
-    Cancel,        // a cross in a circle
+    Previous,     // an arrow to the left
+    Next,         // an arrow to the right
+    Random,       // a die
+    SetWallpaper, // a framed picture with a tick
+    Close,        // a cross
+    Proceed,      // a tick in a circle
+    Cancel,       // a cross in a circle
 };
 
 QIcon GlyphIcon(Glyph glyph, int size);

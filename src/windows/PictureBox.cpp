@@ -13,7 +13,8 @@ void TPictureBox::SetPicture(QImage picture) {
     // paint copies pixels instead of converting them.
     if (!picture.isNull() && picture.format() != QImage::Format_RGB32 &&
         picture.format() != QImage::Format_ARGB32_Premultiplied)
-        picture.convertTo(picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+        picture.convertTo(picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                    : QImage::Format_RGB32);
     m_picture = std::move(picture);
     update();
 }
@@ -33,6 +34,7 @@ void TPictureBox::paintEvent(QPaintEvent* event) {
     QImage shown = m_picture;
     shown.setDevicePixelRatio(devicePixelRatioF());
     const QRect covered(QPoint(0, 0), shown.deviceIndependentSize().toSize());
-    for (const QRect& uncovered : QRegion(event->rect()).subtracted(covered)) p.fillRect(uncovered, background);
+    for (const QRect& uncovered : QRegion(event->rect()).subtracted(covered))
+        p.fillRect(uncovered, background);
     p.drawImage(QPoint(0, 0), shown);
 }

@@ -9,17 +9,17 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGraphicsDropShadowEffect>
-#include <QLabel>
 #include <QKeyEvent>
-#include <QToolButton>
+#include <QLabel>
 #include <QTimer>
+#include <QToolButton>
 
 namespace {
 // The count the design shows, for a label whose (translated) text is not a number.
 constexpr int kDesignSeconds = 10;
 } // namespace
 
-TfrmPopupExit::TfrmPopupExit(QWidget* owner) : QDialog(nullptr) {
+TfrmPopupExit::TfrmPopupExit(QWidget* owner) : TDialogWindow(nullptr) {
     setObjectName(QStringLiteral("frmPopupExit"));
     FreeWithOwner(this, owner);
     Localizer = BuildWindow(
@@ -115,16 +115,16 @@ void TfrmPopupExit::keyPressEvent(QKeyEvent* event) {
         cmdOk->click();
         return;
     }
-    QDialog::keyPressEvent(event);
+    TDialogWindow::keyPressEvent(event);
 }
 
 void TfrmPopupExit::closeEvent(QCloseEvent* event) {
     tmrClose->stop();
-    event->accept();
+    TDialogWindow::closeEvent(event);
 }
 
 void TfrmPopupExit::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
+    TDialogWindow::showEvent(event);
     if (m_transitionPlayed) return;
     m_transitionPlayed = true;
     PlayPushUpTransition(this);

@@ -4,14 +4,14 @@
 // program. Ok hides it (the program still ends on time); Cancel, Esc or closing it keeps the program
 // running.
 
-#include <QDialog>
+#include "WindowSupport.h"
 
 class QLabel;
 class QToolButton;
 class QTimer;
 class TQFormLocalizer;
 
-class TfrmPopupExit : public QDialog {
+class TfrmPopupExit : public TDialogWindow {
     Q_OBJECT
 public:
     // owner (the main form) takes the window along when it goes.

@@ -74,7 +74,8 @@ void TfrmPreview::Design() {
         b->setAutoRaise(true);
         b->setFocusPolicy(Qt::NoFocus);
         b->setIcon(icon);
-        b->setIconSize(geometry.size() - QSize(geometry.width() > 20 ? 18 : 4, geometry.height() > 20 ? 10 : 4));
+        b->setIconSize(geometry.size() -
+                       QSize(geometry.width() > 20 ? 18 : 4, geometry.height() > 20 ? 10 : 4));
         b->setGeometry(geometry);
         return b;
     };
@@ -272,8 +273,8 @@ void TfrmPreview::PreviewImage() {
         canvas.fill(TColorToQColor(AppConfig.WallpaperBackground));
         {
             QPainter painter(&canvas);
-            DrawBitmapAlpha(painter, (screen.width() - bitmap.width()) / 2, (screen.height() - bitmap.height()) / 2,
-                            bitmap, 100);
+            DrawBitmapAlpha(painter, (screen.width() - bitmap.width()) / 2,
+                            (screen.height() - bitmap.height()) / 2, bitmap, 100);
         }
         imgPreview->SetPicture(std::move(canvas));
     } else {

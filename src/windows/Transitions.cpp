@@ -60,8 +60,7 @@ private:
             return;
         }
         const QSize blocks(std::max(1, m_face.width() / box), std::max(1, m_face.height() / box));
-        const QImage small =
-            m_face.toImage().scaled(blocks, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const QImage small = m_face.toImage().scaled(blocks, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         p.save();
         p.setRenderHint(QPainter::SmoothPixmapTransform, false);
         p.drawImage(rect(), small);
@@ -121,5 +120,6 @@ void PlayPushUpTransition(QWidget* window) {
 }
 
 bool TransitionPlaying(const QWidget* window) {
-    return window && window->findChild<QWidget*>(QString::fromLatin1(kOverlayName), Qt::FindDirectChildrenOnly);
+    return window &&
+           window->findChild<QWidget*>(QString::fromLatin1(kOverlayName), Qt::FindDirectChildrenOnly);
 }

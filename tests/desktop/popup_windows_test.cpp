@@ -43,8 +43,8 @@ std::unique_ptr<TestProgramFolder> FolderWithPictures(DatabaseRecipe recipe) {
     recipe.Set.insert("APP_SPLASH", "F");
     auto folder = std::make_unique<TestProgramFolder>(recipe);
     folder->OpenDataModule(false);
-    for (const auto& [name, color] :
-         {std::pair{"red.png", Qt::red}, std::pair{"green.png", Qt::green}, std::pair{"blue.png", Qt::blue}}) {
+    for (const auto& [name, color] : {std::pair{"red.png", Qt::red}, std::pair{"green.png", Qt::green},
+                                      std::pair{"blue.png", Qt::blue}}) {
         QImage picture(64, 48, QImage::Format_RGB32);
         picture.fill(color);
         EXPECT_TRUE(picture.save(folder->Path() + name));
@@ -79,8 +79,8 @@ public:
     }
     bool Set(const QRect& area) {
         const long value[4] = {area.x(), area.y(), area.width(), area.height()};
-        XChangeProperty(m_display, DefaultRootWindow(m_display), WorkAreaAtom(), XA_CARDINAL, 32, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(value), 4);
+        XChangeProperty(m_display, DefaultRootWindow(m_display), WorkAreaAtom(), XA_CARDINAL, 32,
+                        PropModeReplace, reinterpret_cast<const unsigned char*>(value), 4);
         XFlush(m_display);
         return HotkeysWaitFor([&] { return QGuiApplication::primaryScreen()->availableGeometry() == area; });
     }
@@ -99,9 +99,10 @@ long UserTimeOf(unsigned long window) {
         int format = 0;
         unsigned long count = 0, after = 0;
         unsigned char* data = nullptr;
-        const bool found = XGetWindowProperty(display, of, XInternAtom(display, name, False), 0, 1, False,
-                                              AnyPropertyType, &type, &format, &count, &after, &data) == Success &&
-                           data && count == 1;
+        const bool found =
+            XGetWindowProperty(display, of, XInternAtom(display, name, False), 0, 1, False, AnyPropertyType,
+                               &type, &format, &count, &after, &data) == Success &&
+            data && count == 1;
         if (found) value = *reinterpret_cast<long*>(data);
         if (data) XFree(data);
         return found;
@@ -149,7 +150,7 @@ TEST(PopupWindows, APopupAnnouncesTheChangeAndTheDesktopShowsThePicturePickedInI
         return static_cast<TfrmPopupPreview*>(nullptr);
     };
     QTest::qWait(1500);
-    EXPECT_EQ(popup(), nullptr); // not 40 seconds ahead
+    EXPECT_EQ(popup(), nullptr);     // not 40 seconds ahead
     clock.At = clock.At.addSecs(40); // 20 seconds ahead
     QElapsedTimer shownWithin;
     shownWithin.start();
@@ -167,7 +168,8 @@ TEST(PopupWindows, APopupAnnouncesTheChangeAndTheDesktopShowsThePicturePickedInI
     QTest::qWait(300);
     EXPECT_EQ(Xdotool({"getwindowfocus"}), otherId);
     Xdotool({"type", "cd"});
-    EXPECT_TRUE(HotkeysWaitFor([&] { return editor->text() == "abcd"; }, 2000)) << editor->text().toStdString();
+    EXPECT_TRUE(HotkeysWaitFor([&] { return editor->text() == "abcd"; }, 2000))
+        << editor->text().toStdString();
 
     ClickOn(shown->cmdNext);
     ASSERT_TRUE(HotkeysWaitFor([&] { return shown->lblFilename->text() == "blue.png"; }, 2000));

@@ -4,25 +4,25 @@
 #include "EventLoop.h"
 #include "PopupExit.h"
 #include "PopupPreview.h"
-#include "QLocalSource.h"
-#include "localization_TestFiles.h"
 #include "ProgramFolder.h"
+#include "QLocalSource.h"
 #include "Recorders.h"
 #include "Schedule.h"
 #include "ScreenSize.h"
 #include "Splash.h"
 #include "Transitions.h"
 #include "WindowTesting.h"
+#include "localization_TestFiles.h"
 #include "tConfig.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
-#include <QToolButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -40,7 +40,8 @@ protected:
         form = std::make_unique<TfrmMain>();
     }
     void StartWithExitWindow() {
-        Start({{"APP_EXIT_AFTER_CHANGE", "T"}, {"APP_CHANGE_AT_START", "T"}, {"APP_EXIT_POPUP_CONFIRM", "T"}});
+        Start(
+            {{"APP_EXIT_AFTER_CHANGE", "T"}, {"APP_CHANGE_AT_START", "T"}, {"APP_EXIT_POPUP_CONFIRM", "T"}});
     }
     void TearDown() override {
         form.reset();
@@ -130,10 +131,10 @@ TEST(Countdowns, ALabelTranslatedIntoWordsStillCounts) {
     TQLanguageSource source;
     source.AddLanguage("English", dir.filePath("english_app_default.lng"));
     source.AddLanguage("Words", WriteBytes(dir.filePath("words.lng"), "[frmPopupExit]\r\n"
-                                                                       "lblNumSeconds.Caption=\"ten\"\r\n"
-                                                                       "[frmPopupPreview]\r\n"
-                                                                       "lblNumSeconds.Caption=\"thirty\"\r\n"
-                                                                       "cmdProceed.Caption=\"Go on\"\r\n"));
+                                                                      "lblNumSeconds.Caption=\"ten\"\r\n"
+                                                                      "[frmPopupPreview]\r\n"
+                                                                      "lblNumSeconds.Caption=\"thirty\"\r\n"
+                                                                      "cmdProceed.Caption=\"Go on\"\r\n"));
     source.SetActiveLanguage(-1);
     source.SetActiveLanguage(1);
     SetWindowLanguageSource(&source);
@@ -174,7 +175,8 @@ TEST(ShowTransitions, PlayOverTheWindowWithoutHoldingItsCountdownOrItsButtons) {
     EXPECT_LT(exitWindow->SecondsLeft(), 10); // counting on while it plays
     EXPECT_TRUE(TransitionPlaying(exitWindow));
     // A click where Cancel is reaches Cancel through the transition.
-    QTest::mouseClick(exitWindow->windowHandle(), Qt::LeftButton, {}, exitWindow->cmdCancel->geometry().center());
+    QTest::mouseClick(exitWindow->windowHandle(), Qt::LeftButton, {},
+                      exitWindow->cmdCancel->geometry().center());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(exitWindow);
 

@@ -95,7 +95,8 @@ protected:
     }
     static int PopupsOpen() {
         int open = 0;
-        for (QWidget* w : QApplication::topLevelWidgets()) open += qobject_cast<TfrmPopupPreview*>(w) != nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            open += qobject_cast<TfrmPopupPreview*>(w) != nullptr;
         return open;
     }
     // Runs the popup's countdown to its end.
@@ -109,7 +110,9 @@ protected:
         popup->tmrCloseTimer();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    static TDateTime At(double s) { return DateTimeToTDateTime(kStart.addMSecs(static_cast<qint64>(s * 1000))); }
+    static TDateTime At(double s) {
+        return DateTimeToTDateTime(kStart.addMSecs(static_cast<qint64>(s * 1000)));
+    }
 
     FixedClock clock{kStart};
     NoDesktop desktop;

@@ -45,7 +45,8 @@ protected:
         if (pattern) {
             QPainter p(&image);
             for (int x = 0; x < size.width(); x += 7) p.fillRect(x, 0, 3, size.height(), QColor(20, 40, 200));
-            for (int y = 0; y < size.height(); y += 5) p.fillRect(0, y, size.width(), 2, QColor(250, 250, 20));
+            for (int y = 0; y < size.height(); y += 5)
+                p.fillRect(0, y, size.width(), 2, QColor(250, 250, 20));
         }
         const QString path = pictures + name;
         EXPECT_TRUE(image.save(path));
@@ -56,8 +57,9 @@ protected:
     // Opens the preview as the list window does: on the current row's picture.
     TfrmPreview* OpenOnCurrentRow() {
         TTable& files = dataMod->tabFiles;
-        AppConfig.SelectedPath =
-            files.RecordCount() > 0 ? files.FieldAsString("folder") + files.FieldAsString("filename") : QString();
+        AppConfig.SelectedPath = files.RecordCount() > 0
+                                     ? files.FieldAsString("folder") + files.FieldAsString("filename")
+                                     : QString();
         return new TfrmPreview();
     }
     static QColor At(TfrmPreview* w, int x, int y) { return w->imgPreview->Picture().pixelColor(x, y); }
@@ -74,9 +76,9 @@ TEST_F(Preview, CoversTheScreenAndLaysThePictureOutAsTheSmartFitWould) {
         QSize shown;      // the picture on show
         QPoint pictureAt; // where the picture starts on it
     } cases[] = {
-        {"small.png", {800, 500}, {1920, 1080}, {560, 290}},    // tiled by the fit: shown once, centred
-        {"portrait.png", {600, 900}, {1920, 1080}, {660, 90}},  // centred as it is
-        {"tall.png", {3000, 2400}, {1920, 1536}, {0, 0}},       // fit higher than the screen: no background
+        {"small.png", {800, 500}, {1920, 1080}, {560, 290}},   // tiled by the fit: shown once, centred
+        {"portrait.png", {600, 900}, {1920, 1080}, {660, 90}}, // centred as it is
+        {"tall.png", {3000, 2400}, {1920, 1536}, {0, 0}},      // fit higher than the screen: no background
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -116,8 +118,9 @@ TEST_F(Preview, PanelGoesToItsSixPlacesByButtonAndKeypad) {
         Qt::Key key;
         QPoint place;
     } cases[] = {
-        {w->cmdUL, Qt::Key_7, {0, 0}},    {w->cmdUC, Qt::Key_8, {795, 0}},     {w->cmdUR, Qt::Key_9, {1590, 0}},
-        {w->cmdLL, Qt::Key_1, {0, 1005}}, {w->cmdLC, Qt::Key_2, {795, 1005}}, {w->cmdLR, Qt::Key_3, {1590, 1005}},
+        {w->cmdUL, Qt::Key_7, {0, 0}},      {w->cmdUC, Qt::Key_8, {795, 0}},
+        {w->cmdUR, Qt::Key_9, {1590, 0}},   {w->cmdLL, Qt::Key_1, {0, 1005}},
+        {w->cmdLC, Qt::Key_2, {795, 1005}}, {w->cmdLR, Qt::Key_3, {1590, 1005}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.button->objectName().toStdString());
@@ -132,10 +135,10 @@ TEST_F(Preview, PanelGoesToItsSixPlacesByButtonAndKeypad) {
     }
     // The digits of the main keyboard, and the keypad with Num Lock off (Home is its 7), do nothing.
     Click(w->cmdLC);
-    for (const auto& [key, modifiers] : {std::pair{Qt::Key_7, Qt::NoModifier}, std::pair{Qt::Key_1, Qt::NoModifier},
-                                         std::pair{Qt::Key_Home, Qt::KeypadModifier},
-                                         std::pair{Qt::Key_End, Qt::KeypadModifier},
-                                         std::pair{Qt::Key_5, Qt::KeypadModifier}}) {
+    for (const auto& [key, modifiers] :
+         {std::pair{Qt::Key_7, Qt::NoModifier}, std::pair{Qt::Key_1, Qt::NoModifier},
+          std::pair{Qt::Key_Home, Qt::KeypadModifier}, std::pair{Qt::Key_End, Qt::KeypadModifier},
+          std::pair{Qt::Key_5, Qt::KeypadModifier}}) {
         QTest::keyClick(w, key, modifiers);
         EXPECT_EQ(w->pnlControls->pos(), QPoint(795, 1005)) << key;
     }
@@ -251,7 +254,7 @@ TEST_F(Preview, AppliesThePictureOnShowThoughTheTrayMovedTheSharedRow) {
     }
     dataMod->tabFiles.First();
     auto* w = OpenOnCurrentRow();
-    Click(w->cmdNext); // b on show
+    Click(w->cmdNext);        // b on show
     dataMod->tabFiles.Last(); // a scheduled change moved the shared row meanwhile
     Click(w->cmdSetWallpaper);
     EXPECT_EQ(applied.value(0), pictures + "b.png");
