@@ -12,6 +12,7 @@
 #include "Paths.h"
 #include "Pictures.h"
 #include "Preferences.h"
+#include "Preview.h"
 #include "QLocal.h"
 #include "Schedule.h"
 #include "ScheduleCalc.h"
@@ -743,7 +744,8 @@ void TfrmConfig::imgPreviewDblClick() {
     lblNotFound->repaint();
     if (!dataMod->tabFiles.IsEmpty()) {
         AppConfig.SelectedPath = CurrentPath();
-        // new TfrmPreview();
+        // Shown without being modal; it frees itself when closed.
+        new TfrmPreview();
     }
     lblNotFound->hide();
     lblNotFound->setText(strFileNotFound);

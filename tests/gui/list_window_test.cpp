@@ -7,7 +7,9 @@
 #include "DateTime.h"
 #include "FilesModel.h"
 #include "Messages.h"
+#include "Preview.h"
 #include "Schedule.h"
+#include "WindowOpener.h"
 #include "WindowTesting.h"
 #include "tConfig.h"
 #include "uData.h"
@@ -25,6 +27,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
 
 namespace {
 
@@ -617,13 +620,25 @@ TEST_F(ListWindow, SettingsWindowsOpenModallyAndTheStatePanelFollows) {
 
 TEST_F(ListWindow, PreviewRequestHandsOverTheRowAndLeavesTheNoticeAsItWas) {
     Picture("seen.png", QSize(20, 20));
+    Picture("next.png", QSize(20, 20));
     Row("seen.png");
+    Row("next.png");
     auto* w = Open();
+    dataMod->tabFiles.First();
     AppConfig.SelectedPath.clear();
     QTest::mouseDClick(w->imgPreview, Qt::LeftButton);
     EXPECT_EQ(AppConfig.SelectedPath, Dir() + "seen.png");
     EXPECT_FALSE(w->lblNotFound->isVisible());
     EXPECT_EQ(w->lblNotFound->text(), "File not found");
+    // The full-screen preview opens on that picture, not modally.
+    auto* preview = FindOpenWindow<TfrmPreview>();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_TRUE(preview->isVisible());
+    EXPECT_FALSE(preview->isModal());
+    EXPECT_EQ(preview->lblImageFile->text(), "seen.png");
+    // Stepping in the preview moves the grid along.
+    Click(preview->cmdNext);
+    EXPECT_EQ(GridRow(w), 1);
 }
 
 TEST_F(ListWindow, HelpFromTheProgramFolder) {
