@@ -4,8 +4,7 @@
 //     fit, Bilinear, the screen-sized picture painted) against the composer making the wallpaper of
 //     the same picture with the same filter (decode, smart fit, Bilinear, saved): aim <= 1.2;
 //   - the popup preview's thumbnail of a 24-megapixel JPEG (decode, Bilinear to 150 x 100, shown)
-//     against decoding the picture into the 24-bit bitmap alone: aim <= 1.1 (and, for information,
-//     against the decoder's own picture before that conversion);
+//     against decoding the picture into the 24-bit bitmap alone: aim <= 1.1;
 //   - the time from the scheduler's call to the popup on the screen with that picture, which must be
 //     well inside the scheduler's one-second tick.
 #include "Composer.h"
@@ -91,10 +90,7 @@ double SideBySide(const char* what, const char* aName, const std::function<void(
     }
     const double ratio = Median(ratios);
     std::printf("%s\n  %-44s %8.1f ms\n  %-44s %8.1f ms\n", what, aName, Median(as), bName, Median(bs));
-    if (aim > 0)
-        std::printf("  ratio %.3f (aim <= %.1f) %s\n\n", ratio, aim, ratio <= aim ? "met" : "NOT MET");
-    else
-        std::printf("  ratio %.3f (for information)\n\n", ratio);
+    std::printf("  ratio %.3f (aim <= %.1f) %s\n\n", ratio, aim, ratio <= aim ? "met" : "NOT MET");
     return ratio;
 }
 
@@ -168,12 +164,6 @@ int main(int argc, char** argv) {
                "Popup preview thumbnail of a 6000 x 4000 JPEG (24.0 MP)",
                "popup: next picture, thumbnail shown", [&] { popup->CreatePreview(1); },
                "decoding it (ReadBitmap24)", [&] { (void)ReadBitmap24(photo, "jpeg"); }, 1.1) <= 1.1;
-    // The decoder's own 32-bit picture, before the conversion to 24 bits every picture of the program
-    // goes through.
-    SideBySide(
-        "The same thumbnail against the decoder's own picture", "popup: next picture, thumbnail shown",
-        [&] { popup->CreatePreview(1); }, "decoding it (ReadPicture, not yet 24-bit)",
-        [&] { (void)ReadPicture(photo, "jpeg"); }, 0);
     popup->close();
     FreeClosed();
 
