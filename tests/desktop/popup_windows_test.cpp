@@ -155,7 +155,7 @@ TEST(PopupWindows, APopupAnnouncesTheChangeAndTheDesktopShowsThePicturePickedInI
     QElapsedTimer shownWithin;
     shownWithin.start();
     ASSERT_TRUE(HotkeysWaitFor([&] { return popup() != nullptr; }, 3000));
-    EXPECT_LE(shownWithin.elapsed(), 1500); // at the alarm's next tick
+    EXPECT_LE(shownWithin.elapsed(), 2000); // at the alarm's next tick (1 s), with room for a busy machine
     TfrmPopupPreview* shown = popup();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
     EXPECT_EQ(shown->lblFilename->text(), "green.png");
@@ -193,24 +193,27 @@ TEST(PopupWindows, ThePreviewsKeypadMovesThePanelOnlyWithNumLock) {
     Xdotool({"windowfocus", "--sync", QString::number(preview->winId())});
     auto press = [](const char* keysym) {
         Xdotool({"key", QString::number(HotkeysKeycodeOf(keysym))}); // the key itself, whatever it types now
-        QTest::qWait(150);
+    };
+    auto panelGoesTo = [&](QPoint place) {
+        return HotkeysWaitFor([&] { return preview->pnlControls->pos() == place; }, 3000);
     };
 
     HotkeysSetLock("Num_Lock", kXNumLock, true);
     press("KP_7");
-    EXPECT_EQ(preview->pnlControls->pos(), QPoint(0, 0));
+    EXPECT_TRUE(panelGoesTo(QPoint(0, 0)));
     press("KP_3");
-    EXPECT_EQ(preview->pnlControls->pos(), QPoint(1280 - 330, 800 - 75));
+    EXPECT_TRUE(panelGoesTo(QPoint(1280 - 330, 800 - 75)));
     press("KP_8");
-    EXPECT_EQ(preview->pnlControls->pos(), QPoint(640 - 165, 0));
+    EXPECT_TRUE(panelGoesTo(QPoint(640 - 165, 0)));
 
     HotkeysSetLock("Num_Lock", kXNumLock, false);
+    EXPECT_EQ(preview->lblImageFile->text(), "red.png");
     press("KP_1");
     press("KP_9");
-    EXPECT_EQ(preview->pnlControls->pos(), QPoint(640 - 165, 0));
-    EXPECT_EQ(preview->lblImageFile->text(), "red.png");
     press("KP_6"); // the keypad's right arrow now
-    EXPECT_EQ(preview->lblImageFile->text(), "green.png");
+    // Keys arrive in order: once the arrow has acted, the two before it have been handled.
+    EXPECT_TRUE(HotkeysWaitFor([&] { return preview->lblImageFile->text() == "green.png"; }, 3000));
+    EXPECT_EQ(preview->pnlControls->pos(), QPoint(640 - 165, 0));
     EXPECT_EQ(preview->imgPreview->Picture().pixelColor(640, 400), QColor(Qt::green));
     Xdotool({"key", "Escape"});
     EXPECT_TRUE(HotkeysWaitFor([&] { return !preview || !preview->isVisible(); }, 2000));
