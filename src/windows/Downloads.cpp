@@ -1,0 +1,871 @@
+#include "Downloads.h"
+
+#include "ConfigStore.h"
+#include "Exceptions.h"
+#include "FindFile.h"
+#include "LanguageSetup.h"
+#include "Messages.h"
+#include "Paths.h"
+#include "Pictures.h"
+#include "SystemServices.h"
+#include "WebSafety.h"
+#include "WindowSupport.h"
+#include "platform/Fonts.h"
+#include "platform/Zip.h"
+#include "tConfig.h"
+#include "uData.h"
+
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <QXmlStreamReader>
+#include <map>
+#include <vector>
+
+// ---------------------------------------------------------------------------------------------------
+// The grid's data source: one field of a web table, row for row in the table's order.
+
+class TWebListSource : public QAbstractTableModel {
+public:
+    TWebListSource(TTable& table, QString field, QString title, QObject* parent)
+        : QAbstractTableModel(parent), m_table(table), m_field(std::move(field)), m_title(std::move(title)) {}
+
+    TTable& Table() const { return m_table; }
+
+    // Shows the rows the table holds now (none while it is closed); the table's row stays current.
+    void Bind() {
+        beginResetModel();
+        m_rows.clear();
+        if (m_table.Active() && !m_table.IsEmpty()) {
+            const int current = m_table.RecNo();
+            for (m_table.First(); !m_table.Eof(); m_table.Next()) m_rows += m_table.FieldAsString(m_field);
+            m_table.First();
+            m_table.MoveBy(current - 1);
+        }
+        m_bound = true;
+        endResetModel();
+    }
+    bool Bound() const { return m_bound; }
+
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+    }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : 1; }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid() || index.row() >= m_rows.size()) return {};
+        if (role == Qt::DisplayRole) return m_rows[index.row()];
+        return {};
+    }
+    Qt::ItemFlags flags(const QModelIndex& index) const override {
+        return index.isValid() ? Qt::ItemIsSelectable | Qt::ItemIsEnabled : Qt::NoItemFlags;
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (orientation == Qt::Horizontal && section == 0 && role == Qt::DisplayRole) return m_title;
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
+    bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value,
+                       int role = Qt::EditRole) override {
+        if (orientation != Qt::Horizontal || section != 0 || role != Qt::EditRole) return false;
+        m_title = value.toString();
+        emit headerDataChanged(orientation, 0, 0);
+        return true;
+    }
+
+private:
+    TTable& m_table;
+    const QString m_field;
+    QString m_title;
+    QStringList m_rows;
+    bool m_bound = false;
+};
+
+namespace {
+
+// The language list was read in this run: a language window shows it even when its own fetch fails.
+bool g_languagesRead = false;
+
+// While a fetch blocks the window: a busy cursor, and no second fetch started from within.
+class FetchScope {
+public:
+    explicit FetchScope(bool& flag) : m_flag(flag) {
+        m_flag = true;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~FetchScope() {
+        QApplication::restoreOverrideCursor();
+        m_flag = false;
+    }
+    FetchScope(const FetchScope&) = delete;
+    FetchScope& operator=(const FetchScope&) = delete;
+
+private:
+    bool& m_flag;
+};
+
+// One entry of a list: its fields by element name (the first element of a name counts).
+using TListEntry = std::map<QString, QString>;
+
+// Reads a list document whole: the root element's child elements are the entries, their child
+// elements the fields. Only elements count; an error anywhere (not XML, no root, entities beyond the
+// reader's limit) fails the whole document.
+bool ReadListDocument(const QByteArray& data, std::vector<TListEntry>& entries) {
+    QXmlStreamReader xml(data);
+    if (!xml.readNextStartElement()) return false;
+    while (xml.readNextStartElement()) {
+        TListEntry entry;
+        while (xml.readNextStartElement()) {
+            const QString name = xml.name().toString();
+            const QString text = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+            entry.emplace(name, text);
+        }
+        entries.push_back(std::move(entry));
+    }
+    // The rest of the document must be well-formed too.
+    while (!xml.atEnd()) xml.readNext();
+    return !xml.hasError();
+}
+
+QString Field(const TListEntry& entry, const char* name) {
+    const auto it = entry.find(QString::fromLatin1(name));
+    return it == entry.end() ? QString() : it->second;
+}
+
+// A text column of a fixed width keeps what fits.
+QString Sized(const QString& text, int width) {
+    return text.left(width);
+}
+
+// An id column holds a small integer.
+int SmallInt(const QString& text) {
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    if (!ok || value < -32768 || value > 32767)
+        throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+    return value;
+}
+
+// YYYYMMDD: characters 1-4 the year, 5-6 the month, 7-8 the day; anything after them is ignored.
+QDate ListDate(const QString& text) {
+    bool year = false, month = false, day = false;
+    const QDate date(text.mid(0, 4).toInt(&year), text.mid(4, 2).toInt(&month), text.mid(6, 2).toInt(&day));
+    if (text.size() < 8 || !year || !month || !day || !date.isValid())
+        throw EConvertError(QStringLiteral("'%1' is not a valid date").arg(text));
+    return date;
+}
+
+// The decoder a cached picture is test-loaded with: the one of its extension, as pictures are
+// loaded everywhere in the program.
+QByteArray PictureFormat(const QString& fileName) {
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    if (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg")) return "jpeg";
+    if (suffix == QLatin1String("png") || suffix == QLatin1String("bmp") || suffix == QLatin1String("gif") ||
+        suffix == QLatin1String("ico"))
+        return suffix.toLatin1();
+    return QByteArray();
+}
+
+QStringList ReadLines(const QString& fileName) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EInOutError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
+    QString text = QString::fromUtf8(file.readAll());
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    return lines;
+}
+
+void SaveLines(const QString& fileName, const QStringList& lines) {
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw EInOutError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
+    for (const QString& line : lines) file.write(line.toUtf8() + "\r\n");
+    if (!file.commit())
+        throw EInOutError(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, file.errorString()));
+}
+
+// A fetch that left no file, or an empty one, brought nothing to install.
+bool HasContent(const QString& fileName) {
+    const QFileInfo file(fileName);
+    return file.isFile() && file.size() > 0;
+}
+
+QPixmap Picture(const char* resource) {
+    return QPixmap(QString::fromLatin1(resource));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// The page viewer
+
+THtmlViewer::THtmlViewer(QWidget* parent) : QTextBrowser(parent) {
+    setOpenLinks(false);
+    setOpenExternalLinks(false);
+}
+
+void THtmlViewer::SetAllowedFolder(const QString& folder) {
+    m_folder = folder;
+}
+
+void THtmlViewer::LoadFromFile(const QString& fileName) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EInOutError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
+    const QByteArray data = file.readAll();
+    const auto encoding = QStringConverter::encodingForHtml(data);
+    QStringDecoder decoder(encoding.value_or(QStringConverter::Utf8));
+    const QString html = decoder.decode(data);
+    // A new page: the pictures of the last one are read again (a picture fetched anew must show).
+    document()->clear();
+    m_base = QUrl::fromLocalFile(QFileInfo(fileName).absoluteFilePath());
+    setHtml(html);
+}
+
+QVariant THtmlViewer::loadResource(int, const QUrl& name) {
+    const QUrl url = name.isRelative() ? m_base.resolved(name) : name;
+    if (!url.isLocalFile() || m_folder.isEmpty()) return {};
+    // Inside the allowed folder after every link is followed, so no page reaches another file.
+    const QString folder = QFileInfo(m_folder).canonicalFilePath();
+    const QString path = QFileInfo(url.toLocalFile()).canonicalFilePath();
+    if (folder.isEmpty() || path.isEmpty() || !path.startsWith(folder + QLatin1Char('/'))) return {};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return file.readAll();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The window
+
+TfrmDownloads::TfrmDownloads(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("frmDownloads"));
+    Localizer = BuildWindow(
+        this, [this] { Design(); }, [this] { FormCreate(); });
+}
+
+TfrmDownloads::~TfrmDownloads() = default;
+
+void TfrmDownloads::Design() {
+    Q_INIT_RESOURCE(downloads);
+    setWindowTitle(QStringLiteral("Downloads"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                   Qt::WindowCloseButtonHint);
+    setSizeGripEnabled(true);
+    resize(640, 478);
+    setMinimumSize(480, 360);
+
+    // The banner: the kind's picture with the welcome text over it.
+    auto* banner = new QWidget(this);
+    banner->setFixedHeight(64);
+    auto* bannerLayout = new QGridLayout(banner);
+    bannerLayout->setContentsMargins(0, 0, 0, 0);
+    auto makeBanner = [banner, bannerLayout](const char* name, const char* icon, const QColor& from,
+                                             const QColor& to) {
+        auto* l = new QLabel(banner);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setPixmap(Picture(icon));
+        l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        l->setContentsMargins(18, 0, 0, 0);
+        l->setAutoFillBackground(true);
+        QLinearGradient gradient(0, 0, 1, 0);
+        gradient.setCoordinateMode(QGradient::ObjectMode);
+        gradient.setColorAt(0, from);
+        gradient.setColorAt(1, to);
+        QPalette palette = l->palette();
+        palette.setBrush(QPalette::Window, gradient);
+        l->setPalette(palette);
+        l->hide();
+        bannerLayout->addWidget(l, 0, 0);
+        return l;
+    };
+    imgLanguages = makeBanner("imgLanguages", ":/downloads/banner_languages.svg", QColor(0x1f, 0x4f, 0x94),
+                              QColor(0x6f, 0xa8, 0xe8));
+    imgThemes = makeBanner("imgThemes", ":/downloads/banner_themes.svg", QColor(0x7a, 0x2e, 0x1c),
+                           QColor(0xe0, 0x9a, 0x4a));
+    lblWelcome = new QLabel(QStringLiteral("Here you can choose and download new items for the program."), banner);
+    lblWelcome->setObjectName(QStringLiteral("lblWelcome"));
+    lblWelcome->setTextFormat(Qt::PlainText);
+    lblWelcome->setWordWrap(true);
+    lblWelcome->setGeometry(91, 13, 490, 36);
+    QFont welcomeFont(QStringLiteral("Tahoma"));
+    welcomeFont.setPixelSize(13);
+    lblWelcome->setFont(welcomeFont);
+    QPalette white = lblWelcome->palette();
+    white.setColor(QPalette::WindowText, Qt::white);
+    lblWelcome->setPalette(white);
+    lblWelcome->raise();
+
+    tWebLang = new TWebListSource(dataMod->tabWebLanguages, QStringLiteral("language"),
+                                  QStringLiteral("Languages"), this);
+    tWebLang->setObjectName(QStringLiteral("tWebLang"));
+    tWebThemes = new TWebListSource(dataMod->tabWebThemes, QStringLiteral("name"),
+                                    QStringLiteral("Calendar themes"), this);
+    tWebThemes->setObjectName(QStringLiteral("tWebThemes"));
+
+    grdFiles = new QTableView(this);
+    grdFiles->setObjectName(QStringLiteral("grdFiles"));
+    grdFiles->setModel(tWebLang);
+    grdFiles->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdFiles->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grdFiles->setSelectionMode(QAbstractItemView::SingleSelection);
+    grdFiles->verticalHeader()->hide();
+    grdFiles->horizontalHeader()->setStretchLastSection(true);
+    grdFiles->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    grdFiles->setFixedWidth(190);
+    grdFiles->setWordWrap(false);
+    grdFiles->setTabKeyNavigation(false);
+
+    HTMLViewer = new THtmlViewer(this);
+    HTMLViewer->setObjectName(QStringLiteral("HTMLViewer"));
+    QFont times(QStringLiteral("Times New Roman"));
+    HTMLViewer->document()->setDefaultFont(times);
+    HTMLViewer->document()->setDefaultStyleSheet(
+        QStringLiteral("pre, code, tt { font-family: \"Courier New\", monospace; }"));
+    HTMLViewer->document()->setDocumentMargin(10);
+
+    pnlError = new QFrame(this);
+    pnlError->setObjectName(QStringLiteral("pnlError"));
+    pnlError->setFixedSize(32, 35);
+    imgIcon = new QLabel(pnlError);
+    imgIcon->setObjectName(QStringLiteral("imgIcon"));
+    imgIcon->setGeometry(4, 5, 24, 24);
+    pnlError->hide();
+    mLogErrors = new QPlainTextEdit(this);
+    mLogErrors->setObjectName(QStringLiteral("mLogErrors"));
+    mLogErrors->setReadOnly(true);
+    mLogErrors->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    mLogErrors->setLineWrapMode(QPlainTextEdit::NoWrap);
+    mLogErrors->setFixedSize(338, 35);
+    mLogErrors->hide();
+    imgSuccess = new QLabel(this);
+    imgSuccess->setObjectName(QStringLiteral("imgSuccess"));
+    imgSuccess->setPixmap(Picture(":/downloads/log_success.svg"));
+    imgSuccess->hide();
+    imgError = new QLabel(this);
+    imgError->setObjectName(QStringLiteral("imgError"));
+    imgError->setPixmap(Picture(":/downloads/log_error.svg"));
+    imgError->hide();
+
+    cmdInstall = new QPushButton(QStringLiteral("&Install"), this);
+    cmdInstall->setObjectName(QStringLiteral("cmdInstall"));
+    cmdInstall->setIcon(QIcon(QStringLiteral(":/downloads/install.svg")));
+    cmdInstall->setEnabled(false);
+    cmdInstall->setAutoDefault(false);
+    cmdInstall->setMinimumSize(90, 28);
+    cmdClose = new QPushButton(QStringLiteral("&Close"), this);
+    cmdClose->setObjectName(QStringLiteral("cmdClose"));
+    cmdClose->setIcon(QIcon(QStringLiteral(":/downloads/close.svg")));
+    cmdClose->setAutoDefault(false);
+    cmdClose->setMinimumSize(90, 28);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 8);
+    layout->setSpacing(8);
+    layout->addWidget(banner);
+    auto* middle = new QHBoxLayout;
+    middle->setContentsMargins(8, 0, 8, 0);
+    middle->addWidget(grdFiles);
+    middle->addWidget(HTMLViewer, 1);
+    layout->addLayout(middle, 1);
+    auto* bottom = new QHBoxLayout;
+    bottom->setContentsMargins(8, 0, 8, 0);
+    bottom->addWidget(pnlError);
+    bottom->addWidget(mLogErrors);
+    bottom->addStretch(1);
+    bottom->addWidget(cmdInstall, 0, Qt::AlignBottom);
+    bottom->addWidget(cmdClose, 0, Qt::AlignBottom);
+    layout->addLayout(bottom);
+
+    objLanguages = new TFindFile(this);
+    objLanguages->setObjectName(QStringLiteral("objLanguages"));
+    objLanguages->Criteria.Files.SetFileName(QStringLiteral("*.lng"));
+    objLanguages->Criteria.Files.SetLiteralLocation(true);
+    objLanguages->Criteria.Files.SetSubfolders(false);
+    objLanguages->Criteria.Attributes.SetArchive(fsSet);
+    objLanguages->OnFileMatch = [this](TFindFile* sender, const TFileDetails& file) {
+        objLanguagesFileMatch(sender, file);
+    };
+    objFolders = new TFindFile(this);
+    objFolders->setObjectName(QStringLiteral("objFolders"));
+    objFolders->Criteria.Files.SetFileName(QStringLiteral("*.ttf"));
+    objFolders->Criteria.Files.SetLiteralLocation(true);
+    objFolders->Criteria.Files.SetSubfolders(false);
+    objFolders->Criteria.Attributes.SetDirectory(fsIgnore);
+    objFolders->Criteria.Attributes.SetArchive(fsSet);
+    objFolders->OnFileMatch = [this](TFindFile* sender, const TFileDetails& file) {
+        objFoldersFileMatch(sender, file);
+    };
+
+    // A click on a row builds its page; moving with the keyboard only moves the table's row.
+    connect(grdFiles, &QTableView::clicked, this, [this] { Guarded([this] { grdFilesCellClick(); }); });
+    OnClick(cmdInstall, this, &TfrmDownloads::cmdInstallClick);
+    OnClick(cmdClose, this, &TfrmDownloads::cmdCloseClick);
+}
+
+void TfrmDownloads::BindGrid(TWebListSource* source) {
+    source->Bind();
+    if (grdFiles->model() != source) grdFiles->setModel(source);
+    // The grid's row is the table's current row, however the user moves in it.
+    QItemSelectionModel* selection = grdFiles->selectionModel();
+    if (selection != m_watchedSelection) {
+        m_watchedSelection = selection;
+        connect(selection, &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
+            auto* shown = dynamic_cast<TWebListSource*>(grdFiles->model());
+            if (!shown || !current.isValid() || !shown->Table().Active()) return;
+            shown->Table().First();
+            shown->Table().MoveBy(current.row());
+        });
+    }
+    const int row = source->Table().Active() ? source->Table().RecNo() - 1 : -1;
+    if (row >= 0) grdFiles->setCurrentIndex(source->index(row, 0));
+}
+
+QString TfrmDownloads::CacheFile(const QString& name) const {
+    return AppConfig.AppPath + QStringLiteral("cache") + PathDelim() + name;
+}
+
+TTable& TfrmDownloads::KindTable() const {
+    return AppConfig.DownloadKind == 2 ? dataMod->tabWebThemes : dataMod->tabWebLanguages;
+}
+
+void TfrmDownloads::FormCreate() {
+    HTMLViewer->SetAllowedFolder(AppConfig.AppPath + QStringLiteral("cache") + PathDelim());
+    if (AppConfig.DownloadKind == 1)
+        CreateLanguages();
+    else if (AppConfig.DownloadKind == 2)
+        CreateThemes();
+}
+
+bool TfrmDownloads::ShowWelcome(const QString& fileName) {
+    return Guarded([&] { HTMLViewer->LoadFromFile(CacheFile(fileName)); });
+}
+
+void TfrmDownloads::CreateLanguages() {
+    // 1.
+    imgLanguages->setVisible(true);
+    lblWelcome->setText(strDownWelcomeLanguages);
+    // 2.
+    const QString address =
+        AppConfig.WebUrl + GetConfigValue(QStringLiteral("WEB_URL_LANGUAGES")) + AppConfig.AppVersion;
+    // 3. The list read before in this run stays on show whatever happens to this fetch.
+    tWebLang->setHeaderData(0, Qt::Horizontal, strLanguages);
+    if (g_languagesRead) BindGrid(tWebLang);
+    // 4.
+    if (!ShowWelcome(QStringLiteral("welcome_languages.html"))) return;
+    // 5.
+    const QString list = CacheFile(QStringLiteral("languages.xml"));
+    QString error;
+    DownloadWebFile(address, list, error);
+    if (!error.isEmpty()) {
+        AddLog(error, false);
+        return;
+    }
+    // 6.
+    switch (ReadXML(list, 1)) {
+    case 0:
+        dataMod->tabWebLanguages.First();
+        tWebLang->setHeaderData(0, Qt::Horizontal, QStringLiteral("   ") + strLanguages);
+        BindGrid(tWebLang);
+        break;
+    case 254:
+        AddLog(strErrorCantOpenXML, false);
+        break;
+    case 253:
+        AddLog(strErrorNoWebData, false);
+        break;
+    }
+}
+
+void TfrmDownloads::CreateThemes() {
+    // 1. The design's grid shows the language table; a theme window shows no entries until its own
+    // list has been read.
+    imgThemes->setVisible(true);
+    lblWelcome->setText(strDownWelcomeThemes);
+    grdFiles->setModel(tWebThemes);
+    tWebThemes->setHeaderData(0, Qt::Horizontal, strCalendarThemes);
+    // 2.
+    if (!ShowWelcome(QStringLiteral("welcome_themes.html"))) return;
+    // 3.
+    const QString address =
+        AppConfig.WebUrl + GetConfigValue(QStringLiteral("WEB_URL_THEMES")) + AppConfig.AppVersion;
+    // 4.
+    const QString list = CacheFile(QStringLiteral("themes.xml"));
+    QString error;
+    DownloadWebFile(address, list, error);
+    if (!error.isEmpty()) {
+        AddLog(strErrorNoWebResponse, false);
+        return;
+    }
+    // 5.
+    switch (ReadXML(list, 2)) {
+    case 0:
+        dataMod->tabWebThemes.First();
+        BindGrid(tWebThemes);
+        break;
+    case 254:
+        AddLog(strErrorCantOpenXML, false);
+        break;
+    case 253:
+        AddLog(strErrorNoWebData, false);
+        break;
+    }
+}
+
+void TfrmDownloads::DownloadWebFile(const QString& URL, const QString& FileName, QString& ErrorText) {
+    ErrorText.clear();
+    // Only addresses of the maker's site are fetched.
+    const QUrl address(URL, QUrl::StrictMode);
+    const QUrl site(AppConfig.WebUrl, QUrl::StrictMode);
+    if (!SiteAddress(AppConfig.WebUrl, QString()).isValid() || !address.isValid() ||
+        address.scheme().compare(site.scheme(), Qt::CaseInsensitive) != 0 ||
+        address.host().compare(site.host(), Qt::CaseInsensitive) != 0 || address.port(-1) != site.port(-1)) {
+        ErrorText = strErrorDownloadingFile;
+        return;
+    }
+    bool done = false;
+    try {
+        FetchScope scope(m_fetching);
+        done = DownloadFile(address.toString(QUrl::FullyEncoded), FileName);
+    } catch (const std::exception&) {
+        ErrorText = strErrorNoWebResponse;
+        return;
+    }
+    if (!done || !QFileInfo::exists(FileName)) ErrorText = strErrorDownloadingFile;
+}
+
+int TfrmDownloads::ReadXML(const QString& FileName, int Kind) {
+    // 1.
+    if (FileName.isEmpty()) return 255;
+    try {
+        // 2.
+        if (FileSizeOf(FileName) < 11) return 253;
+        // 3. The whole document is read before the table is touched.
+        QFile file(FileName);
+        if (!file.open(QIODevice::ReadOnly)) return 254;
+        std::vector<TListEntry> entries;
+        if (!ReadListDocument(file.readAll(), entries)) return 254;
+        TTable& table = Kind == 2 ? dataMod->tabWebThemes : dataMod->tabWebLanguages;
+        table.Close();
+        table.Open();
+        table.EmptyTable();
+        if (Kind == 1) g_languagesRead = true;
+        // 4.-5.
+        for (const TListEntry& entry : entries) {
+            try {
+                table.Append();
+                table.SetField(QStringLiteral("id"), SmallInt(Field(entry, "id")));
+                if (Kind == 1) {
+                    const QString name = Field(entry, "name");
+                    if (name.isEmpty()) throw EDatabaseError(QStringLiteral("Field 'language' must have a value"));
+                    table.SetField(QStringLiteral("language"), Sized(name, 100));
+                    table.SetField(QStringLiteral("author"), Sized(Field(entry, "author"), 100));
+                    table.SetField(QStringLiteral("file_size"), Sized(Field(entry, "size"), 50));
+                    table.SetField(QStringLiteral("release_date"), ListDate(Field(entry, "date")));
+                    table.SetField(QStringLiteral("url_flag"), Sized(Field(entry, "url_flag"), 1024));
+                    const QString url = Sized(Field(entry, "url"), 1024);
+                    table.SetField(QStringLiteral("url"), url);
+                    table.SetField(QStringLiteral("filename"), GetFileName(url));
+                    table.SetField(QStringLiteral("contact"), Sized(Field(entry, "contact"), 100));
+                    table.SetField(QStringLiteral("comments"), Field(entry, "comments"));
+                } else {
+                    table.SetField(QStringLiteral("name"), Field(entry, "name"));
+                    table.SetField(QStringLiteral("author"), Field(entry, "author"));
+                    table.SetField(QStringLiteral("file_size"), Field(entry, "size"));
+                    table.SetField(QStringLiteral("release_date"), ListDate(Field(entry, "date")));
+                    table.SetField(QStringLiteral("url_preview"), Field(entry, "url_preview"));
+                    table.SetField(QStringLiteral("url"), Field(entry, "url"));
+                }
+                table.Post();
+            } catch (const std::exception&) {
+                table.Cancel();
+                if (Kind == 2) return 254;
+                AddLog(strInvalidData, false);
+            }
+        }
+        // 6.
+        if (Kind == 1) {
+            objLanguages->Criteria.Files.SetLocation(AppConfig.AppPath + QStringLiteral("languages"));
+            objLanguages->Execute();
+        }
+    } catch (const std::exception&) {
+        return 254;
+    }
+    return 0;
+}
+
+QString TfrmDownloads::GetFileName(const QString& URL) {
+    const int slash = URL.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? QString() : URL.mid(slash + 1);
+}
+
+void TfrmDownloads::AddLog(const QString& Text, bool Success) {
+    imgIcon->setPixmap(Success ? imgSuccess->pixmap() : imgError->pixmap());
+    if (pnlError->isHidden()) {
+        pnlError->show();
+        mLogErrors->show();
+    }
+    mLogErrors->appendPlainText(Text);
+}
+
+void TfrmDownloads::objLanguagesFileMatch(TFindFile*, const TFileDetails& FileInfo) {
+    TTable& table = dataMod->tabWebLanguages;
+    if (table.Locate(QStringLiteral("filename"), FileInfo.Name.toLower())) table.Delete();
+}
+
+void TfrmDownloads::objFoldersFileMatch(TFindFile*, const TFileDetails& FileInfo) {
+    const QString path = FileInfo.Location + FileInfo.Name;
+    if (path.isEmpty()) return;
+    std::string error;
+    platform::AddSessionFont(path.toStdString(), 2000, error); // a font that does not load is left out
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Detail page
+
+QString TfrmDownloads::FetchPicture(const QString& relativePath) {
+    if (relativePath.isEmpty()) return QString();
+    const QString safe = SafeRelativePath(relativePath);
+    if (safe.isEmpty()) {
+        AddLog(strErrorDownloadingFile, false);
+        return QString();
+    }
+    const QString local = CacheFile(safe);
+    if (!QFileInfo::exists(local)) {
+        const QUrl address = SiteAddress(AppConfig.WebUrl, safe);
+        QString error = strErrorDownloadingFile;
+        if (address.isValid() && QDir().mkpath(QFileInfo(local).absolutePath()))
+            DownloadWebFile(address.toString(QUrl::FullyEncoded), local, error);
+        if (!error.isEmpty()) {
+            AddLog(error, false);
+            return safe;
+        }
+    }
+    if (QFileInfo(local).isFile()) {
+        try {
+            ReadPicture(local, PictureFormat(local));
+        } catch (const std::exception&) {
+            // Fetched again at the next click.
+            QFile::remove(local);
+        }
+    }
+    return safe;
+}
+
+void TfrmDownloads::grdFilesCellClick() {
+    if (m_fetching) return;
+    const int kind = AppConfig.DownloadKind;
+    if (kind != 1 && kind != 2) return;
+    TTable& table = KindTable();
+    if (!table.Active() || table.IsEmpty()) return;
+    BuildPage(kind);
+}
+
+void TfrmDownloads::BuildPage(int kind) {
+    TTable& table = KindTable();
+    // 1.
+    mHtml = ReadLines(CacheFile(kind == 1 ? QStringLiteral("languages.html") : QStringLiteral("themes.html")));
+    cmdInstall->setEnabled(false);
+    // The row's values before anything is fetched: the row stays current, but the fetch runs events.
+    const QDate date = QDate::fromString(table.FieldAsString(QStringLiteral("release_date")), Qt::ISODate);
+    const QString shortDate = HtmlEscaped(QLocale::system().toString(date, QLocale::ShortFormat));
+    auto text = [&table](const char* field) { return HtmlEscaped(table.FieldAsString(QString::fromLatin1(field))); };
+    std::vector<std::pair<QString, QString>> replacements;
+    QPointer<TfrmDownloads> alive(this);
+    if (kind == 1) {
+        replacements = {{QStringLiteral("[language]"), text("language")},
+                        {QStringLiteral("[date]"), shortDate},
+                        {QStringLiteral("[author]"), text("author")},
+                        {QStringLiteral("[size]"), text("file_size")},
+                        {QStringLiteral("[contact]"), text("contact")},
+                        {QStringLiteral("[url_flag]"), QString()},
+                        {QStringLiteral("[comments]"), text("comments")}};
+        // 2.
+        const QString safe = FetchPicture(table.FieldAsString(QStringLiteral("url_flag")));
+        // The page lies in the cache folder and finds the picture by its relative path.
+        replacements[5].second = safe.isEmpty() ? QString() : HtmlPathAttribute(safe);
+    } else {
+        replacements = {{QStringLiteral("[name]"), text("name")},
+                        {QStringLiteral("[date]"), shortDate},
+                        {QStringLiteral("[author]"), text("author")},
+                        {QStringLiteral("[size]"), text("file_size")},
+                        {QStringLiteral("[url_preview]"), QString()}};
+        const QString safe = FetchPicture(table.FieldAsString(QStringLiteral("url_preview")));
+        replacements[4].second = safe.isEmpty() ? QString() : HtmlFileAttribute(CacheFile(safe));
+    }
+    if (!alive) return;
+    // 3. Every placeholder in its turn, every occurrence, letter case as written.
+    for (QString& line : mHtml)
+        for (const auto& [placeholder, value] : replacements) line.replace(placeholder, value, Qt::CaseSensitive);
+    // 4.
+    const QString page = CacheFile(kind == 1 ? QStringLiteral("tmp0001.html") : QStringLiteral("tmp0002.html"));
+    SaveLines(page, mHtml);
+    mHtml.clear();
+    if (QFileInfo::exists(page)) {
+        try {
+            HTMLViewer->LoadFromFile(page);
+            cmdInstall->setEnabled(true);
+        } catch (const std::exception&) {
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Installing
+
+void TfrmDownloads::cmdInstallClick() {
+    if (m_fetching) return;
+    TTable& table = KindTable();
+    if (!table.Active() || table.IsEmpty()) return;
+    if (AppConfig.DownloadKind == 1)
+        InstallLanguage();
+    else if (AppConfig.DownloadKind == 2)
+        InstallTheme();
+}
+
+void TfrmDownloads::CallCounter(const QString& replyFile) {
+    // How often an entry was fetched is the site's business: its answer and its failure are not.
+    const QString id = QString::number(KindTable().FieldAsInteger(QStringLiteral("id")));
+    QString counter = GetConfigValue(QStringLiteral("WEB_URL_UPDATECOUNTER"));
+    counter.replace(QLatin1String("{0}"), id);
+    const QUrl address = SiteAddress(AppConfig.WebUrl, counter);
+    if (!address.isValid()) return;
+    try {
+        FetchScope scope(m_fetching);
+        DownloadFile(address.toString(QUrl::FullyEncoded), CacheFile(replyFile));
+    } catch (const std::exception&) {
+    }
+}
+
+void TfrmDownloads::InstallLanguage() {
+    TTable& table = dataMod->tabWebLanguages;
+    const QString url = table.FieldAsString(QStringLiteral("url"));
+    const QString fileName = GetFileName(url);
+    const QUrl address = SiteAddress(AppConfig.WebUrl, url);
+    // Only a plain ".lng" name may become a file of the cache and the languages folder.
+    if (!IsPlainFileName(fileName) || !fileName.endsWith(QLatin1String(".lng"), Qt::CaseInsensitive) ||
+        !address.isValid()) {
+        AddLog(strErrorDownloadingFile, false);
+        return;
+    }
+    const QString local = CacheFile(fileName);
+    try {
+        // 1.
+        bool done = false;
+        {
+            FetchScope scope(m_fetching);
+            done = DownloadFile(address.toString(QUrl::FullyEncoded), local);
+        }
+        if (!done) {
+            AddLog(strErrorDownloadingFile, false);
+            return;
+        }
+        // 2. An empty answer is no language file.
+        if (HasContent(local)) {
+            try {
+                const QString target = AppConfig.AppPath + QStringLiteral("languages") + PathDelim() + fileName;
+                // Never over a file that is there: a language the user has stays as it is.
+                QFile::copy(local, target);
+                if (QFileInfo::exists(target)) {
+                    SetConfigValue(QStringLiteral("APP_LANGUAGE"), ReadLanguageName(target));
+                    AddLog(strLanguageInstalled, true);
+                }
+            } catch (const std::exception&) {
+                AddLog(strErrorCopyingFile, false);
+            }
+        }
+        // 3.
+        CallCounter(QStringLiteral("xqb_empty_l.tmp"));
+    } catch (const std::exception&) {
+        // 4.
+        AddLog(strErrorNoWebResponse, false);
+    }
+}
+
+void TfrmDownloads::InstallTheme() {
+    TTable& table = dataMod->tabWebThemes;
+    const QString name = table.FieldAsString(QStringLiteral("name"));
+    // The theme's name becomes its folder; nothing is fetched for a name that is no plain folder name.
+    if (!IsPlainFileName(name)) {
+        AddLog(strErrorExtractingFiles, false);
+        return;
+    }
+    const QString url = table.FieldAsString(QStringLiteral("url"));
+    const QString fileName = GetFileName(url);
+    const QUrl address = SiteAddress(AppConfig.WebUrl, url);
+    if (!IsPlainFileName(fileName) || !address.isValid()) {
+        AddLog(strErrorDownloadingFile, false);
+        return;
+    }
+    const QString local = CacheFile(fileName);
+    try {
+        // 1.
+        bool done = false;
+        {
+            FetchScope scope(m_fetching);
+            done = DownloadFile(address.toString(QUrl::FullyEncoded), local);
+        }
+        if (!done) {
+            AddLog(strErrorDownloadingFile, false);
+            return;
+        }
+        // 2. Nor is an empty answer an archive.
+        if (!HasContent(local)) return;
+        // 3.
+        try {
+            const QString themes = AppConfig.AppPath + QStringLiteral("themes");
+            platform::ZipLimits limits;
+            limits.maxMembers = kMaxThemeMembers;
+            limits.maxMemberSize = kMaxThemeMemberSize;
+            limits.maxTotalSize = kMaxThemeSize;
+            std::string error;
+            if (!platform::ZipExtractAll(local.toStdString(), themes.toStdString(), limits, error))
+                throw EInOutError(QString::fromStdString(error));
+            AppConfig.InstalledThemeName = name;
+            objFolders->Criteria.Files.SetLocation(themes + PathDelim() + AppConfig.InstalledThemeName);
+            objFolders->Execute();
+            AddLog(strThemeInstalled, true);
+            CallCounter(QStringLiteral("xqb_empty_t.tmp"));
+        } catch (const std::exception&) {
+            AddLog(strErrorExtractingFiles, false);
+        }
+    } catch (const std::exception&) {
+        // 4.
+        AddLog(strErrorNoWebResponse, false);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+
+void TfrmDownloads::cmdCloseClick() {
+    close();
+}
+
+void TfrmDownloads::reject() {
+    Guarded([this] { cmdCloseClick(); });
+}
+
+void TfrmDownloads::closeEvent(QCloseEvent* event) {
+    if (m_fetching) {
+        event->ignore();
+        return;
+    }
+    // Not the dialog's own handling, which would reject() and so close a second time from within.
+    event->accept();
+}

@@ -1,0 +1,127 @@
+#pragma once
+// The downloads window: what the maker's web site offers, of one kind per opening (language files or
+// calendar themes, by AppConfig.DownloadKind). Creating it fetches the list into the cache folder and
+// stores it in its web table; a click on an entry shows its details as a page made from the cache's
+// template, and Install fetches and installs the entry. Outcomes go to the log at the bottom, never
+// into a message box. Opened modally by the preferences (languages) and the calendar settings
+// (themes).
+//
+// Everything the site sends is outside input (WebSafety.h): names and paths become files only inside
+// the program folder's cache, languages and themes folders, addresses never leave the site, page
+// values are escaped, and the page viewer follows no link and reads only the cache.
+
+#include <QDialog>
+#include <QStringList>
+#include <QTextBrowser>
+
+class QFrame;
+class QItemSelectionModel;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QTableView;
+class TFileDetails;
+class TFindFile;
+class TQFormLocalizer;
+class TTable;
+class TWebListSource;
+
+// The page viewer: HTML from the cache folder only. Links are not followed and nothing is fetched:
+// a resource is read only when it is a local file inside the allowed folder.
+class THtmlViewer : public QTextBrowser {
+    Q_OBJECT
+public:
+    explicit THtmlViewer(QWidget* parent = nullptr);
+    // The folder pages and their pictures may come from (ending in the separator).
+    void SetAllowedFolder(const QString& folder);
+    // Shows a page file of the allowed folder. Raises EInOutError when it cannot be read.
+    void LoadFromFile(const QString& fileName);
+    QVariant loadResource(int type, const QUrl& name) override;
+
+private:
+    QString m_folder;
+    QUrl m_base;
+};
+
+class TfrmDownloads : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmDownloads(QWidget* parent = nullptr);
+    ~TfrmDownloads() override;
+
+    QLabel* imgLanguages = nullptr;
+    QLabel* imgThemes = nullptr;
+    QLabel* lblWelcome = nullptr;
+    QTableView* grdFiles = nullptr;
+    THtmlViewer* HTMLViewer = nullptr;
+    QPushButton* cmdInstall = nullptr;
+    QPushButton* cmdClose = nullptr;
+    QFrame* pnlError = nullptr;
+    QLabel* imgIcon = nullptr;
+    QPlainTextEdit* mLogErrors = nullptr;
+    QLabel* imgSuccess = nullptr;
+    QLabel* imgError = nullptr;
+    // The template's lines while a page is built.
+    QStringList mHtml;
+    TWebListSource* tWebLang = nullptr;
+    TWebListSource* tWebThemes = nullptr;
+    TFindFile* objLanguages = nullptr;
+    TFindFile* objFolders = nullptr;
+    TQFormLocalizer* Localizer = nullptr;
+
+    // Fetches URL into FileName. ErrorText: empty when the file is there afterwards;
+    // strErrorDownloadingFile when the site refused it or no file came; strErrorNoWebResponse when
+    // the site did not answer.
+    void DownloadWebFile(const QString& URL, const QString& FileName, QString& ErrorText);
+    // Reads a fetched list into the kind's table: 0 read; 253 shorter than 11 bytes; 254 not
+    // readable as a list, or (themes) an entry that fails; 255 no file name.
+    int ReadXML(const QString& FileName, int Kind);
+    // The text after the last "/" of URL; empty when it holds none.
+    static QString GetFileName(const QString& URL);
+    // Appends a line to the log, with the success or error icon.
+    void AddLog(const QString& Text, bool Success);
+
+    // An installed language file found by objLanguages: its entry leaves the list.
+    void objLanguagesFileMatch(TFindFile* Sender, const TFileDetails& FileInfo);
+    // A font of an installed theme found by objFolders: usable from now on.
+    void objFoldersFileMatch(TFindFile* Sender, const TFileDetails& FileInfo);
+
+    // The caps a theme archive is unpacked within.
+    static constexpr int kMaxThemeMembers = 256;
+    static constexpr qint64 kMaxThemeMemberSize = 32LL << 20;
+    static constexpr qint64 kMaxThemeSize = 64LL << 20;
+
+public slots:
+    void FormCreate();
+    void grdFilesCellClick();
+    void cmdInstallClick();
+    void cmdCloseClick();
+
+protected:
+    // Esc closes.
+    void reject() override;
+    // No closing while a fetch is under way (the window must outlive it).
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void Design();
+    void CreateLanguages();
+    void CreateThemes();
+    // Shows a welcome page; false (the error shown) when it cannot be read.
+    bool ShowWelcome(const QString& fileName);
+    // The table of the window's kind.
+    TTable& KindTable() const;
+    QString CacheFile(const QString& name) const;
+    // Fetches a list entry's picture into the cache when it is not there, and drops a cached file
+    // that is no picture. Returns the picture's path below the cache ("" when the path is unsafe).
+    QString FetchPicture(const QString& relativePath);
+    void BuildPage(int kind);
+    void InstallLanguage();
+    void InstallTheme();
+    void CallCounter(const QString& replyFile);
+    // Points the grid at a list and moves the table to the row the grid shows.
+    void BindGrid(TWebListSource* source);
+
+    bool m_fetching = false;
+    QItemSelectionModel* m_watchedSelection = nullptr;
+};

@@ -1,0 +1,685 @@
+// The downloads window against a real web site on loopback (the repository's sample site, and hostile
+// variants of it): reading the lists, the installed-language filter, the detail pages, installing a
+// language and a theme, and every way a broken or hostile site is refused with nothing changed outside
+// the program folder's cache, languages and themes folders.
+#include "Downloads.h"
+#include "MemIniFile.h"
+#include "Messages.h"
+#include "SkinsZipFixture.h"
+#include "SystemServices.h"
+#include "TestWebSite.h"
+#include "WindowTesting.h"
+#include "tConfig.h"
+#include "uData.h"
+
+#include <QCryptographicHash>
+#include <QDirIterator>
+#include <QFile>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <zip.h>
+
+// Readable texts in test failures.
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+inline void PrintTo(const QByteArray& bytes, std::ostream* os) {
+    *os << '"' << bytes.left(300).toStdString() << '"';
+}
+
+namespace {
+
+const QString kLanguagesList = QStringLiteral("/webservice/languages.php?version=1.6");
+const QString kThemesList = QStringLiteral("/webservice/themes.php?version=1.6");
+
+using Entry = QList<QPair<QString, QString>>;
+
+QByteArray ListXml(const QList<Entry>& entries, const char* root = "languages") {
+    QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<" + QByteArray(root) + ">\n";
+    for (const Entry& entry : entries) {
+        xml += "<entry>";
+        for (const auto& [name, value] : entry)
+            xml += "<" + name.toUtf8() + ">" + value.toHtmlEscaped().toUtf8() + "</" + name.toUtf8() + ">";
+        xml += "</entry>\n";
+    }
+    return xml + "</" + QByteArray(root) + ">\n";
+}
+
+Entry Language(const QString& id, const QString& name, const QString& url, const QString& date = "20240310") {
+    return {{"id", id},   {"name", name},           {"author", "Translator"},   {"size", "6 KB"},
+            {"date", date}, {"url_flag", "files/flags/de.png"}, {"url", url}, {"contact", "t@example.org"},
+            {"comments", "Comments of " + name}};
+}
+
+Entry Theme(const QString& id, const QString& name, const QString& url, const QString& date = "20240310") {
+    return {{"id", id},     {"name", name}, {"author", "Painter"}, {"size", "8 KB"},
+            {"date", date}, {"url_preview", "files/previews/meadow.png"}, {"url", url}};
+}
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void WriteFile(const QString& path, const QByteArray& data) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(data);
+}
+
+// A theme archive written with deflate, so that the size caps can be met with little data.
+void WriteDeflatedZip(const QString& path, const QList<QPair<QString, QByteArray>>& members) {
+    int code = 0;
+    zip_t* archive = zip_open(path.toUtf8().constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    ASSERT_NE(archive, nullptr);
+    for (const auto& [name, data] : members) {
+        void* copy = malloc(static_cast<size_t>(data.size()));
+        memcpy(copy, data.constData(), static_cast<size_t>(data.size()));
+        zip_source_t* source = zip_source_buffer(archive, copy, static_cast<zip_uint64_t>(data.size()), 1);
+        ASSERT_GE(zip_file_add(archive, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8), 0);
+    }
+    ASSERT_EQ(zip_close(archive), 0);
+}
+
+// Every file of the program folder outside the three folders a download may change, with its content.
+QMap<QString, QByteArray> OutsideDownloadFolders(const QString& folder) {
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString relative = QDir(folder).relativeFilePath(it.next());
+        if (relative.startsWith("data.db") || relative.startsWith("cache/") || relative.startsWith("languages/") ||
+            relative.startsWith("themes/"))
+            continue;
+        files.insert(relative, QCryptographicHash::hash(ReadAll(it.filePath()), QCryptographicHash::Sha1));
+    }
+    return files;
+}
+
+class Downloads : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        AddDownloadFolders(folder.Path());
+        AppConfig.WebUrl = site.Root();
+        SetDownloadTimeout(5000);
+        // Something of the user's outside the download folders, which nothing may touch.
+        WriteFile(folder.Path() + "xqb_wallpaper.bmp", "the user's wallpaper");
+        WriteFile(folder.Path() + "skins/Mine.asz", "the user's skin");
+        before = OutsideDownloadFolders(folder.Path());
+    }
+    void TearDown() override {
+        const QMap<QString, QByteArray> after = OutsideDownloadFolders(folder.Path());
+        for (auto it = after.begin(); it != after.end(); ++it)
+            EXPECT_EQ(before.value(it.key()), it.value()) << "changed outside the download folders: " << it.key().toStdString();
+        for (const QString& name : before.keys()) EXPECT_TRUE(after.contains(name)) << "removed: " << name.toStdString();
+        for (const char* name : {"kelbo-evil.lng", "kelbo-evil.txt", "kelbo-evil.zip", "Kelbo.exe"}) {
+            EXPECT_FALSE(QFile::exists(folder.Path() + "../" + name)) << name;
+            EXPECT_FALSE(QFile::exists(folder.Path() + "../../" + name)) << name;
+        }
+        SetDownloadTimeout(30000);
+        WindowTest::TearDown();
+    }
+
+    TfrmDownloads* Open(int kind) {
+        AppConfig.DownloadKind = static_cast<uint8_t>(kind);
+        auto* w = new TfrmDownloads();
+        w->show();
+        return w;
+    }
+    static QStringList Rows(TfrmDownloads* w) {
+        QStringList rows;
+        const QAbstractItemModel* model = w->grdFiles->model();
+        for (int r = 0; r < model->rowCount(); ++r) rows << model->index(r, 0).data().toString();
+        return rows;
+    }
+    static QStringList Log(TfrmDownloads* w) {
+        if (w->mLogErrors->isHidden()) return {};
+        return w->mLogErrors->toPlainText().split('\n');
+    }
+    static bool LastLogIsSuccess(TfrmDownloads* w) {
+        return w->imgIcon->pixmap().toImage() == w->imgSuccess->pixmap().toImage();
+    }
+    static void ClickRow(TfrmDownloads* w, int row) {
+        const QRect cell = w->grdFiles->visualRect(w->grdFiles->model()->index(row, 0));
+        QTest::mouseClick(w->grdFiles->viewport(), Qt::LeftButton, {}, cell.center());
+    }
+    QString Cache(const QString& name) const { return folder.Path() + "cache/" + name; }
+    QStringList CounterRequests() const {
+        QStringList counted;
+        for (const QString& r : site.Requests())
+            if (r.startsWith("/webservice/counter.php")) counted << r;
+        return counted;
+    }
+
+    TestWebSite site;
+    QMap<QString, QByteArray> before;
+};
+
+TEST_F(Downloads, TheSampleSiteListsItsLanguagesAndThemes) {
+    auto* w = Open(1);
+    EXPECT_TRUE(w->imgLanguages->isVisible());
+    EXPECT_FALSE(w->imgThemes->isVisible());
+    EXPECT_EQ(w->lblWelcome->text(), strDownWelcomeLanguages);
+    EXPECT_EQ(Rows(w), QStringList({"Deutsch", QString::fromUtf8("Français")}));
+    EXPECT_EQ(w->grdFiles->model()->headerData(0, Qt::Horizontal).toString(), "   Languages");
+    EXPECT_TRUE(w->HTMLViewer->toPlainText().contains("More languages"));
+    EXPECT_TRUE(Log(w).isEmpty());
+    EXPECT_FALSE(w->cmdInstall->isEnabled());
+    EXPECT_EQ(site.Requests(), QStringList{kLanguagesList});
+    w->close();
+
+    auto* t = Open(2);
+    EXPECT_TRUE(t->imgThemes->isVisible());
+    EXPECT_EQ(t->lblWelcome->text(), strDownWelcomeThemes);
+    EXPECT_EQ(Rows(t), QStringList({"Meadow", "Nightfall"}));
+    EXPECT_EQ(t->grdFiles->model()->headerData(0, Qt::Horizontal).toString(), "Calendar themes");
+    EXPECT_TRUE(t->HTMLViewer->toPlainText().contains("Calendar themes"));
+    t->close();
+
+    // Any other kind leaves the window empty and fetches nothing.
+    site.ClearRequests();
+    auto* e = Open(0);
+    EXPECT_EQ(e->grdFiles->model()->rowCount(), 0);
+    EXPECT_TRUE(e->HTMLViewer->toPlainText().isEmpty());
+    EXPECT_TRUE(site.Requests().isEmpty());
+}
+
+TEST_F(Downloads, BadLanguageEntriesAreLoggedAndSkipped) {
+    Entry noName = Language("5", "", "files/x.lng");
+    Entry longName = Language("6", QString(150, 'L'), "noslash.lng");
+    site.Answer(kLanguagesList, ListXml({Language("1", "First", "files/first.lng"),
+                                         Language("2", "Second", "files/second.lng", "2008-1-5"),
+                                         Language("3", "Third", "files/third.lng"),
+                                         Language("x", "Bad id", "files/a.lng"),
+                                         Language("40000", "Big id", "files/b.lng"),
+                                         Language("4", "Short date", "files/c.lng", "200801"),
+                                         noName, longName}));
+    auto* w = Open(1);
+    EXPECT_EQ(Rows(w), QStringList({"First", "Third", QString(100, 'L')}));
+    EXPECT_EQ(Log(w), QStringList(5, "Invalid data."));
+    TTable& table = dataMod->tabWebLanguages;
+    ASSERT_TRUE(table.Locate("id", 6));
+    EXPECT_EQ(table.FieldAsString("filename"), ""); // a url without "/"
+    ASSERT_TRUE(table.Locate("id", 3));
+    EXPECT_EQ(table.FieldAsString("filename"), "third.lng");
+    EXPECT_EQ(table.FieldAsString("release_date"), "2024-03-10");
+}
+
+TEST_F(Downloads, AThemeListEndsAtItsFirstBadEntry) {
+    site.Answer(kThemesList, ListXml({Theme("1", "One", "files/one.zip"), Theme("2", "Two", "files/two.zip", "2008-1-5"),
+                                      Theme("3", "Three", "files/three.zip")},
+                                     "themes"));
+    auto* w = Open(2);
+    EXPECT_EQ(Log(w), QStringList{"Error can't open XML file"});
+    EXPECT_TRUE(Rows(w).isEmpty());
+    EXPECT_EQ(dataMod->tabWebThemes.RecordCount(), 1); // the entries before it stay in the table
+}
+
+TEST_F(Downloads, TheInstalledLanguageFilterComparesLowerCaseNames) {
+    WriteFile(folder.Path() + "languages/deutsch.lng", "[General Settings]\r\nLanguageName=Deutsch\r\n");
+    WriteFile(folder.Path() + "languages/Other.LNG", "[General Settings]\r\nLanguageName=Other\r\n");
+    site.Answer(kLanguagesList, ListXml({Language("1", "Upper", "files/Deutsch.lng"),
+                                         Language("2", "Lower", "files/deutsch.lng"),
+                                         Language("3", "Lower again", "files/deutsch.lng"),
+                                         Language("4", "Other", "files/other.lng"),
+                                         Language("5", "Spanish", "files/spanish.lng")}));
+    auto* w = Open(1);
+    // One row per installed file, the first of its name; "Other.LNG" found as "other.lng".
+    EXPECT_EQ(Rows(w), QStringList({"Upper", "Lower again"}));
+}
+
+TEST_F(Downloads, ListsThatCannotBeReadAreLogged) {
+    const QByteArray bomb = "<?xml version=\"1.0\"?><!DOCTYPE l [<!ENTITY a \"aaaaaaaaaa\">"
+                            "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\"><!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">"
+                            "<!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\"><!ENTITY e \"&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;\">"
+                            "<!ENTITY f \"&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;\">]><l><x><id>1</id><name>&f;</name>"
+                            "<date>20240101</date></x></l>";
+    const struct {
+        const char* what;
+        QByteArray body;
+        int status;
+        const char* languages; // log line of a language window
+        const char* themes;    // of a theme window
+    } cases[] = {
+        {"404 page", "<html><body>Not Found</body></html>", 404, "Error downloading file.",
+         "Error there is not web site response."},
+        {"10 bytes", "<l></l>   ", 200, "No server information response.", "No server information response."},
+        {"11 bytes, no XML", "not xml at!", 200, "Error can't open XML file", "Error can't open XML file"},
+        {"empty", "", 200, "No server information response.", "No server information response."},
+        {"no root", "<?xml version=\"1.0\"?>  <!-- nothing -->", 200, "Error can't open XML file",
+         "Error can't open XML file"},
+        {"entity bomb", bomb, 200, "Error can't open XML file", "Error can't open XML file"},
+        {"unclosed", "<l><x><id>1</id><name>N</name><date>20240101</date></x>", 200, "Error can't open XML file",
+         "Error can't open XML file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // What a good earlier list left in the cache stays when the new answer is an error page.
+        WriteFile(Cache("languages.xml"), "earlier list");
+        site.Answer(kLanguagesList, c.body, c.status);
+        site.Answer(kThemesList, c.body, c.status);
+        auto* w = Open(1);
+        EXPECT_EQ(Log(w), QStringList{c.languages});
+        if (c.status != 200) {
+            EXPECT_EQ(ReadAll(Cache("languages.xml")), "earlier list");
+        }
+        w->close();
+        auto* t = Open(2);
+        EXPECT_EQ(Log(t), QStringList{c.themes});
+        EXPECT_TRUE(Rows(t).isEmpty());
+        t->close();
+        FreeClosedWindows();
+    }
+}
+
+TEST_F(Downloads, ASiteThatDoesNotAnswerLeavesAUsableWindow) {
+    // The last list read in this run stays on show in a language window.
+    auto* first = Open(1);
+    first->close();
+    WriteFile(Cache("languages.xml"), "earlier list");
+    SetDownloadTimeout(400);
+    site.Silent(kLanguagesList);
+    auto* w = Open(1);
+    EXPECT_EQ(Log(w), QStringList{"Error there is not web site response."});
+    EXPECT_EQ(Rows(w), QStringList({"Deutsch", QString::fromUtf8("Français")}));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(ReadAll(Cache("languages.xml")), "earlier list");
+    Click(w->cmdClose);
+    EXPECT_FALSE(w->isVisible());
+
+    // A transfer that breaks off, and a site that is not there at all.
+    site.CutOff(kLanguagesList, "<languages><entry><id>1</id>", 5000);
+    auto* cut = Open(1);
+    EXPECT_EQ(Log(cut), QStringList{"Error there is not web site response."});
+    EXPECT_EQ(ReadAll(Cache("languages.xml")), "earlier list");
+    cut->close();
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    AppConfig.WebUrl = QStringLiteral("http://127.0.0.1:%1/").arg(probe.serverPort());
+    probe.close();
+    auto* gone = Open(2);
+    EXPECT_EQ(Log(gone), QStringList{"Error there is not web site response."});
+}
+
+TEST_F(Downloads, ADetailPageIsMadeFromTheTemplateWithEveryValueEscaped) {
+    Entry marked = Language("1", "<b>Bold</b> \"Q\" & 'S'", "files/german.lng");
+    marked[2].second = "<img src=\"http://evil.invalid/x.png\">";        // author
+    marked[4].second = "20240310<script>";                                 // date: only 8 characters count
+    marked[8].second = "<a href=\"file:///etc/passwd\">link</a> [author]"; // comments
+    site.Answer(kLanguagesList, ListXml({marked}));
+    auto* w = Open(1);
+    ASSERT_EQ(Rows(w).size(), 1);
+    EXPECT_EQ(Rows(w)[0], "<b>Bold</b> \"Q\" & 'S'");
+    ClickRow(w, 0);
+    ASSERT_TRUE(w->cmdInstall->isEnabled());
+    const QString page = QString::fromUtf8(ReadAll(Cache("tmp0001.html")));
+    EXPECT_TRUE(page.contains("&lt;b&gt;Bold&lt;/b&gt; &quot;Q&quot; &amp; &#39;S&#39;"));
+    EXPECT_TRUE(page.contains("&lt;img src=&quot;http://evil.invalid/x.png&quot;&gt;"));
+    EXPECT_TRUE(page.contains("<img src=\"files/flags/de.png\""));
+    EXPECT_TRUE(page.contains(QLocale::system().toString(QDate(2024, 3, 10), QLocale::ShortFormat).toHtmlEscaped()));
+    EXPECT_FALSE(page.contains("<script") || page.contains("<a href") || page.contains("[language]"));
+    // The comments come last, so a placeholder inside them stays as it is.
+    EXPECT_TRUE(page.contains("link&lt;/a&gt; [author]"));
+    EXPECT_TRUE(w->HTMLViewer->toPlainText().contains("<b>Bold</b> \"Q\" & 'S'"));
+    EXPECT_EQ(ReadAll(Cache("files/flags/de.png")), ReadAll(SampleSiteFolder() + "/files/flags/de.png"));
+
+    // A picture in the cache is not fetched again; the template is read again for every click.
+    WriteFile(Cache("languages.html"), "<p>[language] [language]</p>\n<p>[url_flag]</p>\n");
+    site.ClearRequests();
+    ClickRow(w, 0);
+    EXPECT_TRUE(site.Requests().isEmpty());
+    EXPECT_EQ(ReadAll(Cache("tmp0001.html")),
+              "<p>&lt;b&gt;Bold&lt;/b&gt; &quot;Q&quot; &amp; &#39;S&#39; &lt;b&gt;Bold&lt;/b&gt; &quot;Q&quot; "
+              "&amp; &#39;S&#39;</p>\r\n<p>files/flags/de.png</p>\r\n");
+}
+
+TEST_F(Downloads, APictureThatIsNoPictureIsDroppedAndFetchedAgain) {
+    site.Answer("/files/flags/de.png", "<html>not a picture</html>");
+    auto* w = Open(1);
+    ClickRow(w, 0);
+    EXPECT_FALSE(QFile::exists(Cache("files/flags/de.png")));
+    EXPECT_TRUE(w->cmdInstall->isEnabled()); // the page is shown without it
+    site.Forget("/files/flags/de.png");
+    ClickRow(w, 0);
+    EXPECT_TRUE(QFile::exists(Cache("files/flags/de.png")));
+    EXPECT_EQ(site.Requests().count("/files/flags/de.png"), 2);
+    EXPECT_TRUE(Log(w).isEmpty());
+
+    // One that cannot be fetched: logged, and the page is still built.
+    site.Answer("/files/flags/fr.png", "", 404);
+    ClickRow(w, 1);
+    EXPECT_EQ(Log(w), QStringList{"Error downloading file."});
+    EXPECT_TRUE(QString::fromUtf8(ReadAll(Cache("tmp0001.html"))).contains(QString::fromUtf8("Français")));
+    EXPECT_TRUE(w->cmdInstall->isEnabled());
+}
+
+TEST_F(Downloads, AThemePageShowsThePreviewFromItsLocalFile) {
+    auto* w = Open(2);
+    ClickRow(w, 1);
+    const QString page = QString::fromUtf8(ReadAll(Cache("tmp0002.html")));
+    EXPECT_TRUE(page.contains("<h2 style=\"color: #7a2e1c; margin-top: 0;\">Nightfall</h2>"));
+    EXPECT_TRUE(page.contains("src=\"" + QUrl::fromLocalFile(folder.Path() + "cache/files/previews/nightfall.png")
+                                                .toString(QUrl::FullyEncoded) + "\""));
+    EXPECT_TRUE(QFile::exists(Cache("files/previews/nightfall.png")));
+    // The viewer shows it, and reads nothing outside the cache and nothing from the network.
+    EXPECT_FALSE(w->HTMLViewer->openLinks());
+    EXPECT_FALSE(w->HTMLViewer->openExternalLinks());
+    EXPECT_FALSE(w->HTMLViewer->loadResource(QTextDocument::ImageResource,
+                                             QUrl::fromLocalFile(Cache("files/previews/nightfall.png")))
+                     .isNull());
+    EXPECT_TRUE(w->HTMLViewer->loadResource(QTextDocument::ImageResource, QUrl::fromLocalFile(folder.DatabaseFile()))
+                    .isNull());
+    EXPECT_TRUE(w->HTMLViewer->loadResource(QTextDocument::ImageResource, QUrl("../data.db")).isNull());
+    EXPECT_TRUE(w->HTMLViewer->loadResource(QTextDocument::ImageResource, QUrl(site.Root() + "files/flags/de.png"))
+                    .isNull());
+    ASSERT_TRUE(QFile::link(folder.DatabaseFile(), Cache("link.png")));
+    EXPECT_TRUE(w->HTMLViewer->loadResource(QTextDocument::ImageResource, QUrl("link.png")).isNull());
+}
+
+TEST_F(Downloads, KeyboardMovesDoNotRebuildThePageAndInstallTakesTheCurrentRow) {
+    auto* w = Open(1);
+    ClickRow(w, 0);
+    const QByteArray page = ReadAll(Cache("tmp0001.html"));
+    w->grdFiles->setFocus();
+    QTest::keyClick(w->grdFiles, Qt::Key_Down);
+    EXPECT_EQ(ReadAll(Cache("tmp0001.html")), page);
+    EXPECT_EQ(dataMod->tabWebLanguages.FieldAsString("language"), QString::fromUtf8("Français"));
+    Click(w->cmdInstall);
+    EXPECT_TRUE(QFile::exists(folder.Path() + "languages/french.lng"));
+    EXPECT_FALSE(QFile::exists(folder.Path() + "languages/german.lng"));
+}
+
+TEST_F(Downloads, InstallingALanguageChoosesItForTheNextStart) {
+    auto* w = Open(1);
+    ClickRow(w, 0);
+    Click(w->cmdInstall);
+    EXPECT_EQ(ReadAll(folder.Path() + "languages/german.lng"), ReadAll(SampleSiteFolder() + "/files/languages/german.lng"));
+    EXPECT_EQ(Stored("APP_LANGUAGE"), "Deutsch");
+    EXPECT_EQ(Log(w), QStringList{"Language file was installed successfully."});
+    EXPECT_TRUE(LastLogIsSuccess(w));
+    EXPECT_EQ(CounterRequests(), QStringList{"/webservice/counter.php?id=1"});
+    EXPECT_EQ(AppConfig.AppLanguage, "English (Default)"); // the running program keeps its language
+    EXPECT_TRUE(w->cmdInstall->isEnabled());
+
+    // A file of that name is there already: it stays, and its own name is chosen.
+    WriteFile(folder.Path() + "languages/french.lng", "[General Settings]\r\nLanguageName=\"Mon fran\xe7" "ais\"\r\n");
+    ClickRow(w, 1);
+    Click(w->cmdInstall);
+    EXPECT_EQ(ReadAll(folder.Path() + "languages/french.lng"),
+              "[General Settings]\r\nLanguageName=\"Mon fran\xe7" "ais\"\r\n");
+    EXPECT_EQ(Stored("APP_LANGUAGE"), QString::fromUtf8("Mon français"));
+    EXPECT_EQ(Log(w).last(), "Language file was installed successfully.");
+
+    // A language file that names no language is English; the counter takes the id for every "{0}".
+    Store("WEB_URL_UPDATECOUNTER", "webservice/counter.php?id={0}&again={0}");
+    site.Answer(kLanguagesList, ListXml({Language("7", "Nameless", "files/nameless.lng")}));
+    site.Answer("/files/nameless.lng", "[General Settings]\r\nBiDiMode=0\r\n");
+    w->close();
+    auto* again = Open(1);
+    ClickRow(again, 0);
+    Click(again->cmdInstall);
+    EXPECT_EQ(Stored("APP_LANGUAGE"), "English");
+    EXPECT_EQ(CounterRequests().last(), "/webservice/counter.php?id=7&again=7");
+}
+
+TEST_F(Downloads, InstallingAThemeUnpacksItAndMakesItsFontsUsable) {
+    auto* w = Open(2);
+    ClickRow(w, 1);
+    Click(w->cmdInstall);
+    EXPECT_EQ(Log(w), QStringList{"Theme file was installed successfully."});
+    EXPECT_TRUE(LastLogIsSuccess(w));
+    EXPECT_EQ(AppConfig.InstalledThemeName, "Nightfall");
+    const QString theme = folder.Path() + "themes/Nightfall/";
+    EXPECT_EQ(ReadProfileString(theme + "theme.ini", "THEME_CONFIG", "Background", ""), "background.png");
+    EXPECT_EQ(ReadProfileString(theme + "theme.ini", "THEME_CONFIG", "Font_monthyear_name", ""), "Kelbo Blocks");
+    EXPECT_EQ(ReadProfileString(theme + "theme.ini", "THEME_CONFIG", "Font_weekdays_name", ""), "Kelbo Dots");
+    for (const char* file : {"background.png", "currentday.png", "KelboBlocks.ttf", "KelboDots.ttf"})
+        EXPECT_TRUE(QFile::exists(theme + file)) << file;
+    const QStringList families = QFontDatabase::families();
+    EXPECT_TRUE(families.contains("Kelbo Blocks"));
+    EXPECT_TRUE(families.contains("Kelbo Dots"));
+    EXPECT_EQ(CounterRequests(), QStringList{"/webservice/counter.php?id=2"});
+
+    // Installed again: unpacked over itself, counted again.
+    Click(w->cmdInstall);
+    EXPECT_EQ(Log(w).size(), 2);
+    EXPECT_EQ(CounterRequests().size(), 2);
+}
+
+TEST_F(Downloads, UnsafeNamesAreRefusedBeforeAnythingIsFetched) {
+    const struct {
+        int kind;
+        const char* name;
+        const char* url;
+        const char* log;
+    } cases[] = {
+        {1, "Traversal", "files/x/..\\..\\kelbo-evil.lng", "Error downloading file."},
+        {1, "Dots", "files/..", "Error downloading file."},
+        {1, "Empty", "files/", "Error downloading file."},
+        {1, "No slash", "kelbo-evil.lng", "Error downloading file."},
+        {1, "Drive", "files/C:kelbo-evil.lng", "Error downloading file."},
+        {1, "Device", "files/CON.lng", "Error downloading file."},
+        {1, "Trailing dot", "files/kelbo-evil.lng.", "Error downloading file."},
+        {1, "No language", "files/kelbo-evil.txt", "Error downloading file."},
+        {1, "Other host", "@evil.invalid/files/german.lng", "Error downloading file."},
+        {2, "..", "files/themes/Meadow.zip", "Error extracting files."},
+        {2, "..\\..\\Windows\\Fonts", "files/themes/Meadow.zip", "Error extracting files."},
+        {2, "a/b", "files/themes/Meadow.zip", "Error extracting files."},
+        {2, "", "files/themes/Meadow.zip", "Error extracting files."},
+        {2, "Meadow", "files/themes/..\\kelbo-evil.zip", "Error downloading file."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.kind == 1)
+            site.Answer(kLanguagesList, ListXml({Language("1", c.name, c.url)}));
+        else
+            site.Answer(kThemesList, ListXml({Theme("1", c.name, c.url)}, "themes"));
+        auto* w = Open(c.kind);
+        ClickRow(w, 0);
+        site.ClearRequests();
+        // An address that leaves the site can only come about after a base without its final "/".
+        const QString base = AppConfig.WebUrl;
+        if (QString(c.url).startsWith('@')) AppConfig.WebUrl.chop(1);
+        Click(w->cmdInstall);
+        AppConfig.WebUrl = base;
+        EXPECT_EQ(Log(w).last(), c.log);
+        EXPECT_TRUE(site.Requests().isEmpty()) << site.Requests().join(' ').toStdString();
+        EXPECT_EQ(Stored("APP_LANGUAGE"), "English (Default)");
+        EXPECT_TRUE(QDir(folder.Path() + "themes").entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+        w->close();
+        FreeClosedWindows();
+    }
+}
+
+TEST_F(Downloads, UnsafePicturePathsAreNeitherFetchedNorPutInThePage) {
+    const char* paths[] = {"../../Kelbo.exe", "/etc/passwd", "C:/Windows/x.png", "\\\\server\\share\\x.png",
+                           "files/../../x.png", "files//x.png"};
+    for (const char* path : paths) {
+        SCOPED_TRACE(path);
+        Entry entry = Language("1", "Flagged", "files/german.lng");
+        entry[5].second = QString::fromUtf8(path);
+        site.Answer(kLanguagesList, ListXml({entry}));
+        auto* w = Open(1);
+        site.ClearRequests();
+        ClickRow(w, 0);
+        EXPECT_EQ(Log(w), QStringList{"Error downloading file."});
+        EXPECT_TRUE(site.Requests().isEmpty());
+        EXPECT_TRUE(QString::fromUtf8(ReadAll(Cache("tmp0001.html"))).contains("<img src=\"\""));
+        EXPECT_TRUE(w->cmdInstall->isEnabled());
+        w->close();
+        FreeClosedWindows();
+    }
+    // A quote in a safe name cannot leave its attribute; an empty path is skipped without a word.
+    Entry quoted = Language("1", "Quoted", "files/german.lng");
+    quoted[5].second = "files/a\" onerror=\"x.png";
+    Entry none = Language("2", "None", "files/german.lng");
+    none[5].second = "";
+    site.Answer(kLanguagesList, ListXml({quoted, none}));
+    auto* w = Open(1);
+    ClickRow(w, 0);
+    EXPECT_TRUE(QString::fromUtf8(ReadAll(Cache("tmp0001.html"))).contains("<img src=\"files/a%22%20onerror%3D%22x.png\""));
+    EXPECT_EQ(Log(w), QStringList{"Error downloading file."}); // the site has no such picture
+    site.ClearRequests();
+    ClickRow(w, 1);
+    EXPECT_TRUE(site.Requests().isEmpty());
+    EXPECT_EQ(Log(w).size(), 1);
+}
+
+TEST_F(Downloads, HostileThemeArchivesAreRefusedWhole) {
+    QTemporaryDir scratch;
+    const QString archives = scratch.path() + "/";
+    const QByteArray ini = "[THEME_CONFIG]\r\nBackground=background.png\r\n";
+    const QByteArray big(TfrmDownloads::kMaxThemeMemberSize + 1, '\0');
+    const QByteArray third(TfrmDownloads::kMaxThemeSize / 3 + 1, '\0');
+    QList<QPair<QString, QByteArray>> many;
+    for (int i = 0; i < TfrmDownloads::kMaxThemeMembers + 1; ++i) many += {QString("Many/f%1.txt").arg(i), "x"};
+    const struct {
+        const char* what;
+        QList<QPair<QString, QByteArray>> members;
+    } cases[] = {
+        {"zip slip", {{"Slip/theme.ini", ini}, {"../kelbo-evil.txt", "evil"}}},
+        {"nested slip", {{"Slip/theme.ini", ini}, {"Slip/..\\..\\kelbo-evil.txt", "evil"}}},
+        {"absolute", {{"Slip/theme.ini", ini}, {"/tmp/kelbo-evil.txt", "evil"}}},
+        {"drive", {{"Slip/theme.ini", ini}, {"C:/kelbo-evil.txt", "evil"}}},
+        {"share", {{"Slip/theme.ini", ini}, {"\\\\server\\share\\kelbo-evil.txt", "evil"}}},
+        {"device", {{"Slip/theme.ini", ini}, {"Slip/CON", "evil"}}},
+        {"members", many},
+        {"large member", {{"Slip/theme.ini", ini}, {"Slip/a.png", big}}},
+        {"large total", {{"Slip/theme.ini", ini}, {"Slip/a.png", third}, {"Slip/b.png", third}, {"Slip/c.png", third}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteDeflatedZip(archives + "hostile.zip", c.members);
+        site.Answer("/files/themes/Slip.zip", ReadAll(archives + "hostile.zip"));
+        site.Answer(kThemesList, ListXml({Theme("9", "Slip", "files/themes/Slip.zip")}, "themes"));
+        auto* w = Open(2);
+        ClickRow(w, 0);
+        Click(w->cmdInstall);
+        EXPECT_EQ(Log(w).last(), "Error extracting files.");
+        EXPECT_FALSE(LastLogIsSuccess(w));
+        EXPECT_TRUE(QDir(folder.Path() + "themes").entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+        EXPECT_TRUE(CounterRequests().isEmpty());
+        EXPECT_TRUE(AppConfig.InstalledThemeName.isEmpty());
+        w->close();
+        FreeClosedWindows();
+    }
+
+    // A symbolic link entry, and a link already in the themes folder that leads out of it.
+    WriteZip(archives + "link.zip", {{"Slip/theme.ini", ini.toStdString()}, {"Slip/fonts", "/etc", true}});
+    site.Answer("/files/themes/Slip.zip", ReadAll(archives + "link.zip"));
+    auto* linked = Open(2);
+    ClickRow(linked, 0);
+    Click(linked->cmdInstall);
+    EXPECT_EQ(Log(linked).last(), "Error extracting files.");
+    EXPECT_FALSE(QFile::exists(folder.Path() + "themes/Slip"));
+    linked->close();
+
+    const QString outside = scratch.path() + "/outside";
+    QDir().mkpath(outside);
+    ASSERT_TRUE(QFile::link(outside, folder.Path() + "themes/Slip"));
+    WriteDeflatedZip(archives + "plain.zip", {{"Slip/theme.ini", ini}});
+    site.Answer("/files/themes/Slip.zip", ReadAll(archives + "plain.zip"));
+    auto* w = Open(2);
+    ClickRow(w, 0);
+    Click(w->cmdInstall);
+    EXPECT_EQ(Log(w).last(), "Error extracting files.");
+    EXPECT_TRUE(QDir(outside).isEmpty());
+    QFile::remove(folder.Path() + "themes/Slip");
+}
+
+TEST_F(Downloads, FailedFetchesReplaceNothing) {
+    auto* w = Open(1);
+    ClickRow(w, 0);
+    // Written after the list was read: an installed German would have left the list.
+    WriteFile(folder.Path() + "languages/german.lng", "the user's German");
+    WriteFile(Cache("german.lng"), "an earlier download");
+    WriteFile(folder.Path() + "themes/Meadow/theme.ini", "the user's Meadow");
+    struct Case {
+        const char* what;
+        std::function<void()> serve;
+        const char* log; // "" for nothing logged
+        bool counted;
+    };
+    const Case cases[] = {
+        {"404 page", [&] { site.Answer("/files/languages/german.lng", "<html>Not Found</html>", 404); },
+         "Error downloading file.", false},
+        {"server error", [&] { site.Answer("/files/languages/german.lng", "oops", 500); }, "Error downloading file.",
+         false},
+        {"cut off", [&] { site.CutOff("/files/languages/german.lng", "[General Settings]", 4000); },
+         "Error there is not web site response.", false},
+        {"no answer",
+         [&] {
+             SetDownloadTimeout(300);
+             site.Silent("/files/languages/german.lng");
+         },
+         "Error there is not web site response.", false},
+        {"no content", [&] { site.Answer("/files/languages/german.lng", ""); }, "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.serve();
+        const int lines = Log(w).size();
+        site.ClearRequests();
+        Click(w->cmdInstall);
+        SetDownloadTimeout(5000);
+        if (QString(c.log).isEmpty())
+            EXPECT_EQ(Log(w).size(), lines);
+        else
+            EXPECT_EQ(Log(w).last(), c.log);
+        EXPECT_EQ(!CounterRequests().isEmpty(), c.counted);
+        EXPECT_EQ(ReadAll(folder.Path() + "languages/german.lng"), "the user's German");
+        EXPECT_EQ(Stored("APP_LANGUAGE"), "English (Default)");
+        if (QString(c.what) != "no content") {
+            EXPECT_EQ(ReadAll(Cache("german.lng")), "an earlier download");
+        }
+    }
+    w->close();
+
+    // The same for a theme: nothing is unpacked over the theme that is there.
+    auto* t = Open(2);
+    ClickRow(t, 0);
+    site.ClearRequests();
+    site.Answer("/files/themes/Meadow.zip", "<html>Not Found</html>", 404);
+    Click(t->cmdInstall);
+    EXPECT_EQ(Log(t).last(), "Error downloading file.");
+    site.Answer("/files/themes/Meadow.zip", "");
+    Click(t->cmdInstall);
+    EXPECT_EQ(Log(t).size(), 1); // no content: nothing logged, nothing counted
+    site.Answer("/files/themes/Meadow.zip", "PK\x03\x04 this is no archive");
+    Click(t->cmdInstall);
+    EXPECT_EQ(Log(t).last(), "Error extracting files.");
+    EXPECT_EQ(ReadAll(folder.Path() + "themes/Meadow/theme.ini"), "the user's Meadow");
+    EXPECT_TRUE(CounterRequests().isEmpty());
+}
+
+TEST_F(Downloads, ListTextsReachTheTableOnlyAsValues) {
+    const QString injected = "x'); DROP TABLE files; --";
+    Entry entry = Language("1", injected, "files/german.lng");
+    entry[2].second = "\"; DELETE FROM configuration; --";
+    site.Answer(kLanguagesList, ListXml({entry, Language("2", "<!-- -->", "files/x.lng")}));
+    AddRow("/pictures/", "one.jpg");
+    auto* w = Open(1);
+    EXPECT_EQ(Rows(w), QStringList({injected, "<!-- -->"}));
+    EXPECT_EQ(dataMod->tabWebLanguages.FieldAsString("author"), "\"; DELETE FROM configuration; --");
+    dataMod->tabFiles.Refresh();
+    EXPECT_EQ(dataMod->tabFiles.RecordCount(), 1);
+    EXPECT_EQ(Stored("APP_LANGUAGE"), "English (Default)");
+}
+
+TEST_F(Downloads, ExternalEntitiesAreNotRead) {
+    site.Answer(kLanguagesList,
+                "<?xml version=\"1.0\"?><!DOCTYPE l [<!ENTITY secret SYSTEM \"file:///etc/passwd\">]>"
+                "<l><x><id>1</id><name>N &secret;</name><date>20240101</date><url>f/a.lng</url></x></l>");
+    auto* w = Open(1);
+    // The reference to the outside file stays unresolved; the rest of the entry is read.
+    EXPECT_EQ(Rows(w), QStringList{"N "});
+    EXPECT_TRUE(Log(w).isEmpty());
+}
+
+} // namespace

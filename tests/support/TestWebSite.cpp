@@ -1,0 +1,155 @@
+#include "TestWebSite.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutexLocker>
+#include <QSemaphore>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QUrl>
+
+QString SampleSiteFolder() {
+    return QStringLiteral(KELBO_SOURCE_DIR "/data/site");
+}
+
+void AddDownloadFolders(const QString& programFolder) {
+    QDir folder(programFolder);
+    for (const char* name : {"cache", "languages", "themes"}) folder.mkpath(QString::fromLatin1(name));
+    const QDir cache(QStringLiteral(KELBO_SOURCE_DIR "/data/cache"));
+    for (const QString& name : cache.entryList(QDir::Files))
+        QFile::copy(cache.filePath(name), folder.filePath(QStringLiteral("cache/") + name));
+    const QDir languages(QStringLiteral(KELBO_SOURCE_DIR "/data/languages"));
+    for (const QString& name : languages.entryList({QStringLiteral("*.lng")}, QDir::Files))
+        QFile::copy(languages.filePath(name), folder.filePath(QStringLiteral("languages/") + name));
+}
+
+class TestWebSite::Thread : public QThread {
+public:
+    explicit Thread(TestWebSite& site) : m_site(site) {}
+    QSemaphore Ready;
+    quint16 Port = 0;
+
+protected:
+    void run() override {
+        QTcpServer server;
+        server.listen(QHostAddress::LocalHost, 0);
+        Port = server.serverPort();
+        QObject::connect(&server, &QTcpServer::newConnection, &server, [this, &server] {
+            while (QTcpSocket* socket = server.nextPendingConnection()) {
+                QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { Serve(socket); });
+            }
+        });
+        Ready.release();
+        exec();
+    }
+
+private:
+    void Serve(QTcpSocket* socket) {
+        const QByteArray request = socket->property("request").toByteArray() + socket->readAll();
+        socket->setProperty("request", request);
+        if (!request.contains("\r\n\r\n") || socket->property("answered").toBool()) return;
+        socket->setProperty("answered", true);
+        const QString target = QString::fromLatin1(request.left(request.indexOf("\r\n")).split(' ').value(1));
+        m_site.Record(target);
+
+        Route route;
+        if (!m_site.Lookup(target, route)) {
+            // The folder's file; the query does not matter to a plain file server either.
+            const QString path = QUrl::fromPercentEncoding(target.section(QLatin1Char('?'), 0, 0).toLatin1());
+            const QString file = QDir::cleanPath(m_site.m_folder + QLatin1Char('/') + path);
+            QFile f(file);
+            if (file.startsWith(m_site.m_folder + QLatin1Char('/')) && QFileInfo(file).isFile() &&
+                f.open(QIODevice::ReadOnly)) {
+                route.body = f.readAll();
+            } else {
+                route.status = 404;
+                route.body = "<html><body><h1>404 Not Found</h1></body></html>";
+            }
+        }
+        if (route.kind == Route::Silent) return;
+        const int length = route.kind == Route::CutOff ? route.announced : static_cast<int>(route.body.size());
+        socket->write("HTTP/1.1 " + QByteArray::number(route.status) +
+                      (route.status < 300 ? " OK" : " Error") +
+                      "\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
+                      QByteArray::number(length) + "\r\nConnection: close\r\n\r\n");
+        socket->write(route.body);
+        socket->flush();
+        if (route.kind == Route::CutOff)
+            socket->abort();
+        else
+            socket->disconnectFromHost();
+    }
+
+    TestWebSite& m_site;
+};
+
+TestWebSite::TestWebSite(const QString& folder) : m_folder(QDir::cleanPath(folder)) {
+    m_thread = new Thread(*this);
+    m_thread->start();
+    m_thread->Ready.acquire();
+    m_port = m_thread->Port;
+}
+
+TestWebSite::~TestWebSite() {
+    m_thread->quit();
+    m_thread->wait();
+    delete m_thread;
+}
+
+QString TestWebSite::Root() const {
+    return QStringLiteral("http://127.0.0.1:%1/").arg(m_port);
+}
+
+void TestWebSite::Answer(const QString& target, const QByteArray& body, int status) {
+    QMutexLocker lock(&m_lock);
+    Route route;
+    route.body = body;
+    route.status = status;
+    m_routes.insert(target, route);
+}
+
+void TestWebSite::Silent(const QString& target) {
+    QMutexLocker lock(&m_lock);
+    Route route;
+    route.kind = Route::Silent;
+    m_routes.insert(target, route);
+}
+
+void TestWebSite::CutOff(const QString& target, const QByteArray& body, int announcedLength) {
+    QMutexLocker lock(&m_lock);
+    Route route;
+    route.kind = Route::CutOff;
+    route.body = body;
+    route.announced = announcedLength;
+    m_routes.insert(target, route);
+}
+
+void TestWebSite::Forget(const QString& target) {
+    QMutexLocker lock(&m_lock);
+    m_routes.remove(target);
+}
+
+QStringList TestWebSite::Requests() const {
+    QMutexLocker lock(&m_lock);
+    return m_requests;
+}
+
+void TestWebSite::ClearRequests() {
+    QMutexLocker lock(&m_lock);
+    m_requests.clear();
+}
+
+bool TestWebSite::Lookup(const QString& target, Route& route) const {
+    QMutexLocker lock(&m_lock);
+    const auto it = m_routes.constFind(target);
+    if (it == m_routes.constEnd()) return false;
+    route = *it;
+    return true;
+}
+
+void TestWebSite::Record(const QString& target) {
+    QMutexLocker lock(&m_lock);
+    m_requests += target;
+}

@@ -1,0 +1,64 @@
+#pragma once
+// The maker's web site for tests: an HTTP server on 127.0.0.1 that serves a folder (the sample site
+// of the repository by default) and, over it, the answers a test sets for single addresses. It runs
+// on a thread of its own, so it answers while a download blocks the GUI thread, and it routes by the
+// path and the query, which a plain file server cannot. Every request is recorded.
+
+#include <QByteArray>
+#include <QHash>
+#include <QMutex>
+#include <QString>
+#include <QStringList>
+#include <QThread>
+
+// The sample web site of the repository (data/site).
+QString SampleSiteFolder();
+
+// Gives a test program folder (ending in "/") what downloading needs, as the build puts it into the
+// program folder: the shipped cache pages, the shipped language files and a themes folder.
+void AddDownloadFolders(const QString& programFolder);
+
+class TestWebSite {
+public:
+    explicit TestWebSite(const QString& folder = SampleSiteFolder());
+    ~TestWebSite();
+    TestWebSite(const TestWebSite&) = delete;
+    TestWebSite& operator=(const TestWebSite&) = delete;
+
+    // The site's root address, ending in "/" (what KELBO_WEB_URL would hold).
+    QString Root() const;
+
+    // target is a path with its query as the program asks for it ("/webservice/languages.php?version=1.6").
+    // Answers with body and status instead of the folder's file.
+    void Answer(const QString& target, const QByteArray& body, int status = 200);
+    // Takes the request and never answers.
+    void Silent(const QString& target);
+    // Announces announcedLength bytes, sends body and closes the connection.
+    void CutOff(const QString& target, const QByteArray& body, int announcedLength);
+    // Back to the folder's file.
+    void Forget(const QString& target);
+
+    // The targets asked for, in order.
+    QStringList Requests() const;
+    void ClearRequests();
+
+    struct Route {
+        enum Kind { Body, Silent, CutOff } kind = Body;
+        QByteArray body;
+        int status = 200;
+        int announced = 0;
+    };
+
+private:
+    class Thread;
+    friend class Thread;
+    bool Lookup(const QString& target, Route& route) const;
+    void Record(const QString& target);
+
+    QString m_folder;
+    mutable QMutex m_lock;
+    QHash<QString, Route> m_routes;
+    QStringList m_requests;
+    Thread* m_thread = nullptr;
+    quint16 m_port = 0;
+};
