@@ -1,5 +1,6 @@
 #include "Schedule.h"
 
+#include "About.h"
 #include "BuildForm.h"
 #include "ChangeCommands.h"
 #include "Composer.h"
@@ -262,9 +263,6 @@ void TfrmMain::BuildMenu() {
     separator(MenuItem4, "MenuItem4");
     command(mnuPop, mnuExit, "mnuExit", "Exit", &TfrmMain::mnuExitClick,
             style->standardIcon(QStyle::SP_DialogCloseButton));
-
-    // The windows these items open come with their own units; until one is there its item stays off.
-    mnuAbout->setEnabled(false);
 }
 
 void TfrmMain::FormCreate() {
@@ -534,7 +532,7 @@ void TfrmMain::mnuPreferencesClick() {
 }
 
 void TfrmMain::mnuAboutClick() {
-    // The about box.
+    OpenSingleWindow<TfrmAbout>();
 }
 
 void TfrmMain::mnuExitClick() {

@@ -44,20 +44,21 @@
 
 class TWebListSource : public QAbstractTableModel {
 public:
-    TWebListSource(TTable& table, QString field, QString title, QObject* parent)
+    // table may be null (no data module): the list then stays empty.
+    TWebListSource(TTable* table, QString field, QString title, QObject* parent)
         : QAbstractTableModel(parent), m_table(table), m_field(std::move(field)), m_title(std::move(title)) {}
 
-    TTable& Table() const { return m_table; }
+    TTable* Table() const { return m_table; }
 
     // Shows the rows the table holds now (none while it is closed); the table's row stays current.
     void Bind() {
         beginResetModel();
         m_rows.clear();
-        if (m_table.Active() && !m_table.IsEmpty()) {
-            const int current = m_table.RecNo();
-            for (m_table.First(); !m_table.Eof(); m_table.Next()) m_rows += m_table.FieldAsString(m_field);
-            m_table.First();
-            m_table.MoveBy(current - 1);
+        if (m_table && m_table->Active() && !m_table->IsEmpty()) {
+            const int current = m_table->RecNo();
+            for (m_table->First(); !m_table->Eof(); m_table->Next()) m_rows += m_table->FieldAsString(m_field);
+            m_table->First();
+            m_table->MoveBy(current - 1);
         }
         m_bound = true;
         endResetModel();
@@ -89,7 +90,7 @@ public:
     }
 
 private:
-    TTable& m_table;
+    TTable* m_table;
     const QString m_field;
     QString m_title;
     QStringList m_rows;
@@ -312,10 +313,10 @@ void TfrmDownloads::Design() {
     lblWelcome->setPalette(white);
     lblWelcome->raise();
 
-    tWebLang = new TWebListSource(dataMod->tabWebLanguages, QStringLiteral("language"),
+    tWebLang = new TWebListSource(dataMod ? &dataMod->tabWebLanguages : nullptr, QStringLiteral("language"),
                                   QStringLiteral("Languages"), this);
     tWebLang->setObjectName(QStringLiteral("tWebLang"));
-    tWebThemes = new TWebListSource(dataMod->tabWebThemes, QStringLiteral("name"),
+    tWebThemes = new TWebListSource(dataMod ? &dataMod->tabWebThemes : nullptr, QStringLiteral("name"),
                                     QStringLiteral("Calendar themes"), this);
     tWebThemes->setObjectName(QStringLiteral("tWebThemes"));
 
@@ -428,12 +429,13 @@ void TfrmDownloads::BindGrid(TWebListSource* source) {
         m_watchedSelection = selection;
         connect(selection, &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
             auto* shown = dynamic_cast<TWebListSource*>(grdFiles->model());
-            if (!shown || !current.isValid() || !shown->Table().Active()) return;
-            shown->Table().First();
-            shown->Table().MoveBy(current.row());
+            TTable* table = shown ? shown->Table() : nullptr;
+            if (!table || !current.isValid() || !table->Active()) return;
+            table->First();
+            table->MoveBy(current.row());
         });
     }
-    const int row = source->Table().Active() ? source->Table().RecNo() - 1 : -1;
+    const int row = source->Table() && source->Table()->Active() ? source->Table()->RecNo() - 1 : -1;
     if (row >= 0) grdFiles->setCurrentIndex(source->index(row, 0));
 }
 

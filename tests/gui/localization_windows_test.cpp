@@ -1,10 +1,12 @@
 // Every window of the program, walked the way the shipped language files reach it: each window
 // section of a shipped file belongs to a window listed here, every control it must have exists under
 // its name, and no key of the files misses.
+#include "About.h"
 #include "AddingFiles.h"
 #include "AdvancedOptions.h"
 #include "Config.h"
 #include "ConfigCalendar.h"
+#include "Downloads.h"
 #include "ProgramFolder.h"
 #include "SelectFolder.h"
 #include "LanguageSetup.h"
@@ -18,6 +20,7 @@
 #include "ScheduleProg.h"
 #include "localization_TestFiles.h"
 #include "localization_WindowWalker.h"
+#include "tConfig.h"
 
 #include <QDir>
 #include <QWidget>
@@ -106,9 +109,22 @@ std::vector<LocalizedWindowCheck> ProgramWindows() {
          [] { return static_cast<QWidget*>(new TfrmPopupExit()); },
          {"lblNumSeconds", "lblSeconds", "cmdOk", "cmdCancel", "tmrClose"}},
 
-        // frmDownloads
+        {"frmDownloads",
+         [] {
+             AppConfig.DownloadKind = 0;
+             return static_cast<QWidget*>(new TfrmDownloads());
+         },
+         {"imgLanguages", "imgThemes", "lblWelcome", "grdFiles", "HTMLViewer", "cmdInstall", "cmdClose", "pnlError",
+          "imgIcon", "mLogErrors", "imgSuccess", "imgError", "tWebLang", "tWebThemes", "objLanguages",
+          "objFolders"}},
 
-        // frmAbout
+        {"frmAbout",
+         [] { return static_cast<QWidget*>(new TfrmAbout()); },
+         {"sLabelFX1",       "lblCheckVersion", "lblNewVersion", "sPanel2",      "lblVersion",   "imgVersion",
+          "pnlBackground",   "Image2",          "pnlInfo",       "imgCheckVersion", "imgWhatsNew", "imgWeb",
+          "imgEmail",        "imgMadeIn",       "pnlComments",   "lblComments",  "cmdHidePanel", "pnlTranslate",
+          "lblTranslated",   "imgOk",           "sButton1",      "objTimer",     "objTimer2",    "TransitionList1",
+          "Transition1",     "Transition2"}},
 
         {"frmCalendarSettings",
          [] { return static_cast<QWidget*>(new TfrmCalendarSettings()); },
@@ -155,16 +171,15 @@ std::vector<LocalizedWindowCheck> ProgramWindows() {
 // Sections of the shipped files whose window is not built yet.
 const QStringList kWindowsNotBuiltYet{
 
-    "frmDownloads",
-
-    "frmAbout",
-
 };
 
+// The language files users have: the shipped ones and those the sample web site offers.
 QStringList ShippedLanguageFiles() {
-    const QDir folder(QStringLiteral(KELBO_SOURCE_DIR "/data/languages"));
     QStringList files;
-    for (const QString& name : ListLanguageFiles(folder.path())) files += folder.filePath(name);
+    for (const char* path : {KELBO_SOURCE_DIR "/data/languages", KELBO_SOURCE_DIR "/data/site/files/languages"}) {
+        const QDir folder(QString::fromLatin1(path));
+        for (const QString& name : ListLanguageFiles(folder.path())) files += folder.filePath(name);
+    }
     return files;
 }
 
@@ -195,6 +210,25 @@ TEST(ProgramWindows, EveryWindowHasItsNamesAndReachesEveryKey) {
                 << file.toStdString() << ": no texts for " << w.Section.toStdString();
         const QStringList problems = CheckLocalizedWindow(w, files);
         EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
+    }
+}
+
+// A downloadable language translates every text the English file has.
+TEST(ProgramWindows, TheDownloadableLanguagesAreComplete) {
+    const TQLanguageFile english(QStringLiteral(KELBO_SOURCE_DIR "/data/languages/english_app_default.lng"));
+    const QDir site(QStringLiteral(KELBO_SOURCE_DIR "/data/site/files/languages"));
+    const QStringList files = ListLanguageFiles(site.path());
+    ASSERT_EQ(files.size(), 2);
+    for (const QString& name : files) {
+        const TQLanguageFile lng(site.filePath(name));
+        for (const TMemIniFile::Section& section : english.Sections()) {
+            const QStringList keys = lng.ReadSection(section.Name);
+            for (const QString& key : english.ReadSection(section.Name))
+                EXPECT_TRUE(keys.contains(key, Qt::CaseInsensitive))
+                    << name.toStdString() << ": [" << section.Name.toStdString() << "] " << key.toStdString();
+            EXPECT_EQ(keys.size(), english.ReadSection(section.Name).size())
+                << name.toStdString() << ": [" << section.Name.toStdString() << "]";
+        }
     }
 }
 

@@ -1,0 +1,438 @@
+#include "About.h"
+
+#include "ConfigStore.h"
+#include "Exceptions.h"
+#include "Messages.h"
+#include "Paths.h"
+#include "SystemServices.h"
+#include "WebSafety.h"
+#include "WindowSeams.h"
+#include "WindowSupport.h"
+#include "tConfig.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QFrame>
+#include <QGraphicsDropShadowEffect>
+#include <QGraphicsOpacityEffect>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <QVariantAnimation>
+#include <QXmlStreamReader>
+#include <cstdlib>
+
+namespace {
+
+int g_transitionDuration = 1000;
+
+// What a version file says; false when it is no version file (not XML, no root, nothing in it).
+struct TVersionInfo {
+    QString Version;
+    QString Url;
+    QString Comments;
+};
+
+bool ReadVersionFile(const QString& fileName, TVersionInfo& info) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    QXmlStreamReader xml(&file);
+    if (!xml.readNextStartElement()) return false; // the root
+    if (!xml.readNextStartElement()) return false; // its first entry
+    while (xml.readNextStartElement()) {
+        const QStringView name = xml.name();
+        const QString text = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+        // The first element of each name counts.
+        if (name == QLatin1String("version") && info.Version.isNull())
+            info.Version = text.isNull() ? QStringLiteral("") : text;
+        else if (name == QLatin1String("url") && info.Url.isNull())
+            info.Url = text.isNull() ? QStringLiteral("") : text;
+        else if (name == QLatin1String("comments") && info.Comments.isNull())
+            info.Comments = text.isNull() ? QStringLiteral("") : text;
+    }
+    // The whole document must be well-formed.
+    while (!xml.atEnd()) xml.readNext();
+    return !xml.hasError();
+}
+
+QLabel* Picture(QWidget* parent, const char* name, const char* resource) {
+    auto* l = new QLabel(parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setPixmap(QPixmap(QString::fromLatin1(resource)));
+    return l;
+}
+
+} // namespace
+
+int TransitionDuration() {
+    return g_transitionDuration;
+}
+
+void SetTransitionDuration(int milliseconds) {
+    g_transitionDuration = milliseconds < 0 ? 0 : milliseconds;
+}
+
+// ---------------------------------------------------------------------------------------------------
+
+TClickImage::TClickImage(QWidget* parent) : QLabel(parent) {
+    setCursor(Qt::PointingHandCursor);
+}
+
+void TClickImage::mousePressEvent(QMouseEvent* event) {
+    m_pressed = event->button() == Qt::LeftButton;
+}
+
+void TClickImage::mouseReleaseEvent(QMouseEvent* event) {
+    const bool click = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    m_pressed = false;
+    if (click) emit clicked();
+}
+
+TWebLabel::TWebLabel(QWidget* parent) : QLabel(parent) {
+    setTextFormat(Qt::PlainText);
+    setCursor(Qt::PointingHandCursor);
+    QFont underlined = font();
+    underlined.setUnderline(true);
+    setFont(underlined);
+    QPalette link = palette();
+    link.setColor(QPalette::WindowText, QColor(0x1a, 0x4f, 0xb5));
+    setPalette(link);
+}
+
+void TWebLabel::mousePressEvent(QMouseEvent* event) {
+    QLabel::mousePressEvent(event);
+    if (event->button() != Qt::LeftButton || Address.isEmpty()) return;
+    // The address is the web site's word: a file, a program or a share is never opened.
+    if (!IsWebLink(Address)) return;
+    Prompts().OpenUrl(QUrl(Address, QUrl::StrictMode));
+}
+
+// ---------------------------------------------------------------------------------------------------
+
+TPanelTransition::TPanelTransition(TKind kind, QObject* parent) : QObject(parent), Kind(kind) {}
+
+void TPanelTransition::Show(QWidget* panel) {
+    Finish();
+    const int duration = TransitionDuration();
+    if (duration <= 0) {
+        panel->show();
+        return;
+    }
+    m_panel = panel;
+    auto* animation = new QVariantAnimation(this);
+    animation->setDuration(duration);
+    if (Kind == Blend) {
+        auto* effect = new QGraphicsOpacityEffect(panel);
+        effect->setOpacity(0);
+        panel->setGraphicsEffect(effect);
+        animation->setStartValue(0.0);
+        animation->setEndValue(1.0);
+        connect(animation, &QVariantAnimation::valueChanged, effect,
+                [effect](const QVariant& value) { effect->setOpacity(value.toDouble()); });
+        if (StopOnClick) qApp->installEventFilter(this);
+    } else {
+        // The panel rises from the bottom of its place and shows only what has risen into it.
+        m_place = panel->pos();
+        const int height = panel->height();
+        auto place = [panel, this, height](int offset) {
+            panel->move(m_place.x(), m_place.y() + offset);
+            panel->setMask(QRegion(0, 0, panel->width(), qMax(1, height - offset)));
+        };
+        place(height - 1);
+        animation->setStartValue(height - 1);
+        animation->setEndValue(0);
+        connect(animation, &QVariantAnimation::valueChanged, panel,
+                [place](const QVariant& value) { place(value.toInt()); });
+    }
+    connect(animation, &QAbstractAnimation::finished, this, [this] { Done(); });
+    m_animation = animation;
+    panel->show();
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void TPanelTransition::Done() {
+    qApp->removeEventFilter(this);
+    m_animation = nullptr;
+    if (m_panel) {
+        if (Kind == Blend) {
+            m_panel->setGraphicsEffect(nullptr);
+        } else {
+            m_panel->move(m_place);
+            m_panel->clearMask();
+        }
+    }
+    m_panel = nullptr;
+}
+
+void TPanelTransition::Finish() {
+    if (!m_animation) return;
+    // Stopping releases it (DeleteWhenStopped); the panel is then put in its place.
+    QVariantAnimation* animation = m_animation;
+    Done();
+    animation->stop();
+}
+
+bool TPanelTransition::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress && m_panel) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && widget->window() == m_panel->window()) Finish();
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------------
+
+TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("frmAbout"));
+    Localizer = BuildWindow(
+        this, [this] { Design(); }, [this] { FormCreate(); });
+}
+
+void TfrmAbout::Design() {
+    Q_INIT_RESOURCE(downloads);
+    setWindowTitle(QStringLiteral("About..."));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(409, 348);
+
+    auto label = [](QWidget* parent, const char* name, const QString& text) {
+        auto* l = new QLabel(text, parent);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setTextFormat(Qt::PlainText);
+        return l;
+    };
+    auto icon = [](QWidget* parent, const char* name, const char* resource, int left, const char* hint) {
+        auto* l = new TClickImage(parent);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setPixmap(QPixmap(QString::fromLatin1(resource)));
+        l->setGeometry(left, 1, 16, 16);
+        l->setToolTip(QString::fromLatin1(hint));
+        return l;
+    };
+
+    sLabelFX1 = label(this, "sLabelFX1", QStringLiteral("Kelbo Wallpaper Vozirid"));
+    QFont title(QStringLiteral("Tahoma"));
+    title.setPixelSize(17);
+    title.setBold(true);
+    sLabelFX1->setFont(title);
+    sLabelFX1->setGeometry(13, 9, 300, 26);
+    auto* shadow = new QGraphicsDropShadowEffect(sLabelFX1);
+    shadow->setOffset(1.5, 1.5);
+    shadow->setBlurRadius(3);
+    shadow->setColor(QColor(0, 0, 0, 90));
+    sLabelFX1->setGraphicsEffect(shadow);
+
+    lblCheckVersion = label(this, "lblCheckVersion", QStringLiteral("Click on the icon below to check for updates."));
+    lblCheckVersion->setGeometry(18, 59, 300, 18);
+    lblNewVersion = new TWebLabel(this);
+    lblNewVersion->setObjectName(QStringLiteral("lblNewVersion"));
+    lblNewVersion->setText(QStringLiteral("A new version is available (click here to download)"));
+    lblNewVersion->Address = AppConfig.WebUrl;
+    lblNewVersion->setGeometry(19, 59, 300, 18);
+    lblNewVersion->hide();
+
+    sPanel2 = new QFrame(this);
+    sPanel2->setObjectName(QStringLiteral("sPanel2"));
+    sPanel2->setFrameShape(QFrame::StyledPanel);
+    sPanel2->setGeometry(321, 7, 71, 68);
+    lblVersion = label(sPanel2, "lblVersion", QStringLiteral("Version"));
+    lblVersion->setAlignment(Qt::AlignCenter);
+    lblVersion->setGeometry(2, 4, 67, 16);
+    imgVersion = Picture(sPanel2, "imgVersion", ":/about/version.svg");
+    imgVersion->setGeometry(0, 22, 50, 40);
+
+    pnlBackground = new QFrame(this);
+    pnlBackground->setObjectName(QStringLiteral("pnlBackground"));
+    pnlBackground->setGeometry(17, 80, 375, 220);
+    Image2 = Picture(pnlBackground, "Image2", ":/about/background.svg");
+    Image2->setScaledContents(true);
+    Image2->setGeometry(0, 0, 375, 220);
+
+    pnlInfo = new QWidget(pnlBackground);
+    pnlInfo->setObjectName(QStringLiteral("pnlInfo"));
+    pnlInfo->setAttribute(Qt::WA_TranslucentBackground);
+    pnlInfo->setGeometry(7, 8, 115, 23);
+    pnlInfo->hide();
+    imgCheckVersion = icon(pnlInfo, "imgCheckVersion", ":/about/check.svg", 2, "Check for latest version");
+    imgWhatsNew = icon(pnlInfo, "imgWhatsNew", ":/about/whatsnew.svg", 2, "What's new?");
+    imgWhatsNew->hide();
+    imgWeb = icon(pnlInfo, "imgWeb", ":/about/web.svg", 23, "Click here to visit website");
+    imgEmail = icon(pnlInfo, "imgEmail", ":/about/email.svg", 44, "Click here to send an e-mail to the author");
+    imgMadeIn = icon(pnlInfo, "imgMadeIn", ":/about/madein.svg", 65, "Made in");
+    imgMadeIn->setCursor(Qt::ArrowCursor);
+
+    pnlComments = new QFrame(pnlBackground);
+    pnlComments->setObjectName(QStringLiteral("pnlComments"));
+    pnlComments->setFrameShape(QFrame::StyledPanel);
+    pnlComments->setAutoFillBackground(true);
+    pnlComments->setGeometry(94, 8, 275, 175);
+    pnlComments->hide();
+    lblComments = label(pnlComments, "lblComments", QStringLiteral("New"));
+    lblComments->setWordWrap(true);
+    lblComments->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lblComments->setGeometry(10, 20, 255, 150);
+    cmdHidePanel = new QToolButton(pnlComments);
+    cmdHidePanel->setObjectName(QStringLiteral("cmdHidePanel"));
+    cmdHidePanel->setIcon(QIcon(QStringLiteral(":/about/hide.svg")));
+    cmdHidePanel->setAutoRaise(true);
+    cmdHidePanel->setGeometry(249, 5, 18, 18);
+
+    pnlTranslate = new QFrame(pnlBackground);
+    pnlTranslate->setObjectName(QStringLiteral("pnlTranslate"));
+    pnlTranslate->setAutoFillBackground(true);
+    QPalette black = pnlTranslate->palette();
+    black.setColor(QPalette::Window, Qt::black);
+    black.setColor(QPalette::WindowText, Qt::white);
+    pnlTranslate->setPalette(black);
+    pnlTranslate->setGeometry(1, 188, 374, 32);
+    pnlTranslate->hide();
+    lblTranslated = label(pnlTranslate, "lblTranslated",
+                          QStringLiteral("English texts by the Kelbo Wallpaper Vozirid team."));
+    lblTranslated->setWordWrap(true);
+    lblTranslated->setAlignment(Qt::AlignCenter);
+    lblTranslated->setPalette(black);
+
+    imgOk = Picture(this, "imgOk", ":/about/ok.svg");
+    imgOk->setGeometry(0, 0, 16, 16);
+    imgOk->hide();
+
+    sButton1 = new QPushButton(QStringLiteral("&Ok"), this);
+    sButton1->setObjectName(QStringLiteral("sButton1"));
+    sButton1->setGeometry(297, 309, 95, 30);
+    sButton1->setDefault(true);
+
+    objTimer = new QTimer(this);
+    objTimer->setObjectName(QStringLiteral("objTimer"));
+    objTimer->setInterval(2000);
+    objTimer2 = new QTimer(this);
+    objTimer2->setObjectName(QStringLiteral("objTimer2"));
+    objTimer2->setInterval(3000);
+    TransitionList1 = new QObject(this);
+    TransitionList1->setObjectName(QStringLiteral("TransitionList1"));
+    Transition1 = new TPanelTransition(TPanelTransition::Blend, TransitionList1);
+    Transition1->setObjectName(QStringLiteral("Transition1"));
+    Transition1->StopOnClick = true;
+    Transition2 = new TPanelTransition(TPanelTransition::SlideUp, TransitionList1);
+    Transition2->setObjectName(QStringLiteral("Transition2"));
+
+    OnTimer(objTimer, this, &TfrmAbout::objTimerTimer);
+    OnTimer(objTimer2, this, &TfrmAbout::objTimer2Timer);
+    auto onImage = [this](TClickImage* image, void (TfrmAbout::*handler)()) {
+        connect(image, &TClickImage::clicked, this, [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
+    };
+    onImage(imgCheckVersion, &TfrmAbout::imgCheckVersionClick);
+    onImage(imgWhatsNew, &TfrmAbout::imgWhatsNewClick);
+    onImage(imgWeb, &TfrmAbout::imgWebClick);
+    onImage(imgEmail, &TfrmAbout::imgEmailClick);
+    OnClick(cmdHidePanel, this, &TfrmAbout::cmdHidePanelClick);
+    OnClick(sButton1, this, &TfrmAbout::cmdOkClick);
+
+    // Both panels come in a moment after the box opened.
+    objTimer->start();
+    objTimer2->start();
+}
+
+void TfrmAbout::FormCreate() {
+    imgMadeIn->setToolTip(imgMadeIn->toolTip() + QLatin1Char(' ') + QString::fromLatin1(kCountry));
+    imgVersion->move(std::abs(sPanel2->width() / 2 - imgVersion->width() / 2), imgVersion->y());
+    pnlTranslate->resize(pnlBackground->width(), pnlTranslate->height());
+    lblTranslated->setGeometry(6, 0, pnlTranslate->width() - 12, pnlTranslate->height());
+}
+
+void TfrmAbout::objTimerTimer() {
+    Transition1->Show(pnlInfo);
+    objTimer->stop();
+}
+
+void TfrmAbout::objTimer2Timer() {
+    Transition2->Show(pnlTranslate);
+    objTimer2->stop();
+}
+
+void TfrmAbout::imgCheckVersionClick() {
+    if (m_checking) return;
+    // 1.
+    const QUrl address =
+        SiteAddress(AppConfig.WebUrl, GetConfigValue(QStringLiteral("WEB_URL_CHECKUPDATE")));
+    const QString versionFile = AppConfig.AppPath + QStringLiteral("cache") + PathDelim() + QStringLiteral("version.xml");
+    // 2.
+    bool done = false;
+    try {
+        if (!address.isValid()) throw EInternetError(QStringLiteral("Not an address of the web site"));
+        m_checking = true;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        struct Restore {
+            bool& flag;
+            ~Restore() {
+                QApplication::restoreOverrideCursor();
+                flag = false;
+            }
+        } restore{m_checking};
+        done = DownloadFile(address.toString(QUrl::FullyEncoded), versionFile);
+    } catch (const std::exception&) {
+        // 4.
+        lblCheckVersion->setText(strErrorNoWebResponse);
+        return;
+    }
+    // 3. An error status of the site gives no version file: said like one that cannot be read.
+    TVersionInfo info;
+    if (!done || !ReadVersionFile(versionFile, info)) {
+        lblCheckVersion->setText(strErrorDownloadingFile);
+        return;
+    }
+    if (info.Version != AppConfig.AppVersion) {
+        lblNewVersion->Address = info.Url;
+        lblComments->setText(info.Comments);
+        lblNewVersion->show();
+        lblCheckVersion->hide();
+        imgCheckVersion->hide();
+        ShowCommentsPanel();
+    } else {
+        imgCheckVersion->setPixmap(imgOk->pixmap());
+        imgCheckVersion->setToolTip(QString());
+        lblCheckVersion->setText(strUsingLatestVersion);
+    }
+}
+
+void TfrmAbout::ShowCommentsPanel() {
+    Transition2->Show(pnlComments);
+}
+
+void TfrmAbout::cmdHidePanelClick() {
+    Transition2->Finish();
+    pnlComments->hide();
+    imgWhatsNew->show();
+}
+
+void TfrmAbout::imgWhatsNewClick() {
+    ShowCommentsPanel();
+    imgWhatsNew->hide();
+}
+
+void TfrmAbout::imgWebClick() {
+    if (IsWebLink(AppConfig.WebUrl)) Prompts().OpenUrl(QUrl(AppConfig.WebUrl, QUrl::StrictMode));
+}
+
+void TfrmAbout::imgEmailClick() {
+    Prompts().OpenUrl(QUrl(QStringLiteral("mailto:") + QString::fromLatin1(kContactAddress)));
+}
+
+void TfrmAbout::cmdOkClick() {
+    close();
+}
+
+void TfrmAbout::reject() {
+    Guarded([this] { cmdOkClick(); });
+}
+
+void TfrmAbout::closeEvent(QCloseEvent* event) {
+    // The check's fetch runs events: the box stays until it is done with it.
+    if (m_checking) {
+        event->ignore();
+        return;
+    }
+    // Not the dialog's own handling, which would reject() and so close a second time from within.
+    event->accept();
+}

@@ -1,0 +1,269 @@
+// The about box: its panels coming in, the update check against a real web site on loopback with each
+// of its outcomes, and the links, of which only web addresses are opened.
+#include "About.h"
+#include "Messages.h"
+#include "Schedule.h"
+#include "SystemServices.h"
+#include "TestWebSite.h"
+#include "WindowOpener.h"
+#include "WindowTesting.h"
+#include "tConfig.h"
+
+#include <QFrame>
+#include <QGraphicsOpacityEffect>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QTimer>
+#include <QToolButton>
+
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+QByteArray VersionFile(const QByteArray& entry) {
+    return "<?xml version=\"1.0\"?>\n<versions><release>" + entry + "</release><release><version>9</version></release></versions>";
+}
+
+bool SamePicture(const QLabel* a, const QLabel* b) {
+    return a->pixmap().toImage() == b->pixmap().toImage();
+}
+
+class About : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        AddDownloadFolders(folder.Path());
+        AppConfig.WebUrl = site.Root();
+        SetTransitionDuration(0);
+        SetDownloadTimeout(5000);
+    }
+    void TearDown() override {
+        SetTransitionDuration(1000);
+        SetDownloadTimeout(30000);
+        WindowTest::TearDown();
+    }
+    TfrmAbout* Open() {
+        auto* w = new TfrmAbout();
+        w->show();
+        w->objTimerTimer();
+        w->objTimer2Timer();
+        return w;
+    }
+    static void ClickImage(QLabel* image) {
+        ASSERT_TRUE(image->isVisible()) << image->objectName().toStdString();
+        QTest::mouseClick(image, Qt::LeftButton, {}, QPoint(8, 8));
+    }
+
+    TestWebSite site;
+};
+
+TEST_F(About, BothPanelsComeInOnceAfterTheBoxOpened) {
+    auto* w = new TfrmAbout();
+    w->show();
+    EXPECT_EQ(w->imgMadeIn->toolTip(), "Made in Chile");
+    EXPECT_EQ(w->imgVersion->x(), 10);
+    EXPECT_EQ(w->pnlTranslate->width(), 375);
+    EXPECT_FALSE(w->pnlInfo->isVisible());
+    EXPECT_FALSE(w->pnlTranslate->isVisible());
+    EXPECT_FALSE(w->pnlComments->isVisible());
+    EXPECT_EQ(w->objTimer->interval(), 2000);
+    EXPECT_EQ(w->objTimer2->interval(), 3000);
+    QTest::qWait(2300);
+    EXPECT_TRUE(w->pnlInfo->isVisible());
+    EXPECT_FALSE(w->pnlTranslate->isVisible());
+    EXPECT_FALSE(w->objTimer->isActive());
+    QTest::qWait(1000);
+    EXPECT_TRUE(w->pnlTranslate->isVisible());
+    EXPECT_FALSE(w->objTimer2->isActive());
+}
+
+TEST_F(About, TheUpdateCheckTellsWhatTheSitePublishes) {
+    const struct {
+        const char* what;
+        QByteArray body;
+        int status;
+        const char* status_line; // "" when a new version is announced
+        const char* comments;
+    } cases[] = {
+        {"same version", VersionFile("<version>1.6</version><url>http://x.example/</url>"), 200,
+         "You are using the latest version.", ""},
+        {"older", VersionFile("<version>1.5</version><url>http://x.example/</url><comments>Old</comments>"), 200, "",
+         "Old"},
+        {"newer", VersionFile("<comments>&lt;b&gt;Faster&lt;/b&gt; &amp; \"better\"</comments><version>1.6.1</version>"), 200, "",
+         "<b>Faster</b> & \"better\""},
+        {"version with a line end", VersionFile("<version>1.6\n</version>"), 200, "", ""},
+        {"no version", VersionFile("<comments>Nothing</comments>"), 200, "", "Nothing"},
+        {"no entry", "<?xml version=\"1.0\"?><versions>  </versions>", 200, "Error downloading file.", ""},
+        {"no XML", "version 1.7 is out", 200, "Error downloading file.", ""},
+        {"error page", "<html><body>Not Found</body></html>", 404, "Error downloading file.", ""},
+        {"entity bomb",
+         "<!DOCTYPE v [<!ENTITY a \"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\">"
+         "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
+         "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">]>"
+         "<v><r><version>&c;</version></r></v>",
+         200, "Error downloading file.", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        site.Answer("/version.xml", c.body, c.status);
+        auto* w = Open();
+        ClickImage(w->imgCheckVersion);
+        if (QString(c.status_line).isEmpty()) {
+            EXPECT_TRUE(w->lblNewVersion->isVisible());
+            EXPECT_FALSE(w->lblCheckVersion->isVisible());
+            EXPECT_FALSE(w->imgCheckVersion->isVisible());
+            EXPECT_TRUE(w->pnlComments->isVisible());
+            EXPECT_EQ(w->lblComments->text(), QString::fromUtf8(c.comments));
+            EXPECT_EQ(w->lblComments->textFormat(), Qt::PlainText);
+        } else {
+            EXPECT_EQ(w->lblCheckVersion->text(), c.status_line);
+            EXPECT_FALSE(w->lblNewVersion->isVisible());
+            EXPECT_FALSE(w->pnlComments->isVisible());
+            EXPECT_TRUE(w->imgCheckVersion->isVisible());
+        }
+        w->close();
+    }
+    EXPECT_EQ(site.Requests().count("/version.xml"), static_cast<int>(std::size(cases)));
+}
+
+TEST_F(About, TheCurrentVersionShowsTheOkPictureAndCanBeCheckedAgain) {
+    site.Answer("/version.xml", VersionFile("<version>1.6</version>"));
+    auto* w = Open();
+    EXPECT_FALSE(SamePicture(w->imgCheckVersion, w->imgOk));
+    ClickImage(w->imgCheckVersion);
+    EXPECT_TRUE(SamePicture(w->imgCheckVersion, w->imgOk));
+    EXPECT_TRUE(w->imgCheckVersion->toolTip().isEmpty());
+    ClickImage(w->imgCheckVersion);
+    EXPECT_EQ(site.Requests().count("/version.xml"), 2);
+    EXPECT_EQ(QFile(folder.Path() + "cache/version.xml").size(), VersionFile("<version>1.6</version>").size());
+}
+
+TEST_F(About, ASiteThatDoesNotAnswerIsSaidInTheStatusLine) {
+    SetDownloadTimeout(300);
+    site.Silent("/version.xml");
+    auto* w = Open();
+    ClickImage(w->imgCheckVersion);
+    EXPECT_EQ(w->lblCheckVersion->text(), "Error there is not web site response.");
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    // The check icon stays and can be clicked again, now against a site that is not there.
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    AppConfig.WebUrl = QStringLiteral("http://127.0.0.1:%1/").arg(probe.serverPort());
+    probe.close();
+    w->lblCheckVersion->setText("x");
+    ClickImage(w->imgCheckVersion);
+    EXPECT_EQ(w->lblCheckVersion->text(), "Error there is not web site response.");
+    Click(w->sButton1);
+    EXPECT_FALSE(w->isVisible());
+}
+
+TEST_F(About, TheNewVersionLinkOpensOnlyWebAddresses) {
+    const struct {
+        const char* url;
+        bool opened;
+    } cases[] = {
+        {"https://www.kelbowallpaper.example/download.html", true},
+        {"http://127.0.0.1:1/x", true},
+        {"", false},
+        {"file:///bin/sh", false},
+        {"/usr/bin/xterm", false},
+        {"C:\\Windows\\System32\\calc.exe", false},
+        {"\\\\server\\share\\setup.exe", false},
+        {"javascript:alert(1)", false},
+        {"mailto:someone@example.org", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        site.Answer("/version.xml", VersionFile("<version>2.0</version><url>" + QString::fromUtf8(c.url).toHtmlEscaped().toUtf8() + "</url>"));
+        auto* w = Open();
+        ClickImage(w->imgCheckVersion);
+        prompts.OpenedUrls.clear();
+        // The link opens on the press of the button.
+        QTest::mousePress(w->lblNewVersion, Qt::LeftButton, {}, QPoint(5, 5));
+        EXPECT_EQ(prompts.OpenedUrls.size(), c.opened ? 1 : 0);
+        if (c.opened && !prompts.OpenedUrls.isEmpty()) {
+            EXPECT_EQ(prompts.OpenedUrls[0].toString(), c.url);
+        }
+        QTest::mouseRelease(w->lblNewVersion, Qt::LeftButton, {}, QPoint(5, 5));
+        w->close();
+    }
+}
+
+TEST_F(About, TheCommentsPanelHidesAndComesBack) {
+    site.Answer("/version.xml", VersionFile("<version>2.0</version><comments>New things</comments>"));
+    auto* w = Open();
+    ClickImage(w->imgCheckVersion);
+    ASSERT_TRUE(w->pnlComments->isVisible());
+    Click(w->cmdHidePanel);
+    EXPECT_FALSE(w->pnlComments->isVisible());
+    EXPECT_TRUE(w->imgWhatsNew->isVisible());
+    ClickImage(w->imgWhatsNew);
+    EXPECT_TRUE(w->pnlComments->isVisible());
+    EXPECT_FALSE(w->imgWhatsNew->isVisible());
+}
+
+TEST_F(About, WebSiteAndMailLinks) {
+    auto* w = Open();
+    ClickImage(w->imgWeb);
+    ClickImage(w->imgEmail);
+    ASSERT_EQ(prompts.OpenedUrls.size(), 2);
+    EXPECT_EQ(prompts.OpenedUrls[0].toString(), site.Root());
+    EXPECT_EQ(prompts.OpenedUrls[1].toString(), "mailto:author@kelbowallpaper.example");
+    // Nothing is said when no program opens them.
+    prompts.OpenUrlAnswer = false;
+    ClickImage(w->imgWeb);
+    EXPECT_TRUE(boxes.Boxes.isEmpty());
+}
+
+TEST_F(About, TransitionsBringThePanelsIntoTheirPlaces) {
+    SetTransitionDuration(300);
+    auto* w = new TfrmAbout();
+    w->show();
+    w->objTimerTimer();
+    EXPECT_TRUE(w->pnlInfo->isVisible());
+    ASSERT_TRUE(w->Transition1->Playing());
+    auto* fade = qobject_cast<QGraphicsOpacityEffect*>(w->pnlInfo->graphicsEffect());
+    ASSERT_NE(fade, nullptr);
+    EXPECT_LT(fade->opacity(), 1.0);
+    // A click ends the blend at once.
+    QTest::mouseClick(w->lblVersion, Qt::LeftButton);
+    EXPECT_FALSE(w->Transition1->Playing());
+    EXPECT_EQ(w->pnlInfo->graphicsEffect(), nullptr);
+
+    const QPoint place = w->pnlTranslate->pos();
+    w->objTimer2Timer();
+    QTest::qWait(100);
+    EXPECT_GT(w->pnlTranslate->y(), place.y());
+    EXPECT_LT(w->pnlTranslate->mask().boundingRect().height(), w->pnlTranslate->height());
+    QTest::qWait(400);
+    EXPECT_FALSE(w->Transition2->Playing());
+    EXPECT_EQ(w->pnlTranslate->pos(), place);
+    EXPECT_TRUE(w->pnlTranslate->mask().isEmpty());
+    EXPECT_FALSE(w->objTimer->isActive());
+    EXPECT_FALSE(w->objTimer2->isActive());
+}
+
+TEST_F(About, TheTrayOpensOneBoxAndAModalOneIsItsOwn) {
+    TfrmAbout* tray = OpenSingleWindow<TfrmAbout>();
+    EXPECT_EQ(OpenSingleWindow<TfrmAbout>(), tray);
+    EXPECT_FALSE(tray->isModal());
+    bool modalSeen = false;
+    modals.Answer = [&](QWidget* window) {
+        auto* box = qobject_cast<TfrmAbout*>(window);
+        ASSERT_NE(box, nullptr);
+        ASSERT_NE(box, tray);
+        box->show();
+        modalSeen = true;
+        Click(box->sButton1);
+        EXPECT_FALSE(box->isVisible());
+        EXPECT_TRUE(tray->isVisible());
+    };
+    OpenModalWindow<TfrmAbout>();
+    EXPECT_TRUE(modalSeen);
+    Click(tray->sButton1);
+    EXPECT_FALSE(tray->isVisible());
+}
+
+} // namespace
