@@ -224,13 +224,25 @@ void TfrmAbout::Design() {
     shadow->setColor(QColor(0, 0, 0, 90));
     sLabelFX1->setGraphicsEffect(shadow);
 
+    // The status line and the link share one place above the picture; a long translation takes a
+    // second line there.
+    QFont small = font();
+    small.setPixelSize(11);
     lblCheckVersion = label(this, "lblCheckVersion", QStringLiteral("Click on the icon below to check for updates."));
-    lblCheckVersion->setGeometry(18, 59, 300, 18);
+    lblCheckVersion->setFont(small);
+    lblCheckVersion->setWordWrap(true);
+    lblCheckVersion->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+    lblCheckVersion->setGeometry(18, 47, 298, 30);
     lblNewVersion = new TWebLabel(this);
     lblNewVersion->setObjectName(QStringLiteral("lblNewVersion"));
     lblNewVersion->setText(QStringLiteral("A new version is available (click here to download)"));
     lblNewVersion->Address = AppConfig.WebUrl;
-    lblNewVersion->setGeometry(19, 59, 300, 18);
+    QFont link = lblNewVersion->font();
+    link.setPixelSize(11);
+    lblNewVersion->setFont(link);
+    lblNewVersion->setWordWrap(true);
+    lblNewVersion->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+    lblNewVersion->setGeometry(19, 47, 298, 30);
     lblNewVersion->hide();
 
     sPanel2 = new QFrame(this);
