@@ -556,8 +556,10 @@ int TfrmDownloads::ReadXML(const QString& FileName, int Kind) {
     // 1.
     if (FileName.isEmpty()) return 255;
     try {
-        // 2.
-        if (FileSizeOf(FileName) < 11) return 253;
+        // 2. A list is read whole into memory: one far beyond any real list is not read at all.
+        const qint64 size = FileSizeOf(FileName);
+        if (size < 11) return 253;
+        if (size > kMaxListSize) return 254;
         // 3. The whole document is read before the table is touched.
         QFile file(FileName);
         if (!file.open(QIODevice::ReadOnly)) return 254;

@@ -86,6 +86,8 @@ public:
     // A font of an installed theme found by objFolders: usable from now on.
     void objFoldersFileMatch(TFindFile* Sender, const TFileDetails& FileInfo);
 
+    // The largest list file read (the real lists are a few kilobytes).
+    static constexpr qint64 kMaxListSize = 16LL << 20;
     // The caps a theme archive is unpacked within.
     static constexpr int kMaxThemeMembers = 256;
     static constexpr qint64 kMaxThemeMemberSize = 32LL << 20;

@@ -240,6 +240,7 @@ TEST_F(Downloads, ListsThatCannotBeReadAreLogged) {
                             "<!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\"><!ENTITY e \"&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;\">"
                             "<!ENTITY f \"&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;\">]><l><x><id>1</id><name>&f;</name>"
                             "<date>20240101</date></x></l>";
+    const QByteArray huge = "<l>" + QByteArray(TfrmDownloads::kMaxListSize, ' ') + "</l>";
     const struct {
         const char* what;
         QByteArray body;
@@ -255,6 +256,7 @@ TEST_F(Downloads, ListsThatCannotBeReadAreLogged) {
         {"no root", "<?xml version=\"1.0\"?>  <!-- nothing -->", 200, "Error can't open XML file",
          "Error can't open XML file"},
         {"entity bomb", bomb, 200, "Error can't open XML file", "Error can't open XML file"},
+        {"too large", huge, 200, "Error can't open XML file", "Error can't open XML file"},
         {"unclosed", "<l><x><id>1</id><name>N</name><date>20240101</date></x>", 200, "Error can't open XML file",
          "Error can't open XML file"},
     };
