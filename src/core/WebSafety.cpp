@@ -44,13 +44,14 @@ QString SafeRelativePath(const QString& path) {
     return segments.join(QLatin1Char('/'));
 }
 
-QUrl SiteAddress(const QString& base, const QString& relative) {
+bool IsOnSite(const QString& base, const QUrl& address) {
     const QUrl site(base, QUrl::StrictMode);
+    return site.isValid() && address.isValid() && IsHttp(site) && !site.host().isEmpty() && SameSite(site, address);
+}
+
+QUrl SiteAddress(const QString& base, const QString& relative) {
     const QUrl address(base + relative, QUrl::StrictMode);
-    if (!site.isValid() || !address.isValid() || !IsHttp(site) || site.host().isEmpty() ||
-        !SameSite(site, address))
-        return QUrl();
-    return address;
+    return IsOnSite(base, address) ? address : QUrl();
 }
 
 QString HtmlEscaped(const QString& text) {

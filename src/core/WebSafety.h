@@ -23,6 +23,9 @@ QString SafeRelativePath(const QString& path);
 // "@other.host/x" after a base without its final "/").
 QUrl SiteAddress(const QString& base, const QString& relative);
 
+// True when address is a well-formed http or https address on the scheme, host and port of base.
+bool IsOnSite(const QString& base, const QUrl& address);
+
 // Text made safe for HTML, in element content and inside quoted attributes: & < > " ' escaped.
 QString HtmlEscaped(const QString& text);
 

@@ -534,10 +534,7 @@ void TfrmDownloads::DownloadWebFile(const QString& URL, const QString& FileName,
     ErrorText.clear();
     // Only addresses of the maker's site are fetched.
     const QUrl address(URL, QUrl::StrictMode);
-    const QUrl site(AppConfig.WebUrl, QUrl::StrictMode);
-    if (!SiteAddress(AppConfig.WebUrl, QString()).isValid() || !address.isValid() ||
-        address.scheme().compare(site.scheme(), Qt::CaseInsensitive) != 0 ||
-        address.host().compare(site.host(), Qt::CaseInsensitive) != 0 || address.port(-1) != site.port(-1)) {
+    if (!IsOnSite(AppConfig.WebUrl, address)) {
         ErrorText = strErrorDownloadingFile;
         return;
     }

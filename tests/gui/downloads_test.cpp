@@ -190,6 +190,26 @@ TEST_F(Downloads, TheSampleSiteListsItsLanguagesAndThemes) {
     EXPECT_TRUE(site.Requests().isEmpty());
 }
 
+TEST_F(Downloads, MissingShippedPagesAreShownInTheErrorBox) {
+    // No welcome page: the error box, and the list is not fetched in this opening.
+    QFile::remove(Cache("welcome_themes.html"));
+    auto* w = Open(2);
+    ASSERT_EQ(boxes.Boxes.size(), 1);
+    EXPECT_TRUE(boxes.Boxes[0].Text.contains("welcome_themes.html"));
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(site.Requests().isEmpty());
+    w->close();
+
+    // No template: the error box at the click, and Install stays as it was.
+    QFile::remove(Cache("languages.html"));
+    auto* l = Open(1);
+    ClickRow(l, 0);
+    ASSERT_EQ(boxes.Boxes.size(), 2);
+    EXPECT_TRUE(boxes.Boxes[1].Text.contains("languages.html"));
+    EXPECT_FALSE(l->cmdInstall->isEnabled());
+    EXPECT_TRUE(Log(l).isEmpty());
+}
+
 TEST_F(Downloads, BadLanguageEntriesAreLoggedAndSkipped) {
     Entry noName = Language("5", "", "files/x.lng");
     Entry longName = Language("6", QString(150, 'L'), "noslash.lng");
