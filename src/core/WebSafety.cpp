@@ -8,7 +8,8 @@ namespace {
 bool IsDeviceName(const QString& name) {
     // Windows opens the device whatever the extension: "con.txt" is the console.
     const QString stem = name.section(QLatin1Char('.'), 0, 0).trimmed().toUpper();
-    static const QRegularExpression device(QStringLiteral("^(CON|PRN|AUX|NUL|CONIN\\$|CONOUT\\$|COM[0-9]|LPT[0-9])$"));
+    static const QRegularExpression device(
+        QStringLiteral("^(CON|PRN|AUX|NUL|CONIN\\$|CONOUT\\$|COM[0-9]|LPT[0-9])$"));
     return device.match(stem).hasMatch();
 }
 
@@ -46,7 +47,8 @@ QString SafeRelativePath(const QString& path) {
 
 bool IsOnSite(const QString& base, const QUrl& address) {
     const QUrl site(base, QUrl::StrictMode);
-    return site.isValid() && address.isValid() && IsHttp(site) && !site.host().isEmpty() && SameSite(site, address);
+    return site.isValid() && address.isValid() && IsHttp(site) && !site.host().isEmpty() &&
+           SameSite(site, address);
 }
 
 QUrl SiteAddress(const QString& base, const QString& relative) {

@@ -85,7 +85,8 @@ void TClickImage::mousePressEvent(QMouseEvent* event) {
 }
 
 void TClickImage::mouseReleaseEvent(QMouseEvent* event) {
-    const bool click = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    const bool click =
+        m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
     m_pressed = false;
     if (click) emit clicked();
 }
@@ -228,7 +229,8 @@ void TfrmAbout::Design() {
     // second line there.
     QFont small = font();
     small.setPixelSize(11);
-    lblCheckVersion = label(this, "lblCheckVersion", QStringLiteral("Click on the icon below to check for updates."));
+    lblCheckVersion =
+        label(this, "lblCheckVersion", QStringLiteral("Click on the icon below to check for updates."));
     lblCheckVersion->setFont(small);
     lblCheckVersion->setWordWrap(true);
     lblCheckVersion->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
@@ -271,7 +273,8 @@ void TfrmAbout::Design() {
     imgWhatsNew = icon(pnlInfo, "imgWhatsNew", ":/about/whatsnew.svg", 2, "What's new?");
     imgWhatsNew->hide();
     imgWeb = icon(pnlInfo, "imgWeb", ":/about/web.svg", 23, "Click here to visit website");
-    imgEmail = icon(pnlInfo, "imgEmail", ":/about/email.svg", 44, "Click here to send an e-mail to the author");
+    imgEmail =
+        icon(pnlInfo, "imgEmail", ":/about/email.svg", 44, "Click here to send an e-mail to the author");
     imgMadeIn = icon(pnlInfo, "imgMadeIn", ":/about/madein.svg", 65, "Made in");
     imgMadeIn->setCursor(Qt::ArrowCursor);
 
@@ -332,7 +335,8 @@ void TfrmAbout::Design() {
     OnTimer(objTimer, this, &TfrmAbout::objTimerTimer);
     OnTimer(objTimer2, this, &TfrmAbout::objTimer2Timer);
     auto onImage = [this](TClickImage* image, void (TfrmAbout::*handler)()) {
-        connect(image, &TClickImage::clicked, this, [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
+        connect(image, &TClickImage::clicked, this,
+                [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
     };
     onImage(imgCheckVersion, &TfrmAbout::imgCheckVersionClick);
     onImage(imgWhatsNew, &TfrmAbout::imgWhatsNewClick);
@@ -366,9 +370,9 @@ void TfrmAbout::objTimer2Timer() {
 void TfrmAbout::imgCheckVersionClick() {
     if (m_checking) return;
     // 1.
-    const QUrl address =
-        SiteAddress(AppConfig.WebUrl, GetConfigValue(QStringLiteral("WEB_URL_CHECKUPDATE")));
-    const QString versionFile = AppConfig.AppPath + QStringLiteral("cache") + PathDelim() + QStringLiteral("version.xml");
+    const QUrl address = SiteAddress(AppConfig.WebUrl, GetConfigValue(QStringLiteral("WEB_URL_CHECKUPDATE")));
+    const QString versionFile =
+        AppConfig.AppPath + QStringLiteral("cache") + PathDelim() + QStringLiteral("version.xml");
     // 2.
     bool done = false;
     try {

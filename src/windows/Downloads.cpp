@@ -56,7 +56,8 @@ public:
         m_rows.clear();
         if (m_table && m_table->Active() && !m_table->IsEmpty()) {
             const int current = m_table->RecNo();
-            for (m_table->First(); !m_table->Eof(); m_table->Next()) m_rows += m_table->FieldAsString(m_field);
+            for (m_table->First(); !m_table->Eof(); m_table->Next())
+                m_rows += m_table->FieldAsString(m_field);
             m_table->First();
             m_table->MoveBy(current - 1);
         }
@@ -300,7 +301,8 @@ void TfrmDownloads::Design() {
                               QColor(0x6f, 0xa8, 0xe8));
     imgThemes = makeBanner("imgThemes", ":/downloads/banner_themes.svg", QColor(0x7a, 0x2e, 0x1c),
                            QColor(0xe0, 0x9a, 0x4a));
-    lblWelcome = new QLabel(QStringLiteral("Here you can choose and download new items for the program."), banner);
+    lblWelcome =
+        new QLabel(QStringLiteral("Here you can choose and download new items for the program."), banner);
     lblWelcome->setObjectName(QStringLiteral("lblWelcome"));
     lblWelcome->setTextFormat(Qt::PlainText);
     lblWelcome->setWordWrap(true);
@@ -574,7 +576,8 @@ int TfrmDownloads::ReadXML(const QString& FileName, int Kind) {
                 table.SetField(QStringLiteral("id"), SmallInt(Field(entry, "id")));
                 if (Kind == 1) {
                     const QString name = Field(entry, "name");
-                    if (name.isEmpty()) throw EDatabaseError(QStringLiteral("Field 'language' must have a value"));
+                    if (name.isEmpty())
+                        throw EDatabaseError(QStringLiteral("Field 'language' must have a value"));
                     table.SetField(QStringLiteral("language"), Sized(name, 100));
                     table.SetField(QStringLiteral("author"), Sized(Field(entry, "author"), 100));
                     table.SetField(QStringLiteral("file_size"), Sized(Field(entry, "size"), 50));
@@ -681,22 +684,23 @@ void TfrmDownloads::grdFilesCellClick() {
 void TfrmDownloads::BuildPage(int kind) {
     TTable& table = KindTable();
     // 1.
-    mHtml = ReadLines(CacheFile(kind == 1 ? QStringLiteral("languages.html") : QStringLiteral("themes.html")));
+    mHtml =
+        ReadLines(CacheFile(kind == 1 ? QStringLiteral("languages.html") : QStringLiteral("themes.html")));
     cmdInstall->setEnabled(false);
     // The row's values before anything is fetched: the row stays current, but the fetch runs events.
     const QDate date = QDate::fromString(table.FieldAsString(QStringLiteral("release_date")), Qt::ISODate);
     const QString shortDate = HtmlEscaped(QLocale::system().toString(date, QLocale::ShortFormat));
-    auto text = [&table](const char* field) { return HtmlEscaped(table.FieldAsString(QString::fromLatin1(field))); };
+    auto text = [&table](const char* field) {
+        return HtmlEscaped(table.FieldAsString(QString::fromLatin1(field)));
+    };
     std::vector<std::pair<QString, QString>> replacements;
     QPointer<TfrmDownloads> alive(this);
     if (kind == 1) {
-        replacements = {{QStringLiteral("[language]"), text("language")},
-                        {QStringLiteral("[date]"), shortDate},
-                        {QStringLiteral("[author]"), text("author")},
-                        {QStringLiteral("[size]"), text("file_size")},
-                        {QStringLiteral("[contact]"), text("contact")},
-                        {QStringLiteral("[url_flag]"), QString()},
-                        {QStringLiteral("[comments]"), text("comments")}};
+        replacements = {
+            {QStringLiteral("[language]"), text("language")}, {QStringLiteral("[date]"), shortDate},
+            {QStringLiteral("[author]"), text("author")},     {QStringLiteral("[size]"), text("file_size")},
+            {QStringLiteral("[contact]"), text("contact")},   {QStringLiteral("[url_flag]"), QString()},
+            {QStringLiteral("[comments]"), text("comments")}};
         // 2.
         const QString safe = FetchPicture(table.FieldAsString(QStringLiteral("url_flag")));
         // The page lies in the cache folder and finds the picture by its relative path.
@@ -713,9 +717,11 @@ void TfrmDownloads::BuildPage(int kind) {
     if (!alive) return;
     // 3. Every placeholder in its turn, every occurrence, letter case as written.
     for (QString& line : mHtml)
-        for (const auto& [placeholder, value] : replacements) line.replace(placeholder, value, Qt::CaseSensitive);
+        for (const auto& [placeholder, value] : replacements)
+            line.replace(placeholder, value, Qt::CaseSensitive);
     // 4.
-    const QString page = CacheFile(kind == 1 ? QStringLiteral("tmp0001.html") : QStringLiteral("tmp0002.html"));
+    const QString page =
+        CacheFile(kind == 1 ? QStringLiteral("tmp0001.html") : QStringLiteral("tmp0002.html"));
     SaveLines(page, mHtml);
     mHtml.clear();
     if (QFileInfo::exists(page)) {
@@ -780,7 +786,8 @@ void TfrmDownloads::InstallLanguage() {
         // 2. An empty answer is no language file.
         if (HasContent(local)) {
             try {
-                const QString target = AppConfig.AppPath + QStringLiteral("languages") + PathDelim() + fileName;
+                const QString target =
+                    AppConfig.AppPath + QStringLiteral("languages") + PathDelim() + fileName;
                 // Never over a file that is there: a language the user has stays as it is.
                 QFile::copy(local, target);
                 if (QFileInfo::exists(target)) {

@@ -23,7 +23,8 @@ QRect TrayIcon() {
         for (const QString& id : ids.split('\n', Qt::SkipEmptyParts)) {
             const QString geometry = Xdotool({"getwindowgeometry", "--shell", id});
             QMap<QString, int> values;
-            for (const QString& line : geometry.split('\n')) values.insert(line.section('=', 0, 0), line.section('=', 1).toInt());
+            for (const QString& line : geometry.split('\n'))
+                values.insert(line.section('=', 0, 0), line.section('=', 1).toInt());
             const QRect rect(values["X"], values["Y"], values["WIDTH"], values["HEIGHT"]);
             if (rect.width() > 8 && rect.height() > 8 && rect.width() < 64) return rect;
         }
@@ -72,7 +73,8 @@ TEST(DownloadsInstall, AnInstalledLanguageIsTheRealProgramsLanguageAtItsNextStar
     Xdotool({"click", "3"});
     QThread::msleep(700);
     // For people to look at: the tray menu as the program shows it.
-    QGuiApplication::primaryScreen()->grabWindow(0).save(QStringLiteral(KELBO_DIST_DIR "/../tray-menu-german.png"));
+    QGuiApplication::primaryScreen()->grabWindow(0).save(
+        QStringLiteral(KELBO_DIST_DIR "/../tray-menu-german.png"));
     // The last entry but the exit: the about box, whose caption comes from the same language file.
     Xdotool({"key", "Up", "Up", "Return"});
     EXPECT_FALSE(WaitForWindow(QString::fromUtf8("Über...")).isEmpty()) << "no German about box";

@@ -23,7 +23,8 @@ inline void PrintTo(const QString& text, std::ostream* os) {
 namespace {
 
 QByteArray VersionFile(const QByteArray& entry) {
-    return "<?xml version=\"1.0\"?>\n<versions><release>" + entry + "</release><release><version>9</version></release></versions>";
+    return "<?xml version=\"1.0\"?>\n<versions><release>" + entry +
+           "</release><release><version>9</version></release></versions>";
 }
 
 bool SamePicture(const QLabel* a, const QLabel* b) {
@@ -89,10 +90,12 @@ TEST_F(About, TheUpdateCheckTellsWhatTheSitePublishes) {
     } cases[] = {
         {"same version", VersionFile("<version>1.6</version><url>http://x.example/</url>"), 200,
          "You are using the latest version.", ""},
-        {"older", VersionFile("<version>1.5</version><url>http://x.example/</url><comments>Old</comments>"), 200, "",
-         "Old"},
-        {"newer", VersionFile("<comments>&lt;b&gt;Faster&lt;/b&gt; &amp; \"better\"</comments><version>1.6.1</version>"), 200, "",
-         "<b>Faster</b> & \"better\""},
+        {"older", VersionFile("<version>1.5</version><url>http://x.example/</url><comments>Old</comments>"),
+         200, "", "Old"},
+        {"newer",
+         VersionFile(
+             "<comments>&lt;b&gt;Faster&lt;/b&gt; &amp; \"better\"</comments><version>1.6.1</version>"),
+         200, "", "<b>Faster</b> & \"better\""},
         {"version with a line end", VersionFile("<version>1.6\n</version>"), 200, "", ""},
         {"no version", VersionFile("<comments>Nothing</comments>"), 200, "", "Nothing"},
         {"no entry", "<?xml version=\"1.0\"?><versions>  </versions>", 200, "Error downloading file.", ""},
@@ -137,7 +140,8 @@ TEST_F(About, TheCurrentVersionShowsTheOkPictureAndCanBeCheckedAgain) {
     EXPECT_TRUE(w->imgCheckVersion->toolTip().isEmpty());
     ClickImage(w->imgCheckVersion);
     EXPECT_EQ(site.Requests().count("/version.xml"), 2);
-    EXPECT_EQ(QFile(folder.Path() + "cache/version.xml").size(), VersionFile("<version>1.6</version>").size());
+    EXPECT_EQ(QFile(folder.Path() + "cache/version.xml").size(),
+              VersionFile("<version>1.6</version>").size());
 }
 
 TEST_F(About, ASiteThatDoesNotAnswerIsSaidInTheStatusLine) {
@@ -176,7 +180,9 @@ TEST_F(About, TheNewVersionLinkOpensOnlyWebAddresses) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.url);
-        site.Answer("/version.xml", VersionFile("<version>2.0</version><url>" + QString::fromUtf8(c.url).toHtmlEscaped().toUtf8() + "</url>"));
+        site.Answer("/version.xml",
+                    VersionFile("<version>2.0</version><url>" +
+                                QString::fromUtf8(c.url).toHtmlEscaped().toUtf8() + "</url>"));
         auto* w = Open();
         ClickImage(w->imgCheckVersion);
         prompts.OpenedUrls.clear();

@@ -51,14 +51,21 @@ QByteArray ListXml(const QList<Entry>& entries, const char* root = "languages") 
 }
 
 Entry Language(const QString& id, const QString& name, const QString& url, const QString& date = "20240310") {
-    return {{"id", id},   {"name", name},           {"author", "Translator"},   {"size", "6 KB"},
-            {"date", date}, {"url_flag", "files/flags/de.png"}, {"url", url}, {"contact", "t@example.org"},
+    return {{"id", id},
+            {"name", name},
+            {"author", "Translator"},
+            {"size", "6 KB"},
+            {"date", date},
+            {"url_flag", "files/flags/de.png"},
+            {"url", url},
+            {"contact", "t@example.org"},
             {"comments", "Comments of " + name}};
 }
 
 Entry Theme(const QString& id, const QString& name, const QString& url, const QString& date = "20240310") {
-    return {{"id", id},     {"name", name}, {"author", "Painter"}, {"size", "8 KB"},
-            {"date", date}, {"url_preview", "files/previews/meadow.png"}, {"url", url}};
+    return {{"id", id},       {"name", name}, {"author", "Painter"},
+            {"size", "8 KB"}, {"date", date}, {"url_preview", "files/previews/meadow.png"},
+            {"url", url}};
 }
 
 QByteArray ReadAll(const QString& path) {
@@ -93,8 +100,8 @@ QMap<QString, QByteArray> OutsideDownloadFolders(const QString& folder) {
     QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString relative = QDir(folder).relativeFilePath(it.next());
-        if (relative.startsWith("data.db") || relative.startsWith("cache/") || relative.startsWith("languages/") ||
-            relative.startsWith("themes/"))
+        if (relative.startsWith("data.db") || relative.startsWith("cache/") ||
+            relative.startsWith("languages/") || relative.startsWith("themes/"))
             continue;
         files.insert(relative, QCryptographicHash::hash(ReadAll(it.filePath()), QCryptographicHash::Sha1));
     }
@@ -116,8 +123,10 @@ protected:
     void TearDown() override {
         const QMap<QString, QByteArray> after = OutsideDownloadFolders(folder.Path());
         for (auto it = after.begin(); it != after.end(); ++it)
-            EXPECT_EQ(before.value(it.key()), it.value()) << "changed outside the download folders: " << it.key().toStdString();
-        for (const QString& name : before.keys()) EXPECT_TRUE(after.contains(name)) << "removed: " << name.toStdString();
+            EXPECT_EQ(before.value(it.key()), it.value())
+                << "changed outside the download folders: " << it.key().toStdString();
+        for (const QString& name : before.keys())
+            EXPECT_TRUE(after.contains(name)) << "removed: " << name.toStdString();
         for (const char* name : {"kelbo-evil.lng", "kelbo-evil.txt", "kelbo-evil.zip", "Kelbo.exe"}) {
             EXPECT_FALSE(QFile::exists(folder.Path() + "../" + name)) << name;
             EXPECT_FALSE(QFile::exists(folder.Path() + "../../" + name)) << name;
@@ -213,13 +222,12 @@ TEST_F(Downloads, MissingShippedPagesAreShownInTheErrorBox) {
 TEST_F(Downloads, BadLanguageEntriesAreLoggedAndSkipped) {
     Entry noName = Language("5", "", "files/x.lng");
     Entry longName = Language("6", QString(150, 'L'), "noslash.lng");
-    site.Answer(kLanguagesList, ListXml({Language("1", "First", "files/first.lng"),
-                                         Language("2", "Second", "files/second.lng", "2008-1-5"),
-                                         Language("3", "Third", "files/third.lng"),
-                                         Language("x", "Bad id", "files/a.lng"),
-                                         Language("40000", "Big id", "files/b.lng"),
-                                         Language("4", "Short date", "files/c.lng", "200801"),
-                                         noName, longName}));
+    site.Answer(kLanguagesList,
+                ListXml({Language("1", "First", "files/first.lng"),
+                         Language("2", "Second", "files/second.lng", "2008-1-5"),
+                         Language("3", "Third", "files/third.lng"), Language("x", "Bad id", "files/a.lng"),
+                         Language("40000", "Big id", "files/b.lng"),
+                         Language("4", "Short date", "files/c.lng", "200801"), noName, longName}));
     auto* w = Open(1);
     EXPECT_EQ(Rows(w), QStringList({"First", "Third", QString(100, 'L')}));
     EXPECT_EQ(Log(w), QStringList(5, "Invalid data."));
@@ -232,9 +240,10 @@ TEST_F(Downloads, BadLanguageEntriesAreLoggedAndSkipped) {
 }
 
 TEST_F(Downloads, AThemeListEndsAtItsFirstBadEntry) {
-    site.Answer(kThemesList, ListXml({Theme("1", "One", "files/one.zip"), Theme("2", "Two", "files/two.zip", "2008-1-5"),
-                                      Theme("3", "Three", "files/three.zip")},
-                                     "themes"));
+    site.Answer(kThemesList,
+                ListXml({Theme("1", "One", "files/one.zip"), Theme("2", "Two", "files/two.zip", "2008-1-5"),
+                         Theme("3", "Three", "files/three.zip")},
+                        "themes"));
     auto* w = Open(2);
     EXPECT_EQ(Log(w), QStringList{"Error can't open XML file"});
     EXPECT_TRUE(Rows(w).isEmpty());
@@ -244,22 +253,23 @@ TEST_F(Downloads, AThemeListEndsAtItsFirstBadEntry) {
 TEST_F(Downloads, TheInstalledLanguageFilterComparesLowerCaseNames) {
     WriteFile(folder.Path() + "languages/deutsch.lng", "[General Settings]\r\nLanguageName=Deutsch\r\n");
     WriteFile(folder.Path() + "languages/Other.LNG", "[General Settings]\r\nLanguageName=Other\r\n");
-    site.Answer(kLanguagesList, ListXml({Language("1", "Upper", "files/Deutsch.lng"),
-                                         Language("2", "Lower", "files/deutsch.lng"),
-                                         Language("3", "Lower again", "files/deutsch.lng"),
-                                         Language("4", "Other", "files/other.lng"),
-                                         Language("5", "Spanish", "files/spanish.lng")}));
+    site.Answer(
+        kLanguagesList,
+        ListXml({Language("1", "Upper", "files/Deutsch.lng"), Language("2", "Lower", "files/deutsch.lng"),
+                 Language("3", "Lower again", "files/deutsch.lng"), Language("4", "Other", "files/other.lng"),
+                 Language("5", "Spanish", "files/spanish.lng")}));
     auto* w = Open(1);
     // One row per installed file, the first of its name; "Other.LNG" found as "other.lng".
     EXPECT_EQ(Rows(w), QStringList({"Upper", "Lower again"}));
 }
 
 TEST_F(Downloads, ListsThatCannotBeReadAreLogged) {
-    const QByteArray bomb = "<?xml version=\"1.0\"?><!DOCTYPE l [<!ENTITY a \"aaaaaaaaaa\">"
-                            "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\"><!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">"
-                            "<!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\"><!ENTITY e \"&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;\">"
-                            "<!ENTITY f \"&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;\">]><l><x><id>1</id><name>&f;</name>"
-                            "<date>20240101</date></x></l>";
+    const QByteArray bomb =
+        "<?xml version=\"1.0\"?><!DOCTYPE l [<!ENTITY a \"aaaaaaaaaa\">"
+        "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\"><!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">"
+        "<!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\"><!ENTITY e \"&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;\">"
+        "<!ENTITY f \"&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;\">]><l><x><id>1</id><name>&f;</name>"
+        "<date>20240101</date></x></l>";
     const QByteArray huge = "<l>" + QByteArray(TfrmDownloads::kMaxListSize, ' ') + "</l>";
     const struct {
         const char* what;
@@ -277,8 +287,8 @@ TEST_F(Downloads, ListsThatCannotBeReadAreLogged) {
          "Error can't open XML file"},
         {"entity bomb", bomb, 200, "Error can't open XML file", "Error can't open XML file"},
         {"too large", huge, 200, "Error can't open XML file", "Error can't open XML file"},
-        {"unclosed", "<l><x><id>1</id><name>N</name><date>20240101</date></x>", 200, "Error can't open XML file",
-         "Error can't open XML file"},
+        {"unclosed", "<l><x><id>1</id><name>N</name><date>20240101</date></x>", 200,
+         "Error can't open XML file", "Error can't open XML file"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -331,7 +341,7 @@ TEST_F(Downloads, ASiteThatDoesNotAnswerLeavesAUsableWindow) {
 
 TEST_F(Downloads, ADetailPageIsMadeFromTheTemplateWithEveryValueEscaped) {
     Entry marked = Language("1", "<b>Bold</b> \"Q\" & 'S'", "files/german.lng");
-    marked[2].second = "<img src=\"http://evil.invalid/x.png\">";        // author
+    marked[2].second = "<img src=\"http://evil.invalid/x.png\">";          // author
     marked[4].second = "20240310<script>";                                 // date: only 8 characters count
     marked[8].second = "<a href=\"file:///etc/passwd\">link</a> [author]"; // comments
     site.Answer(kLanguagesList, ListXml({marked}));
@@ -344,7 +354,8 @@ TEST_F(Downloads, ADetailPageIsMadeFromTheTemplateWithEveryValueEscaped) {
     EXPECT_TRUE(page.contains("&lt;b&gt;Bold&lt;/b&gt; &quot;Q&quot; &amp; &#39;S&#39;"));
     EXPECT_TRUE(page.contains("&lt;img src=&quot;http://evil.invalid/x.png&quot;&gt;"));
     EXPECT_TRUE(page.contains("<img src=\"files/flags/de.png\""));
-    EXPECT_TRUE(page.contains(QLocale::system().toString(QDate(2024, 3, 10), QLocale::ShortFormat).toHtmlEscaped()));
+    EXPECT_TRUE(
+        page.contains(QLocale::system().toString(QDate(2024, 3, 10), QLocale::ShortFormat).toHtmlEscaped()));
     EXPECT_FALSE(page.contains("<script") || page.contains("<a href") || page.contains("[language]"));
     // The comments come last, so a placeholder inside them stays as it is.
     EXPECT_TRUE(page.contains("link&lt;/a&gt; [author]"));
@@ -356,9 +367,10 @@ TEST_F(Downloads, ADetailPageIsMadeFromTheTemplateWithEveryValueEscaped) {
     site.ClearRequests();
     ClickRow(w, 0);
     EXPECT_TRUE(site.Requests().isEmpty());
-    EXPECT_EQ(ReadAll(Cache("tmp0001.html")),
-              "<p>&lt;b&gt;Bold&lt;/b&gt; &quot;Q&quot; &amp; &#39;S&#39; &lt;b&gt;Bold&lt;/b&gt; &quot;Q&quot; "
-              "&amp; &#39;S&#39;</p>\r\n<p>files/flags/de.png</p>\r\n");
+    EXPECT_EQ(
+        ReadAll(Cache("tmp0001.html")),
+        "<p>&lt;b&gt;Bold&lt;/b&gt; &quot;Q&quot; &amp; &#39;S&#39; &lt;b&gt;Bold&lt;/b&gt; &quot;Q&quot; "
+        "&amp; &#39;S&#39;</p>\r\n<p>files/flags/de.png</p>\r\n");
 }
 
 TEST_F(Downloads, APictureThatIsNoPictureIsDroppedAndFetchedAgain) {
@@ -386,20 +398,25 @@ TEST_F(Downloads, AThemePageShowsThePreviewFromItsLocalFile) {
     ClickRow(w, 1);
     const QString page = QString::fromUtf8(ReadAll(Cache("tmp0002.html")));
     EXPECT_TRUE(page.contains("<h2 style=\"color: #7a2e1c; margin-top: 0;\">Nightfall</h2>"));
-    EXPECT_TRUE(page.contains("src=\"" + QUrl::fromLocalFile(folder.Path() + "cache/files/previews/nightfall.png")
-                                                .toString(QUrl::FullyEncoded) + "\""));
+    EXPECT_TRUE(page.contains("src=\"" +
+                              QUrl::fromLocalFile(folder.Path() + "cache/files/previews/nightfall.png")
+                                  .toString(QUrl::FullyEncoded) +
+                              "\""));
     EXPECT_TRUE(QFile::exists(Cache("files/previews/nightfall.png")));
     // The viewer shows it, and reads nothing outside the cache and nothing from the network.
     EXPECT_FALSE(w->HTMLViewer->openLinks());
     EXPECT_FALSE(w->HTMLViewer->openExternalLinks());
-    EXPECT_FALSE(w->HTMLViewer->loadResource(QTextDocument::ImageResource,
-                                             QUrl::fromLocalFile(Cache("files/previews/nightfall.png")))
+    EXPECT_FALSE(w->HTMLViewer
+                     ->loadResource(QTextDocument::ImageResource,
+                                    QUrl::fromLocalFile(Cache("files/previews/nightfall.png")))
                      .isNull());
-    EXPECT_TRUE(w->HTMLViewer->loadResource(QTextDocument::ImageResource, QUrl::fromLocalFile(folder.DatabaseFile()))
-                    .isNull());
+    EXPECT_TRUE(
+        w->HTMLViewer->loadResource(QTextDocument::ImageResource, QUrl::fromLocalFile(folder.DatabaseFile()))
+            .isNull());
     EXPECT_TRUE(w->HTMLViewer->loadResource(QTextDocument::ImageResource, QUrl("../data.db")).isNull());
-    EXPECT_TRUE(w->HTMLViewer->loadResource(QTextDocument::ImageResource, QUrl(site.Root() + "files/flags/de.png"))
-                    .isNull());
+    EXPECT_TRUE(
+        w->HTMLViewer->loadResource(QTextDocument::ImageResource, QUrl(site.Root() + "files/flags/de.png"))
+            .isNull());
     ASSERT_TRUE(QFile::link(folder.DatabaseFile(), Cache("link.png")));
     EXPECT_TRUE(w->HTMLViewer->loadResource(QTextDocument::ImageResource, QUrl("link.png")).isNull());
 }
@@ -421,7 +438,8 @@ TEST_F(Downloads, InstallingALanguageChoosesItForTheNextStart) {
     auto* w = Open(1);
     ClickRow(w, 0);
     Click(w->cmdInstall);
-    EXPECT_EQ(ReadAll(folder.Path() + "languages/german.lng"), ReadAll(SampleSiteFolder() + "/files/languages/german.lng"));
+    EXPECT_EQ(ReadAll(folder.Path() + "languages/german.lng"),
+              ReadAll(SampleSiteFolder() + "/files/languages/german.lng"));
     EXPECT_EQ(Stored("APP_LANGUAGE"), "Deutsch");
     EXPECT_EQ(Log(w), QStringList{"Language file was installed successfully."});
     EXPECT_TRUE(LastLogIsSuccess(w));
@@ -430,11 +448,13 @@ TEST_F(Downloads, InstallingALanguageChoosesItForTheNextStart) {
     EXPECT_TRUE(w->cmdInstall->isEnabled());
 
     // A file of that name is there already: it stays, and its own name is chosen.
-    WriteFile(folder.Path() + "languages/french.lng", "[General Settings]\r\nLanguageName=\"Mon fran\xe7" "ais\"\r\n");
+    WriteFile(folder.Path() + "languages/french.lng", "[General Settings]\r\nLanguageName=\"Mon fran\xe7"
+                                                      "ais\"\r\n");
     ClickRow(w, 1);
     Click(w->cmdInstall);
     EXPECT_EQ(ReadAll(folder.Path() + "languages/french.lng"),
-              "[General Settings]\r\nLanguageName=\"Mon fran\xe7" "ais\"\r\n");
+              "[General Settings]\r\nLanguageName=\"Mon fran\xe7"
+              "ais\"\r\n");
     EXPECT_EQ(Stored("APP_LANGUAGE"), QString::fromUtf8("Mon français"));
     EXPECT_EQ(Log(w).last(), "Language file was installed successfully.");
 
@@ -459,7 +479,8 @@ TEST_F(Downloads, InstallingAThemeUnpacksItAndMakesItsFontsUsable) {
     EXPECT_EQ(AppConfig.InstalledThemeName, "Nightfall");
     const QString theme = folder.Path() + "themes/Nightfall/";
     EXPECT_EQ(ReadProfileString(theme + "theme.ini", "THEME_CONFIG", "Background", ""), "background.png");
-    EXPECT_EQ(ReadProfileString(theme + "theme.ini", "THEME_CONFIG", "Font_monthyear_name", ""), "Kelbo Blocks");
+    EXPECT_EQ(ReadProfileString(theme + "theme.ini", "THEME_CONFIG", "Font_monthyear_name", ""),
+              "Kelbo Blocks");
     EXPECT_EQ(ReadProfileString(theme + "theme.ini", "THEME_CONFIG", "Font_weekdays_name", ""), "Kelbo Dots");
     for (const char* file : {"background.png", "currentday.png", "KelboBlocks.ttf", "KelboDots.ttf"})
         EXPECT_TRUE(QFile::exists(theme + file)) << file;
@@ -513,15 +534,16 @@ TEST_F(Downloads, UnsafeNamesAreRefusedBeforeAnythingIsFetched) {
         EXPECT_EQ(Log(w).last(), c.log);
         EXPECT_TRUE(site.Requests().isEmpty()) << site.Requests().join(' ').toStdString();
         EXPECT_EQ(Stored("APP_LANGUAGE"), "English (Default)");
-        EXPECT_TRUE(QDir(folder.Path() + "themes").entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+        EXPECT_TRUE(
+            QDir(folder.Path() + "themes").entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
         w->close();
         FreeClosedWindows();
     }
 }
 
 TEST_F(Downloads, UnsafePicturePathsAreNeitherFetchedNorPutInThePage) {
-    const char* paths[] = {"../../Kelbo.exe", "/etc/passwd", "C:/Windows/x.png", "\\\\server\\share\\x.png",
-                           "files/../../x.png", "files//x.png"};
+    const char* paths[] = {"../../Kelbo.exe",          "/etc/passwd",       "C:/Windows/x.png",
+                           "\\\\server\\share\\x.png", "files/../../x.png", "files//x.png"};
     for (const char* path : paths) {
         SCOPED_TRACE(path);
         Entry entry = Language("1", "Flagged", "files/german.lng");
@@ -545,7 +567,8 @@ TEST_F(Downloads, UnsafePicturePathsAreNeitherFetchedNorPutInThePage) {
     site.Answer(kLanguagesList, ListXml({quoted, none}));
     auto* w = Open(1);
     ClickRow(w, 0);
-    EXPECT_TRUE(QString::fromUtf8(ReadAll(Cache("tmp0001.html"))).contains("<img src=\"files/a%22%20onerror%3D%22x.png\""));
+    EXPECT_TRUE(QString::fromUtf8(ReadAll(Cache("tmp0001.html")))
+                    .contains("<img src=\"files/a%22%20onerror%3D%22x.png\""));
     EXPECT_EQ(Log(w), QStringList{"Error downloading file."}); // the site has no such picture
     site.ClearRequests();
     ClickRow(w, 1);
@@ -560,7 +583,8 @@ TEST_F(Downloads, HostileThemeArchivesAreRefusedWhole) {
     const QByteArray big(TfrmDownloads::kMaxThemeMemberSize + 1, '\0');
     const QByteArray third(TfrmDownloads::kMaxThemeSize / 3 + 1, '\0');
     QList<QPair<QString, QByteArray>> many;
-    for (int i = 0; i < TfrmDownloads::kMaxThemeMembers + 1; ++i) many += {QString("Many/f%1.txt").arg(i), "x"};
+    for (int i = 0; i < TfrmDownloads::kMaxThemeMembers + 1; ++i)
+        many += {QString("Many/f%1.txt").arg(i), "x"};
     const struct {
         const char* what;
         QList<QPair<QString, QByteArray>> members;
@@ -573,7 +597,8 @@ TEST_F(Downloads, HostileThemeArchivesAreRefusedWhole) {
         {"device", {{"Slip/theme.ini", ini}, {"Slip/CON", "evil"}}},
         {"members", many},
         {"large member", {{"Slip/theme.ini", ini}, {"Slip/a.png", big}}},
-        {"large total", {{"Slip/theme.ini", ini}, {"Slip/a.png", third}, {"Slip/b.png", third}, {"Slip/c.png", third}}},
+        {"large total",
+         {{"Slip/theme.ini", ini}, {"Slip/a.png", third}, {"Slip/b.png", third}, {"Slip/c.png", third}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -585,7 +610,8 @@ TEST_F(Downloads, HostileThemeArchivesAreRefusedWhole) {
         Click(w->cmdInstall);
         EXPECT_EQ(Log(w).last(), "Error extracting files.");
         EXPECT_FALSE(LastLogIsSuccess(w));
-        EXPECT_TRUE(QDir(folder.Path() + "themes").entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+        EXPECT_TRUE(
+            QDir(folder.Path() + "themes").entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
         EXPECT_TRUE(CounterRequests().isEmpty());
         EXPECT_TRUE(AppConfig.InstalledThemeName.isEmpty());
         w->close();
@@ -631,8 +657,8 @@ TEST_F(Downloads, FailedFetchesReplaceNothing) {
     const Case cases[] = {
         {"404 page", [&] { site.Answer("/files/languages/german.lng", "<html>Not Found</html>", 404); },
          "Error downloading file.", false},
-        {"server error", [&] { site.Answer("/files/languages/german.lng", "oops", 500); }, "Error downloading file.",
-         false},
+        {"server error", [&] { site.Answer("/files/languages/german.lng", "oops", 500); },
+         "Error downloading file.", false},
         {"cut off", [&] { site.CutOff("/files/languages/german.lng", "[General Settings]", 4000); },
          "Error there is not web site response.", false},
         {"no answer",

@@ -25,7 +25,8 @@ TfrmDownloads* OpenDownloads(ScreenshotStage& stage, int kind, int row) {
 
 } // namespace
 
-KELBO_SCREENSHOT("frmDownloads", [](ScreenshotStage& stage) -> QWidget* { return OpenDownloads(stage, 1, 0); });
+KELBO_SCREENSHOT("frmDownloads",
+                 [](ScreenshotStage& stage) -> QWidget* { return OpenDownloads(stage, 1, 0); });
 
 KELBO_SCREENSHOT("frmDownloads-Themes", [](ScreenshotStage& stage) -> QWidget* {
     TfrmDownloads* w = OpenDownloads(stage, 2, 1);

@@ -69,11 +69,12 @@ private:
             }
         }
         if (route.kind == Route::Silent) return;
-        const int length = route.kind == Route::CutOff ? route.announced : static_cast<int>(route.body.size());
-        socket->write("HTTP/1.1 " + QByteArray::number(route.status) +
-                      (route.status < 300 ? " OK" : " Error") +
-                      "\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
-                      QByteArray::number(length) + "\r\nConnection: close\r\n\r\n");
+        const int length =
+            route.kind == Route::CutOff ? route.announced : static_cast<int>(route.body.size());
+        socket->write(
+            "HTTP/1.1 " + QByteArray::number(route.status) + (route.status < 300 ? " OK" : " Error") +
+            "\r\nContent-Type: application/octet-stream\r\nContent-Length: " + QByteArray::number(length) +
+            "\r\nConnection: close\r\n\r\n");
         socket->write(route.body);
         socket->flush();
         if (route.kind == Route::CutOff)

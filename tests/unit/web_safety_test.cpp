@@ -64,7 +64,8 @@ TEST(WebSafety, AddressesStayOnTheSite) {
         const char* address; // "" when refused
     } cases[] = {
         {"http://127.0.0.1:8765/", "files/german.lng", "http://127.0.0.1:8765/files/german.lng"},
-        {"http://127.0.0.1:8765/", "webservice/counter.php?id=7", "http://127.0.0.1:8765/webservice/counter.php?id=7"},
+        {"http://127.0.0.1:8765/", "webservice/counter.php?id=7",
+         "http://127.0.0.1:8765/webservice/counter.php?id=7"},
         {"http://127.0.0.1:8765/", "//evil.example/x", "http://127.0.0.1:8765///evil.example/x"},
         {"http://127.0.0.1:8765/site/", "../files/x.lng", "http://127.0.0.1:8765/site/../files/x.lng"},
         {"http://127.0.0.1:8765", "@evil.example/x.lng", ""},
@@ -76,14 +77,16 @@ TEST(WebSafety, AddressesStayOnTheSite) {
     };
     for (const auto& c : cases) {
         const QUrl url = SiteAddress(QString::fromUtf8(c.base), QString::fromUtf8(c.relative));
-        EXPECT_EQ((url.isValid() ? url.toString(QUrl::FullyEncoded) : QString()).toStdString(), c.address) << c.relative;
+        EXPECT_EQ((url.isValid() ? url.toString(QUrl::FullyEncoded) : QString()).toStdString(), c.address)
+            << c.relative;
     }
 }
 
 TEST(WebSafety, PageValuesAreEscaped) {
     EXPECT_EQ(HtmlEscaped(QStringLiteral("<b>\"A\" & 'B'</b>")),
               "&lt;b&gt;&quot;A&quot; &amp; &#39;B&#39;&lt;/b&gt;");
-    EXPECT_EQ(HtmlPathAttribute(QStringLiteral("flags/a\" onerror=\"x.png")), "flags/a%22%20onerror%3D%22x.png");
+    EXPECT_EQ(HtmlPathAttribute(QStringLiteral("flags/a\" onerror=\"x.png")),
+              "flags/a%22%20onerror%3D%22x.png");
     EXPECT_EQ(HtmlPathAttribute(QStringLiteral("fl&gs/<x>.png")), "fl%26gs/%3Cx%3E.png");
     EXPECT_EQ(HtmlFileAttribute(QStringLiteral("/prog/cache/previews/a \"b\".png")),
               "file:///prog/cache/previews/a%20%22b%22.png");

@@ -30,8 +30,8 @@ HWND TopLevelWindow(const wchar_t* className) {
     wc.hInstance = GetModuleHandleW(nullptr);
     wc.lpszClassName = className;
     RegisterClassW(&wc);
-    return CreateWindowExW(0, className, L"font listener", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr,
-                           wc.hInstance, nullptr);
+    return CreateWindowExW(0, className, L"font listener", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr,
+                           nullptr, wc.hInstance, nullptr);
 }
 
 TEST(FontsTest, AFontFileBecomesAFaceAndEveryWindowIsTold) {
