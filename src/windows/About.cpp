@@ -185,7 +185,7 @@ bool TPanelTransition::eventFilter(QObject* watched, QEvent* event) {
 
 // ---------------------------------------------------------------------------------------------------
 
-TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent) {
+TfrmAbout::TfrmAbout(QWidget* parent) : TDialogWindow(parent) {
     setObjectName(QStringLiteral("frmAbout"));
     Localizer = BuildWindow(
         this, [this] { Design(); }, [this] { FormCreate(); });
@@ -444,11 +444,10 @@ void TfrmAbout::reject() {
 }
 
 void TfrmAbout::closeEvent(QCloseEvent* event) {
-    // The check's fetch runs events: the box stays until it is done with it.
+    // The fetch runs events: the window stays until it is done with it.
     if (m_checking) {
         event->ignore();
         return;
     }
-    // Not the dialog's own handling, which would reject() and so close a second time from within.
-    event->accept();
+    TDialogWindow::closeEvent(event);
 }

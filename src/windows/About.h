@@ -4,6 +4,8 @@
 // update check, which fetches the version the maker publishes and announces it when it differs from
 // this one. Opened from the tray (one at a time) and from the list window (modal).
 
+#include "WindowSupport.h"
+
 #include <QDialog>
 #include <QLabel>
 #include <QPointer>
@@ -73,7 +75,7 @@ private:
 int TransitionDuration();
 void SetTransitionDuration(int milliseconds);
 
-class TfrmAbout : public QDialog {
+class TfrmAbout : public TDialogWindow {
     Q_OBJECT
 public:
     explicit TfrmAbout(QWidget* parent = nullptr);
@@ -124,6 +126,7 @@ public slots:
 
 protected:
     void reject() override;
+    // No closing while the check fetches (the box must outlive it).
     void closeEvent(QCloseEvent* event) override;
 
 private:

@@ -256,7 +256,7 @@ QVariant THtmlViewer::loadResource(int, const QUrl& name) {
 // ---------------------------------------------------------------------------------------------------
 // The window
 
-TfrmDownloads::TfrmDownloads(QWidget* parent) : QDialog(parent) {
+TfrmDownloads::TfrmDownloads(QWidget* parent) : TDialogWindow(parent) {
     setObjectName(QStringLiteral("frmDownloads"));
     Localizer = BuildWindow(
         this, [this] { Design(); }, [this] { FormCreate(); });
@@ -870,10 +870,10 @@ void TfrmDownloads::reject() {
 }
 
 void TfrmDownloads::closeEvent(QCloseEvent* event) {
+    // The fetch runs events: the window stays until it is done with it.
     if (m_fetching) {
         event->ignore();
         return;
     }
-    // Not the dialog's own handling, which would reject() and so close a second time from within.
-    event->accept();
+    TDialogWindow::closeEvent(event);
 }

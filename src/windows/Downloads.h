@@ -10,6 +10,8 @@
 // the program folder's cache, languages and themes folders, addresses never leave the site, page
 // values are escaped, and the page viewer follows no link and reads only the cache.
 
+#include "WindowSupport.h"
+
 #include <QDialog>
 #include <QStringList>
 #include <QTextBrowser>
@@ -43,7 +45,7 @@ private:
     QUrl m_base;
 };
 
-class TfrmDownloads : public QDialog {
+class TfrmDownloads : public TDialogWindow {
     Q_OBJECT
 public:
     explicit TfrmDownloads(QWidget* parent = nullptr);

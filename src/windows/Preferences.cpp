@@ -2,6 +2,7 @@
 
 #include "ConfigStore.h"
 #include "ConfiguredHotKeys.h"
+#include "Downloads.h"
 #include "Exceptions.h"
 #include "HotKeyManager.h"
 #include "Messages.h"
@@ -420,8 +421,8 @@ void TfrmPreferences::chkExitAppClick() {
 
 void TfrmPreferences::cmdMoreLanguagesClick() {
     AppConfig.DownloadKind = 1;
-    // The downloads window is not part of this version yet.
-    ShowInformationBox(QStringLiteral("Downloading more languages is not available in this version."));
+    // A language installed there is chosen for the next start; this window's list stays as it is.
+    OpenModalWindow<TfrmDownloads>();
 }
 
 void TfrmPreferences::cmdOkClick() {

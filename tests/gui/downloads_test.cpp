@@ -22,6 +22,8 @@
 #include <QTableView>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QPointer>
 #include <zip.h>
 
 // Readable texts in test failures.
@@ -337,6 +339,23 @@ TEST_F(Downloads, ASiteThatDoesNotAnswerLeavesAUsableWindow) {
     probe.close();
     auto* gone = Open(2);
     EXPECT_EQ(Log(gone), QStringList{"Error there is not web site response."});
+}
+
+TEST_F(Downloads, TheWindowStaysOpenWhileItFetches) {
+    auto* w = Open(1);
+    ClickRow(w, 0);
+    SetDownloadTimeout(500);
+    site.Silent("/files/languages/german.lng");
+    QPointer<TfrmDownloads> alive(w);
+    // A close that comes while the fetch waits (a timer, the session's end) is refused.
+    QTimer::singleShot(100, w, [w] { w->close(); });
+    Click(w->cmdInstall);
+    FreeClosedWindows();
+    ASSERT_TRUE(alive);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(Log(w), QStringList{"Error there is not web site response."});
+    Click(w->cmdClose);
+    EXPECT_FALSE(w->isVisible());
 }
 
 TEST_F(Downloads, ADetailPageIsMadeFromTheTemplateWithEveryValueEscaped) {

@@ -6,8 +6,10 @@
 #include "HotKeyManager.h"
 #include "LanguageSetup.h"
 #include "Messages.h"
+#include "Downloads.h"
 #include "Preferences.h"
 #include "QLocalSource.h"
+#include "TestWebSite.h"
 #include "WindowTesting.h"
 #include "tConfig.h"
 
@@ -16,10 +18,12 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFrame>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTableView>
 #include <QToolButton>
 
 namespace {
@@ -328,17 +332,37 @@ TEST_F(PreferencesWindow, AddingWithoutAModifierOnlyWarnsAndRemovingEmptiesTheRo
     EXPECT_EQ(Stored("HK_PREVWALLPAPER"), "0");
 }
 
-TEST_F(PreferencesWindow, MoreLanguagesSaysTheDownloadsAreNotThereYet) {
+TEST_F(PreferencesWindow, MoreLanguagesOpensTheDownloadsWindowAndKeepsItsOwnList) {
+    TestWebSite site;
+    AddDownloadFolders(folder.Path());
+    AppConfig.WebUrl = site.Root();
     AppConfig.DownloadKind = 2;
     auto* w = new TfrmPreferences();
     w->show();
+    const int languages = w->cboLanguage->count();
+    modals.Answer = [](QWidget* window) {
+        auto* downloads = qobject_cast<TfrmDownloads*>(window);
+        ASSERT_NE(downloads, nullptr);
+        downloads->show();
+        EXPECT_TRUE(downloads->imgLanguages->isVisible());
+        QTableView* grid = downloads->grdFiles;
+        ASSERT_EQ(grid->model()->index(1, 0).data().toString(), QString::fromUtf8("Français"));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(1, 0)).center());
+        Click(downloads->cmdInstall);
+        Click(downloads->cmdClose);
+    };
     Click(w->cmdMoreLanguages);
     EXPECT_EQ(AppConfig.DownloadKind, 1);
-    EXPECT_TRUE(modals.Shown.isEmpty());
-    ASSERT_EQ(boxes.Boxes.size(), 1);
-    EXPECT_EQ(boxes.Boxes[0].Icon, MsgIcon::Information);
+    EXPECT_EQ(modals.Shown, QStringList{"TfrmDownloads"});
+    EXPECT_TRUE(boxes.Boxes.isEmpty());
+    EXPECT_EQ(Stored("APP_LANGUAGE"), QString::fromUtf8("Français"));
+    // The new language is not in this window's list; its OK stores the language chosen here.
+    EXPECT_EQ(w->cboLanguage->count(), languages);
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->cmdMoreLanguages->toolTip(), "Donwload more languages from Internet");
+    const QString chosen = w->cboLanguage->currentText();
+    Click(w->cmdOk);
+    EXPECT_EQ(Stored("APP_LANGUAGE"), chosen);
 }
 
 } // namespace
