@@ -301,6 +301,9 @@ void TfrmAbout::Design() {
     black.setColor(QPalette::Window, Qt::black);
     black.setColor(QPalette::WindowText, Qt::white);
     pnlTranslate->setPalette(black);
+    // A strip of its own colours under every skin.
+    pnlTranslate->setStyleSheet(QStringLiteral("#pnlTranslate { background: black; border: none; }"
+                                               "#pnlTranslate QLabel { color: white; background: transparent; }"));
     pnlTranslate->setGeometry(1, 188, 374, 32);
     pnlTranslate->hide();
     lblTranslated = label(pnlTranslate, "lblTranslated",
