@@ -1,5 +1,6 @@
 #include "Config.h"
 
+#include "About.h"
 #include "AddingFiles.h"
 #include "AdvancedOptions.h"
 #include "ConfigCalendar.h"
@@ -789,7 +790,7 @@ void TfrmConfig::cmdAdvancedOptionsClick() {
 }
 
 void TfrmConfig::cmdAboutClick() {
-    // OpenModalWindow<TfrmAbout>();
+    OpenModalWindow<TfrmAbout>();
 }
 
 // ---------------------------------------------------------------------------------------------------

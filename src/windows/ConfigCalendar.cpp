@@ -2,6 +2,7 @@
 
 #include "Calendar.h"
 #include "ColorSelect.h"
+#include "Downloads.h"
 #include "ConfigStore.h"
 #include "Exceptions.h"
 #include "FindFile.h"
@@ -1152,8 +1153,7 @@ void TfrmCalendarSettings::cmdThemeSaveClick() {
 
 void TfrmCalendarSettings::cmdDownloadThemesClick() {
     AppConfig.DownloadKind = 2;
-    // The downloads window comes with its own unit; until then nothing opens.
-    ShowInformationBox(QStringLiteral("Downloading themes is not available yet."));
+    OpenModalWindow<TfrmDownloads>();
     if (AppConfig.InstalledThemeName.isEmpty()) return;
     // A theme installed in this run: its fonts may be new, and it is shown at once.
     cboTheme->clear();

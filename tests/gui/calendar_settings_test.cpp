@@ -5,9 +5,11 @@
 #include "Composer.h"
 #include "ConfigCalendar.h"
 #include "DesktopBackend.h"
+#include "Downloads.h"
 #include "MakeDatabase.h"
 #include "Messages.h"
 #include "SpinEdit.h"
+#include "TestWebSite.h"
 #include "WindowOpener.h"
 #include "WindowTesting.h"
 #include "tConfig.h"
@@ -25,6 +27,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTableView>
 #include <QToolButton>
 
 namespace {
@@ -764,21 +767,52 @@ TEST_F(CalendarSettings, ComposedWallpaperShowsTheChosenThemesCalendar) {
 // ---------------------------------------------------------------------------------------------------
 // Downloading themes
 
-TEST_F(CalendarSettings, DownloadButtonSaysSoAndShowsAThemeInstalledInThisRun) {
+TEST_F(CalendarSettings, AThemeInstalledFromTheDownloadsWindowIsReadAndChosen) {
+    TestWebSite site;
+    AddDownloadFolders(folder.Path());
+    AppConfig.WebUrl = site.Root();
     WriteBase();
     auto* w = Open(QStringLiteral("Base"));
+    // Closed without installing: the window stays as it was.
+    modals.Answer = [](QWidget* window) {
+        auto* downloads = qobject_cast<TfrmDownloads*>(window);
+        ASSERT_NE(downloads, nullptr);
+        EXPECT_TRUE(downloads->imgThemes->isVisibleTo(downloads));
+    };
     Click(w->cmdDownloadThemes);
-    EXPECT_EQ(boxes.Boxes.size(), 1);
     EXPECT_EQ(AppConfig.DownloadKind, 2);
+    EXPECT_EQ(modals.Shown, QStringList{"TfrmDownloads"});
+    EXPECT_TRUE(boxes.Boxes.isEmpty());
     EXPECT_EQ(w->cboTheme->currentText(), "Base");
 
-    // A theme installed earlier in the run is listed, read and chosen again after every visit.
-    WriteTheme("Installed", "[THEME_CONFIG]\r\nBox_Width=123\r\n");
-    AppConfig.InstalledThemeName = QStringLiteral("Installed");
+    // Nightfall installed from the sample site: listed, read with its own fonts, and chosen.
+    modals.Answer = [](QWidget* window) {
+        auto* downloads = qobject_cast<TfrmDownloads*>(window);
+        ASSERT_NE(downloads, nullptr);
+        downloads->show();
+        QTableView* grid = downloads->grdFiles;
+        ASSERT_EQ(grid->model()->index(1, 0).data().toString(), "Nightfall");
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                          grid->visualRect(grid->model()->index(1, 0)).center());
+        Click(downloads->cmdInstall);
+        EXPECT_EQ(downloads->mLogErrors->toPlainText(), "Theme file was installed successfully.");
+    };
+    Click(w->cmdDownloadThemes);
+    EXPECT_EQ(AppConfig.InstalledThemeName, "Nightfall");
+    EXPECT_EQ(w->cboTheme->count(), 2);
+    EXPECT_EQ(w->cboTheme->currentText(), "Nightfall");
+    EXPECT_EQ(w->cboFontMonthYear->currentText(), "Kelbo Blocks");
+    EXPECT_EQ(w->cboFontWeekDays->currentText(), "Kelbo Dots");
+    EXPECT_EQ(w->txtBackground->text(), Themes() + "Nightfall/background.png");
+    EXPECT_TRUE(Log(w).isEmpty()) << Log(w).join('|').toStdString();
+    EXPECT_TRUE(boxes.Boxes.isEmpty());
+
+    // The theme installed in this run is listed, read and chosen again after every visit.
+    Pick(w->cboTheme, w->cboTheme->findText("Base"));
+    modals.Answer = nullptr;
     Click(w->cmdDownloadThemes);
     EXPECT_EQ(w->cboTheme->count(), 2);
-    EXPECT_EQ(w->cboTheme->currentText(), "Installed");
-    EXPECT_EQ(w->txtCalBoxWidth->value(), 123);
+    EXPECT_EQ(w->cboTheme->currentText(), "Nightfall");
 }
 
 } // namespace

@@ -615,6 +615,7 @@ TEST_F(ListWindow, SettingsWindowsOpenModallyAndTheStatePanelFollows) {
     AppConfig.MonitorActive = false;
     modals.Shown.clear();
     Click(w->cmdAbout);
+    EXPECT_EQ(modals.Shown, QStringList{"TfrmAbout"});
     EXPECT_EQ(w->lblFolderMonitoringActive->text(), "Folder monitoring is active");
 }
 

@@ -16,6 +16,7 @@
 #include "Preferences.h"
 #include "Preview.h"
 #include "QLocal.h"
+#include "QLocalUtils.h"
 #include "Schedule.h"
 #include "ScheduleProg.h"
 #include "localization_TestFiles.h"
@@ -223,9 +224,15 @@ TEST(ProgramWindows, TheDownloadableLanguagesAreComplete) {
         const TQLanguageFile lng(site.filePath(name));
         for (const TMemIniFile::Section& section : english.Sections()) {
             const QStringList keys = lng.ReadSection(section.Name);
-            for (const QString& key : english.ReadSection(section.Name))
+            for (const QString& key : english.ReadSection(section.Name)) {
                 EXPECT_TRUE(keys.contains(key, Qt::CaseInsensitive))
                     << name.toStdString() << ": [" << section.Name.toStdString() << "] " << key.toStdString();
+                // A list whose index is stored keeps its number of items.
+                if (key.endsWith(".Items"))
+                    EXPECT_EQ(SplitCommaText(lng.ReadString(section.Name, key, "")).size(),
+                              SplitCommaText(english.ReadString(section.Name, key, "")).size())
+                        << name.toStdString() << ": [" << section.Name.toStdString() << "] " << key.toStdString();
+            }
             EXPECT_EQ(keys.size(), english.ReadSection(section.Name).size())
                 << name.toStdString() << ": [" << section.Name.toStdString() << "]";
         }

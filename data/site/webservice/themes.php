@@ -13,7 +13,7 @@
     <id>2</id>
     <name>Nightfall</name>
     <author>Kelbo Wallpaper Vozirid team</author>
-    <size>8 KB</size>
+    <size>9 KB</size>
     <date>20240315</date>
     <url_preview>files/previews/nightfall.png</url_preview>
     <url>files/themes/Nightfall.zip</url>
