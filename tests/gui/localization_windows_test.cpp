@@ -228,10 +228,10 @@ TEST(ProgramWindows, TheDownloadableLanguagesAreComplete) {
                 EXPECT_TRUE(keys.contains(key, Qt::CaseInsensitive))
                     << name.toStdString() << ": [" << section.Name.toStdString() << "] " << key.toStdString();
                 // A list whose index is stored keeps its number of items.
-                if (key.endsWith(".Items"))
-                    EXPECT_EQ(SplitCommaText(lng.ReadString(section.Name, key, "")).size(),
-                              SplitCommaText(english.ReadString(section.Name, key, "")).size())
-                        << name.toStdString() << ": [" << section.Name.toStdString() << "] " << key.toStdString();
+                if (!key.endsWith(".Items")) continue;
+                EXPECT_EQ(SplitCommaText(lng.ReadString(section.Name, key, "")).size(),
+                          SplitCommaText(english.ReadString(section.Name, key, "")).size())
+                    << name.toStdString() << ": [" << section.Name.toStdString() << "] " << key.toStdString();
             }
             EXPECT_EQ(keys.size(), english.ReadSection(section.Name).size())
                 << name.toStdString() << ": [" << section.Name.toStdString() << "]";
