@@ -843,7 +843,7 @@ void TfrmDownloads::InstallTheme() {
             limits.maxMemberSize = kMaxThemeMemberSize;
             limits.maxTotalSize = kMaxThemeSize;
             std::string error;
-            if (!platform::ZipExtractAll(local.toStdString(), themes.toStdString(), limits, error))
+            if (!platform::ZipExtractAll(local.toStdString(), themes.toStdString(), error, limits))
                 throw EInOutError(QString::fromStdString(error));
             AppConfig.InstalledThemeName = name;
             objFolders->Criteria.Files.SetLocation(themes + PathDelim() + AppConfig.InstalledThemeName);
