@@ -66,11 +66,11 @@ QLabel* Picture(QWidget* parent, const char* name, const char* resource) {
 
 } // namespace
 
-int TransitionDuration() {
+int PanelTransitionDuration() {
     return g_transitionDuration;
 }
 
-void SetTransitionDuration(int milliseconds) {
+void SetPanelTransitionDuration(int milliseconds) {
     g_transitionDuration = milliseconds < 0 ? 0 : milliseconds;
 }
 
@@ -116,7 +116,7 @@ TPanelTransition::TPanelTransition(TKind kind, QObject* parent) : QObject(parent
 
 void TPanelTransition::Show(QWidget* panel) {
     Finish();
-    const int duration = TransitionDuration();
+    const int duration = PanelTransitionDuration();
     if (duration <= 0) {
         panel->show();
         return;

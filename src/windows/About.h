@@ -71,9 +71,9 @@ private:
     QPoint m_place;
 };
 
-// How long a transition plays (1000 ms; tests make it 0: the panel is shown at once).
-int TransitionDuration();
-void SetTransitionDuration(int milliseconds);
+// How long a panel's transition plays (1000 ms; tests make it 0: the panel is shown at once).
+int PanelTransitionDuration();
+void SetPanelTransitionDuration(int milliseconds);
 
 class TfrmAbout : public TDialogWindow {
     Q_OBJECT

@@ -37,11 +37,11 @@ protected:
         WindowTest::SetUp();
         AddDownloadFolders(folder.Path());
         AppConfig.WebUrl = site.Root();
-        SetTransitionDuration(0);
+        SetPanelTransitionDuration(0);
         SetDownloadTimeout(5000);
     }
     void TearDown() override {
-        SetTransitionDuration(1000);
+        SetPanelTransitionDuration(1000);
         SetDownloadTimeout(30000);
         WindowTest::TearDown();
     }
@@ -224,7 +224,7 @@ TEST_F(About, WebSiteAndMailLinks) {
 }
 
 TEST_F(About, TransitionsBringThePanelsIntoTheirPlaces) {
-    SetTransitionDuration(300);
+    SetPanelTransitionDuration(300);
     auto* w = new TfrmAbout();
     w->show();
     w->objTimerTimer();

@@ -14,7 +14,7 @@ TestWebSite& Site() {
 TfrmAbout* CheckedAbout(ScreenshotStage& stage) {
     AddDownloadFolders(stage.ProgramFolder());
     AppConfig.WebUrl = Site().Root();
-    SetTransitionDuration(0);
+    SetPanelTransitionDuration(0);
     auto* w = new TfrmAbout();
     w->objTimerTimer();
     w->objTimer2Timer();

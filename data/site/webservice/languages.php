@@ -4,7 +4,7 @@
     <id>1</id>
     <name>Deutsch</name>
     <author>Kelbo Wallpaper Vozirid team</author>
-    <size>13 KB</size>
+    <size>14 KB</size>
     <date>20240310</date>
     <url_flag>files/flags/de.png</url_flag>
     <url>files/languages/german.lng</url>
@@ -15,7 +15,7 @@
     <id>2</id>
     <name>Français</name>
     <author>Kelbo Wallpaper Vozirid team</author>
-    <size>13 KB</size>
+    <size>14 KB</size>
     <date>20240312</date>
     <url_flag>files/flags/fr.png</url_flag>
     <url>files/languages/french.lng</url>
