@@ -198,12 +198,6 @@ void TfrmAbout::Design() {
                    Qt::WindowCloseButtonHint);
     setFixedSize(409, 348);
 
-    auto label = [](QWidget* parent, const char* name, const QString& text) {
-        auto* l = new QLabel(text, parent);
-        l->setObjectName(QString::fromLatin1(name));
-        l->setTextFormat(Qt::PlainText);
-        return l;
-    };
     auto icon = [](QWidget* parent, const char* name, const char* resource, int left, const char* hint) {
         auto* l = new TClickImage(parent);
         l->setObjectName(QString::fromLatin1(name));
@@ -213,7 +207,7 @@ void TfrmAbout::Design() {
         return l;
     };
 
-    sLabelFX1 = label(this, "sLabelFX1", QStringLiteral("Kelbo Wallpaper Vozirid"));
+    sLabelFX1 = NewLabel(this, "sLabelFX1", QStringLiteral("Kelbo Wallpaper Vozirid"));
     QFont title(QStringLiteral("Tahoma"));
     title.setPixelSize(17);
     title.setBold(true);
@@ -230,7 +224,7 @@ void TfrmAbout::Design() {
     QFont small = font();
     small.setPixelSize(11);
     lblCheckVersion =
-        label(this, "lblCheckVersion", QStringLiteral("Click on the icon below to check for updates."));
+        NewLabel(this, "lblCheckVersion", QStringLiteral("Click on the icon below to check for updates."));
     lblCheckVersion->setFont(small);
     lblCheckVersion->setWordWrap(true);
     lblCheckVersion->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
@@ -251,7 +245,7 @@ void TfrmAbout::Design() {
     sPanel2->setObjectName(QStringLiteral("sPanel2"));
     sPanel2->setFrameShape(QFrame::StyledPanel);
     sPanel2->setGeometry(321, 7, 71, 68);
-    lblVersion = label(sPanel2, "lblVersion", QStringLiteral("Version"));
+    lblVersion = NewLabel(sPanel2, "lblVersion", QStringLiteral("Version"));
     lblVersion->setAlignment(Qt::AlignCenter);
     lblVersion->setGeometry(2, 4, 67, 16);
     imgVersion = Picture(sPanel2, "imgVersion", ":/about/version.svg");
@@ -284,7 +278,7 @@ void TfrmAbout::Design() {
     pnlComments->setAutoFillBackground(true);
     pnlComments->setGeometry(94, 8, 275, 175);
     pnlComments->hide();
-    lblComments = label(pnlComments, "lblComments", QStringLiteral("New"));
+    lblComments = NewLabel(pnlComments, "lblComments", QStringLiteral("New"));
     lblComments->setWordWrap(true);
     lblComments->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lblComments->setGeometry(10, 20, 255, 150);
@@ -306,7 +300,7 @@ void TfrmAbout::Design() {
                                                "#pnlTranslate QLabel { color: white; background: transparent; }"));
     pnlTranslate->setGeometry(1, 188, 374, 32);
     pnlTranslate->hide();
-    lblTranslated = label(pnlTranslate, "lblTranslated",
+    lblTranslated = NewLabel(pnlTranslate, "lblTranslated",
                           QStringLiteral("English texts by the Kelbo Wallpaper Vozirid team."));
     lblTranslated->setWordWrap(true);
     lblTranslated->setAlignment(Qt::AlignCenter);

@@ -33,12 +33,6 @@ void TfrmAdvancedOptions::Design() {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(504, 438);
 
-    auto label = [](QWidget* parent, const char* name, const QString& text) {
-        auto* l = new QLabel(text, parent);
-        l->setObjectName(QString::fromLatin1(name));
-        l->setTextFormat(Qt::PlainText);
-        return l;
-    };
     auto picture = [](QWidget* parent, const char* name, const QString& resource) {
         auto* l = new QLabel(parent);
         l->setObjectName(QString::fromLatin1(name));
@@ -56,7 +50,7 @@ void TfrmAdvancedOptions::Design() {
     pnlOptions->setFrameShape(QFrame::StyledPanel);
     pnlOptions->setGeometry(8, 8, 488, 384);
 
-    lblImagePositioning = label(pnlOptions, "lblImagePositioning", QStringLiteral("Image positioning"));
+    lblImagePositioning = NewLabel(pnlOptions, "lblImagePositioning", QStringLiteral("Image positioning"));
     QFont bold = lblImagePositioning->font();
     bold.setBold(true);
     lblImagePositioning->setFont(bold);
@@ -78,21 +72,21 @@ void TfrmAdvancedOptions::Design() {
     Image3 = picture(pnlOptions, "Image3", QStringLiteral(":/pictures/arrow.svg"));
     Image3->move(219, 87);
 
-    lblCalculated = label(pnlOptions, "lblCalculated", QStringLiteral("800x600"));
+    lblCalculated = NewLabel(pnlOptions, "lblCalculated", QStringLiteral("800x600"));
     lblCalculated->setAlignment(Qt::AlignCenter);
     lblCalculated->setGeometry(15, 206, Image1->width(), 18);
-    lblActual = label(pnlOptions, "lblActual", QStringLiteral("1024x768"));
+    lblActual = NewLabel(pnlOptions, "lblActual", QStringLiteral("1024x768"));
     lblActual->setAlignment(Qt::AlignCenter);
     lblActual->setGeometry(254, 206, Image2->width(), 18);
 
-    lblBackgroundColor = label(pnlOptions, "lblBackgroundColor", QStringLiteral("Background color"));
+    lblBackgroundColor = NewLabel(pnlOptions, "lblBackgroundColor", QStringLiteral("Background color"));
     lblBackgroundColor->setGeometry(15, 234, 140, 22);
     clWallBackColor = new TsColorSelect(pnlOptions);
     clWallBackColor->setObjectName(QStringLiteral("clWallBackColor"));
     clWallBackColor->setGeometry(160, 232, 56, 26);
     clWallBackColor->SetColorValue(clBlack);
 
-    lblMinimumPercent = label(pnlOptions, "lblMinimumPercent", QStringLiteral("Minimum percentage"));
+    lblMinimumPercent = NewLabel(pnlOptions, "lblMinimumPercent", QStringLiteral("Minimum percentage"));
     lblMinimumPercent->setGeometry(254, 234, 140, 22);
     spnPrecentage = new QSpinBox(pnlOptions);
     spnPrecentage->setObjectName(QStringLiteral("spnPrecentage"));
@@ -115,7 +109,7 @@ void TfrmAdvancedOptions::Design() {
     legendLayout->setContentsMargins(8, 4, 8, 0);
     legendLayout->setSpacing(0);
     auto legend = [&](const char* name, const char* text) {
-        QLabel* l = label(pnlLegend, name, QString::fromLatin1(text) + QLatin1Char('\n'));
+        QLabel* l = NewLabel(pnlLegend, name, QString::fromLatin1(text) + QLatin1Char('\n'));
         l->setWordWrap(true);
         legendLayout->addWidget(l);
         return l;

@@ -83,19 +83,7 @@ void TfrmFoldersMonitor::Design() {
     layout->addWidget(pnlFolder);
 
     layout->addSpacing(4);
-    auto* buttons = new QHBoxLayout();
-    buttons->addStretch();
-    cmdOk = new QPushButton(QStringLiteral("&Ok"), this);
-    cmdOk->setObjectName(QStringLiteral("cmdOk"));
-    cmdOk->setDefault(true);
-    cmdOk->setMinimumWidth(80);
-    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setAutoDefault(false);
-    cmdCancel->setMinimumWidth(80);
-    buttons->addWidget(cmdOk);
-    buttons->addWidget(cmdCancel);
-    layout->addLayout(buttons);
+    layout->addLayout(NewOkCancelRow(this, cmdOk, cmdCancel));
 
     OnStateClick(chkMonitor, this, &TfrmFoldersMonitor::chkMonitorClick);
     OnClick(cmdSelectFolder, this, &TfrmFoldersMonitor::cmdSelectFolderClick);

@@ -52,12 +52,6 @@ void TfrmPreferences::Design() {
     setWindowTitle(QStringLiteral("Preferences"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
-    auto label = [](QWidget* parent, const char* name, const char* text) {
-        auto* l = new QLabel(QString::fromLatin1(text), parent);
-        l->setObjectName(QString::fromLatin1(name));
-        l->setTextFormat(Qt::PlainText);
-        return l;
-    };
     auto combo = [](QWidget* parent, const char* name, std::initializer_list<const char*> items) {
         auto* c = new QComboBox(parent);
         c->setObjectName(QString::fromLatin1(name));
@@ -69,12 +63,6 @@ void TfrmPreferences::Design() {
         auto* c = new QCheckBox(QString::fromLatin1(text), parent);
         c->setObjectName(QString::fromLatin1(name));
         return c;
-    };
-    auto button = [](QWidget* parent, const char* name, const char* text) {
-        auto* b = new QPushButton(QString::fromLatin1(text), parent);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
     };
     auto indented = [](QWidget* widget, int indent) {
         auto* row = new QHBoxLayout();
@@ -94,7 +82,7 @@ void TfrmPreferences::Design() {
     // The application settings.
     auto* app = new QVBoxLayout();
     app->setSpacing(8);
-    lblApplicationSettings = label(this, "lblApplicationSettings", "Application settings");
+    lblApplicationSettings = NewLabel(this, "lblApplicationSettings", "Application settings");
     QFont bold = lblApplicationSettings->font();
     bold.setBold(true);
     lblApplicationSettings->setFont(bold);
@@ -103,19 +91,19 @@ void TfrmPreferences::Design() {
     auto* grid = new QGridLayout();
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(6);
-    lblDblClick = label(this, "lblDblClick", "Double click icon-tray");
+    lblDblClick = NewLabel(this, "lblDblClick", "Double click icon-tray");
     cboDblClick = combo(this, "cboDblClick",
                         {"Do nothing", "Show configuration window", "Next wallpaper", "Previous wallpaper",
                          "Random wallpaper", "Lock computer"});
-    lblLanguage = label(this, "lblLanguage", "Language");
+    lblLanguage = NewLabel(this, "lblLanguage", "Language");
     cboLanguage = combo(this, "cboLanguage", {"English (Default)"});
     cmdMoreLanguages = new QToolButton(this);
     cmdMoreLanguages->setObjectName(QStringLiteral("cmdMoreLanguages"));
     cmdMoreLanguages->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
     cmdMoreLanguages->setToolTip(QStringLiteral("Donwload more languages from Internet"));
-    lblSkin = label(this, "lblSkin", "Skin");
+    lblSkin = NewLabel(this, "lblSkin", "Skin");
     cboSkin = combo(this, "cboSkin", {});
-    lblPriority = label(this, "lblPriority", "Process priority");
+    lblPriority = NewLabel(this, "lblPriority", "Process priority");
     cboPriority = combo(this, "cboPriority", {"Normal", "Low"});
     const std::array<std::pair<QLabel*, QComboBox*>, 4> rows{{{lblDblClick, cboDblClick},
                                                               {lblLanguage, cboLanguage},
@@ -147,7 +135,7 @@ void TfrmPreferences::Design() {
     app->addLayout(indented(chkExitPopupConfirm, 40));
     app->addSpacing(4);
     lblRestart =
-        label(this, "lblRestart", "For any changes in these options you must restart the application.");
+        NewLabel(this, "lblRestart", "For any changes in these options you must restart the application.");
     lblRestart->setWordWrap(true);
     app->addWidget(lblRestart);
     app->addStretch();
@@ -192,15 +180,15 @@ void TfrmPreferences::Design() {
     };
     for (int i = 0; i < kRows; ++i) {
         const RowDesign& r = rowDesigns[i];
-        r.label = label(pnlKeyComb, r.labelName, r.caption);
+        r.label = NewLabel(pnlKeyComb, r.labelName, r.caption);
         r.edit = new QLineEdit(pnlKeyComb);
         r.edit->setObjectName(QString::fromLatin1(r.editName));
         r.edit->setReadOnly(true);
         r.edit->setMinimumWidth(170);
         r.edit->setProperty(kTag, 0);
         r.label->setBuddy(r.edit);
-        r.add = button(pnlKeyComb, r.addName, "Add");
-        r.del = button(pnlKeyComb, r.delName, "Remove");
+        r.add = NewButton(pnlKeyComb, r.addName, "Add");
+        r.del = NewButton(pnlKeyComb, r.delName, "Remove");
         comb->addWidget(r.label, 2 * i, 0, 1, 3);
         comb->addWidget(r.edit, 2 * i + 1, 0);
         comb->addWidget(r.add, 2 * i + 1, 1);
@@ -226,7 +214,7 @@ void TfrmPreferences::Design() {
     keyPanel->addLayout(modifiers);
     auto* key = new QHBoxLayout();
     key->setSpacing(8);
-    lblKey = label(pnlKeys, "lblKey", "Key");
+    lblKey = NewLabel(pnlKeys, "lblKey", "Key");
     // Only the keys of the list can be chosen: typed text would name no key.
     cboKeys = new QComboBox(pnlKeys);
     cboKeys->setObjectName(QStringLiteral("cboKeys"));
@@ -242,17 +230,7 @@ void TfrmPreferences::Design() {
     keys->addStretch();
     columns->addLayout(keys);
 
-    auto* buttons = new QHBoxLayout();
-    buttons->addStretch();
-    cmdOk = new QPushButton(QStringLiteral("&Ok"), this);
-    cmdOk->setObjectName(QStringLiteral("cmdOk"));
-    cmdOk->setDefault(true);
-    cmdOk->setMinimumWidth(80);
-    cmdCancel = button(this, "cmdCancel", "&Cancel");
-    cmdCancel->setMinimumWidth(80);
-    buttons->addWidget(cmdOk);
-    buttons->addWidget(cmdCancel);
-    layout->addLayout(buttons);
+    layout->addLayout(NewOkCancelRow(this, cmdOk, cmdCancel));
 
     OnClick(cmdOk, this, &TfrmPreferences::cmdOkClick);
     OnClick(cmdCancel, this, &TfrmPreferences::cmdCancelClick);

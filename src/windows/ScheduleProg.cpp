@@ -36,12 +36,6 @@ void TfrmScheduleConfig::Design() {
     setWindowTitle(QStringLiteral("Schedule configuration"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
-    auto label = [](QWidget* parent, const char* name, const char* text) {
-        auto* l = new QLabel(QString::fromLatin1(text), parent);
-        l->setObjectName(QString::fromLatin1(name));
-        l->setTextFormat(Qt::PlainText);
-        return l;
-    };
     auto spin = [](QWidget* parent, const char* name, int low, int high, int value) {
         auto* s = new QSpinBox(parent);
         s->setObjectName(QString::fromLatin1(name));
@@ -68,7 +62,7 @@ void TfrmScheduleConfig::Design() {
     config->setContentsMargins(10, 10, 10, 10);
     config->setHorizontalSpacing(8);
     config->setVerticalSpacing(8);
-    lblChange = label(pnlConfig, "lblChange", "Change");
+    lblChange = NewLabel(pnlConfig, "lblChange", "Change");
     cboSchedType = new QComboBox(pnlConfig);
     cboSchedType->setObjectName(QStringLiteral("cboSchedType"));
     cboSchedType->addItems(
@@ -78,14 +72,14 @@ void TfrmScheduleConfig::Design() {
     config->addWidget(lblChange, 0, 0);
     config->addWidget(cboSchedType, 0, 1);
 
-    lblEvery = label(pnlConfig, "lblEvery", "Change wallpaper every");
+    lblEvery = NewLabel(pnlConfig, "lblEvery", "Change wallpaper every");
     config->addWidget(lblEvery, 1, 0, 1, 2);
     auto* time = new QHBoxLayout();
     time->setSpacing(6);
     spHours = spin(pnlConfig, "spHours", 0, 12, 0);
-    lblHours = label(pnlConfig, "lblHours", "hours");
+    lblHours = NewLabel(pnlConfig, "lblHours", "hours");
     spMinutes = spin(pnlConfig, "spMinutes", 0, 59, 0);
-    lblMinutes = label(pnlConfig, "lblMinutes", "minutes");
+    lblMinutes = NewLabel(pnlConfig, "lblMinutes", "minutes");
     time->addWidget(spHours);
     time->addWidget(lblHours);
     time->addSpacing(12);
@@ -94,7 +88,7 @@ void TfrmScheduleConfig::Design() {
     time->addStretch();
     config->addLayout(time, 2, 0, 1, 2);
 
-    lblSelectDays = label(pnlConfig, "lblSelectDays", "Select days");
+    lblSelectDays = NewLabel(pnlConfig, "lblSelectDays", "Select days");
     config->addWidget(lblSelectDays, 3, 0, 1, 2);
     lstDaysOfWeek = new QListWidget(pnlConfig);
     lstDaysOfWeek->setObjectName(QStringLiteral("lstDaysOfWeek"));
@@ -136,26 +130,14 @@ void TfrmScheduleConfig::Design() {
     popup->setSpacing(6);
     txtPopupSeconds = spin(this, "txtPopupSeconds", 10, 59, 30);
     txtPopupSeconds->setEnabled(false);
-    lblSeconds = label(this, "lblSeconds", "seconds before change");
+    lblSeconds = NewLabel(this, "lblSeconds", "seconds before change");
     popup->addWidget(txtPopupSeconds);
     popup->addWidget(lblSeconds);
     popup->addStretch();
     layout->addLayout(popup);
 
     layout->addSpacing(4);
-    auto* buttons = new QHBoxLayout();
-    buttons->addStretch();
-    cmdOk = new QPushButton(QStringLiteral("&Ok"), this);
-    cmdOk->setObjectName(QStringLiteral("cmdOk"));
-    cmdOk->setDefault(true);
-    cmdOk->setMinimumWidth(80);
-    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setAutoDefault(false);
-    cmdCancel->setMinimumWidth(80);
-    buttons->addWidget(cmdOk);
-    buttons->addWidget(cmdCancel);
-    layout->addLayout(buttons);
+    layout->addLayout(NewOkCancelRow(this, cmdOk, cmdCancel));
 
     OnStateClick(chkAutoChange, this, &TfrmScheduleConfig::chkAutoChangeClick);
     OnUserChange(cboSchedType, this, &TfrmScheduleConfig::cboSchedTypeChange);

@@ -81,20 +81,8 @@ void TfrmSelFolder::Design() {
     types->addStretch(1);
     layout->addLayout(types);
 
-    auto* buttons = new QHBoxLayout();
-    buttons->addStretch(1);
-    cmdOk = new QPushButton(QStringLiteral("&Ok"), this);
-    cmdOk->setObjectName(QStringLiteral("cmdOk"));
-    cmdOk->setFixedSize(80, 28);
-    cmdOk->setDefault(true);
-    buttons->addWidget(cmdOk);
-    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setFixedSize(80, 28);
-    cmdCancel->setAutoDefault(false);
-    buttons->addWidget(cmdCancel);
     layout->addSpacing(4);
-    layout->addLayout(buttons);
+    layout->addLayout(NewOkCancelRow(this, cmdOk, cmdCancel));
 
     // The tree reads folders in the background: once the folders above the selected one are read,
     // the selected folder is brought into view.

@@ -63,6 +63,33 @@ TQFormLocalizer* BuildWindow(QWidget* window, const std::function<void()>& desig
     return BuildForm(window, WindowLanguageSource(), design, creationHandler);
 }
 
+QLabel* NewLabel(QWidget* parent, const char* name, const QString& text) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+QPushButton* NewButton(QWidget* parent, const char* name, const QString& text) {
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setAutoDefault(false);
+    return button;
+}
+
+QHBoxLayout* NewOkCancelRow(QWidget* window, QPushButton*& cmdOk, QPushButton*& cmdCancel) {
+    auto* row = new QHBoxLayout();
+    row->addStretch();
+    cmdOk = NewButton(window, "cmdOk", QStringLiteral("&Ok"));
+    cmdOk->setDefault(true);
+    cmdOk->setMinimumWidth(80);
+    cmdCancel = NewButton(window, "cmdCancel", QStringLiteral("&Cancel"));
+    cmdCancel->setMinimumWidth(80);
+    row->addWidget(cmdOk);
+    row->addWidget(cmdCancel);
+    return row;
+}
+
 void ShowErrorBox(const QString& text) {
     MessageBoxes().Show(AppConfig.AppTitle, text, MsgIcon::Error, mbOK);
 }

@@ -25,7 +25,10 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDoubleSpinBox>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
 #include <QWidget>
@@ -58,6 +61,16 @@ void SetWindowLanguageSource(TQCustomLanguageSource* source);
 // handler that opened it), as the window cannot be shown half made.
 TQFormLocalizer* BuildWindow(QWidget* window, const std::function<void()>& design,
                              const std::function<void()>& creationHandler);
+
+// ---------------------------------------------------------------------------------------------------
+// Controls of a design, each made on its parent under its name with its English design text.
+
+// A label showing its text as plain text (texts may come from language files).
+QLabel* NewLabel(QWidget* parent, const char* name, const QString& text);
+// A push button that is never pressed by Enter unless made the default button.
+QPushButton* NewButton(QWidget* parent, const char* name, const QString& text);
+// The "&Ok" and "&Cancel" buttons of a dialog at the right of a row, OK the default button.
+QHBoxLayout* NewOkCancelRow(QWidget* window, QPushButton*& cmdOk, QPushButton*& cmdCancel);
 
 // ---------------------------------------------------------------------------------------------------
 // Events to handlers, each through the error guard.
