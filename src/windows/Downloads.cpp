@@ -542,8 +542,7 @@ void TfrmDownloads::DownloadWebFile(const QString& URL, const QString& FileName,
     }
     bool done = false;
     try {
-        FetchScope scope(m_fetching);
-        done = DownloadFile(address.toString(QUrl::FullyEncoded), FileName);
+        done = Fetch(address, FileName);
     } catch (const std::exception&) {
         ErrorText = strErrorNoWebResponse;
         return;
@@ -754,10 +753,14 @@ void TfrmDownloads::CallCounter(const QString& replyFile) {
     const QUrl address = SiteAddress(AppConfig.WebUrl, counter);
     if (!address.isValid()) return;
     try {
-        FetchScope scope(m_fetching);
-        DownloadFile(address.toString(QUrl::FullyEncoded), CacheFile(replyFile));
+        Fetch(address, CacheFile(replyFile));
     } catch (const std::exception&) {
     }
+}
+
+bool TfrmDownloads::Fetch(const QUrl& address, const QString& localFile) {
+    FetchScope scope(m_fetching);
+    return DownloadFile(address.toString(QUrl::FullyEncoded), localFile);
 }
 
 void TfrmDownloads::InstallLanguage() {
@@ -774,12 +777,7 @@ void TfrmDownloads::InstallLanguage() {
     const QString local = CacheFile(fileName);
     try {
         // 1.
-        bool done = false;
-        {
-            FetchScope scope(m_fetching);
-            done = DownloadFile(address.toString(QUrl::FullyEncoded), local);
-        }
-        if (!done) {
+        if (!Fetch(address, local)) {
             AddLog(strErrorDownloadingFile, false);
             return;
         }
@@ -824,12 +822,7 @@ void TfrmDownloads::InstallTheme() {
     const QString local = CacheFile(fileName);
     try {
         // 1.
-        bool done = false;
-        {
-            FetchScope scope(m_fetching);
-            done = DownloadFile(address.toString(QUrl::FullyEncoded), local);
-        }
-        if (!done) {
+        if (!Fetch(address, local)) {
             AddLog(strErrorDownloadingFile, false);
             return;
         }

@@ -22,6 +22,7 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QTableView;
+class QUrl;
 class TFileDetails;
 class TFindFile;
 class TQFormLocalizer;
@@ -108,6 +109,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Fetches address into localFile while the window shows it is busy; as DownloadFile: false for a
+    // failed download, an error when the site does not answer.
+    bool Fetch(const QUrl& address, const QString& localFile);
     void Design();
     void CreateLanguages();
     void CreateThemes();
