@@ -5,6 +5,7 @@
 // encrypted database (the key check) is timed on its own as well.
 //
 // Needs an X server with a tray host:   tests/support/run-under-xvfb build/bench/tray_start_bench [samples]
+#include "MakeDatabase.h"
 #include "Startup.h"
 #include "uData.h"
 
@@ -118,6 +119,9 @@ bool CopyFolder(const QString& from, const QString& to) {
         const QString target = to + QLatin1Char('/') + QDir(from).relativeFilePath(path);
         if (it.fileInfo().isDir()) {
             if (!QDir().mkpath(target)) return false;
+        } else if (it.fileName() == QLatin1String("data.db")) {
+            // The user's list and settings stay where they are; the copy gets the shipped ones.
+            continue;
         } else if (!QFile::copy(path, target)) {
             return false;
         }
@@ -159,6 +163,12 @@ int main(int argc, char** argv) {
     QTemporaryDir folder;
     if (!CopyFolder(QStringLiteral(KELBO_DIST_DIR), folder.path())) {
         std::fprintf(stderr, "Cannot copy the program folder %s\n", KELBO_DIST_DIR);
+        return 1;
+    }
+    try {
+        MakeDatabase({folder.filePath(QStringLiteral("data.db")), {}, {}, {}, {}});
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "Cannot write the copy's database: %s\n", e.what());
         return 1;
     }
     const QString ours = folder.filePath(QStringLiteral("kelbo-wallpaper"));

@@ -482,19 +482,13 @@ void TfrmDownloads::CreateLanguages() {
         return;
     }
     // 6.
-    switch (ReadXML(list, 1)) {
-    case 0:
+    const int read = ReadXML(list, 1);
+    if (read == 0) {
         dataMod->tabWebLanguages.First();
         tWebLang->setHeaderData(0, Qt::Horizontal, QStringLiteral("   ") + strLanguages);
         BindGrid(tWebLang);
-        break;
-    case 254:
-        AddLog(strErrorCantOpenXML, false);
-        break;
-    case 253:
-        AddLog(strErrorNoWebData, false);
-        break;
     }
+    LogListFailure(read);
 }
 
 void TfrmDownloads::CreateThemes() {
@@ -518,18 +512,19 @@ void TfrmDownloads::CreateThemes() {
         return;
     }
     // 5.
-    switch (ReadXML(list, 2)) {
-    case 0:
+    const int read = ReadXML(list, 2);
+    if (read == 0) {
         dataMod->tabWebThemes.First();
         BindGrid(tWebThemes);
-        break;
-    case 254:
-        AddLog(strErrorCantOpenXML, false);
-        break;
-    case 253:
-        AddLog(strErrorNoWebData, false);
-        break;
     }
+    LogListFailure(read);
+}
+
+void TfrmDownloads::LogListFailure(int readResult) {
+    if (readResult == 254)
+        AddLog(strErrorCantOpenXML, false);
+    else if (readResult == 253)
+        AddLog(strErrorNoWebData, false);
 }
 
 void TfrmDownloads::DownloadWebFile(const QString& URL, const QString& FileName, QString& ErrorText) {

@@ -112,6 +112,8 @@ private:
     // Fetches address into localFile while the window shows it is busy; as DownloadFile: false for a
     // failed download, an error when the site does not answer.
     bool Fetch(const QUrl& address, const QString& localFile);
+    // The log line for a list that ReadXML could not take (other results log nothing).
+    void LogListFailure(int readResult);
     void Design();
     void CreateLanguages();
     void CreateThemes();
