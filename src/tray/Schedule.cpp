@@ -103,6 +103,7 @@ QIcon TfrmMain::ApplicationIcon() {
 
 TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("frmMain"));
+    RegisterTrayServices(this);
     setWindowTitle(QStringLiteral("frmMain"));
     setEnabled(false);
     move(-500, -500);
@@ -197,6 +198,7 @@ void TfrmMain::Design() {
 
 TfrmMain::~TfrmMain() {
     if (BalloonSink() == this) SetBalloonSink(nullptr);
+    WithdrawTrayServices(this);
 }
 
 void TfrmMain::BuildMenu() {

@@ -4,6 +4,7 @@
 // start-up, and its handlers are where everything the user does from the tray begins.
 
 #include "Seams.h"
+#include "TrayServices.h"
 #include <QIcon>
 #include <QList>
 #include <QPointer>
@@ -25,7 +26,7 @@ namespace platform {
 class SingleInstance;
 }
 
-class TfrmMain : public QWidget, private IBalloonSink {
+class TfrmMain : public QWidget, public ITrayServices, private IBalloonSink {
     Q_OBJECT
 public:
     explicit TfrmMain(QWidget* parent = nullptr);
@@ -48,6 +49,12 @@ public:
     // The language every window's localizer reads, and this form's own localizer.
     TQLanguageSource* LangSource = nullptr;
     TQFormLocalizer* Localizer = nullptr;
+
+    // What the windows reach of this form.
+    QTimer* ChangeAlarm() const override { return objAlarm; }
+    THotKeyManager* HotKeys() const override { return HKManager; }
+    TFolderMonitor* Monitor() const override { return FolderMonitor; }
+    TQLanguageSource* Language() const override { return LangSource; }
 
     // The tray menu.
     QMenu* mnuPop = nullptr;

@@ -73,7 +73,7 @@ TEST(ProgramFolderBuild, ARebuildKeepsTheUsersListSettingsAndThemes) {
     QTemporaryDir work;
     const QString src = work.path() + QStringLiteral("/src");
     const QString build = work.path() + QStringLiteral("/build");
-    for (const char* part : {"src", "tools", "data", "cmake"})
+    for (const char* part : {"src", "tools", "data", "cmake", "scripts"})
         CopyTree(QStringLiteral(KELBO_SOURCE_DIR "/") + part, src + QLatin1Char('/') + part);
     ASSERT_TRUE(QFile::copy(QStringLiteral(KELBO_SOURCE_DIR "/CMakeLists.txt"), src + "/CMakeLists.txt"));
     WriteFile(src + "/data/themes/Sample/theme.ini", "[THEME_CONFIG]\nCAL_FONT=shipped\n");
@@ -104,7 +104,7 @@ TEST(ProgramFolderBuild, ARebuildKeepsTheUsersListSettingsAndThemes) {
     const QDateTime linkedBefore = QFileInfo(makeDatabase).lastModified();
     QThread::msleep(1100);
     {
-        QFile core(src + "/src/core/ConfigStore.cpp");
+        QFile core(src + "/src/core/data/ConfigStore.cpp");
         ASSERT_TRUE(core.open(QIODevice::Append));
         core.write("\nnamespace { [[maybe_unused]] const int kTouched = 1; }\n");
     }

@@ -15,12 +15,12 @@
 #include "Preferences.h"
 #include "Preview.h"
 #include "QLocal.h"
-#include "Schedule.h"
 #include "ScheduleCalc.h"
 #include "ScheduleProg.h"
 #include "ScreenSize.h"
 #include "SelectFolder.h"
 #include "Shape.h"
+#include "TrayServices.h"
 #include "WindowSeams.h"
 #include "WindowSupport.h"
 #include "tConfig.h"
@@ -727,11 +727,11 @@ void TfrmConfig::cmdOkClick() {
             SetConfigValue(QStringLiteral("WALLPAPER_POSITION"), QString::number(i + 1));
     LoadConfiguration();
     CalcNextChange();
-    if (frmMain && frmMain->objAlarm) {
+    if (TrayServices() && TrayServices()->ChangeAlarm()) {
         if (AppConfig.SchedActive)
-            frmMain->objAlarm->start();
+            TrayServices()->ChangeAlarm()->start();
         else
-            frmMain->objAlarm->stop();
+            TrayServices()->ChangeAlarm()->stop();
     }
     close();
 }

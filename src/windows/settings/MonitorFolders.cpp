@@ -3,7 +3,7 @@
 #include "ConfigStore.h"
 #include "FolderMonitor.h"
 #include "Messages.h"
-#include "Schedule.h"
+#include "TrayServices.h"
 #include "WindowSeams.h"
 #include "WindowSupport.h"
 #include "tConfig.h"
@@ -117,7 +117,7 @@ void TfrmFoldersMonitor::cmdOkClick() {
     AppConfig.MonitorFolder = txtFolder->text();
     AppConfig.MonitorActive = chkMonitor->isChecked();
     // The running monitor watches this folder alone from now on, or nothing when switched off.
-    if (frmMain) frmMain->FolderMonitor->PointAt(AppConfig.MonitorFolder, AppConfig.MonitorActive);
+    if (TrayServices()) TrayServices()->Monitor()->PointAt(AppConfig.MonitorFolder, AppConfig.MonitorActive);
     close();
 }
 

@@ -7,8 +7,8 @@
 #include "HotKeyManager.h"
 #include "Messages.h"
 #include "QLocal.h"
-#include "Schedule.h"
 #include "SystemServices.h"
+#include "TrayServices.h"
 #include "WindowSupport.h"
 #include "tConfig.h"
 
@@ -426,7 +426,7 @@ void TfrmPreferences::cmdOkClick() {
     SetConfigValue(QStringLiteral("HK_RANDOMWALLPAPER"), QString::number(RowCode(3)));
     SetConfigValue(QStringLiteral("HK_LOCKCOMPUTER"), QString::number(RowCode(4)));
     // 7. While the settings record still holds the codes that were registered.
-    if (frmMain) UnregisterHotKeys(*frmMain->HKManager);
+    if (TrayServices()) UnregisterHotKeys(*TrayServices()->HotKeys());
     // 8.
     SetConfigValue(QStringLiteral("HK_USEHOTKEYS"), BoolToStr(chkUseHotkeys->isChecked()));
     // 9.
@@ -440,7 +440,7 @@ void TfrmPreferences::cmdOkClick() {
     // 11.
     LoadConfiguration();
     // 12.
-    if (chkUseHotkeys->isChecked() && frmMain) RegisterHotKeys(*frmMain->HKManager);
+    if (chkUseHotkeys->isChecked() && TrayServices()) RegisterHotKeys(*TrayServices()->HotKeys());
     // 13.
     close();
 }

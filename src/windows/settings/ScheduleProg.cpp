@@ -3,8 +3,8 @@
 #include "ConfigStore.h"
 #include "DateTime.h"
 #include "Messages.h"
-#include "Schedule.h"
 #include "ScheduleCalc.h"
+#include "TrayServices.h"
 #include "WindowSupport.h"
 #include "tConfig.h"
 
@@ -197,7 +197,7 @@ void TfrmScheduleConfig::cmdOkClick() {
         SetConfigValue(QStringLiteral("SCHED_ACTIVE"), BoolToStr(false));
         AppConfig.SchedActive = false;
         // Switched off at once, not only at the next start.
-        if (frmMain) frmMain->objAlarm->stop();
+        if (TrayServices()) TrayServices()->ChangeAlarm()->stop();
         close();
         return;
     }
@@ -222,7 +222,7 @@ void TfrmScheduleConfig::cmdOkClick() {
     // The new schedule takes effect at once: switched on here, it counts from now.
     if (!wasActive) AppConfig.LastChange = Now();
     CalcNextChange();
-    if (frmMain) frmMain->objAlarm->start();
+    if (TrayServices()) TrayServices()->ChangeAlarm()->start();
     close();
 }
 

@@ -1,12 +1,12 @@
 #include "WindowSupport.h"
 
 #include "QLocalSource.h"
-#include "Schedule.h"
 #include "Seams.h"
+#include "TrayServices.h"
 #include "tConfig.h"
 
-#include <QCoreApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QEventLoop>
 #include <QPointer>
@@ -43,7 +43,23 @@ void CloseAndFree(QPointer<QWidget>& window) {
 
 TQCustomLanguageSource* WindowLanguageSource() {
     if (testSourceSet) return testSource;
-    return frmMain ? frmMain->LangSource : nullptr;
+    return TrayServices() ? TrayServices()->Language() : nullptr;
+}
+
+namespace {
+ITrayServices* trayServices = nullptr;
+}
+
+ITrayServices* TrayServices() {
+    return trayServices;
+}
+
+void RegisterTrayServices(ITrayServices* services) {
+    trayServices = services;
+}
+
+void WithdrawTrayServices(const ITrayServices* services) {
+    if (trayServices == services) trayServices = nullptr;
 }
 
 void SetWindowLanguageSource(TQCustomLanguageSource* source) {
