@@ -3,7 +3,6 @@
 #include "ConfigStore.h"
 #include "Exceptions.h"
 #include "FindFile.h"
-#include "LanguageSetup.h"
 #include "Messages.h"
 #include "Paths.h"
 #include "Pictures.h"
@@ -11,7 +10,6 @@
 #include "WebSafety.h"
 #include "WindowSupport.h"
 #include "platform/Fonts.h"
-#include "platform/Zip.h"
 #include "tConfig.h"
 #include "uData.h"
 
@@ -35,9 +33,6 @@
 #include <QStringDecoder>
 #include <QTableView>
 #include <QVBoxLayout>
-#include <QXmlStreamReader>
-#include <map>
-#include <vector>
 
 // ---------------------------------------------------------------------------------------------------
 // The grid's data source: one field of a web table, row for row in the table's order.
@@ -121,57 +116,6 @@ private:
     bool& m_flag;
 };
 
-// One entry of a list: its fields by element name (the first element of a name counts).
-using TListEntry = std::map<QString, QString>;
-
-// Reads a list document whole: the root element's child elements are the entries, their child
-// elements the fields. Only elements count; an error anywhere (not XML, no root, entities beyond the
-// reader's limit) fails the whole document.
-bool ReadListDocument(const QByteArray& data, std::vector<TListEntry>& entries) {
-    QXmlStreamReader xml(data);
-    if (!xml.readNextStartElement()) return false;
-    while (xml.readNextStartElement()) {
-        TListEntry entry;
-        while (xml.readNextStartElement()) {
-            const QString name = xml.name().toString();
-            const QString text = xml.readElementText(QXmlStreamReader::IncludeChildElements);
-            entry.emplace(name, text);
-        }
-        entries.push_back(std::move(entry));
-    }
-    // The rest of the document must be well-formed too.
-    while (!xml.atEnd()) xml.readNext();
-    return !xml.hasError();
-}
-
-QString Field(const TListEntry& entry, const char* name) {
-    const auto it = entry.find(QString::fromLatin1(name));
-    return it == entry.end() ? QString() : it->second;
-}
-
-// A text column of a fixed width keeps what fits.
-QString Sized(const QString& text, int width) {
-    return text.left(width);
-}
-
-// An id column holds a small integer.
-int SmallInt(const QString& text) {
-    bool ok = false;
-    const int value = text.trimmed().toInt(&ok);
-    if (!ok || value < -32768 || value > 32767)
-        throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
-    return value;
-}
-
-// YYYYMMDD: characters 1-4 the year, 5-6 the month, 7-8 the day; anything after them is ignored.
-QDate ListDate(const QString& text) {
-    bool year = false, month = false, day = false;
-    const QDate date(text.mid(0, 4).toInt(&year), text.mid(4, 2).toInt(&month), text.mid(6, 2).toInt(&day));
-    if (text.size() < 8 || !year || !month || !day || !date.isValid())
-        throw EConvertError(QStringLiteral("'%1' is not a valid date").arg(text));
-    return date;
-}
-
 // The decoder a cached picture is test-loaded with: the one of its extension, as pictures are
 // loaded everywhere in the program.
 QByteArray PictureFormat(const QString& fileName) {
@@ -201,12 +145,6 @@ void SaveLines(const QString& fileName, const QStringList& lines) {
     for (const QString& line : lines) file.write(line.toUtf8() + "\r\n");
     if (!file.commit())
         throw EInOutError(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, file.errorString()));
-}
-
-// A fetch that left no file, or an empty one, brought nothing to install.
-bool HasContent(const QString& fileName) {
-    const QFileInfo file(fileName);
-    return file.isFile() && file.size() > 0;
 }
 
 QPixmap Picture(const char* resource) {
@@ -546,71 +484,19 @@ void TfrmDownloads::DownloadWebFile(const QString& URL, const QString& FileName,
 }
 
 int TfrmDownloads::ReadXML(const QString& FileName, int Kind) {
-    // 1.
-    if (FileName.isEmpty()) return 255;
-    try {
-        // 2. A list is read whole into memory: one far beyond any real list is not read at all.
-        const qint64 size = FileSizeOf(FileName);
-        if (size < 11) return 253;
-        if (size > kMaxListSize) return 254;
-        // 3. The whole document is read before the table is touched.
-        QFile file(FileName);
-        if (!file.open(QIODevice::ReadOnly)) return 254;
-        std::vector<TListEntry> entries;
-        if (!ReadListDocument(file.readAll(), entries)) return 254;
-        TTable& table = Kind == 2 ? dataMod->tabWebThemes : dataMod->tabWebLanguages;
-        table.Close();
-        table.Open();
-        table.EmptyTable();
-        if (Kind == 1) g_languagesRead = true;
-        // 4.-5.
-        for (const TListEntry& entry : entries) {
-            try {
-                table.Append();
-                table.SetField(QStringLiteral("id"), SmallInt(Field(entry, "id")));
-                if (Kind == 1) {
-                    const QString name = Field(entry, "name");
-                    if (name.isEmpty())
-                        throw EDatabaseError(QStringLiteral("Field 'language' must have a value"));
-                    table.SetField(QStringLiteral("language"), Sized(name, 100));
-                    table.SetField(QStringLiteral("author"), Sized(Field(entry, "author"), 100));
-                    table.SetField(QStringLiteral("file_size"), Sized(Field(entry, "size"), 50));
-                    table.SetField(QStringLiteral("release_date"), ListDate(Field(entry, "date")));
-                    table.SetField(QStringLiteral("url_flag"), Sized(Field(entry, "url_flag"), 1024));
-                    const QString url = Sized(Field(entry, "url"), 1024);
-                    table.SetField(QStringLiteral("url"), url);
-                    table.SetField(QStringLiteral("filename"), GetFileName(url));
-                    table.SetField(QStringLiteral("contact"), Sized(Field(entry, "contact"), 100));
-                    table.SetField(QStringLiteral("comments"), Field(entry, "comments"));
-                } else {
-                    table.SetField(QStringLiteral("name"), Field(entry, "name"));
-                    table.SetField(QStringLiteral("author"), Field(entry, "author"));
-                    table.SetField(QStringLiteral("file_size"), Field(entry, "size"));
-                    table.SetField(QStringLiteral("release_date"), ListDate(Field(entry, "date")));
-                    table.SetField(QStringLiteral("url_preview"), Field(entry, "url_preview"));
-                    table.SetField(QStringLiteral("url"), Field(entry, "url"));
-                }
-                table.Post();
-            } catch (const std::exception&) {
-                table.Cancel();
-                if (Kind == 2) return 254;
-                AddLog(strInvalidData, false);
-            }
-        }
-        // 6.
-        if (Kind == 1) {
-            objLanguages->Criteria.Files.SetLocation(AppConfig.AppPath + QStringLiteral("languages"));
-            objLanguages->Execute();
-        }
-    } catch (const std::exception&) {
-        return 254;
+    bool emptied = false;
+    const int result = ReadWebList(FileName, Kind, emptied, [this] { AddLog(strInvalidData, false); });
+    if (Kind == 1 && emptied) g_languagesRead = true;
+    // 6.
+    if (result == 0 && Kind == 1) {
+        objLanguages->Criteria.Files.SetLocation(AppConfig.AppPath + QStringLiteral("languages"));
+        objLanguages->Execute();
     }
-    return 0;
+    return result;
 }
 
 QString TfrmDownloads::GetFileName(const QString& URL) {
-    const int slash = URL.lastIndexOf(QLatin1Char('/'));
-    return slash < 0 ? QString() : URL.mid(slash + 1);
+    return ListFileName(URL);
 }
 
 void TfrmDownloads::AddLog(const QString& Text, bool Success) {
@@ -759,92 +645,21 @@ bool TfrmDownloads::Fetch(const QUrl& address, const QString& localFile) {
 }
 
 void TfrmDownloads::InstallLanguage() {
-    TTable& table = dataMod->tabWebLanguages;
-    const QString url = table.FieldAsString(QStringLiteral("url"));
-    const QString fileName = GetFileName(url);
-    const QUrl address = SiteAddress(AppConfig.WebUrl, url);
-    // Only a plain ".lng" name may become a file of the cache and the languages folder.
-    if (!IsPlainFileName(fileName) || !fileName.endsWith(QLatin1String(".lng"), Qt::CaseInsensitive) ||
-        !address.isValid()) {
-        AddLog(strErrorDownloadingFile, false);
-        return;
-    }
-    const QString local = CacheFile(fileName);
-    try {
-        // 1.
-        if (!Fetch(address, local)) {
-            AddLog(strErrorDownloadingFile, false);
-            return;
-        }
-        // 2. An empty answer is no language file.
-        if (HasContent(local)) {
-            try {
-                const QString target =
-                    AppConfig.AppPath + QStringLiteral("languages") + PathDelim() + fileName;
-                // Never over a file that is there: a language the user has stays as it is.
-                QFile::copy(local, target);
-                if (QFileInfo::exists(target)) {
-                    SetConfigValue(QStringLiteral("APP_LANGUAGE"), ReadLanguageName(target));
-                    AddLog(strLanguageInstalled, true);
-                }
-            } catch (const std::exception&) {
-                AddLog(strErrorCopyingFile, false);
-            }
-        }
-        // 3.
-        CallCounter(QStringLiteral("xqb_empty_l.tmp"));
-    } catch (const std::exception&) {
-        // 4.
-        AddLog(strErrorNoWebResponse, false);
-    }
+    ::InstallLanguage(InstallContext());
 }
 
 void TfrmDownloads::InstallTheme() {
-    TTable& table = dataMod->tabWebThemes;
-    const QString name = table.FieldAsString(QStringLiteral("name"));
-    // The theme's name becomes its folder; nothing is fetched for a name that is no plain folder name.
-    if (!IsPlainFileName(name)) {
-        AddLog(strErrorExtractingFiles, false);
-        return;
-    }
-    const QString url = table.FieldAsString(QStringLiteral("url"));
-    const QString fileName = GetFileName(url);
-    const QUrl address = SiteAddress(AppConfig.WebUrl, url);
-    if (!IsPlainFileName(fileName) || !address.isValid()) {
-        AddLog(strErrorDownloadingFile, false);
-        return;
-    }
-    const QString local = CacheFile(fileName);
-    try {
-        // 1.
-        if (!Fetch(address, local)) {
-            AddLog(strErrorDownloadingFile, false);
-            return;
-        }
-        // 2. Nor is an empty answer an archive.
-        if (!HasContent(local)) return;
-        // 3.
-        try {
-            const QString themes = AppConfig.AppPath + QStringLiteral("themes");
-            platform::ZipLimits limits;
-            limits.maxMembers = kMaxThemeMembers;
-            limits.maxMemberSize = kMaxThemeMemberSize;
-            limits.maxTotalSize = kMaxThemeSize;
-            std::string error;
-            if (!platform::ZipExtractAll(local.toStdString(), themes.toStdString(), error, limits))
-                throw EInOutError(QString::fromStdString(error));
-            AppConfig.InstalledThemeName = name;
-            objFolders->Criteria.Files.SetLocation(themes + PathDelim() + AppConfig.InstalledThemeName);
-            objFolders->Execute();
-            AddLog(strThemeInstalled, true);
-            CallCounter(QStringLiteral("xqb_empty_t.tmp"));
-        } catch (const std::exception&) {
-            AddLog(strErrorExtractingFiles, false);
-        }
-    } catch (const std::exception&) {
-        // 4.
-        AddLog(strErrorNoWebResponse, false);
-    }
+    ::InstallTheme(InstallContext(), *objFolders);
+}
+
+TInstallContext TfrmDownloads::InstallContext() {
+    TInstallContext context{*this};
+    context.fetch = [this](const QUrl& address, const QString& localFile) {
+        return Fetch(address, localFile);
+    };
+    context.cacheFile = [this](const QString& name) { return CacheFile(name); };
+    context.callCounter = [this](const QString& replyFile) { CallCounter(replyFile); };
+    return context;
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -10,6 +10,8 @@
 // the program folder's cache, languages and themes folders, addresses never leave the site, page
 // values are escaped, and the page viewer follows no link and reads only the cache.
 
+#include "DownloadInstall.h"
+#include "WebLists.h"
 #include "WindowSupport.h"
 
 #include <QDialog>
@@ -46,7 +48,7 @@ private:
     QUrl m_base;
 };
 
-class TfrmDownloads : public TDialogWindow {
+class TfrmDownloads : public TDialogWindow, public IDownloadLog {
     Q_OBJECT
 public:
     explicit TfrmDownloads(QWidget* parent = nullptr);
@@ -82,7 +84,7 @@ public:
     // The text after the last "/" of URL; empty when it holds none.
     static QString GetFileName(const QString& URL);
     // Appends a line to the log, with the success or error icon.
-    void AddLog(const QString& Text, bool Success);
+    void AddLog(const QString& Text, bool Success) override;
 
     // An installed language file found by objLanguages: its entry leaves the list.
     void objLanguagesFileMatch(TFindFile* Sender, const TFileDetails& FileInfo);
@@ -90,11 +92,11 @@ public:
     void objFoldersFileMatch(TFindFile* Sender, const TFileDetails& FileInfo);
 
     // The largest list file read (the real lists are a few kilobytes).
-    static constexpr qint64 kMaxListSize = 16LL << 20;
+    static constexpr qint64 kMaxListSize = kMaxWebListSize;
     // The caps a theme archive is unpacked within.
-    static constexpr int kMaxThemeMembers = 256;
-    static constexpr qint64 kMaxThemeMemberSize = 32LL << 20;
-    static constexpr qint64 kMaxThemeSize = 64LL << 20;
+    static constexpr int kMaxThemeMembers = kMaxThemeArchiveMembers;
+    static constexpr qint64 kMaxThemeMemberSize = kMaxThemeArchiveMemberSize;
+    static constexpr qint64 kMaxThemeSize = kMaxThemeArchiveSize;
 
 public slots:
     void FormCreate();
@@ -128,6 +130,8 @@ private:
     void BuildPage(int kind);
     void InstallLanguage();
     void InstallTheme();
+    // What the install steps take from this window.
+    TInstallContext InstallContext();
     void CallCounter(const QString& replyFile);
     // Points the grid at a list and moves the table to the row the grid shows.
     void BindGrid(TWebListSource* source);

@@ -1,0 +1,115 @@
+#include "DownloadInstall.h"
+
+#include "ConfigStore.h"
+#include "FindFile.h"
+#include "LanguageSetup.h"
+#include "Messages.h"
+#include "Paths.h"
+#include "WebLists.h"
+#include "WebSafety.h"
+#include "platform/Zip.h"
+#include "tConfig.h"
+#include "uData.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+
+namespace {
+
+// A fetch that left no file, or an empty one, brought nothing to install.
+bool HasContent(const QString& fileName) {
+    const QFileInfo file(fileName);
+    return file.isFile() && file.size() > 0;
+}
+
+} // namespace
+
+void InstallLanguage(const TInstallContext& context) {
+    TTable& table = dataMod->tabWebLanguages;
+    const QString url = table.FieldAsString(QStringLiteral("url"));
+    const QString fileName = ListFileName(url);
+    const QUrl address = SiteAddress(AppConfig.WebUrl, url);
+    // Only a plain ".lng" name may become a file of the cache and the languages folder.
+    if (!IsPlainFileName(fileName) || !fileName.endsWith(QLatin1String(".lng"), Qt::CaseInsensitive) ||
+        !address.isValid()) {
+        context.log.AddLog(strErrorDownloadingFile, false);
+        return;
+    }
+    const QString local = context.cacheFile(fileName);
+    try {
+        // 1.
+        if (!context.fetch(address, local)) {
+            context.log.AddLog(strErrorDownloadingFile, false);
+            return;
+        }
+        // 2. An empty answer is no language file.
+        if (HasContent(local)) {
+            try {
+                const QString target =
+                    AppConfig.AppPath + QStringLiteral("languages") + PathDelim() + fileName;
+                // Never over a file that is there: a language the user has stays as it is.
+                QFile::copy(local, target);
+                if (QFileInfo::exists(target)) {
+                    SetConfigValue(QStringLiteral("APP_LANGUAGE"), ReadLanguageName(target));
+                    context.log.AddLog(strLanguageInstalled, true);
+                }
+            } catch (const std::exception&) {
+                context.log.AddLog(strErrorCopyingFile, false);
+            }
+        }
+        // 3.
+        context.callCounter(QStringLiteral("xqb_empty_l.tmp"));
+    } catch (const std::exception&) {
+        // 4.
+        context.log.AddLog(strErrorNoWebResponse, false);
+    }
+}
+
+void InstallTheme(const TInstallContext& context, TFindFile& fontSearch) {
+    TTable& table = dataMod->tabWebThemes;
+    const QString name = table.FieldAsString(QStringLiteral("name"));
+    // The theme's name becomes its folder; nothing is fetched for a name that is no plain folder name.
+    if (!IsPlainFileName(name)) {
+        context.log.AddLog(strErrorExtractingFiles, false);
+        return;
+    }
+    const QString url = table.FieldAsString(QStringLiteral("url"));
+    const QString fileName = ListFileName(url);
+    const QUrl address = SiteAddress(AppConfig.WebUrl, url);
+    if (!IsPlainFileName(fileName) || !address.isValid()) {
+        context.log.AddLog(strErrorDownloadingFile, false);
+        return;
+    }
+    const QString local = context.cacheFile(fileName);
+    try {
+        // 1.
+        if (!context.fetch(address, local)) {
+            context.log.AddLog(strErrorDownloadingFile, false);
+            return;
+        }
+        // 2. Nor is an empty answer an archive.
+        if (!HasContent(local)) return;
+        // 3.
+        try {
+            const QString themes = AppConfig.AppPath + QStringLiteral("themes");
+            platform::ZipLimits limits;
+            limits.maxMembers = kMaxThemeArchiveMembers;
+            limits.maxMemberSize = kMaxThemeArchiveMemberSize;
+            limits.maxTotalSize = kMaxThemeArchiveSize;
+            std::string error;
+            if (!platform::ZipExtractAll(local.toStdString(), themes.toStdString(), error, limits))
+                throw EInOutError(QString::fromStdString(error));
+            AppConfig.InstalledThemeName = name;
+            fontSearch.Criteria.Files.SetLocation(themes + PathDelim() + AppConfig.InstalledThemeName);
+            fontSearch.Execute();
+            context.log.AddLog(strThemeInstalled, true);
+            context.callCounter(QStringLiteral("xqb_empty_t.tmp"));
+        } catch (const std::exception&) {
+            context.log.AddLog(strErrorExtractingFiles, false);
+        }
+    } catch (const std::exception&) {
+        // 4.
+        context.log.AddLog(strErrorNoWebResponse, false);
+    }
+}

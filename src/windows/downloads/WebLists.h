@@ -1,0 +1,30 @@
+#pragma once
+// Reading the web site's lists (language files, calendar themes): an XML document whose root holds one
+// element per entry, each entry's child elements its fields, stored in the kind's web table.
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+#include <map>
+#include <vector>
+
+// The largest list file read (the real lists are a few kilobytes).
+inline constexpr qint64 kMaxWebListSize = 16LL << 20;
+
+// One entry of a list: its fields by element name (the first element of a name counts).
+using TListEntry = std::map<QString, QString>;
+
+// Reads a list document whole: the root element's child elements are the entries, their child
+// elements the fields. Only elements count; an error anywhere (not XML, no root, entities beyond the
+// reader's limit) fails the whole document.
+bool ReadListDocument(const QByteArray& data, std::vector<TListEntry>& entries);
+
+// Reads a fetched list file into the kind's web table (1 languages, 2 themes): 0 read; 253 shorter
+// than 11 bytes; 254 not readable as a list, or (themes) an entry that fails; 255 no file name.
+// tableEmptied tells whether the table was emptied for the list; invalidEntry is called for each
+// language entry that could not be stored (the others are kept).
+int ReadWebList(const QString& FileName, int Kind, bool& tableEmptied,
+                const std::function<void()>& invalidEntry);
+
+// The text after the last "/" of URL; empty when it holds none.
+QString ListFileName(const QString& URL);
