@@ -81,6 +81,11 @@ TEST_F(About, BothPanelsComeInOnceAfterTheBoxOpened) {
 }
 
 TEST_F(About, TheUpdateCheckTellsWhatTheSitePublishes) {
+    // A version nested `depth` elements deep.
+    const auto nested = [](int depth) {
+        return VersionFile("<version>" + QByteArray("<a>").repeated(depth) + "2.0" +
+                           QByteArray("</a>").repeated(depth) + "</version>");
+    };
     const struct {
         const char* what;
         QByteArray body;
@@ -107,6 +112,9 @@ TEST_F(About, TheUpdateCheckTellsWhatTheSitePublishes) {
          "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">]>"
          "<v><r><version>&c;</version></r></v>",
          200, "Error downloading file.", ""},
+        {"nested 100 deep", nested(100), 200, "Error downloading file.", ""},
+        {"nested 10,000 deep", nested(10000), 200, "Error downloading file.", ""},
+        {"nested 1,000,000 deep", nested(1000000), 200, "Error downloading file.", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

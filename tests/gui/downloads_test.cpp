@@ -273,6 +273,11 @@ TEST_F(Downloads, ListsThatCannotBeReadAreLogged) {
         "<!ENTITY f \"&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;\">]><l><x><id>1</id><name>&f;</name>"
         "<date>20240101</date></x></l>";
     const QByteArray huge = "<l>" + QByteArray(TfrmDownloads::kMaxListSize, ' ') + "</l>";
+    // A name nested `depth` elements deep.
+    const auto nested = [](int depth) {
+        return "<l><x><id>1</id><name>" + QByteArray("<a>").repeated(depth) + "N" +
+               QByteArray("</a>").repeated(depth) + "</name><date>20240101</date></x></l>";
+    };
     const struct {
         const char* what;
         QByteArray body;
@@ -289,6 +294,10 @@ TEST_F(Downloads, ListsThatCannotBeReadAreLogged) {
          "Error can't open XML file"},
         {"entity bomb", bomb, 200, "Error can't open XML file", "Error can't open XML file"},
         {"too large", huge, 200, "Error can't open XML file", "Error can't open XML file"},
+        {"nested 100 deep", nested(100), 200, "Error can't open XML file", "Error can't open XML file"},
+        {"nested 10,000 deep", nested(10000), 200, "Error can't open XML file", "Error can't open XML file"},
+        {"nested 1,000,000 deep", nested(1000000), 200, "Error can't open XML file",
+         "Error can't open XML file"},
         {"unclosed", "<l><x><id>1</id><name>N</name><date>20240101</date></x>", 200,
          "Error can't open XML file", "Error can't open XML file"},
     };

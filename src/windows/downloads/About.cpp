@@ -7,6 +7,7 @@
 #include "SystemServices.h"
 #include "WebSafety.h"
 #include "WindowSeams.h"
+#include "WebLists.h"
 #include "WindowSupport.h"
 #include "tConfig.h"
 
@@ -43,7 +44,8 @@ bool ReadVersionFile(const QString& fileName, TVersionInfo& info) {
     if (!xml.readNextStartElement()) return false; // its first entry
     while (xml.readNextStartElement()) {
         const QStringView name = xml.name();
-        const QString text = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+        const QString text = ReadWebElementText(xml, 3);
+        if (xml.hasError()) return false;
         // The first element of each name counts.
         if (name == QLatin1String("version") && info.Version.isNull())
             info.Version = text.isNull() ? QStringLiteral("") : text;

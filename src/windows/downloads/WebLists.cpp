@@ -40,6 +40,33 @@ QDate ListDate(const QString& text) {
 
 } // namespace
 
+QString ReadWebElementText(QXmlStreamReader& xml, int depth) {
+    QString text;
+    int below = 0; // open child elements inside the element
+    while (!xml.atEnd()) {
+        switch (xml.readNext()) {
+        case QXmlStreamReader::Characters:
+        case QXmlStreamReader::EntityReference:
+            text.insert(text.size(), xml.text());
+            break;
+        case QXmlStreamReader::StartElement:
+            if (depth + ++below > kMaxWebXmlDepth) {
+                xml.raiseError(QStringLiteral("The document is nested too deeply."));
+                return text;
+            }
+            break;
+        case QXmlStreamReader::EndElement:
+            if (below-- == 0) return text;
+            break;
+        case QXmlStreamReader::Invalid:
+            return text;
+        default:
+            break;
+        }
+    }
+    return text;
+}
+
 bool ReadListDocument(const QByteArray& data, std::vector<TListEntry>& entries) {
     QXmlStreamReader xml(data);
     if (!xml.readNextStartElement()) return false;
@@ -47,7 +74,8 @@ bool ReadListDocument(const QByteArray& data, std::vector<TListEntry>& entries) 
         TListEntry entry;
         while (xml.readNextStartElement()) {
             const QString name = xml.name().toString();
-            const QString text = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+            const QString text = ReadWebElementText(xml, 3);
+            if (xml.hasError()) return false;
             entry.emplace(name, text);
         }
         entries.push_back(std::move(entry));

@@ -4,12 +4,23 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QXmlStreamReader>
 #include <functional>
 #include <map>
 #include <vector>
 
 // The largest list file read (the real lists are a few kilobytes).
 inline constexpr qint64 kMaxWebListSize = 16LL << 20;
+
+// The deepest element the site's documents may hold: the lists and the version file are three or
+// four levels deep, and a document nested deeper is refused whole.
+inline constexpr int kMaxWebXmlDepth = 32;
+
+// The text of the element the reader stands on, its child elements' text included, read token by
+// token (no recursion that grows with the document). `depth` is that element's depth in the document
+// (the root is 1); an element nested deeper than kMaxWebXmlDepth stops the reading with an error on
+// the reader.
+QString ReadWebElementText(QXmlStreamReader& xml, int depth);
 
 // One entry of a list: its fields by element name (the first element of a name counts).
 using TListEntry = std::map<QString, QString>;
