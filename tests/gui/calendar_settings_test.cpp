@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpontaneKeyEvent>
@@ -35,10 +36,10 @@
 
 namespace {
 
-// The face a theme's missing face falls back to.
+// The face a theme's missing face falls back to, as the face lists name it (without a maker's suffix).
 QString ArialFace() {
     if (QFontDatabase::families().contains(QStringLiteral("Arial"))) return QStringLiteral("Arial");
-    return QFontInfo(QFont(QStringLiteral("Arial"))).family();
+    return QFontInfo(QFont(QStringLiteral("Arial"))).family().remove(QRegularExpression(" \\[[^]]*\\]$"));
 }
 
 // A theme with a value other than the default for every key, all of them valid.

@@ -3,6 +3,7 @@
 // faces as a theme can name them on any machine (never with the font system's maker suffix, and never
 // the face that only stood in for one that is not installed).
 #include "ConfigCalendar.h"
+#include "SpinEdit.h"
 #include "TFont.h"
 #include "WindowTesting.h"
 #include "tConfig.h"
