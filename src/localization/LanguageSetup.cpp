@@ -36,10 +36,22 @@ QString ReadLanguageName(const QString& fileName) {
                              QStringLiteral("English"));
 }
 
-void objFindFileFileMatch(TQLanguageSource& LangSource, const QString& folder, const QString& fileName) {
+namespace {
+void ListLanguageFile(TQCustomLanguageSource& LangSource, const QString& folder, const QString& fileName) {
     if (fileName == QLatin1String("english.lng")) return;
     const QString name = ReadLanguageName(IncludeTrailingPathDelimiter(folder) + fileName);
     if (name != QLatin1String("English")) LangSource.AddLanguage(name, LanguagesFolder() + fileName);
+}
+} // namespace
+
+void objFindFileFileMatch(TQLanguageSource& LangSource, const QString& folder, const QString& fileName) {
+    ListLanguageFile(LangSource, folder, fileName);
+}
+
+void ListInstalledLanguage(TQCustomLanguageSource& LangSource, const QString& fileName) {
+    for (const TQLanguageEntry& entry : LangSource.Languages())
+        if (entry.FileName == LanguagesFolder() + fileName) return;
+    ListLanguageFile(LangSource, LanguagesFolder(), fileName);
 }
 
 void SetUpLanguages(TQLanguageSource& LangSource) {

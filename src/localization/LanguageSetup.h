@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+class TQCustomLanguageSource;
 class TQLanguageSource;
 
 // The name of the built-in English file in the folder "languages" of the program folder.
@@ -23,6 +24,10 @@ QString ReadLanguageName(const QString& fileName);
 
 // One language file found in folder: listed unless it is "english.lng" or names itself "English".
 void objFindFileFileMatch(TQLanguageSource& LangSource, const QString& folder, const QString& fileName);
+
+// A language file installed in AppPath + "languages" while the program runs joins the list as the
+// start-up scan would have listed it, unless that file is listed already. The active language stays.
+void ListInstalledLanguage(TQCustomLanguageSource& LangSource, const QString& fileName);
 
 // Lists AppPath + "languages", chooses AppConfig.LanguageIndex by AppConfig.AppLanguage (the last
 // entry of that exact name; 0, the built-in English, when none) and calls LoadMessages.

@@ -12,4 +12,11 @@ namespace platform {
 // holds no usable font.
 bool AddSessionFont(const std::string& fontFile, int broadcastTimeoutMs, std::string& error);
 
+// Adds the faces of a font file to the fonts this program can draw with, for as long as it runs and
+// for no other program (no window is told). A theme's fonts are added so each time the program
+// starts with the theme or reads it, since fonts added by an earlier run may be gone. A file added
+// before in this run (by either function) is not added again. False, with the reason, when the file
+// holds no usable font.
+bool AddProgramFont(const std::string& fontFile, std::string& error);
+
 } // namespace platform

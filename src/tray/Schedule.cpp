@@ -2,6 +2,7 @@
 
 #include "About.h"
 #include "BuildForm.h"
+#include "CalendarThemes.h"
 #include "ChangeCommands.h"
 #include "Composer.h"
 #include "Config.h"
@@ -277,6 +278,8 @@ void TfrmMain::FormCreate() {
     if (dataMod && dataMod->cnData.Connected()) {
         dataMod->tabFiles.Open();                                                  // 4.
         LoadConfiguration();                                                       // 5.
+        // The calendar draws with the configured theme's own fonts, which this run has not added yet.
+        AddThemeFonts(CalendarThemeFolder(AppConfig.CalThemeName));
         SetUpLanguage();                                                           // 6.-8.
         ShowSplash();                                                              // 9.
         ListSkins();                                                               // 10.

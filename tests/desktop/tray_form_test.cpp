@@ -17,6 +17,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QMenu>
 #include <QMessageBox>
 #include <QSystemTrayIcon>
@@ -296,6 +299,20 @@ TEST_F(TrayForm, CalendarSettingsItemOpensOneWindow) {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (qobject_cast<TfrmCalendarSettings*>(w)) w->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Fonts a theme brings are the program's only while it runs: a new start adds the configured theme's
+// again, so the calendar draws with its face and not a stand-in.
+TEST_F(TrayForm, TheConfiguredThemesOwnFontsAreDrawnWithFromTheStart) {
+    folder = std::make_unique<TestProgramFolder>(
+        With({{"CAL_THEME_NAME", "Blocky"}, {"CAL_MONTH_FONTNAME", "Kelbo Blocks"}}));
+    ASSERT_TRUE(QDir().mkpath(folder->Path() + "themes/Blocky"));
+    ASSERT_TRUE(QFile::copy(KELBO_SOURCE_DIR "/tests/data/fonts/KelboBlocks.ttf",
+                            folder->Path() + "themes/Blocky/KelboBlocks.ttf"));
+    ASSERT_FALSE(QFontDatabase::families().contains("Kelbo Blocks"));
+    folder->OpenDataModule(false);
+    form = std::make_unique<TfrmMain>();
+    EXPECT_EQ(QFontInfo(AppConfig.CalMonthFont.ToQFont()).family(), "Kelbo Blocks");
 }
 
 TEST(TrayBalloons, TitleAndTextAreCutToWhatTheTrayKeeps) {

@@ -26,16 +26,20 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QSpontaneKeyEvent>
 #include <QTableView>
 #include <QToolButton>
+#include <QWheelEvent>
 
 namespace {
 
-// The face a theme's missing face falls back to.
+// The face a theme's missing face falls back to, as the face lists name it (without a maker's suffix).
 QString ArialFace() {
     if (QFontDatabase::families().contains(QStringLiteral("Arial"))) return QStringLiteral("Arial");
-    return QFontInfo(QFont(QStringLiteral("Arial"))).family();
+    return QFontInfo(QFont(QStringLiteral("Arial"))).family().remove(QRegularExpression(" \\[[^]]*\\]$"));
 }
 
 // A theme with a value other than the default for every key, all of them valid.
@@ -560,6 +564,51 @@ TEST_F(CalendarSettings, MarginsFollowTheTextBoxAndCharsetsFollowTheFace) {
     EXPECT_EQ(w->cboCharSetMonthYear->currentIndex(), 0);
     EXPECT_EQ(w->cboCharSetMonthYear->currentText(), "ANSI_CHARSET");
     EXPECT_FALSE(w->PreviewPending);
+}
+
+// A wheel turned by the user over a control (the window system's event, which goes on to the control's
+// parents when the control leaves it).
+void Wheel(QWidget* control, int notches) {
+    const QPointF at = QRectF(control->rect()).center();
+    QWheelEvent event(at, control->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&event);
+    qApp->notify(control, &event);
+}
+
+TEST_F(CalendarSettings, TheWheelScrollsThePanelAndTurnsOnlyTheControlWithTheFocus) {
+    WriteBase();
+    auto* w = Open(QStringLiteral("Base"));
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    Click(w->cmdToggle);
+    w->cmdOk->setFocus();
+    QScrollBar* scroll = w->pnlCalendarConfig->verticalScrollBar();
+    ASSERT_EQ(scroll->value(), 0);
+    // Passing over lists and spin boxes on the way down changes none of them.
+    for (QWidget* control : std::initializer_list<QWidget*>{w->txtMarginHoriz, w->cboCalPosition,
+                                                            w->cboFontMonthYear, w->spFontSizeWeekdays}) {
+        const int before = scroll->value();
+        Wheel(control, -1);
+        EXPECT_GT(scroll->value(), before) << control->objectName().toStdString();
+        EXPECT_FALSE(control->hasFocus());
+    }
+    EXPECT_EQ(w->txtMarginHoriz->value(), 11);
+    EXPECT_EQ(w->cboCalPosition->currentIndex(), 3);
+    EXPECT_EQ(w->cboFontMonthYear->currentText(), "DejaVu Serif");
+    EXPECT_EQ(w->spFontSizeWeekdays->value(), 21);
+    QTest::qWait(900);
+    EXPECT_FALSE(w->cmdThemeSave->isEnabled());
+
+    // The control with the focus turns.
+    const int scrolled = scroll->value();
+    w->cboCalPosition->setFocus();
+    Wheel(w->cboCalPosition, -1);
+    EXPECT_EQ(w->cboCalPosition->currentIndex(), 4);
+    w->txtMarginHoriz->setFocus();
+    Wheel(w->txtMarginHoriz, 1);
+    EXPECT_EQ(w->txtMarginHoriz->value(), 12);
+    EXPECT_EQ(scroll->value(), scrolled);
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -472,7 +472,9 @@ TEST_F(Downloads, InstallingALanguageChoosesItForTheNextStart) {
     EXPECT_EQ(Log(w), QStringList{"Language file was installed successfully."});
     EXPECT_TRUE(LastLogIsSuccess(w));
     EXPECT_EQ(CounterRequests(), QStringList{"/webservice/counter.php?id=1"});
-    EXPECT_EQ(AppConfig.AppLanguage, "English (Default)"); // the running program keeps its language
+    // The settings record follows what is stored; the running program keeps its language.
+    EXPECT_EQ(AppConfig.AppLanguage, "Deutsch");
+    EXPECT_EQ(AppConfig.LanguageIndex, 0);
     EXPECT_TRUE(w->cmdInstall->isEnabled());
 
     // A file of that name is there already: it stays, and its own name is chosen.
@@ -695,7 +697,8 @@ TEST_F(Downloads, FailedFetchesReplaceNothing) {
              site.Silent("/files/languages/german.lng");
          },
          "Error there is not web site response.", false},
-        {"no content", [&] { site.Answer("/files/languages/german.lng", ""); }, "", true},
+        {"no content", [&] { site.Answer("/files/languages/german.lng", ""); }, "Error downloading file.",
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -726,7 +729,7 @@ TEST_F(Downloads, FailedFetchesReplaceNothing) {
     EXPECT_EQ(Log(t).last(), "Error downloading file.");
     site.Answer("/files/themes/Meadow.zip", "");
     Click(t->cmdInstall);
-    EXPECT_EQ(Log(t).size(), 1); // no content: nothing logged, nothing counted
+    EXPECT_EQ(Log(t), (QStringList{"Error downloading file.", "Error extracting files."}));
     site.Answer("/files/themes/Meadow.zip", "PK\x03\x04 this is no archive");
     Click(t->cmdInstall);
     EXPECT_EQ(Log(t).last(), "Error extracting files.");

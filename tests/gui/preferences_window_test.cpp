@@ -332,37 +332,57 @@ TEST_F(PreferencesWindow, AddingWithoutAModifierOnlyWarnsAndRemovingEmptiesTheRo
     EXPECT_EQ(Stored("HK_PREVWALLPAPER"), "0");
 }
 
-TEST_F(PreferencesWindow, MoreLanguagesOpensTheDownloadsWindowAndKeepsItsOwnList) {
+TEST_F(PreferencesWindow, ALanguageInstalledFromMoreLanguagesIsListedChosenAndKeptByOk) {
     TestWebSite site;
     AddDownloadFolders(folder.Path());
     AppConfig.WebUrl = site.Root();
     AppConfig.DownloadKind = 2;
+    Store("APP_LANGUAGE", QString::fromUtf8("Español"));
+    LoadConfiguration();
     auto* w = new TfrmPreferences();
     w->show();
-    const int languages = w->cboLanguage->count();
+    const int listed = w->cboLanguage->count();
+    // A visit that installs nothing leaves the list and the choice made in it as they were.
+    w->cboLanguage->setCurrentIndex(w->cboLanguage->findText("Deutsch"));
+    modals.Answer = [](QWidget* window) {
+        auto* downloads = qobject_cast<TfrmDownloads*>(window);
+        ASSERT_NE(downloads, nullptr);
+        EXPECT_TRUE(downloads->imgLanguages->isVisibleTo(downloads));
+    };
+    Click(w->cmdMoreLanguages);
+    EXPECT_EQ(AppConfig.DownloadKind, 1);
+    EXPECT_EQ(w->cboLanguage->count(), listed);
+    EXPECT_EQ(w->cboLanguage->currentText(), "Deutsch");
+
+    // French installed: the list shows it, chosen, and OK keeps it.
     modals.Answer = [](QWidget* window) {
         auto* downloads = qobject_cast<TfrmDownloads*>(window);
         ASSERT_NE(downloads, nullptr);
         downloads->show();
-        EXPECT_TRUE(downloads->imgLanguages->isVisible());
         QTableView* grid = downloads->grdFiles;
         ASSERT_EQ(grid->model()->index(1, 0).data().toString(), QString::fromUtf8("Français"));
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(1, 0)).center());
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                          grid->visualRect(grid->model()->index(1, 0)).center());
         Click(downloads->cmdInstall);
         Click(downloads->cmdClose);
     };
     Click(w->cmdMoreLanguages);
-    EXPECT_EQ(AppConfig.DownloadKind, 1);
-    EXPECT_EQ(modals.Shown, QStringList{"TfrmDownloads"});
+    EXPECT_EQ(modals.Shown, (QStringList{"TfrmDownloads", "TfrmDownloads"}));
     EXPECT_TRUE(boxes.Boxes.isEmpty());
     EXPECT_EQ(Stored("APP_LANGUAGE"), QString::fromUtf8("Français"));
-    // The new language is not in this window's list; its OK stores the language chosen here.
-    EXPECT_EQ(w->cboLanguage->count(), languages);
+    EXPECT_EQ(w->cboLanguage->count(), listed + 1);
+    EXPECT_EQ(w->cboLanguage->currentText(), QString::fromUtf8("Français"));
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->cmdMoreLanguages->toolTip(), "Donwload more languages from Internet");
-    const QString chosen = w->cboLanguage->currentText();
     Click(w->cmdOk);
-    EXPECT_EQ(Stored("APP_LANGUAGE"), chosen);
+    EXPECT_EQ(Stored("APP_LANGUAGE"), QString::fromUtf8("Français"));
+    // The next preferences window of the run shows it chosen as well.
+    modals.Answer = nullptr;
+    auto* again = new TfrmPreferences();
+    again->show();
+    EXPECT_EQ(again->cboLanguage->currentText(), QString::fromUtf8("Français"));
+    Click(again->cmdOk);
+    EXPECT_EQ(Stored("APP_LANGUAGE"), QString::fromUtf8("Français"));
 }
 
 } // namespace

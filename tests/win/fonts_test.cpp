@@ -15,6 +15,7 @@ namespace {
 
 // Wine shows the Linux file system as drive Z:.
 const std::string kFontFile = std::string("Z:") + KELBO_TEST_DATA_DIR "/fonts/KelboBlocks.ttf";
+const std::string kProgramFontFile = std::string("Z:") + KELBO_TEST_DATA_DIR "/fonts/KelboDots.ttf";
 const std::string kNoFont = std::string("Z:") + KELBO_TEST_DATA_DIR "/../win/fonts_test.cpp";
 
 std::atomic<int> fontChanges{0};
@@ -70,6 +71,29 @@ TEST(FontsTest, AWindowThatDoesNotAnswerIsNotWaitedForLong) {
     release = true;
     stuck.join();
     RemoveFontResourceW(L"Z:" KELBO_TEST_DATA_DIR_W L"/fonts/KelboBlocks.ttf");
+}
+
+// A theme's font added again at each start or read of the theme: usable by this program, no window
+// told, and a file added once is not added twice.
+TEST(FontsTest, AProgramFontIsThisProgramsOnlyAndAddedOnce) {
+    const HWND listener = TopLevelWindow(L"KelboProgramFontListener");
+    ASSERT_NE(listener, nullptr);
+    fontChanges = 0;
+    ASSERT_TRUE(platform::FontCharsets("Kelbo Dots").empty());
+    std::string error;
+    ASSERT_TRUE(platform::AddProgramFont(kProgramFontFile, error)) << error;
+    EXPECT_FALSE(platform::FontCharsets("Kelbo Dots").empty());
+    EXPECT_TRUE(platform::AddProgramFont(kProgramFontFile, error)) << error;
+    // Added once: one removal takes it away again.
+    EXPECT_NE(RemoveFontResourceExW(L"Z:" KELBO_TEST_DATA_DIR_W L"/fonts/KelboDots.ttf", FR_PRIVATE, nullptr),
+              0);
+    EXPECT_TRUE(platform::FontCharsets("Kelbo Dots").empty());
+    EXPECT_EQ(fontChanges.load(), 0);
+
+    EXPECT_FALSE(platform::AddProgramFont(kNoFont, error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(platform::AddProgramFont("", error));
+    DestroyWindow(listener);
 }
 
 } // namespace

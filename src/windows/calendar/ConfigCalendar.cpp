@@ -1,9 +1,10 @@
 #include "ConfigCalendar.h"
 
 #include "Calendar.h"
+#include "CalendarThemes.h"
 #include "ColorSelect.h"
-#include "Downloads.h"
 #include "ConfigStore.h"
+#include "Downloads.h"
 #include "Exceptions.h"
 #include "FindFile.h"
 #include "Messages.h"
@@ -38,6 +39,7 @@
 #include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
@@ -219,10 +221,28 @@ int FolderPartEnd(const QString& path) {
     return static_cast<int>(end);
 }
 
+// A face's name as a theme can give it: the font system names a family that more than one maker
+// supplies with the maker after it ("Nimbus Sans [urw]"), which no other machine knows the face by.
+QString FaceWithoutFoundry(const QString& face) {
+    static const QRegularExpression foundry(QStringLiteral("^(.+) \\[[^\\]]*\\]$"));
+    const QRegularExpressionMatch match = foundry.match(face);
+    return match.hasMatch() ? match.captured(1) : face;
+}
+
 // The face the system draws for "Arial" where no face of that name is installed.
 QString ArialSubstitute() {
-    static const QString face = QFontInfo(QFont(QStringLiteral("Arial"))).family();
+    static const QString face = FaceWithoutFoundry(QFontInfo(QFont(QStringLiteral("Arial"))).family());
     return face;
+}
+
+// The face a theme names that is not installed, kept by the face list that shows another one in its
+// place: saving writes the theme's own face, not the one that only stood in for it.
+const char kThemeFace[] = "ThemeFace";
+
+// The face a face list stands for.
+QString FaceName(const QComboBox* faces) {
+    const QString themeFace = faces->property(kThemeFace).toString();
+    return themeFace.isEmpty() ? faces->currentText() : themeFace;
 }
 
 TFont NewFont(const QFont& windowFont) {
@@ -558,6 +578,9 @@ void TfrmCalendarSettings::DesignSettings(QWidget* panel) {
         OnUserChange(c, this, &W::ValueChanged);
     for (TsColorSelect* c : {clColorMonthYear, clColorWeekdays, clColorMonthDays, clColorCurrDay})
         connect(c, &TsColorSelect::ColorChanged, this, [this] { Guarded([this] { ValueChanged(); }); });
+    // A face the user picks is the face, whatever the theme named.
+    for (QComboBox* faces : {cboFontMonthYear, cboFontWeekDays, cboFontMonthDays, cboFontCurrDay})
+        connect(faces, &QComboBox::activated, faces, [faces] { faces->setProperty(kThemeFace, QString()); });
 }
 
 QGroupBox* TfrmCalendarSettings::DesignFont(QWidget* panel, const char* group, const char* title, int top,
@@ -601,7 +624,9 @@ QGroupBox* TfrmCalendarSettings::DesignFont(QWidget* panel, const char* group, c
 }
 
 void TfrmCalendarSettings::FillFaces() {
-    const QStringList faces = QFontDatabase::families();
+    QStringList faces;
+    for (const QString& family : QFontDatabase::families()) faces << FaceWithoutFoundry(family);
+    faces.removeDuplicates();
     for (QComboBox* list : {cboFontMonthYear, cboFontWeekDays, cboFontMonthDays, cboFontCurrDay}) {
         const QString chosen = list->currentIndex() >= 0 ? list->currentText() : QString();
         const QSignalBlocker blocker(list);
@@ -614,7 +639,10 @@ void TfrmCalendarSettings::FillFaces() {
 
 void TfrmCalendarSettings::SelectFace(QComboBox* faces, const QString& name) {
     const auto exact = Qt::MatchExactly | Qt::MatchCaseSensitive;
-    int index = faces->findText(name, exact);
+    // A theme saved with a maker's suffix finds its face without it.
+    const QString face = FaceWithoutFoundry(name);
+    int index = faces->findText(face, exact);
+    faces->setProperty(kThemeFace, index < 0 ? face : QString());
     if (index < 0) index = faces->findText(QStringLiteral("Arial"), exact);
     // Linux desktops rarely have "Arial": the face the system draws in its place keeps a face chosen.
     if (index < 0) index = faces->findText(ArialSubstitute(), exact);
@@ -630,20 +658,7 @@ void TfrmCalendarSettings::FillCharsets(QComboBox* face, QComboBox* charsets) {
 }
 
 QString TfrmCalendarSettings::ThemeFolder(const QString& name) const {
-    const QString themes = AppConfig.AppPath + QStringLiteral("themes") + PathDelim();
-    if (name.isEmpty()) return themes;
-    QString folder = themes + name;
-    // A configured name that differs from its folder's only in letter case still finds the folder, as
-    // it does where file names ignore case.
-    if (!QFileInfo(folder).isDir()) {
-        const QStringList entries = QDir(themes).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-        for (const QString& entry : entries)
-            if (entry.compare(name, Qt::CaseInsensitive) == 0) {
-                folder = themes + entry;
-                break;
-            }
-    }
-    return folder + PathDelim();
+    return CalendarThemeFolder(name);
 }
 
 void TfrmCalendarSettings::ListThemes() {
@@ -664,8 +679,12 @@ void TfrmCalendarSettings::FormCreate() {
     // 1. The basic layout.
     cmdToggle->setProperty("Tag", 1);
     cmdToggleClick();
-    // 2.
+    // 2. The face lists offer the faces of every theme's own fonts.
     ListThemes();
+    bool themeFonts = false;
+    for (int i = 0; i < cboTheme->count(); ++i)
+        themeFonts = AddThemeFonts(ThemeFolder(cboTheme->itemText(i))) || themeFonts;
+    if (themeFonts) FillFaces();
     // 3.
     WorkMonthFont = WorkWeekDaysFont = WorkMonthDaysFont = WorkCurrDayFont = NewFont(font());
     // 4.
@@ -883,7 +902,7 @@ void TfrmCalendarSettings::AssignFonts() {
          cmdFontCurrDayItalic, nullptr},
     };
     for (const Source& s : sources) {
-        s.Font.Name = s.Face->currentText();
+        s.Font.Name = FaceName(s.Face);
         s.Font.Size = s.Size->Number();
         s.Font.Color = s.Color->ColorValue();
         s.Font.Bold = s.Bold->isChecked();
@@ -970,6 +989,10 @@ void TfrmCalendarSettings::ReadTheme(const QString& name) {
     mLogErrors->hide();
     pnlError->hide();
     QStringList log;
+
+    // The theme's own fonts, which may not be the program's yet in this run: the face lists offer
+    // them before the theme's faces are looked up.
+    if (AddThemeFonts(folder)) FillFaces();
 
     // 2.
     const QString fileName = folder + kThemeFile;
@@ -1136,7 +1159,7 @@ void TfrmCalendarSettings::cmdThemeSaveClick() {
     };
     for (const FontKeys& f : fonts) {
         const QString prefix = QLatin1String(f.Prefix);
-        ini.WriteString(kSection, prefix + QStringLiteral("name"), f.Face->currentText());
+        ini.WriteString(kSection, prefix + QStringLiteral("name"), FaceName(f.Face));
         ini.WriteInteger(kSection, prefix + QStringLiteral("size"), f.Size->Number());
         ini.WriteInteger(kSection, prefix + QStringLiteral("color"), f.Color->ColorValue());
         ini.WriteBool(kSection, prefix + QStringLiteral("bold"), f.Bold->isChecked());

@@ -1,12 +1,14 @@
 #include "DownloadInstall.h"
 
 #include "ConfigStore.h"
+#include "Exceptions.h"
 #include "FindFile.h"
 #include "LanguageSetup.h"
 #include "Messages.h"
 #include "Paths.h"
 #include "WebLists.h"
 #include "WebSafety.h"
+#include "WindowSupport.h"
 #include "platform/Zip.h"
 #include "tConfig.h"
 #include "uData.h"
@@ -25,7 +27,7 @@ bool HasContent(const QString& fileName) {
 
 } // namespace
 
-void InstallLanguage(const TInstallContext& context) {
+QString InstallLanguage(const TInstallContext& context) {
     TTable& table = dataMod->tabWebLanguages;
     const QString url = table.FieldAsString(QStringLiteral("url"));
     const QString fileName = ListFileName(url);
@@ -34,36 +36,48 @@ void InstallLanguage(const TInstallContext& context) {
     if (!IsPlainFileName(fileName) || !fileName.endsWith(QLatin1String(".lng"), Qt::CaseInsensitive) ||
         !address.isValid()) {
         context.log.AddLog(strErrorDownloadingFile, false);
-        return;
+        return QString();
     }
     const QString local = context.cacheFile(fileName);
+    QString installed;
     try {
         // 1.
         if (!context.fetch(address, local)) {
             context.log.AddLog(strErrorDownloadingFile, false);
-            return;
+            return QString();
         }
         // 2. An empty answer is no language file.
-        if (HasContent(local)) {
-            try {
-                const QString target =
-                    AppConfig.AppPath + QStringLiteral("languages") + PathDelim() + fileName;
-                // Never over a file that is there: a language the user has stays as it is.
-                QFile::copy(local, target);
-                if (QFileInfo::exists(target)) {
-                    SetConfigValue(QStringLiteral("APP_LANGUAGE"), ReadLanguageName(target));
-                    context.log.AddLog(strLanguageInstalled, true);
-                }
-            } catch (const std::exception&) {
-                context.log.AddLog(strErrorCopyingFile, false);
-            }
+        if (!HasContent(local)) {
+            context.log.AddLog(strErrorDownloadingFile, false);
+            return QString();
         }
-        // 3.
+        try {
+            const QString target = AppConfig.AppPath + QStringLiteral("languages") + PathDelim() + fileName;
+            // Never over a file that is there: a language the user has stays as it is.
+            QFile::copy(local, target);
+            if (!QFileInfo::exists(target))
+                throw EInOutError(QStringLiteral("Cannot copy \"%1\"").arg(local));
+            const QString name = ReadLanguageName(target);
+            SetConfigValue(QStringLiteral("APP_LANGUAGE"), name);
+            // The settings record says what is stored, and the program's language list holds the new
+            // language, so that a window listing the languages shows it chosen (the running program
+            // keeps its language until the next start).
+            AppConfig.AppLanguage = name;
+            if (TQCustomLanguageSource* source = WindowLanguageSource())
+                ListInstalledLanguage(*source, fileName);
+            installed = name;
+            context.log.AddLog(strLanguageInstalled, true);
+        } catch (const std::exception&) {
+            context.log.AddLog(strErrorCopyingFile, false);
+            return QString();
+        }
+        // 3. Only a language that was installed counts as a download.
         context.callCounter(QStringLiteral("xqb_empty_l.tmp"));
     } catch (const std::exception&) {
         // 4.
         context.log.AddLog(strErrorNoWebResponse, false);
     }
+    return installed;
 }
 
 void InstallTheme(const TInstallContext& context, TFindFile& fontSearch) {
@@ -89,7 +103,10 @@ void InstallTheme(const TInstallContext& context, TFindFile& fontSearch) {
             return;
         }
         // 2. Nor is an empty answer an archive.
-        if (!HasContent(local)) return;
+        if (!HasContent(local)) {
+            context.log.AddLog(strErrorExtractingFiles, false);
+            return;
+        }
         // 3.
         try {
             const QString themes = AppConfig.AppPath + QStringLiteral("themes");

@@ -2,7 +2,8 @@
 // Installing a download, the steps after Install is pressed on an entry of the downloads window: a
 // language file is fetched into the cache and copied into languages/ (never over a file that is
 // there) and chosen; a calendar theme's archive is fetched and unpacked into themes/ within the caps
-// below. Every outcome goes to the log the window passes in.
+// below. Every outcome goes to the log the window passes in; only an install that succeeded is counted
+// as a download.
 
 #include <QString>
 #include <functional>
@@ -37,8 +38,9 @@ struct TInstallContext {
     std::function<void(const QString&)> callCounter;
 };
 
-// Installs the current entry of the web languages table.
-void InstallLanguage(const TInstallContext& context);
+// Installs the current entry of the web languages table; returns the name of the language installed
+// (empty when none was).
+QString InstallLanguage(const TInstallContext& context);
 // Installs the current entry of the web themes table; fontSearch is pointed at the new theme's
 // folder so that its fonts become usable.
 void InstallTheme(const TInstallContext& context, TFindFile& fontSearch);

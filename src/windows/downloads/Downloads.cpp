@@ -645,7 +645,8 @@ bool TfrmDownloads::Fetch(const QUrl& address, const QString& localFile) {
 }
 
 void TfrmDownloads::InstallLanguage() {
-    ::InstallLanguage(InstallContext());
+    const QString installed = ::InstallLanguage(InstallContext());
+    if (!installed.isEmpty()) emit LanguageInstalled(installed);
 }
 
 void TfrmDownloads::InstallTheme() {

@@ -98,6 +98,10 @@ public:
     static constexpr qint64 kMaxThemeMemberSize = kMaxThemeArchiveMemberSize;
     static constexpr qint64 kMaxThemeSize = kMaxThemeArchiveSize;
 
+signals:
+    // A language was installed and chosen for the next start (its display name).
+    void LanguageInstalled(const QString& name);
+
 public slots:
     void FormCreate();
     void grdFilesCellClick();

@@ -248,11 +248,17 @@ void TfrmPreferences::Design() {
     OnClick(cmdMoreLanguages, this, &TfrmPreferences::cmdMoreLanguagesClick);
 }
 
-void TfrmPreferences::FormCreate() {
-    // 1. Index 0 of the language source is the built-in English, the design's first item.
+int TfrmPreferences::ListLanguages() {
+    // Index 0 of the language source is the built-in English, the design's first item.
+    while (cboLanguage->count() > 1) cboLanguage->removeItem(cboLanguage->count() - 1);
     if (TQCustomLanguageSource* source = WindowLanguageSource())
         for (int i = 1; i < source->LanguageCount(); ++i) cboLanguage->addItem(source->GetLanguageName(i));
-    const int language = LastMatchFromOne(cboLanguage, AppConfig.AppLanguage);
+    return LastMatchFromOne(cboLanguage, AppConfig.AppLanguage);
+}
+
+void TfrmPreferences::FormCreate() {
+    // 1.
+    const int language = ListLanguages();
     // 2. A stored index that is not in a list selects nothing.
     cboDblClick->setCurrentIndex(AppConfig.AppTrayDblClick);
     cboLanguage->setCurrentIndex(language >= 0 ? language : 0);
@@ -399,8 +405,15 @@ void TfrmPreferences::chkExitAppClick() {
 
 void TfrmPreferences::cmdMoreLanguagesClick() {
     AppConfig.DownloadKind = 1;
-    // A language installed there is chosen for the next start; this window's list stays as it is.
-    OpenModalWindow<TfrmDownloads>();
+    auto* downloads = new TfrmDownloads();
+    bool installed = false;
+    connect(downloads, &TfrmDownloads::LanguageInstalled, this, [&installed] { installed = true; });
+    ShowModal(downloads);
+    // A language installed there is chosen for the next start: the list shows it, chosen, so that OK
+    // keeps that choice instead of writing the old one back.
+    if (!installed) return;
+    const int language = ListLanguages();
+    cboLanguage->setCurrentIndex(language >= 0 ? language : 0);
 }
 
 void TfrmPreferences::cmdOkClick() {

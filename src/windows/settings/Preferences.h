@@ -104,6 +104,9 @@ protected:
 
 private:
     void Design();
+    // Lists the built-in English and the program's languages; returns the last item from 1 on that is
+    // the configured language (-1 when none is).
+    int ListLanguages();
     // Fills the key list with every key the keyboard names, in code order.
     void GetPotentialKeys();
     void AddGlobalHotKey(int row);

@@ -5,7 +5,9 @@
 #include "TrayServices.h"
 #include "tConfig.h"
 
+#include <QAbstractSpinBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QEventLoop>
@@ -37,6 +39,33 @@ void CloseAndFree(QPointer<QWidget>& window) {
     if (!window) return;
     window->close();
     if (window) delete window.data();
+}
+
+// A wheel turned over a drop-down list or a spin box that does not have the focus is not its own:
+// left unaccepted, it goes on to what holds the control, so a panel scrolled past a list scrolls on
+// instead of changing whatever list passes under the pointer.
+class WheelOnlyWithFocus final : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Wheel || static_cast<QWidget*>(watched)->hasFocus()) return false;
+        event->ignore();
+        return true;
+    }
+};
+
+// The drop-down lists and spin boxes of a window take the wheel only while they have the focus, and
+// the wheel no longer gives it to them.
+void TakeWheelOnlyWithFocus(QWidget* window) {
+    auto* filter = new WheelOnlyWithFocus(window);
+    QList<QWidget*> controls;
+    for (QComboBox* list : window->findChildren<QComboBox*>()) controls << list;
+    for (QAbstractSpinBox* spin : window->findChildren<QAbstractSpinBox*>()) controls << spin;
+    for (QWidget* control : controls) {
+        if ((control->focusPolicy() & Qt::WheelFocus) == Qt::WheelFocus)
+            control->setFocusPolicy(Qt::StrongFocus);
+        control->installEventFilter(filter);
+    }
 }
 
 } // namespace
@@ -76,7 +105,13 @@ TQFormLocalizer* BuildWindow(QWidget* window, const std::function<void()>& desig
     }();
     (void)resources;
     window->setAttribute(Qt::WA_DeleteOnClose);
-    return BuildForm(window, WindowLanguageSource(), design, creationHandler);
+    return BuildForm(
+        window, WindowLanguageSource(),
+        [window, &design] {
+            design();
+            TakeWheelOnlyWithFocus(window);
+        },
+        creationHandler);
 }
 
 QLabel* NewLabel(QWidget* parent, const char* name, const QString& text) {

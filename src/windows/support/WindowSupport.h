@@ -12,6 +12,8 @@
 //    with the On... helpers below so an error that escapes a handler is shown by the shared error
 //    guard and the window goes on;
 //  - frees itself when it closes (Qt::WA_DeleteOnClose, set by BuildWindow);
+//  - lets a wheel turn its drop-down lists and spin boxes only while they have the focus; elsewhere
+//    the wheel scrolls what holds them (BuildWindow sees to it for the controls of the design);
 //  - is opened from the tray with OpenSingleWindow (WindowOpener.h: one instance, shown again when
 //    open) and from another window with ShowModal (a new instance, modal, that returns once it closed);
 //  - reaches what lies outside it through seams tests can answer: message boxes (the box helpers
