@@ -285,14 +285,20 @@ public:
         source.SetActiveLanguage(-1);
         SetWindowLanguageSource(&source);
     }
-    ~AllLanguages() { SetWindowLanguageSource(nullptr); }
+    ~AllLanguages() {
+        AppConfig.LanguageIndex = 0;
+        LoadMessages(source);
+        SetWindowLanguageSource(nullptr);
+    }
     AllLanguages(const AllLanguages&) = delete;
     AllLanguages& operator=(const AllLanguages&) = delete;
 
-    // Builds the window with the language active; the tray form reads its own source, which is
+    // Builds the window with the language and its messages active; the tray form reads its own source, which is
     // pointed at the same file.
     std::unique_ptr<QWidget> Build(const LocalizedWindowCheck& check, int language) {
-        source.SetActiveLanguage(language);
+        // The texts windows set at run time come from the messages of the same language.
+        AppConfig.LanguageIndex = language;
+        LoadMessages(source);
         std::unique_ptr<QWidget> window(check.Create());
         if (auto* tray = dynamic_cast<TfrmMain*>(window.get())) {
             tray->LangSource->AddLanguage(source.GetLanguageName(language), source.GetLanguageFileName(language));
@@ -360,6 +366,17 @@ std::optional<CaptionRoom> RoomOf(QWidget* control) {
     return CaptionRoom{button->text(), needed, available};
 }
 
+void CheckCaptions(QWidget* window, const QString& where) {
+    for (QWidget* control : window->findChildren<QWidget*>()) {
+        if (!control->isVisibleTo(window) || control->window() != window) continue;
+        const std::optional<CaptionRoom> room = RoomOf(control);
+        if (!room) continue;
+        EXPECT_LE(room->Needed, room->Available)
+            << where.toStdString() << "." << control->objectName().toStdString() << " \"" << room->Text.toStdString()
+            << "\" needs " << room->Needed << " px, has " << room->Available;
+    }
+}
+
 // No caption of any window is cut off in any language: every label, button, radio button and check
 // box that shows is at least as wide as its text.
 TEST(ProgramWindows, EveryCaptionFitsItsControlInEveryLanguage) {
@@ -369,14 +386,16 @@ TEST(ProgramWindows, EveryCaptionFitsItsControlInEveryLanguage) {
             const std::unique_ptr<QWidget> window = languages.Build(check, language);
             window->show();
             QCoreApplication::processEvents();
-            for (QWidget* control : window->findChildren<QWidget*>()) {
-                if (!control->isVisibleTo(window.get()) || control->window() != window.get()) continue;
-                const std::optional<CaptionRoom> room = RoomOf(control);
-                if (!room) continue;
-                EXPECT_LE(room->Needed, room->Available)
-                    << languages.source.GetLanguageName(language).toStdString() << " "
-                    << check.Section.toStdString() << "." << control->objectName().toStdString() << " \""
-                    << room->Text.toStdString() << "\" needs " << room->Needed << " px, has " << room->Available;
+            CheckCaptions(window.get(), languages.source.GetLanguageName(language) + ' ' + check.Section);
+            // The list window's state lines read otherwise when every state is on.
+            if (auto* list = qobject_cast<TfrmConfig*>(window.get())) {
+                const tConfig saved = AppConfig;
+                AppConfig.HkUseHotkeys = AppConfig.WallpaperShowCalendar = AppConfig.MonitorActive = true;
+                AppConfig.SchedActive = AppConfig.AppChangeAtStart = true;
+                list->EvalStates();
+                QCoreApplication::processEvents();
+                CheckCaptions(window.get(), languages.source.GetLanguageName(language) + " frmConfig, all on");
+                AppConfig = saved;
             }
             window->hide();
         }
