@@ -10,6 +10,7 @@
 #include "ProgramFolder.h"
 #include "SelectFolder.h"
 #include "LanguageSetup.h"
+#include "Messages.h"
 #include "MonitorFolders.h"
 #include "PopupExit.h"
 #include "PopupPreview.h"
@@ -33,6 +34,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
+#include <QAction>
 #include <QRegularExpression>
 #include <QStyleOptionButton>
 #include <QWidget>
@@ -42,10 +45,15 @@
 
 namespace {
 
-// The list window opens on the wallpaper list: a program folder of its own.
+// The list window opens on the wallpaper list: a program folder of its own, opened once (opening it
+// sets the English messages again).
 QWidget* NewListWindow() {
     static TestProgramFolder folder;
-    folder.OpenDataModule();
+    static const bool opened = [] {
+        folder.OpenDataModule();
+        return true;
+    }();
+    (void)opened;
     return new TfrmConfig();
 }
 
@@ -325,6 +333,43 @@ TEST(ProgramWindows, TheEnglishTextsAreTheDesignTexts) {
             const QString design = at < 0 ? QString() : DecodeLanguageValue(ListValue(localizer->Originals[at]));
             EXPECT_EQ(english.ReadString(check.Section, key, QString()), design)
                 << "[" << check.Section.toStdString() << "] " << key.toStdString();
+        }
+    }
+}
+
+// A window built in Spanish shows no English text: neither a design text nor a message that Spanish
+// translates otherwise. A text a window sets at run time from a literal, or before its language is
+// applied, shows up here.
+TEST(ProgramWindows, AWindowInSpanishShowsNoEnglishText) {
+    AllLanguages languages;
+    const TQLanguageFile english(languages.source.GetLanguageFileName(0));
+    const TQLanguageFile spanish(languages.source.GetLanguageFileName(1));
+    QSet<QString> englishTexts, spanishTexts;
+    for (const TMemIniFile::Section& section : english.Sections())
+        for (const QString& key : english.ReadSection(section.Name)) {
+            englishTexts.insert(english.ReadString(section.Name, key, QString()).trimmed());
+            spanishTexts.insert(spanish.ReadString(section.Name, key, QString()).trimmed());
+        }
+    for (const MessageText& message : MessageTexts) englishTexts.insert(QString::fromUtf16(message.Default).trimmed());
+    englishTexts -= spanishTexts; // words both languages write alike ("Ok")
+    englishTexts.remove(QString());
+
+    for (const LocalizedWindowCheck& check : ProgramWindows()) {
+        const std::unique_ptr<QWidget> window = languages.Build(check, 1);
+        auto expectSpanish = [&](const QObject* object, const QString& what, const QString& text) {
+            EXPECT_FALSE(englishTexts.contains(text.trimmed()))
+                << check.Section.toStdString() << "." << object->objectName().toStdString() << " " << what.toStdString()
+                << " is English: \"" << text.toStdString() << '"';
+        };
+        expectSpanish(window.get(), "title", window->windowTitle());
+        for (QWidget* widget : window->findChildren<QWidget*>()) {
+            expectSpanish(widget, "hint", widget->toolTip());
+            if (auto* label = qobject_cast<QLabel*>(widget)) expectSpanish(widget, "text", label->text());
+            if (auto* button = qobject_cast<QAbstractButton*>(widget)) expectSpanish(widget, "text", button->text());
+        }
+        for (QAction* action : window->findChildren<QAction*>()) {
+            expectSpanish(action, "text", action->text());
+            expectSpanish(action, "hint", action->toolTip());
         }
     }
 }
