@@ -414,8 +414,10 @@ std::optional<CaptionRoom> RoomOf(QWidget* control) {
 void CheckCaptions(QWidget* window, const QString& where) {
     for (QWidget* control : window->findChildren<QWidget*>()) {
         if (!control->isVisibleTo(window) || control->window() != window) continue;
-        const std::optional<CaptionRoom> room = RoomOf(control);
+        std::optional<CaptionRoom> room = RoomOf(control);
         if (!room) continue;
+        // A panel too narrow for the control hides its end as well.
+        room->Available -= control->width() - control->visibleRegion().boundingRect().width();
         EXPECT_LE(room->Needed, room->Available)
             << where.toStdString() << "." << control->objectName().toStdString() << " \"" << room->Text.toStdString()
             << "\" needs " << room->Needed << " px, has " << room->Available;

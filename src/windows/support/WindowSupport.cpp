@@ -141,8 +141,10 @@ int FitWidth(QWidget* widget) {
             oldRight = std::max(oldRight, child.Old.x() + child.Old.width());
             newRight = std::max(newRight, child.Widget->x() + child.Widget->width());
         }
-        // The margin the design left at the right stays.
+        // The margin the design left at the right stays; a panel in a layout keeps at least the room
+        // its controls take, however narrow the window is made.
         if (newRight > oldRight) needed = std::max(needed, width + newRight - oldRight);
+        if (InLayout(widget)) needed = std::max(needed, newRight);
     }
 
     if (widget->isWindow() || InLayout(widget)) {
