@@ -7,8 +7,6 @@
 #include "Config.h"
 #include "ConfigCalendar.h"
 #include "Downloads.h"
-#include "ProgramFolder.h"
-#include "SelectFolder.h"
 #include "LanguageSetup.h"
 #include "Messages.h"
 #include "MonitorFolders.h"
@@ -16,15 +14,18 @@
 #include "PopupPreview.h"
 #include "Preferences.h"
 #include "Preview.h"
+#include "ProgramFolder.h"
+#include "QFormLocal.h"
 #include "QLocal.h"
 #include "QLocalSource.h"
 #include "QLocalUtils.h"
 #include "Schedule.h"
 #include "ScheduleProg.h"
+#include "SelectFolder.h"
+#include "SkinManager.h"
+#include "WindowSupport.h"
 #include "localization_TestFiles.h"
 #include "localization_WindowWalker.h"
-#include "QFormLocal.h"
-#include "WindowSupport.h"
 #include "tConfig.h"
 
 #include <QAbstractButton>
@@ -424,28 +425,46 @@ void CheckCaptions(QWidget* window, const QString& where) {
     }
 }
 
-// No caption of any window is cut off in any language: every label, button, radio button and check
-// box that shows is at least as wide as its text.
+// No caption of any window is cut off in any language, in the default look or under a skin: every
+// label, button, radio button and check box that shows is at least as wide as its text, and its panel
+// shows all of it.
 TEST(ProgramWindows, EveryCaptionFitsItsControlInEveryLanguage) {
     AllLanguages languages;
-    for (int language = 0; language < languages.source.LanguageCount(); ++language)
-        for (const LocalizedWindowCheck& check : ProgramWindows()) {
-            const std::unique_ptr<QWidget> window = languages.Build(check, language);
-            window->show();
-            QCoreApplication::processEvents();
-            CheckCaptions(window.get(), languages.source.GetLanguageName(language) + ' ' + check.Section);
-            // The list window's state lines read otherwise when every state is on.
-            if (auto* list = qobject_cast<TfrmConfig*>(window.get())) {
-                const tConfig saved = AppConfig;
-                AppConfig.HkUseHotkeys = AppConfig.WallpaperShowCalendar = AppConfig.MonitorActive = true;
-                AppConfig.SchedActive = AppConfig.AppChangeAtStart = true;
-                list->EvalStates();
-                QCoreApplication::processEvents();
-                CheckCaptions(window.get(), languages.source.GetLanguageName(language) + " frmConfig, all on");
-                AppConfig = saved;
-            }
-            window->hide();
+    // The default look, then each shipped skin (skins pad buttons and change faces).
+    QStringList skins{QString()};
+    const QDir skinFolder(QStringLiteral(KELBO_DIST_DIR "/skins"));
+    for (const QString& name : skinFolder.entryList({QStringLiteral("*.asz")}, QDir::Files))
+        skins << name.chopped(4);
+    ASSERT_GE(skins.size(), 3);
+    for (const QString& skin : skins) {
+        TsSkinManager manager;
+        if (!skin.isEmpty()) {
+            manager.SetSkinDirectory(skinFolder.path());
+            manager.SetSkinName(skin);
+            manager.SetActive(true);
+            ASSERT_TRUE(manager.Active()) << manager.LastError().toStdString();
         }
+        for (int language = 0; language < languages.source.LanguageCount(); ++language)
+            for (const LocalizedWindowCheck& check : ProgramWindows()) {
+                const std::unique_ptr<QWidget> window = languages.Build(check, language);
+                window->show();
+                QCoreApplication::processEvents();
+                const QString where =
+                    languages.source.GetLanguageName(language) + ' ' + skin + ' ' + check.Section;
+                CheckCaptions(window.get(), where);
+                // The list window's state lines read otherwise when every state is on.
+                if (auto* list = qobject_cast<TfrmConfig*>(window.get())) {
+                    const tConfig saved = AppConfig;
+                    AppConfig.HkUseHotkeys = AppConfig.WallpaperShowCalendar = AppConfig.MonitorActive = true;
+                    AppConfig.SchedActive = AppConfig.AppChangeAtStart = true;
+                    list->EvalStates();
+                    QCoreApplication::processEvents();
+                    CheckCaptions(window.get(), where + ", all on");
+                    AppConfig = saved;
+                }
+                window->hide();
+            }
+    }
 }
 
 } // namespace
