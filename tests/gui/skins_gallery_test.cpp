@@ -317,13 +317,18 @@ double ShareNear(const QImage& image, const QRect& rect, QColor colour, int tole
 
 class SkinGalleryTest : public ::testing::TestWithParam<ShippedSkin> {};
 
-TEST_P(SkinGalleryTest, EveryStandardControlIsDrawnByTheSkin) {
-    const ShippedSkin skin = GetParam();
-    TsSkinManager manager;
+// The shipped skin in effect while the manager lives.
+void Activate(TsSkinManager& manager, const ShippedSkin& skin) {
     manager.SetSkinDirectory(QStringLiteral(KELBO_DIST_DIR) + "/skins");
     manager.SetSkinName(skin.name);
     manager.SetActive(true);
     ASSERT_TRUE(manager.Active()) << manager.LastError().toStdString();
+}
+
+TEST_P(SkinGalleryTest, EveryStandardControlIsDrawnByTheSkin) {
+    const ShippedSkin skin = GetParam();
+    TsSkinManager manager;
+    ASSERT_NO_FATAL_FAILURE(Activate(manager, skin));
 
     Gallery gallery;
     gallery.window.show();
@@ -430,10 +435,7 @@ int PixelsStandingOut(const QImage& image, const QRect& zone) {
 TEST_P(SkinGalleryTest, EveryIconStandsOutFromItsSurface) {
     const ShippedSkin skin = GetParam();
     TsSkinManager manager;
-    manager.SetSkinDirectory(QStringLiteral(KELBO_DIST_DIR) + "/skins");
-    manager.SetSkinName(skin.name);
-    manager.SetActive(true);
-    ASSERT_TRUE(manager.Active()) << manager.LastError().toStdString();
+    ASSERT_NO_FATAL_FAILURE(Activate(manager, skin));
     const int enough = 12; // a 16-pixel picture draws far more
 
     TfrmMain tray;
