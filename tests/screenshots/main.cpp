@@ -9,6 +9,7 @@
 
 #include "ConfigStore.h"
 #include "LanguageSetup.h"
+#include "MemIniFile.h"
 #include "Messages.h"
 #include "ProgramFolder.h"
 #include "QLocalSource.h"
@@ -81,6 +82,10 @@ bool Render(const ScreenshotScene& scene, const QString& file) {
     folder.OpenDataModule();
     AppConfig.DpiScale = 1.0f;
     // Opening the folder set the English messages: the language's own come back.
+    if (currentLanguage > 0) {
+        SetConfigValue(QStringLiteral("APP_LANGUAGE"), languages->GetLanguageName(currentLanguage));
+        LoadConfiguration();
+    }
     AppConfig.LanguageIndex = currentLanguage;
     LoadMessages(*languages);
     ScreenshotStage stage;
@@ -178,7 +183,10 @@ int main(int argc, char** argv) {
     const QDir languageFolder(QStringLiteral(KELBO_DIST_DIR "/languages"));
     for (const QString& name : languageFolder.entryList({QStringLiteral("*.lng")}, QDir::Files, QDir::Name)) {
         if (name.startsWith(QLatin1String("english"))) continue;
-        source.AddLanguage(name.chopped(4), languageFolder.filePath(name));
+        const QString file = languageFolder.filePath(name);
+        source.AddLanguage(ReadProfileString(file, QStringLiteral("General Settings"),
+                                             QStringLiteral("LanguageName"), name.chopped(4)),
+                           file);
         suffixes << QLatin1Char('-') + name.chopped(4);
     }
 
