@@ -13,6 +13,7 @@
 #include "ErrorGuard.h"
 #include "FindFile.h"
 #include "FolderMonitor.h"
+#include "Glyphs.h"
 #include "HotKeyManager.h"
 #include "LanguageSetup.h"
 #include "Messages.h"
@@ -207,10 +208,13 @@ void TfrmMain::BuildMenu() {
     mnuPop->setObjectName(QStringLiteral("mnuPop"));
     connect(mnuPop, &QMenu::aboutToShow, this, &TfrmMain::mnuPopPopup);
     const QStyle* style = QApplication::style();
+    // The style's pictures are dark: a rim keeps them visible in a dark skin's menu.
+    const int iconSize = style->pixelMetric(QStyle::PM_SmallIconSize);
+    auto visible = [iconSize](const QIcon& icon) { return icon.isNull() ? icon : WithHalo(icon, iconSize); };
 
-    auto command = [this](QMenu* in, QAction*& action, const char* name, const char* caption,
-                          void (TfrmMain::*handler)(), const QIcon& icon = {}) {
-        action = in->addAction(icon, QString::fromUtf8(caption));
+    auto command = [this, visible](QMenu* in, QAction*& action, const char* name, const char* caption,
+                                   void (TfrmMain::*handler)(), const QIcon& icon = {}) {
+        action = in->addAction(visible(icon), QString::fromUtf8(caption));
         action->setObjectName(QString::fromLatin1(name));
         connect(action, &QAction::triggered, this,
                 [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
@@ -220,8 +224,8 @@ void TfrmMain::BuildMenu() {
         command(in, action, name, caption, handler);
         action->setCheckable(true);
     };
-    auto submenu = [this](const char* name, const char* caption, const QIcon& icon) {
-        QMenu* menu = mnuPop->addMenu(icon, QString::fromUtf8(caption));
+    auto submenu = [this, visible](const char* name, const char* caption, const QIcon& icon) {
+        QMenu* menu = mnuPop->addMenu(visible(icon), QString::fromUtf8(caption));
         menu->setObjectName(QString::fromLatin1(name));
         return menu;
     };

@@ -1,5 +1,5 @@
-// Every window scene renders on a real X server, with the default look and with each shipped skin, into
-// a picture that shows something (not one flat colour).
+// Every window scene renders on a real X server, with the default look and with each shipped skin, in
+// each shipped language, into a picture that shows something (not one flat colour).
 #include <QDir>
 #include <QImage>
 #include <QProcess>
@@ -33,7 +33,11 @@ TEST(WindowScreenshots, EverySceneWithEverySkin) {
     const QStringList written = RunTool({out.path()}, &code);
     ASSERT_EQ(code, 0);
     const QStringList skins = QDir(QStringLiteral(KELBO_DIST_DIR "/skins")).entryList({"*.asz"}, QDir::Files);
-    EXPECT_EQ(written.size(), scenes.size() * (1 + skins.size()));
+    // English and every other shipped language.
+    const QStringList languages =
+        QDir(QStringLiteral(KELBO_DIST_DIR "/languages")).entryList({"*.lng"}, QDir::Files);
+    ASSERT_GE(languages.size(), 2);
+    EXPECT_EQ(written.size(), scenes.size() * (1 + skins.size()) * languages.size());
     for (const QString& file : written) {
         const QImage image(file);
         ASSERT_FALSE(image.isNull()) << file.toStdString();

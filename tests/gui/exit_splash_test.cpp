@@ -16,7 +16,9 @@
 #include "tConfig.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -30,18 +32,26 @@ namespace {
 
 class StartupWindows : public ::testing::Test {
 protected:
-    void Start(std::initializer_list<std::pair<const char*, const char*>> settings) {
+    // With a language, the program folder holds the shipped language files and starts in it.
+    void Start(std::initializer_list<std::pair<const char*, const char*>> settings, const char* language = nullptr) {
         DatabaseRecipe recipe;
         recipe.Set.insert("APP_SPLASH", "F");
         for (const auto& [key, value] : settings) recipe.Set.insert(key, value);
+        if (language) recipe.Set.insert("APP_LANGUAGE", QString::fromUtf8(language));
         folder = std::make_unique<TestProgramFolder>(recipe);
+        if (language) {
+            QDir(folder->Path()).mkdir("languages");
+            const QDir shipped(QStringLiteral(KELBO_DIST_DIR "/languages"));
+            for (const QString& name : shipped.entryList({"*.lng"}, QDir::Files))
+                QFile::copy(shipped.filePath(name), folder->Path() + "languages/" + name);
+        }
         folder->OpenDataModule(false);
         SetScreenSize(QSize(1920, 1080));
         form = std::make_unique<TfrmMain>();
     }
-    void StartWithExitWindow() {
-        Start(
-            {{"APP_EXIT_AFTER_CHANGE", "T"}, {"APP_CHANGE_AT_START", "T"}, {"APP_EXIT_POPUP_CONFIRM", "T"}});
+    void StartWithExitWindow(const char* language = nullptr) {
+        Start({{"APP_EXIT_AFTER_CHANGE", "T"}, {"APP_CHANGE_AT_START", "T"}, {"APP_EXIT_POPUP_CONFIRM", "T"}},
+              language);
     }
     void TearDown() override {
         form.reset();
@@ -89,6 +99,18 @@ TEST_F(StartupWindows, TheExitWindowEndsTheProgramOnItsEleventhTick) {
         }
     }
     EXPECT_TRUE(QuitRequested([&] { exitWindow->tmrCloseTimer(); }));
+}
+
+// The window the tray opens at start speaks the program's language, every text of it.
+TEST_F(StartupWindows, TheExitWindowSpeaksTheProgramsLanguage) {
+    StartWithExitWindow("Español");
+    ASSERT_GT(AppConfig.LanguageIndex, 0);
+    auto* exitWindow = Open<TfrmPopupExit>();
+    ASSERT_NE(exitWindow, nullptr);
+    EXPECT_EQ(exitWindow->lblSeconds->text(), "segundos antes de salir");
+    EXPECT_EQ(exitWindow->cmdOk->toolTip(), "Continuar");
+    EXPECT_EQ(exitWindow->cmdCancel->toolTip(), "Cancelar");
+    EXPECT_EQ(exitWindow->lblNumSeconds->text(), "10");
 }
 
 TEST_F(StartupWindows, CancelEscOrAnyCloseKeepsTheProgram) {

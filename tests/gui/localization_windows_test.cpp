@@ -7,32 +7,54 @@
 #include "Config.h"
 #include "ConfigCalendar.h"
 #include "Downloads.h"
-#include "ProgramFolder.h"
-#include "SelectFolder.h"
 #include "LanguageSetup.h"
+#include "Messages.h"
 #include "MonitorFolders.h"
 #include "PopupExit.h"
 #include "PopupPreview.h"
 #include "Preferences.h"
 #include "Preview.h"
+#include "ProgramFolder.h"
+#include "QFormLocal.h"
 #include "QLocal.h"
+#include "QLocalSource.h"
 #include "QLocalUtils.h"
 #include "Schedule.h"
 #include "ScheduleProg.h"
+#include "SelectFolder.h"
+#include "SkinManager.h"
+#include "WindowSupport.h"
 #include "localization_TestFiles.h"
 #include "localization_WindowWalker.h"
 #include "tConfig.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
 #include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSet>
+#include <QAction>
+#include <QRegularExpression>
+#include <QStyleOptionButton>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <memory>
+#include <optional>
 
 namespace {
 
-// The list window opens on the wallpaper list: a program folder of its own.
+// The list window opens on the wallpaper list: a program folder of its own, opened once (opening it
+// sets the English messages again).
 QWidget* NewListWindow() {
     static TestProgramFolder folder;
-    folder.OpenDataModule();
+    static const bool opened = [] {
+        folder.OpenDataModule();
+        return true;
+    }();
+    (void)opened;
     return new TfrmConfig();
 }
 
@@ -236,6 +258,212 @@ TEST(ProgramWindows, TheDownloadableLanguagesAreComplete) {
             EXPECT_EQ(keys.size(), english.ReadSection(section.Name).size())
                 << name.toStdString() << ": [" << section.Name.toStdString() << "]";
         }
+    }
+}
+
+// Every value a file stores in quotes is in the stored form the program writes: decoding it and encoding
+// the text again gives the value back. A code left dangling at the end ("..."#10 without the closing
+// empty quotes) decodes into a text that has lost its line break and gained the code's last digit.
+TEST(ProgramWindows, EveryValueOfTheLanguageFilesIsInStoredForm) {
+    const QStringList files = ShippedLanguageFiles();
+    ASSERT_EQ(files.size(), 4) << "English and Spanish shipped, German and French on the site";
+    for (const QString& file : files) {
+        const TQLanguageFile lng(file);
+        for (const TMemIniFile::Section& section : lng.Sections())
+            for (const TMemIniFile::Entry& entry : section.Entries) {
+                if (!entry.HasKey || !entry.Raw.startsWith(QLatin1Char('"'))) continue;
+                const QString text = DecodeLanguageValue(entry.Raw, lng.CodePage());
+                EXPECT_EQ(EncodeLanguageValue(text), entry.Raw)
+                    << file.toStdString() << " [" << section.Name.toStdString() << "] "
+                    << entry.Key.toStdString() << " decodes to \"" << text.toStdString() << '"';
+            }
+    }
+}
+
+// The languages a user can have, each active in turn for the windows built while it is.
+class AllLanguages {
+public:
+    AllLanguages() {
+        source.AddLanguage(QStringLiteral("English"),
+                           QStringLiteral(KELBO_SOURCE_DIR "/data/languages/english_app_default.lng"));
+        source.AddLanguage(QStringLiteral("Spanish"), QStringLiteral(KELBO_SOURCE_DIR "/data/languages/spanish.lng"));
+        source.AddLanguage(QStringLiteral("German"),
+                           QStringLiteral(KELBO_SOURCE_DIR "/data/site/files/languages/german.lng"));
+        source.AddLanguage(QStringLiteral("French"),
+                           QStringLiteral(KELBO_SOURCE_DIR "/data/site/files/languages/french.lng"));
+        source.SetActiveLanguage(-1);
+        SetWindowLanguageSource(&source);
+    }
+    ~AllLanguages() {
+        AppConfig.LanguageIndex = 0;
+        LoadMessages(source);
+        SetWindowLanguageSource(nullptr);
+    }
+    AllLanguages(const AllLanguages&) = delete;
+    AllLanguages& operator=(const AllLanguages&) = delete;
+
+    // Builds the window with the language and its messages active; the tray form reads its own source, which is
+    // pointed at the same file.
+    std::unique_ptr<QWidget> Build(const LocalizedWindowCheck& check, int language) {
+        // The texts windows set at run time come from the messages of the same language.
+        AppConfig.LanguageIndex = language;
+        LoadMessages(source);
+        std::unique_ptr<QWidget> window(check.Create());
+        if (auto* tray = dynamic_cast<TfrmMain*>(window.get())) {
+            tray->LangSource->AddLanguage(source.GetLanguageName(language), source.GetLanguageFileName(language));
+            tray->LangSource->SetActiveLanguage(tray->LangSource->LanguageCount() - 1);
+        }
+        return window;
+    }
+
+    TQLanguageSource source;
+};
+
+// The English file holds the texts each window is designed with: every English text equals the design
+// text the localizer keeps while English is applied (texts the design holds and no language changes,
+// such as "?" or a sample count, need no key).
+TEST(ProgramWindows, TheEnglishTextsAreTheDesignTexts) {
+    AllLanguages languages;
+    const TQLanguageFile english(languages.source.GetLanguageFileName(0));
+    for (const LocalizedWindowCheck& check : ProgramWindows()) {
+        const std::unique_ptr<QWidget> window = languages.Build(check, 0);
+        auto* localizer = window->findChild<TQFormLocalizer*>(QStringLiteral("Localizer"));
+        ASSERT_NE(localizer, nullptr) << check.Section.toStdString();
+        for (const QString& key : english.ReadSection(check.Section)) {
+            const int at = ListIndexOfName(localizer->Originals, key);
+            const QString design = at < 0 ? QString() : DecodeLanguageValue(ListValue(localizer->Originals[at]));
+            EXPECT_EQ(english.ReadString(check.Section, key, QString()), design)
+                << "[" << check.Section.toStdString() << "] " << key.toStdString();
+        }
+    }
+}
+
+// A window built in Spanish shows no English text: neither a design text nor a message that Spanish
+// translates otherwise. A text a window sets at run time from a literal, or before its language is
+// applied, shows up here.
+TEST(ProgramWindows, AWindowInSpanishShowsNoEnglishText) {
+    AllLanguages languages;
+    const TQLanguageFile english(languages.source.GetLanguageFileName(0));
+    const TQLanguageFile spanish(languages.source.GetLanguageFileName(1));
+    QSet<QString> englishTexts, spanishTexts;
+    for (const TMemIniFile::Section& section : english.Sections())
+        for (const QString& key : english.ReadSection(section.Name)) {
+            englishTexts.insert(english.ReadString(section.Name, key, QString()).trimmed());
+            spanishTexts.insert(spanish.ReadString(section.Name, key, QString()).trimmed());
+        }
+    for (const MessageText& message : MessageTexts) englishTexts.insert(QString::fromUtf16(message.Default).trimmed());
+    englishTexts -= spanishTexts; // words both languages write alike ("Ok")
+    englishTexts.remove(QString());
+
+    for (const LocalizedWindowCheck& check : ProgramWindows()) {
+        const std::unique_ptr<QWidget> window = languages.Build(check, 1);
+        auto expectSpanish = [&](const QObject* object, const QString& what, const QString& text) {
+            EXPECT_FALSE(englishTexts.contains(text.trimmed()))
+                << check.Section.toStdString() << "." << object->objectName().toStdString() << " " << what.toStdString()
+                << " is English: \"" << text.toStdString() << '"';
+        };
+        expectSpanish(window.get(), "title", window->windowTitle());
+        for (QWidget* widget : window->findChildren<QWidget*>()) {
+            expectSpanish(widget, "hint", widget->toolTip());
+            if (auto* label = qobject_cast<QLabel*>(widget)) expectSpanish(widget, "text", label->text());
+            if (auto* button = qobject_cast<QAbstractButton*>(widget)) expectSpanish(widget, "text", button->text());
+        }
+        for (QAction* action : window->findChildren<QAction*>()) {
+            expectSpanish(action, "text", action->text());
+            expectSpanish(action, "hint", action->toolTip());
+        }
+    }
+}
+
+// The text a control shows, and the width it has for it.
+struct CaptionRoom {
+    QString Text;
+    int Needed = 0;
+    int Available = 0;
+};
+
+std::optional<CaptionRoom> RoomOf(QWidget* control) {
+    if (auto* label = qobject_cast<QLabel*>(control)) {
+        if (label->wordWrap() || label->text().isEmpty()) return std::nullopt;
+        int needed = 0;
+        for (const QString& line : label->text().split(QLatin1Char('\n')))
+            needed = std::max(needed, label->fontMetrics().horizontalAdvance(line));
+        return CaptionRoom{label->text(), needed,
+                           label->contentsRect().width() - 2 * label->margin() - std::max(0, label->indent())};
+    }
+    auto* button = qobject_cast<QAbstractButton*>(control);
+    if (!button || button->text().isEmpty()) return std::nullopt;
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    option.icon = button->icon();
+    option.iconSize = button->iconSize();
+    QStyle::SubElement contents = QStyle::SE_PushButtonContents;
+    if (qobject_cast<QCheckBox*>(button)) contents = QStyle::SE_CheckBoxContents;
+    else if (qobject_cast<QRadioButton*>(button)) contents = QStyle::SE_RadioButtonContents;
+    else if (!qobject_cast<QPushButton*>(button)) return std::nullopt;
+    int available = button->style()->subElementRect(contents, &option, button).width();
+    if (!button->icon().isNull()) available -= button->iconSize().width() + 4;
+    QString shown = button->text();
+    shown.replace(QRegularExpression(QStringLiteral("&(.)")), QStringLiteral("\\1"));
+    int needed = 0;
+    for (const QString& line : shown.split(QLatin1Char('\n')))
+        needed = std::max(needed, button->fontMetrics().horizontalAdvance(line));
+    return CaptionRoom{button->text(), needed, available};
+}
+
+void CheckCaptions(QWidget* window, const QString& where) {
+    for (QWidget* control : window->findChildren<QWidget*>()) {
+        if (!control->isVisibleTo(window) || control->window() != window) continue;
+        std::optional<CaptionRoom> room = RoomOf(control);
+        if (!room) continue;
+        // A panel too narrow for the control hides its end as well.
+        room->Available -= control->width() - control->visibleRegion().boundingRect().width();
+        EXPECT_LE(room->Needed, room->Available)
+            << where.toStdString() << "." << control->objectName().toStdString() << " \"" << room->Text.toStdString()
+            << "\" needs " << room->Needed << " px, has " << room->Available;
+    }
+}
+
+// No caption of any window is cut off in any language, in the default look or under a skin: every
+// label, button, radio button and check box that shows is at least as wide as its text, and its panel
+// shows all of it.
+TEST(ProgramWindows, EveryCaptionFitsItsControlInEveryLanguage) {
+    AllLanguages languages;
+    // The default look, then each shipped skin (skins pad buttons and change faces).
+    QStringList skins{QString()};
+    const QDir skinFolder(QStringLiteral(KELBO_DIST_DIR "/skins"));
+    for (const QString& name : skinFolder.entryList({QStringLiteral("*.asz")}, QDir::Files))
+        skins << name.chopped(4);
+    ASSERT_GE(skins.size(), 3);
+    for (const QString& skin : skins) {
+        TsSkinManager manager;
+        if (!skin.isEmpty()) {
+            manager.SetSkinDirectory(skinFolder.path());
+            manager.SetSkinName(skin);
+            manager.SetActive(true);
+            ASSERT_TRUE(manager.Active()) << manager.LastError().toStdString();
+        }
+        for (int language = 0; language < languages.source.LanguageCount(); ++language)
+            for (const LocalizedWindowCheck& check : ProgramWindows()) {
+                const std::unique_ptr<QWidget> window = languages.Build(check, language);
+                window->show();
+                QCoreApplication::processEvents();
+                const QString where =
+                    languages.source.GetLanguageName(language) + ' ' + skin + ' ' + check.Section;
+                CheckCaptions(window.get(), where);
+                // The list window's state lines read otherwise when every state is on.
+                if (auto* list = qobject_cast<TfrmConfig*>(window.get())) {
+                    const tConfig saved = AppConfig;
+                    AppConfig.HkUseHotkeys = AppConfig.WallpaperShowCalendar = AppConfig.MonitorActive = true;
+                    AppConfig.SchedActive = AppConfig.AppChangeAtStart = true;
+                    list->EvalStates();
+                    QCoreApplication::processEvents();
+                    CheckCaptions(window.get(), where + ", all on");
+                    AppConfig = saved;
+                }
+                window->hide();
+            }
     }
 }
 

@@ -3,9 +3,13 @@
 // (tests/skins-gallery/<skin>.png) for a person to look at. The checks make sure the skin really took
 // hold: its colours are on screen, also on the pop-ups, and its pictures (the check mark) were found
 // inside the archive.
+#include "Preview.h"
+#include "Schedule.h"
 #include "SkinManager.h"
 
 #include <QAction>
+#include <cmath>
+#include <QHash>
 #include <QActionGroup>
 #include <QApplication>
 #include <QCheckBox>
@@ -313,13 +317,18 @@ double ShareNear(const QImage& image, const QRect& rect, QColor colour, int tole
 
 class SkinGalleryTest : public ::testing::TestWithParam<ShippedSkin> {};
 
-TEST_P(SkinGalleryTest, EveryStandardControlIsDrawnByTheSkin) {
-    const ShippedSkin skin = GetParam();
-    TsSkinManager manager;
+// The shipped skin in effect while the manager lives.
+void Activate(TsSkinManager& manager, const ShippedSkin& skin) {
     manager.SetSkinDirectory(QStringLiteral(KELBO_DIST_DIR) + "/skins");
     manager.SetSkinName(skin.name);
     manager.SetActive(true);
     ASSERT_TRUE(manager.Active()) << manager.LastError().toStdString();
+}
+
+TEST_P(SkinGalleryTest, EveryStandardControlIsDrawnByTheSkin) {
+    const ShippedSkin skin = GetParam();
+    TsSkinManager manager;
+    ASSERT_NO_FATAL_FAILURE(Activate(manager, skin));
 
     Gallery gallery;
     gallery.window.show();
@@ -394,6 +403,70 @@ TEST_P(SkinGalleryTest, EveryStandardControlIsDrawnByTheSkin) {
     const QString file = folder + "/" + skin.name + ".png";
     ASSERT_TRUE(Compose(window, {menuImage, dropDownImage, tipImage, boxImage}, skin.window).save(file));
     std::cout << "gallery: " << file.toStdString() << std::endl;
+}
+
+// Relative luminance and contrast ratio as the web's accessibility rules define them.
+double Luminance(QColor c) {
+    auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+double Contrast(QColor a, QColor b) {
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// How many pixels of the zone stand out from its surface (its most common colour) with the contrast a
+// picture needs to be made out (3:1).
+int PixelsStandingOut(const QImage& image, const QRect& zone) {
+    QHash<QRgb, int> counts;
+    for (int y = zone.top(); y <= zone.bottom(); ++y)
+        for (int x = zone.left(); x <= zone.right(); ++x) ++counts[image.pixel(x, y)];
+    QRgb surface = 0;
+    int most = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most) most = it.value(), surface = it.key();
+    int standing = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (Contrast(QColor(it.key()), QColor(surface)) >= 3.0) standing += it.value();
+    return standing;
+}
+
+// The pictures of the tray menu and of the full-screen preview's buttons stay visible under the skin.
+TEST_P(SkinGalleryTest, EveryIconStandsOutFromItsSurface) {
+    const ShippedSkin skin = GetParam();
+    TsSkinManager manager;
+    ASSERT_NO_FATAL_FAILURE(Activate(manager, skin));
+    const int enough = 12; // a 16-pixel picture draws far more
+
+    TfrmMain tray;
+    for (QMenu* menu : {tray.mnuPop, tray.mnuCalendar, tray.mnuSchedule, tray.mnuFolderMonitoring}) {
+        menu->ensurePolished();
+        menu->adjustSize();
+        const QImage image = Grab(menu);
+        for (QAction* action : menu->actions()) {
+            if (action->icon().isNull() || action->isSeparator()) continue;
+            const QRect item = menu->actionGeometry(action);
+            // The picture's column at the item's left, a square as high as the item.
+            const QRect zone(item.left(), item.top(), std::min(item.height() + 6, item.width()), item.height());
+            EXPECT_GE(PixelsStandingOut(image, zone), enough)
+                << skin.name << " menu item " << action->objectName().toStdString();
+        }
+    }
+
+    TfrmPreview preview;
+    preview.show();
+    QTest::qWait(50);
+    for (QToolButton* button : preview.findChildren<QToolButton*>()) {
+        if (button->icon().isNull()) continue;
+        const QImage image = Grab(button);
+        EXPECT_GE(PixelsStandingOut(image, image.rect()), enough)
+            << skin.name << " preview button " << button->objectName().toStdString();
+        // The picture keeps the size it was given: no padding squeezes it.
+        const QSize shown = button->iconSize().boundedTo(button->contentsRect().size());
+        EXPECT_GE(shown.width(), std::min(16, button->iconSize().width()))
+            << skin.name << " preview button " << button->objectName().toStdString();
+    }
+    preview.close();
 }
 
 INSTANTIATE_TEST_SUITE_P(

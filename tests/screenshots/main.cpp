@@ -2,16 +2,22 @@
 // window-screenshots --list
 // Renders every registered window scene (or the ones named) into OUTPUT_FOLDER/<scene>.png with the
 // default look, and into OUTPUT_FOLDER/<scene>-<skin>.png with each skin of the program folder's
-// skins/ (build/dist/skins). Runs on any display; scripts/screenshots runs it on its own X server.
+// skins/ (build/dist/skins), in English; then the same again in each other language of the program
+// folder's languages/, named <scene>[-<skin>]-<language file's name>.png (frmConfig-spanish.png).
+// Runs on any display; scripts/screenshots runs it on its own X server.
 #include "Screenshots.h"
 
 #include "ConfigStore.h"
+#include "LanguageSetup.h"
+#include "MemIniFile.h"
 #include "Messages.h"
 #include "ProgramFolder.h"
+#include "QLocalSource.h"
 #include "ScreenSize.h"
 #include "SkinManager.h"
 #include "Startup.h"
 #include "Transitions.h"
+#include "WindowSupport.h"
 #include "tConfig.h"
 #include "uData.h"
 
@@ -37,6 +43,9 @@ std::vector<ScreenshotScene>& Scenes() {
 
 TestProgramFolder* currentFolder = nullptr;
 QTemporaryDir* currentPictures = nullptr;
+// The languages the windows are photographed in; the active one is in AppConfig.LanguageIndex.
+TQLanguageSource* languages = nullptr;
+int currentLanguage = -1;
 
 QImage Landscape(QSize size, int seed) {
     QImage image(size, QImage::Format_RGB32);
@@ -72,6 +81,13 @@ bool Render(const ScreenshotScene& scene, const QString& file) {
     currentPictures = &pictures;
     folder.OpenDataModule();
     AppConfig.DpiScale = 1.0f;
+    // Opening the folder set the English messages: the language's own come back.
+    if (currentLanguage > 0) {
+        SetConfigValue(QStringLiteral("APP_LANGUAGE"), languages->GetLanguageName(currentLanguage));
+        LoadConfiguration();
+    }
+    AppConfig.LanguageIndex = currentLanguage;
+    LoadMessages(*languages);
     ScreenshotStage stage;
     QWidget* window = scene.Show(stage);
     bool ok = false;
@@ -158,36 +174,56 @@ int main(int argc, char** argv) {
     const QString out = args.takeFirst();
     QDir().mkpath(out);
 
+    // English (the design texts) first, then every other shipped language.
+    TQLanguageSource source;
+    languages = &source;
+    SetWindowLanguageSource(&source);
+    source.AddLanguage(QStringLiteral("English"), QString());
+    QStringList suffixes{QString()};
+    const QDir languageFolder(QStringLiteral(KELBO_DIST_DIR "/languages"));
+    for (const QString& name : languageFolder.entryList({QStringLiteral("*.lng")}, QDir::Files, QDir::Name)) {
+        if (name.startsWith(QLatin1String("english"))) continue;
+        const QString file = languageFolder.filePath(name);
+        source.AddLanguage(ReadProfileString(file, QStringLiteral("General Settings"),
+                                             QStringLiteral("LanguageName"), name.chopped(4)),
+                           file);
+        suffixes << QLatin1Char('-') + name.chopped(4);
+    }
+
     QStringList skins{QString()};
     const QDir skinFolder(QStringLiteral(KELBO_DIST_DIR "/skins"));
     for (const QString& name : skinFolder.entryList({QStringLiteral("*.asz")}, QDir::Files, QDir::Name))
         skins << name.chopped(4);
 
     int failures = 0;
-    for (const QString& skin : skins) {
-        TsSkinManager manager;
-        if (!skin.isEmpty()) {
-            manager.SetSkinDirectory(skinFolder.path());
-            manager.SetSkinName(skin);
-            manager.SetActive(true);
-            if (!manager.Active()) {
-                std::fprintf(stderr, "skin %s: %s\n", qPrintable(skin), qPrintable(manager.LastError()));
-                ++failures;
-                continue;
+    for (int language = 0; language < source.LanguageCount(); ++language)
+        for (const QString& skin : skins) {
+            currentLanguage = language;
+            TsSkinManager manager;
+            if (!skin.isEmpty()) {
+                manager.SetSkinDirectory(skinFolder.path());
+                manager.SetSkinName(skin);
+                manager.SetActive(true);
+                if (!manager.Active()) {
+                    std::fprintf(stderr, "skin %s: %s\n", qPrintable(skin), qPrintable(manager.LastError()));
+                    ++failures;
+                    continue;
+                }
+            }
+            for (const ScreenshotScene& scene : Scenes()) {
+                if (!args.isEmpty() && !args.contains(scene.Name)) continue;
+                const QString file = out + QLatin1Char('/') + scene.Name +
+                                     (skin.isEmpty() ? QString() : QLatin1Char('-') + skin) +
+                                     suffixes[language] + QStringLiteral(".png");
+                if (Render(scene, file)) {
+                    std::printf("%s\n", qPrintable(file));
+                } else {
+                    std::fprintf(stderr, "%s: not rendered\n", qPrintable(scene.Name));
+                    ++failures;
+                }
             }
         }
-        for (const ScreenshotScene& scene : Scenes()) {
-            if (!args.isEmpty() && !args.contains(scene.Name)) continue;
-            const QString file =
-                out + QLatin1Char('/') + scene.Name + (skin.isEmpty() ? QString() : QLatin1Char('-') + skin) +
-                QStringLiteral(".png");
-            if (Render(scene, file)) {
-                std::printf("%s\n", qPrintable(file));
-            } else {
-                std::fprintf(stderr, "%s: not rendered\n", qPrintable(scene.Name));
-                ++failures;
-            }
-        }
-    }
+    SetWindowLanguageSource(nullptr);
+    languages = nullptr;
     return failures == 0 ? 0 : 1;
 }

@@ -585,6 +585,8 @@ void TfrmConfig::EvalStates() {
     } else if (AppConfig.AppChangeAtStart) {
         lblNextChange->setText(strAppStartUp);
     }
+    // The state lines' texts differ in length from one state to the other.
+    FitCaptions(this);
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -90,6 +90,10 @@ void TfrmPreview::Design() {
     cmdLL = button("cmdLL", "Numpad 1", PlaceIcon(0, 1, 16), {244, 26, 20, 20});
     cmdLC = button("cmdLC", "Numpad 2", PlaceIcon(1, 1, 16), {266, 26, 20, 20});
     cmdLR = button("cmdLR", "Numpad 3", PlaceIcon(2, 1, 16), {288, 26, 20, 20});
+    // A skin's padding would leave the placement pictures a few pixels of their 20.
+    pnlControls->setStyleSheet(
+        QStringLiteral("QToolButton#cmdUL, QToolButton#cmdUC, QToolButton#cmdUR, QToolButton#cmdLL,"
+                       " QToolButton#cmdLC, QToolButton#cmdLR { padding: 0px; }"));
 
     Bevel1 = new QFrame(pnlControls);
     Bevel1->setObjectName(QStringLiteral("Bevel1"));

@@ -12,19 +12,43 @@ const QColor kAccent(59, 90, 130);
 const QColor kGreen(46, 139, 87);
 const QColor kRed(196, 58, 48);
 
+// The rim: the picture's shape in a light colour, laid around it one device pixel per scale.
+QPixmap Haloed(const QImage& picture, int scale) {
+    QImage glyph = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    glyph.setDevicePixelRatio(1);
+    QImage rim = glyph;
+    {
+        QPainter p(&rim);
+        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        p.fillRect(rim.rect(), QColor(255, 255, 255, 235));
+    }
+    QImage out(glyph.size(), QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::transparent);
+    QPainter p(&out);
+    for (int dy = -scale; dy <= scale; ++dy)
+        for (int dx = -scale; dx <= scale; ++dx)
+            if (dx != 0 || dy != 0) p.drawImage(dx, dy, rim);
+    p.drawImage(0, 0, glyph);
+    p.end();
+    QPixmap pixmap = QPixmap::fromImage(out);
+    pixmap.setDevicePixelRatio(scale);
+    return pixmap;
+}
+
 // Draws on a 32 x 32 design grid, at the size asked and at twice that for high-density screens.
 QIcon Draw(int size, const std::function<void(QPainter&)>& paint) {
     QIcon icon;
     for (const int scale : {1, 2}) {
-        QPixmap pixmap(size * scale, size * scale);
-        pixmap.fill(Qt::transparent);
-        QPainter p(&pixmap);
+        QImage image(size * scale, size * scale, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing);
-        p.scale(size * scale / 32.0, size * scale / 32.0);
+        // A pixel of room at each side for the rim.
+        p.translate(scale, scale);
+        p.scale((size - 2) * scale / 32.0, (size - 2) * scale / 32.0);
         paint(p);
         p.end();
-        pixmap.setDevicePixelRatio(scale);
-        icon.addPixmap(pixmap);
+        icon.addPixmap(Haloed(image, scale));
     }
     return icon;
 }
@@ -122,6 +146,21 @@ QIcon GlyphIcon(Glyph glyph, int size) {
             break;
         }
     });
+}
+
+QIcon WithHalo(const QIcon& icon, int size) {
+    QIcon haloed;
+    for (const int scale : {1, 2}) {
+        QImage image(size * scale, size * scale, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        // The picture a pixel smaller, centred, leaves room for its rim.
+        const int side = (size - 2) * scale;
+        p.drawPixmap(QRect(scale, scale, side, side), icon.pixmap(QSize(size - 2, size - 2), scale));
+        p.end();
+        haloed.addPixmap(Haloed(image, scale));
+    }
+    return haloed;
 }
 
 QIcon PlaceIcon(int column, int row, int size) {

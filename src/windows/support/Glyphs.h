@@ -16,6 +16,11 @@ enum class Glyph {
 
 QIcon GlyphIcon(Glyph glyph, int size);
 
+// The icon with a thin light rim around everything it draws, so that a dark picture stays visible on
+// a dark surface (a dark skin's menu or button) as well as on a light one. Drawn at size and at twice
+// that for high-density screens. Every picture of this file has the rim already.
+QIcon WithHalo(const QIcon& icon, int size);
+
 // A 3 x 2 grid with the cell of column (0..2) and row (0 upper, 1 lower) filled: where a button moves
 // the preview's panel.
 QIcon PlaceIcon(int column, int row, int size);

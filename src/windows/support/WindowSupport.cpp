@@ -5,13 +5,21 @@
 #include "TrayServices.h"
 #include "tConfig.h"
 
+#include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QEventLoop>
+#include <QHash>
+#include <QLayout>
 #include <QPointer>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <algorithm>
 
 namespace {
 
@@ -33,6 +41,144 @@ public:
 
 private:
     QEventLoop& m_loop;
+};
+
+// ---------------------------------------------------------------------------------------------------
+// Captions that fit
+
+// The widest line of a text as the control's font draws it; a button's "&" marks its shortcut.
+int TextWidth(const QWidget* control, QString text, bool mnemonic) {
+    if (mnemonic) {
+        text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+        text.remove(QLatin1Char('&'));
+        text.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+    }
+    int width = 0;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        width = std::max(width, control->fontMetrics().horizontalAdvance(line));
+    return width;
+}
+
+// The width a caption control needs to show its whole text; 0 for any other widget.
+int CaptionWidth(QWidget* control) {
+    if (auto* label = qobject_cast<QLabel*>(control)) {
+        if (label->wordWrap() || label->text().isEmpty() || label->textFormat() == Qt::RichText) return 0;
+        const int frame = label->width() - label->contentsRect().width();
+        return TextWidth(label, label->text(), false) + frame + 2 * label->margin() + std::max(0, label->indent());
+    }
+    auto* button = qobject_cast<QAbstractButton*>(control);
+    if (!button || button->text().isEmpty()) return 0;
+    QStyle::SubElement contents = QStyle::SE_PushButtonContents;
+    if (qobject_cast<QCheckBox*>(button))
+        contents = QStyle::SE_CheckBoxContents;
+    else if (qobject_cast<QRadioButton*>(button))
+        contents = QStyle::SE_RadioButtonContents;
+    else if (!qobject_cast<QPushButton*>(button))
+        return 0;
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    option.icon = button->icon();
+    option.iconSize = button->iconSize();
+    const int room = button->style()->subElementRect(contents, &option, button).width();
+    int needed = TextWidth(button, button->text(), true) + button->width() - room;
+    if (!button->icon().isNull()) needed += button->iconSize().width() + 4;
+    // A push button's contents rectangle sits inside its frame; keep a pixel of air on each side.
+    if (contents == QStyle::SE_PushButtonContents) needed += 2;
+    return needed;
+}
+
+// Widgets whose insides are their own business.
+bool IsComposite(const QWidget* widget) {
+    return qobject_cast<const QAbstractScrollArea*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget) ||
+           qobject_cast<const QComboBox*>(widget) || qobject_cast<const QAbstractButton*>(widget) ||
+           qobject_cast<const QLabel*>(widget);
+}
+
+bool InLayout(const QWidget* widget) {
+    const QWidget* parent = widget->parentWidget();
+    return parent && parent->layout() && parent->layout()->indexOf(const_cast<QWidget*>(widget)) >= 0;
+}
+
+// Grows a widget to what it and its children need; answers how much wider it became.
+int FitWidth(QWidget* widget) {
+    struct Child {
+        QWidget* Widget;
+        QRect Old;
+        int Grown;
+    };
+    QList<Child> placed; // children at fixed spots
+    if (!IsComposite(widget)) {
+        for (QObject* object : widget->children()) {
+            auto* child = qobject_cast<QWidget*>(object);
+            if (!child || child->isWindow() || child->isHidden() ||
+                child->objectName().startsWith(QLatin1String("qt_")))
+                continue;
+            const QRect old = child->geometry();
+            const int grown = FitWidth(child);
+            if (!InLayout(child)) placed.append({child, old, grown});
+        }
+        // A control that widened pushes the controls to its right on the same row along.
+        for (Child& child : placed) {
+            int shift = 0;
+            for (const Child& other : placed)
+                if (other.Grown > 0 && other.Widget != child.Widget && other.Old.right() <= child.Old.left() + 2 &&
+                    other.Old.top() <= child.Old.bottom() && child.Old.top() <= other.Old.bottom())
+                    shift += other.Grown;
+            if (shift > 0) child.Widget->move(child.Widget->x() + shift, child.Widget->y());
+        }
+    }
+
+    const int width = widget->width();
+    int needed = CaptionWidth(widget);
+    if (QLayout* layout = widget->layout()) {
+        layout->invalidate();
+        needed = std::max(needed, layout->totalMinimumSize().width());
+    }
+    if (!placed.isEmpty()) {
+        int oldRight = 0, newRight = 0;
+        for (const Child& child : placed) {
+            oldRight = std::max(oldRight, child.Old.x() + child.Old.width());
+            newRight = std::max(newRight, child.Widget->x() + child.Widget->width());
+        }
+        // The margin the design left at the right stays; a panel in a layout keeps at least the room
+        // its controls take, however narrow the window is made.
+        if (newRight > oldRight) needed = std::max(needed, width + newRight - oldRight);
+        if (InLayout(widget)) needed = std::max(needed, newRight);
+    }
+
+    if (widget->isWindow() || InLayout(widget)) {
+        // Before it is shown a laid-out widget's width means nothing: what counts is what it may take.
+        const bool fixed = widget->minimumWidth() == widget->maximumWidth();
+        const int current = widget->isWindow() && !fixed ? width : widget->maximumWidth();
+        if (needed <= std::min(current, QWIDGETSIZE_MAX - 1) && needed <= widget->maximumWidth()) {
+            if (!widget->isWindow() && widget->layout() == nullptr && widget->minimumWidth() < needed &&
+                !placed.isEmpty())
+                widget->setMinimumWidth(needed);
+            return 0;
+        }
+        if (fixed)
+            widget->setFixedWidth(needed);
+        else {
+            widget->setMaximumWidth(std::max(widget->maximumWidth(), needed));
+            widget->setMinimumWidth(std::max(widget->minimumWidth(), needed));
+        }
+        if (widget->isWindow()) widget->resize(std::max(width, needed), widget->height());
+        return std::max(0, needed - width);
+    }
+    if (needed <= width) return 0;
+    widget->resize(needed, widget->height());
+    return needed - width;
+}
+
+// Fits the window's captions again each time it is shown (a language may have changed meanwhile).
+class FitOnShow final : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && watched == parent()) FitCaptions(static_cast<QWidget*>(watched));
+        return false;
+    }
 };
 
 void CloseAndFree(QPointer<QWidget>& window) {
@@ -105,13 +251,21 @@ TQFormLocalizer* BuildWindow(QWidget* window, const std::function<void()>& desig
     }();
     (void)resources;
     window->setAttribute(Qt::WA_DeleteOnClose);
-    return BuildForm(
+    TQFormLocalizer* localizer = BuildForm(
         window, WindowLanguageSource(),
         [window, &design] {
             design();
             TakeWheelOnlyWithFocus(window);
         },
         creationHandler);
+    FitCaptions(window);
+    window->installEventFilter(new FitOnShow(window));
+    return localizer;
+}
+
+void FitCaptions(QWidget* window) {
+    window->ensurePolished();
+    FitWidth(window);
 }
 
 QLabel* NewLabel(QWidget* parent, const char* name, const QString& text) {

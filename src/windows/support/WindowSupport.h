@@ -64,6 +64,14 @@ void SetWindowLanguageSource(TQCustomLanguageSource* source);
 TQFormLocalizer* BuildWindow(QWidget* window, const std::function<void()>& design,
                              const std::function<void()>& creationHandler);
 
+// Lets every label, push button, radio button and check box of the window take the width its text
+// needs: a control placed at a fixed spot widens, the controls to its right on the same row move along,
+// and the panels holding them (the window itself at last) grow as much; a panel in a layout asks the
+// layout for that width, so stretching neighbours (a list's grid) give up their room first. Nothing
+// ever shrinks. BuildWindow runs it after the creation handler and whenever the window is shown; a
+// window that sets texts at other times runs it itself.
+void FitCaptions(QWidget* window);
+
 // ---------------------------------------------------------------------------------------------------
 // Controls of a design, each made on its parent under its name with its English design text.
 
