@@ -2,6 +2,8 @@
 // root pixmap outlives the connection that made it, and the previous wallpaper's pixmap is freed.
 #include "Composer.h"
 #include "Messages.h"
+#include "PictureBox.h"
+#include "Preview.h"
 #include "ScreenSize.h"
 #include "VCLImageUtils.h"
 #include "tConfig.h"
@@ -164,5 +166,39 @@ TEST(ImageWallpaperDesktop, RootWindowShowsTheComposedBitmap) {
     EXPECT_NE(second, first);
     EXPECT_FALSE(PixmapExists(first));
 
+    AppConfig = saved;
+}
+
+// The full-screen preview frames a picture exactly as the desktop shows it: a 3:2 picture on the
+// 16:10 screen is fitted to the screen's width, higher than the screen, and the desktop centres it.
+TEST(ImageWallpaperDesktop, FullScreenPreviewShowsTheWallpapersFraming) {
+    qunsetenv("XDG_CURRENT_DESKTOP");
+    SetDefaultMessages();
+    QTemporaryDir dir;
+    const tConfig saved = AppConfig;
+    AppConfig.AppPath = dir.path() + QLatin1Char('/');
+    AppConfig.WallpaperResampleMinPercent = 80;
+    AppConfig.WallpaperBackground = RGBToTColor(0, 90, 160);
+    AppConfig.WallpaperPosition = 4;
+    AppConfig.WallpaperResample = rfBilinear; // the preview's filter
+    AppConfig.WallpaperShowCalendar = false;
+    ASSERT_EQ(ScreenSize(), QSize(1280, 800));
+
+    QImage picture(1500, 1000, QImage::Format_RGB32);
+    for (int y = 0; y < 1000; ++y)
+        for (int x = 0; x < 1500; ++x) picture.setPixel(x, y, qRgb(x % 251, y % 241, (x / 7 + y / 5) % 256));
+    const QString png = dir.filePath(QStringLiteral("three-by-two.png"));
+    ASSERT_TRUE(picture.save(png, "PNG"));
+    const unsigned long before = RootPixmap();
+    ASSERT_EQ(ChangeWallpaper(png, AppConfig), QString());
+    ASSERT_EQ(LoadBmp(WallpaperFileName()).size(), QSize(1280, 850));
+    const QImage root = RootOnceThePixmapIsNot(before);
+    const QRegion covered = CoveredByWindows();
+
+    AppConfig.SelectedPath = png;
+    auto* preview = new TfrmPreview();
+    const QImage shown = preview->imgPreview->Picture().convertToFormat(QImage::Format_RGB32);
+    preview->close();
+    EXPECT_EQ(Differences(shown, root, covered), 0);
     AppConfig = saved;
 }
