@@ -2,13 +2,13 @@
 // following each other, the thumbnail and file information, adding and removing rows, applying and
 // saving, the state panel and the small handlers.
 #include "AdvancedOptions.h"
-#include "ChangeCommands.h"
 #include "Config.h"
 #include "ConfigStore.h"
 #include "DateTime.h"
 #include "FilesModel.h"
 #include "Messages.h"
 #include "Preview.h"
+#include "ScheduleCalc.h"
 #include "Schedule.h"
 #include "WindowOpener.h"
 #include "WindowTesting.h"
@@ -621,7 +621,9 @@ TEST_F(ListWindow, StaysTrueToTheListTheRowAndTheScheduleWhileOpen) {
     EXPECT_EQ(w->lblNextChange->text(), "3/5/26 9:00:00 AM");
 
     // A scheduled change moves the row and the next change.
-    RunChangeCommand(ChangeKind::Next, [](const QString&, tConfig&) { return QString(); });
+    dataMod->tabFiles.Next();
+    AppConfig.LastChange = Now();
+    CalcNextChange();
     EXPECT_EQ(GridRow(w), 1);
     QTRY_COMPARE(w->lblDimension->text(), QString("Dimension: 201 x 40"));
     QTRY_COMPARE(w->lblNextChange->text(), QString("3/5/26 10:15:00 AM"));
