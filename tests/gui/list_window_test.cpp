@@ -76,6 +76,13 @@ protected:
         const QRect cell = w->grdFiles->visualRect(w->tFiles->index(row, 0));
         QTest::mouseClick(w->grdFiles->viewport(), Qt::LeftButton, modifiers, cell.center());
     }
+    // Waits for a label to show a text; false (with what it shows) when it does not come.
+    static ::testing::AssertionResult ShowsSoon(QLabel* label, const QString& text) {
+        if (QTest::qWaitFor([&] { return label->text() == text; }, 5000)) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << label->objectName().toStdString() << " shows \""
+                                             << label->text().toStdString() << "\", not \"" << text.toStdString()
+                                             << "\"";
+    }
     static int CountRows(const QString& where = "1=1") {
         TQuery q(dataMod->cnData);
         q.SetSQL("select count(*) n from files where " + where);
@@ -115,7 +122,7 @@ TEST_F(ListWindow, GridAndSharedTableFollowEachOther) {
     files.Locate("id", ids[0]);
     EXPECT_EQ(GridRow(w), 0);
     EXPECT_EQ(SelectedRows(w), QList<int>{3});
-    QTRY_COMPARE(w->lblDimension->text(), QString("Dimension: 100 x 30"));
+    EXPECT_TRUE(ShowsSoon(w->lblDimension, "Dimension: 100 x 30"));
     ClickRow(w, 1, Qt::ControlModifier);
     files.Locate("id", ids[4]);
     EXPECT_EQ(GridRow(w), 4);
@@ -625,20 +632,20 @@ TEST_F(ListWindow, StaysTrueToTheListTheRowAndTheScheduleWhileOpen) {
     AppConfig.LastChange = Now();
     CalcNextChange();
     EXPECT_EQ(GridRow(w), 1);
-    QTRY_COMPARE(w->lblDimension->text(), QString("Dimension: 201 x 40"));
-    QTRY_COMPARE(w->lblNextChange->text(), QString("3/5/26 10:15:00 AM"));
+    EXPECT_TRUE(ShowsSoon(w->lblDimension, "Dimension: 201 x 40"));
+    EXPECT_TRUE(ShowsSoon(w->lblNextChange, "3/5/26 10:15:00 AM"));
     // So does switching the schedule off in the tray.
     AppConfig.SchedActive = false;
-    QTRY_COMPARE(w->lblScheduleActive->text(), QString("Schedule is inactive"));
+    EXPECT_TRUE(ShowsSoon(w->lblScheduleActive, "Schedule is inactive"));
 
     // The full-screen preview's Right and Left.
     AppConfig.SelectedPath = Dir() + "s1.png";
     auto* preview = new TfrmPreview();
     QTest::keyClick(preview, Qt::Key_Right);
-    QTRY_COMPARE(w->lblDimension->text(), QString("Dimension: 202 x 40"));
+    EXPECT_TRUE(ShowsSoon(w->lblDimension, "Dimension: 202 x 40"));
     QTest::keyClick(preview, Qt::Key_Left);
     QTest::keyClick(preview, Qt::Key_Left);
-    QTRY_COMPARE(w->lblDimension->text(), QString("Dimension: 200 x 40"));
+    EXPECT_TRUE(ShowsSoon(w->lblDimension, "Dimension: 200 x 40"));
     preview->close();
     FreeClosedWindows();
 
@@ -648,9 +655,9 @@ TEST_F(ListWindow, StaysTrueToTheListTheRowAndTheScheduleWhileOpen) {
         Row(QString("s%1.png").arg(i));
         EXPECT_EQ(w->lblFiles->text(), QString("Wallpapers %1").arg(i + 1));
     }
-    QTRY_COMPARE(w->lblDimension->text(), QString("Dimension: 206 x 40"));
+    EXPECT_TRUE(ShowsSoon(w->lblDimension, "Dimension: 206 x 40"));
     dataMod->tabFiles.Locate("id", ids[0]);
-    QTRY_COMPARE(w->lblDimension->text(), QString("Dimension: 200 x 40"));
+    EXPECT_TRUE(ShowsSoon(w->lblDimension, "Dimension: 200 x 40"));
 
     // Ctrl+End moves the current row to the end, and the mark of the current row with it.
     QTest::keyClick(w->grdFiles, Qt::Key_End, Qt::ControlModifier);
