@@ -32,8 +32,8 @@ QStringList AtomNames(unsigned long window, const char* property) {
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, window, XInternAtom(display, property, False), 0, 64, False, XA_ATOM, &type,
-                           &format, &count, &after, &data) == Success &&
+    if (XGetWindowProperty(display, window, XInternAtom(display, property, False), 0, 64, False, XA_ATOM,
+                           &type, &format, &count, &after, &data) == Success &&
         data && format == 32)
         for (unsigned long i = 0; i < count; ++i) {
             char* name = XGetAtomName(display, reinterpret_cast<::Atom*>(data)[i]);
@@ -73,7 +73,8 @@ public:
         m_running = HotkeysWaitFor(
             [] {
                 Display* display = XOpenDisplay(nullptr);
-                const bool found = !Cardinals(DefaultRootWindow(display), "_NET_SUPPORTING_WM_CHECK").isEmpty();
+                const bool found =
+                    !Cardinals(DefaultRootWindow(display), "_NET_SUPPORTING_WM_CHECK").isEmpty();
                 XCloseDisplay(display);
                 return found;
             },
@@ -101,12 +102,15 @@ struct Managed {
 Managed ManagedWindow(QWidget* window) {
     const unsigned long id = window->winId();
     Managed managed;
-    EXPECT_TRUE(HotkeysWaitFor([&] {
-        managed.Actions = AtomNames(id, "_NET_WM_ALLOWED_ACTIONS");
-        const QList<long> frame = Cardinals(id, "_NET_FRAME_EXTENTS");
-        managed.TitleBar = frame.size() == 4 ? frame[2] : 0;
-        return !managed.Actions.isEmpty() && managed.TitleBar > 0;
-    }, 10000)) << window->objectName().toStdString();
+    EXPECT_TRUE(HotkeysWaitFor(
+        [&] {
+            managed.Actions = AtomNames(id, "_NET_WM_ALLOWED_ACTIONS");
+            const QList<long> frame = Cardinals(id, "_NET_FRAME_EXTENTS");
+            managed.TitleBar = frame.size() == 4 ? frame[2] : 0;
+            return !managed.Actions.isEmpty() && managed.TitleBar > 0;
+        },
+        10000))
+        << window->objectName().toStdString();
     return managed;
 }
 
@@ -116,7 +120,8 @@ void ExpectATitleWithoutMinimiseOrMaximise(QWidget* window) {
     EXPECT_GT(managed.TitleBar, 0);
     for (const char* action : {"_NET_WM_ACTION_MINIMIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ",
                                "_NET_WM_ACTION_MAXIMIZE_VERT", "_NET_WM_ACTION_RESIZE"})
-        EXPECT_FALSE(managed.Actions.contains(action)) << action << " in " << managed.Actions.join(' ').toStdString();
+        EXPECT_FALSE(managed.Actions.contains(action))
+            << action << " in " << managed.Actions.join(' ').toStdString();
     EXPECT_TRUE(managed.Actions.contains("_NET_WM_ACTION_MOVE"));
 }
 

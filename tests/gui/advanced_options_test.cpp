@@ -10,11 +10,11 @@
 
 #include <QFrame>
 #include <QGuiApplication>
-#include <QProcess>
-#include <QScreen>
 #include <QLabel>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <cstdlib>
 

@@ -8,8 +8,8 @@
 #include "FilesModel.h"
 #include "Messages.h"
 #include "Preview.h"
-#include "ScheduleCalc.h"
 #include "Schedule.h"
+#include "ScheduleCalc.h"
 #include "WindowOpener.h"
 #include "WindowTesting.h"
 #include "tConfig.h"
@@ -78,10 +78,11 @@ protected:
     }
     // Waits for a label to show a text; false (with what it shows) when it does not come.
     static ::testing::AssertionResult ShowsSoon(QLabel* label, const QString& text) {
-        if (QTest::qWaitFor([&] { return label->text() == text; }, 5000)) return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << label->objectName().toStdString() << " shows \""
-                                             << label->text().toStdString() << "\", not \"" << text.toStdString()
-                                             << "\"";
+        if (QTest::qWaitFor([&] { return label->text() == text; }, 5000))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << label->objectName().toStdString() << " shows \"" << label->text().toStdString()
+               << "\", not \"" << text.toStdString() << "\"";
     }
     static int CountRows(const QString& where = "1=1") {
         TQuery q(dataMod->cnData);

@@ -15,8 +15,9 @@ void MarkAsPanelWindow(std::uintptr_t windowId) {
     // that do not know it.
     const Atom kinds[] = {XInternAtom(display, "_NET_WM_WINDOW_TYPE_TOOLBAR", False),
                           XInternAtom(display, "_NET_WM_WINDOW_TYPE_NORMAL", False)};
-    XChangeProperty(display, static_cast<Window>(windowId), XInternAtom(display, "_NET_WM_WINDOW_TYPE", False),
-                    XA_ATOM, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(kinds), 2);
+    XChangeProperty(display, static_cast<Window>(windowId),
+                    XInternAtom(display, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(kinds), 2);
     XFlush(display);
 }
 

@@ -5,8 +5,8 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
-#include <QScreen>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QStyle>
 #include <QTextDocument>
 #include <QToolButton>

@@ -59,7 +59,9 @@ private:
 // Tells the window manager, each time just before the window is mapped, what kind of window it is.
 class PanelKind final : public QObject {
 public:
-    explicit PanelKind(QWidget* window) : QObject(window), m_window(window) { window->installEventFilter(this); }
+    explicit PanelKind(QWidget* window) : QObject(window), m_window(window) {
+        window->installEventFilter(this);
+    }
 
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::Show && m_window->isWindow())

@@ -274,8 +274,8 @@ void TfrmPreview::PreviewImage() {
     canvas.fill(TColorToQColor(AppConfig.WallpaperBackground));
     {
         QPainter painter(&canvas);
-        DrawBitmapAlpha(painter, (screen.width() - bitmap.width()) / 2, (screen.height() - bitmap.height()) / 2,
-                        bitmap, 100);
+        DrawBitmapAlpha(painter, (screen.width() - bitmap.width()) / 2,
+                        (screen.height() - bitmap.height()) / 2, bitmap, 100);
     }
     imgPreview->SetPicture(std::move(canvas));
     imgPreview->repaint();
