@@ -103,16 +103,26 @@ int Differences(const QImage& shown, const QImage& expected, const QRegion& cove
     return differences;
 }
 
-} // namespace
+// A program folder of its own for the wallpaper file, smart-fit settings, and the settings as they
+// were afterwards.
+class ImageWallpaperDesktop : public ::testing::Test {
+protected:
+    void SetUp() override {
+        qunsetenv("XDG_CURRENT_DESKTOP");
+        SetDefaultMessages();
+        AppConfig.AppPath = dir.path() + QLatin1Char('/');
+        AppConfig.WallpaperResampleMinPercent = 80;
+        AppConfig.WallpaperBackground = RGBToTColor(0, 90, 160);
+    }
+    void TearDown() override { AppConfig = saved; }
 
-TEST(ImageWallpaperDesktop, RootWindowShowsTheComposedBitmap) {
-    qunsetenv("XDG_CURRENT_DESKTOP");
-    SetDefaultMessages();
     QTemporaryDir dir;
     const tConfig saved = AppConfig;
-    AppConfig.AppPath = dir.path() + QLatin1Char('/');
-    AppConfig.WallpaperResampleMinPercent = 80;
-    AppConfig.WallpaperBackground = RGBToTColor(0, 90, 160);
+};
+
+} // namespace
+
+TEST_F(ImageWallpaperDesktop, RootWindowShowsTheComposedBitmap) {
     const QSize screen = ScreenSize();
     ASSERT_EQ(screen, QSize(1280, 800));
 
@@ -166,19 +176,11 @@ TEST(ImageWallpaperDesktop, RootWindowShowsTheComposedBitmap) {
     EXPECT_NE(second, first);
     EXPECT_FALSE(PixmapExists(first));
 
-    AppConfig = saved;
 }
 
 // The full-screen preview frames a picture exactly as the desktop shows it: a 3:2 picture on the
 // 16:10 screen is fitted to the screen's width, higher than the screen, and the desktop centres it.
-TEST(ImageWallpaperDesktop, FullScreenPreviewShowsTheWallpapersFraming) {
-    qunsetenv("XDG_CURRENT_DESKTOP");
-    SetDefaultMessages();
-    QTemporaryDir dir;
-    const tConfig saved = AppConfig;
-    AppConfig.AppPath = dir.path() + QLatin1Char('/');
-    AppConfig.WallpaperResampleMinPercent = 80;
-    AppConfig.WallpaperBackground = RGBToTColor(0, 90, 160);
+TEST_F(ImageWallpaperDesktop, FullScreenPreviewShowsTheWallpapersFraming) {
     AppConfig.WallpaperPosition = 4;
     AppConfig.WallpaperResample = rfBilinear; // the preview's filter
     AppConfig.WallpaperShowCalendar = false;
@@ -200,5 +202,4 @@ TEST(ImageWallpaperDesktop, FullScreenPreviewShowsTheWallpapersFraming) {
     const QImage shown = preview->imgPreview->Picture().convertToFormat(QImage::Format_RGB32);
     preview->close();
     EXPECT_EQ(Differences(shown, root, covered), 0);
-    AppConfig = saved;
 }
