@@ -175,7 +175,6 @@ TEST_F(ImageWallpaperDesktop, RootWindowShowsTheComposedBitmap) {
     const unsigned long second = RootPixmap();
     EXPECT_NE(second, first);
     EXPECT_FALSE(PixmapExists(first));
-
 }
 
 // The full-screen preview frames a picture exactly as the desktop shows it: a 3:2 picture on the
