@@ -410,7 +410,9 @@ void TfrmConfig::Design() {
     m_paneTimer = new QTimer(this);
     m_paneTimer->setSingleShot(true);
     m_paneTimer->setInterval(150);
-    connect(m_paneTimer, &QTimer::timeout, this, [this] { Guarded([this] { grdFilesCellClick(); }); });
+    connect(m_paneTimer, &QTimer::timeout, this, [this] {
+        if (dataMod && dataMod->tabFiles.Active()) Guarded([this] { grdFilesCellClick(); });
+    });
 
     // The table's row and the grid's row follow each other.
     connect(tFiles, &TFilesModel::CurrentRowChanged, this, [this](int row) { FollowTable(row); });
@@ -420,10 +422,14 @@ void TfrmConfig::Design() {
                 grdFiles->viewport()->update();
                 GridCurrentChanged(current.row());
             });
-    // Rows added or removed anywhere (the folder monitor, the adding window) show in the count.
-    connect(tFiles, &QAbstractItemModel::rowsInserted, this, [this] { ShowCount(); });
-    connect(tFiles, &QAbstractItemModel::rowsRemoved, this, [this] { ShowCount(); });
-    connect(tFiles, &QAbstractItemModel::modelReset, this, [this] { ShowCount(); });
+    // Rows added or removed anywhere (the folder monitor, the adding window) show in the count; a
+    // list closed under the window (the program ending) has none to show.
+    const auto recount = [this] {
+        if (dataMod && dataMod->tabFiles.Active()) ShowCount();
+    };
+    connect(tFiles, &QAbstractItemModel::rowsInserted, this, recount);
+    connect(tFiles, &QAbstractItemModel::rowsRemoved, this, recount);
+    connect(tFiles, &QAbstractItemModel::modelReset, this, recount);
     connect(grdFiles, &QTableView::clicked, this, [this] { Guarded([this] { grdFilesCellClick(); }); });
     connect(grdFiles, &QTableView::doubleClicked, this, [this] { Guarded([this] { grdFilesDblClick(); }); });
 
