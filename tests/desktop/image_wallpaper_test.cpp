@@ -2,6 +2,8 @@
 // root pixmap outlives the connection that made it, and the previous wallpaper's pixmap is freed.
 #include "Composer.h"
 #include "Messages.h"
+#include "PictureBox.h"
+#include "Preview.h"
 #include "ScreenSize.h"
 #include "VCLImageUtils.h"
 #include "tConfig.h"
@@ -101,16 +103,26 @@ int Differences(const QImage& shown, const QImage& expected, const QRegion& cove
     return differences;
 }
 
-} // namespace
+// A program folder of its own for the wallpaper file, smart-fit settings, and the settings as they
+// were afterwards.
+class ImageWallpaperDesktop : public ::testing::Test {
+protected:
+    void SetUp() override {
+        qunsetenv("XDG_CURRENT_DESKTOP");
+        SetDefaultMessages();
+        AppConfig.AppPath = dir.path() + QLatin1Char('/');
+        AppConfig.WallpaperResampleMinPercent = 80;
+        AppConfig.WallpaperBackground = RGBToTColor(0, 90, 160);
+    }
+    void TearDown() override { AppConfig = saved; }
 
-TEST(ImageWallpaperDesktop, RootWindowShowsTheComposedBitmap) {
-    qunsetenv("XDG_CURRENT_DESKTOP");
-    SetDefaultMessages();
     QTemporaryDir dir;
     const tConfig saved = AppConfig;
-    AppConfig.AppPath = dir.path() + QLatin1Char('/');
-    AppConfig.WallpaperResampleMinPercent = 80;
-    AppConfig.WallpaperBackground = RGBToTColor(0, 90, 160);
+};
+
+} // namespace
+
+TEST_F(ImageWallpaperDesktop, RootWindowShowsTheComposedBitmap) {
     const QSize screen = ScreenSize();
     ASSERT_EQ(screen, QSize(1280, 800));
 
@@ -163,6 +175,30 @@ TEST(ImageWallpaperDesktop, RootWindowShowsTheComposedBitmap) {
     const unsigned long second = RootPixmap();
     EXPECT_NE(second, first);
     EXPECT_FALSE(PixmapExists(first));
+}
 
-    AppConfig = saved;
+// The full-screen preview frames a picture exactly as the desktop shows it: a 3:2 picture on the
+// 16:10 screen is fitted to the screen's width, higher than the screen, and the desktop centres it.
+TEST_F(ImageWallpaperDesktop, FullScreenPreviewShowsTheWallpapersFraming) {
+    AppConfig.WallpaperPosition = 4;
+    AppConfig.WallpaperResample = rfBilinear; // the preview's filter
+    AppConfig.WallpaperShowCalendar = false;
+    ASSERT_EQ(ScreenSize(), QSize(1280, 800));
+
+    QImage picture(1500, 1000, QImage::Format_RGB32);
+    for (int y = 0; y < 1000; ++y)
+        for (int x = 0; x < 1500; ++x) picture.setPixel(x, y, qRgb(x % 251, y % 241, (x / 7 + y / 5) % 256));
+    const QString png = dir.filePath(QStringLiteral("three-by-two.png"));
+    ASSERT_TRUE(picture.save(png, "PNG"));
+    const unsigned long before = RootPixmap();
+    ASSERT_EQ(ChangeWallpaper(png, AppConfig), QString());
+    ASSERT_EQ(LoadBmp(WallpaperFileName()).size(), QSize(1280, 850));
+    const QImage root = RootOnceThePixmapIsNot(before);
+    const QRegion covered = CoveredByWindows();
+
+    AppConfig.SelectedPath = png;
+    auto* preview = new TfrmPreview();
+    const QImage shown = preview->imgPreview->Picture().convertToFormat(QImage::Format_RGB32);
+    preview->close();
+    EXPECT_EQ(Differences(shown, root, covered), 0);
 }

@@ -3,15 +3,20 @@
 #include "AdvancedOptions.h"
 #include "ColorSelect.h"
 #include "Shape.h"
+#include "Startup.h"
 #include "TColor.h"
 #include "WindowTesting.h"
 #include "tConfig.h"
 
 #include <QFrame>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
+#include <cstdlib>
 
 namespace {
 
@@ -100,6 +105,52 @@ TEST_F(AdvancedOptions, DrawingFollowsThePercentageAndTheScreenScale) {
     auto* scaled = new TfrmAdvancedOptions();
     EXPECT_EQ(QPoint(scaled->OffsetX(), scaled->OffsetY()), QPoint(33, 55));
     scaled->close();
+}
+
+// The drawing on a screen Qt scales, as the program sees it: the scale from the screen, the sample
+// at its percentage of the sample screen and centred on it, whatever the scale. Each scale runs in a
+// program of its own, as Qt takes the scale once at start.
+TEST_F(AdvancedOptions, DrawingOnAScaledScreen) {
+    const QByteArray scale = qgetenv("KELBO_TEST_SCREEN_SCALE");
+    if (scale.isEmpty()) GTEST_SKIP() << "run by DrawingAtEachScreenScale";
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NEAR(screen->devicePixelRatio(), scale.toDouble(), 1e-9);
+    AppConfig.DpiScale = ComputeDpiScale(screen->logicalDotsPerInch() * screen->devicePixelRatio());
+    Store("WALLPAPER_RESAMPLE_MIN_PERCENT", "50");
+    auto* w = new TfrmAdvancedOptions();
+    w->show();
+    // The sample screen the percentage is drawn on, in the window's units: the monitor's screen area.
+    const QRect sampleScreen = w->shpPreviewBack->geometry();
+    EXPECT_EQ(sampleScreen, QRect(27, 44, 176, 112));
+    for (int percent : {50, 80, 95}) {
+        SCOPED_TRACE(percent);
+        w->spnPrecentage->setValue(percent);
+        const QRect sample = w->imgPreviewSmall->geometry();
+        EXPECT_EQ(sample.size(), QSize(percent * 177 / 100, percent * 111 / 100));
+        EXPECT_LE(std::abs(sample.center().x() - sampleScreen.center().x()), 1);
+        EXPECT_LE(std::abs(sample.center().y() - sampleScreen.center().y()), 1);
+        EXPECT_TRUE(sampleScreen.adjusted(-1, -1, 1, 1).contains(sample));
+    }
+    w->close();
+}
+
+TEST(AdvancedOptionsScales, DrawingAtEachScreenScale) {
+    if (!qEnvironmentVariableIsEmpty("KELBO_TEST_SCREEN_SCALE")) GTEST_SKIP();
+    for (const char* scale : {"1", "1.25", "2"}) {
+        SCOPED_TRACE(scale);
+        QProcess run;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("KELBO_TEST_SCREEN_SCALE", scale);
+        environment.insert("QT_SCALE_FACTOR", scale);
+        run.setProcessEnvironment(environment);
+        run.setProcessChannelMode(QProcess::MergedChannels);
+        run.start(QCoreApplication::applicationFilePath(),
+                  {"--gtest_filter=AdvancedOptions.DrawingOnAScaledScreen"});
+        ASSERT_TRUE(run.waitForFinished(120000));
+        const QString output = QString::fromLocal8Bit(run.readAll());
+        EXPECT_EQ(run.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    }
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextDocument>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -81,6 +82,11 @@ TEST_F(HelpViewer, ShowsTheTopicAndFollowsLinksInsideTheHelpOnly) {
     ASSERT_TRUE(ShowHelpWindow(nullptr, kHelpFile, "tray.html"));
     EXPECT_EQ(OpenViewer(), viewer);
     EXPECT_EQ(browser->documentTitle(), "The icon and its menu");
+
+    // Esc, wherever the keyboard is in the window, closes it.
+    browser->setFocus();
+    QTest::keyClick(browser, Qt::Key_Escape);
+    EXPECT_FALSE(viewer->isVisible());
 }
 
 TEST_F(HelpViewer, AFileThatIsNoHelpFileIsSaidToBeMissing) {

@@ -9,6 +9,7 @@
 #include "Messages.h"
 #include "Preview.h"
 #include "Schedule.h"
+#include "ScheduleCalc.h"
 #include "WindowOpener.h"
 #include "WindowTesting.h"
 #include "tConfig.h"
@@ -75,6 +76,14 @@ protected:
         const QRect cell = w->grdFiles->visualRect(w->tFiles->index(row, 0));
         QTest::mouseClick(w->grdFiles->viewport(), Qt::LeftButton, modifiers, cell.center());
     }
+    // Waits for a label to show a text; false (with what it shows) when it does not come.
+    static ::testing::AssertionResult ShowsSoon(QLabel* label, const QString& text) {
+        if (QTest::qWaitFor([&] { return label->text() == text; }, 5000))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << label->objectName().toStdString() << " shows \"" << label->text().toStdString()
+               << "\", not \"" << text.toStdString() << "\"";
+    }
     static int CountRows(const QString& where = "1=1") {
         TQuery q(dataMod->cnData);
         q.SetSQL("select count(*) n from files where " + where);
@@ -93,10 +102,10 @@ TEST_F(ListWindow, GridAndSharedTableFollowEachOther) {
     TTable& files = dataMod->tabFiles;
 
     auto* w = Open();
-    // Opened on the last wallpaper, which is the selected row.
+    // Opened on the last wallpaper, the current row; nothing is selected until the user selects.
     EXPECT_EQ(files.RecNo(), 3);
     EXPECT_EQ(GridRow(w), 2);
-    EXPECT_EQ(SelectedRows(w), QList<int>{2});
+    EXPECT_EQ(SelectedRows(w), QList<int>{});
     EXPECT_EQ(w->lblDimension->text(), "Dimension: 102 x 30");
 
     // The user picks a row: the table follows, and the thumbnail shows it.
@@ -106,18 +115,19 @@ TEST_F(ListWindow, GridAndSharedTableFollowEachOther) {
     QTest::keyClick(w->grdFiles, Qt::Key_Up);
     EXPECT_EQ(files.RecNo(), 4);
 
-    // A tray command moves the table: the grid follows with its selection, the thumbnail stays.
-    files.Locate("id", ids[0]);
-    EXPECT_EQ(GridRow(w), 0);
-    EXPECT_EQ(SelectedRows(w), QList<int>{0});
+    EXPECT_EQ(SelectedRows(w), QList<int>{3});
     EXPECT_EQ(w->lblDimension->text(), "Dimension: 103 x 30"); // read when Up was let go
 
-    // Rows the user chose besides the current one stay chosen when the table moves.
+    // A tray command moves the table: the grid's current row and the thumbnail follow, and what
+    // the user selected stays selected.
+    files.Locate("id", ids[0]);
+    EXPECT_EQ(GridRow(w), 0);
+    EXPECT_EQ(SelectedRows(w), QList<int>{3});
+    EXPECT_TRUE(ShowsSoon(w->lblDimension, "Dimension: 100 x 30"));
     ClickRow(w, 1, Qt::ControlModifier);
-    ClickRow(w, 3, Qt::ControlModifier);
     files.Locate("id", ids[4]);
     EXPECT_EQ(GridRow(w), 4);
-    EXPECT_EQ(SelectedRows(w), (QList<int>{0, 1, 3}));
+    EXPECT_EQ(SelectedRows(w), (QList<int>{1, 3}));
 
     // Rows added and removed elsewhere reach the grid as such, without reading the list again.
     QSignalSpy resets(w->tFiles, &QAbstractItemModel::modelReset);
@@ -370,8 +380,18 @@ TEST_F(ListWindow, AWindowClosedWhileAddingFilesStopsThere) {
 TEST_F(ListWindow, RemoveSelectedRowsOrAllRows) {
     QList<int> ids;
     for (int i = 0; i < 6; ++i) ids << Row(QString("r%1.png").arg(i));
+    Store("WALLPAPER_LAST_ID", QString::number(ids[5]));
     auto* w = Open();
     EXPECT_TRUE(w->mnuRemoveSelFiles->isChecked());
+
+    // Right after opening the last wallpaper is the current row, but nobody selected it; nor does a
+    // row the tray moves to become selected.
+    Click(w->cmdRemoveFiles);
+    EXPECT_EQ(CountRows(), 6);
+    dataMod->tabFiles.Locate("id", ids[2]);
+    Click(w->cmdRemoveFiles);
+    EXPECT_EQ(CountRows(), 6);
+    EXPECT_TRUE(boxes.Boxes.isEmpty());
 
     ClickRow(w, 1);
     ClickRow(w, 3, Qt::ControlModifier);
@@ -589,6 +609,70 @@ TEST_F(ListWindow, StatePanelShowsWhatIsOnAndTheNextChange) {
     AppConfig.NextChange = 0;
     w->EvalStates();
     EXPECT_EQ(w->lblNextChange->text(), "**********");
+}
+
+TEST_F(ListWindow, StaysTrueToTheListTheRowAndTheScheduleWhileOpen) {
+    QList<int> ids;
+    for (int i = 0; i < 4; ++i) {
+        Picture(QString("s%1.png").arg(i), QSize(200 + i, 40));
+        ids << Row(QString("s%1.png").arg(i));
+    }
+    Store("WALLPAPER_LAST_ID", QString::number(ids[0]));
+    FixedClock clock(QDateTime(QDate(2026, 3, 5), QTime(9, 15, 0)));
+    AppConfig.SchedActive = true;
+    AppConfig.SchedType = 0;
+    AppConfig.SchedHours = 1;
+    AppConfig.SchedMinutes = 0;
+    AppConfig.LastChange = DateTimeToTDateTime(QDateTime(QDate(2026, 3, 5), QTime(8, 0, 0)));
+    auto* w = Open();
+    EXPECT_EQ(w->lblDimension->text(), "Dimension: 200 x 40");
+    EXPECT_EQ(w->lblNextChange->text(), "3/5/26 9:00:00 AM");
+
+    // A scheduled change moves the row and the next change.
+    dataMod->tabFiles.Next();
+    AppConfig.LastChange = Now();
+    CalcNextChange();
+    EXPECT_EQ(GridRow(w), 1);
+    EXPECT_TRUE(ShowsSoon(w->lblDimension, "Dimension: 201 x 40"));
+    EXPECT_TRUE(ShowsSoon(w->lblNextChange, "3/5/26 10:15:00 AM"));
+    // So does switching the schedule off in the tray.
+    AppConfig.SchedActive = false;
+    EXPECT_TRUE(ShowsSoon(w->lblScheduleActive, "Schedule is inactive"));
+
+    // The full-screen preview's Right and Left.
+    AppConfig.SelectedPath = Dir() + "s1.png";
+    auto* preview = new TfrmPreview();
+    QTest::keyClick(preview, Qt::Key_Right);
+    EXPECT_TRUE(ShowsSoon(w->lblDimension, "Dimension: 202 x 40"));
+    QTest::keyClick(preview, Qt::Key_Left);
+    QTest::keyClick(preview, Qt::Key_Left);
+    EXPECT_TRUE(ShowsSoon(w->lblDimension, "Dimension: 200 x 40"));
+    preview->close();
+    FreeClosedWindows();
+
+    // Rows added elsewhere (the folder monitor) are counted.
+    for (int i = 4; i < 7; ++i) {
+        Picture(QString("s%1.png").arg(i), QSize(200 + i, 40));
+        Row(QString("s%1.png").arg(i));
+        EXPECT_EQ(w->lblFiles->text(), QString("Wallpapers %1").arg(i + 1));
+    }
+    EXPECT_TRUE(ShowsSoon(w->lblDimension, "Dimension: 206 x 40"));
+    dataMod->tabFiles.Locate("id", ids[0]);
+    EXPECT_TRUE(ShowsSoon(w->lblDimension, "Dimension: 200 x 40"));
+
+    // Ctrl+End moves the current row to the end, and the mark of the current row with it.
+    QTest::keyClick(w->grdFiles, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(dataMod->tabFiles.RecNo(), 7);
+    EXPECT_EQ(w->lblDimension->text(), "Dimension: 206 x 40");
+    EXPECT_EQ(SelectedRows(w), QList<int>{});
+    const QImage grid = w->grdFiles->viewport()->grab().toImage();
+    auto shade = [&](int row) {
+        const QRect cell = w->grdFiles->visualRect(w->tFiles->index(row, TFilesModel::colFolder));
+        return grid.pixelColor(cell.right() - 3, cell.center().y());
+    };
+    EXPECT_EQ(shade(0), shade(3));
+    EXPECT_NE(shade(6), shade(3));
+    EXPECT_TRUE(boxes.Boxes.isEmpty());
 }
 
 TEST_F(ListWindow, SettingsWindowsOpenModallyAndTheStatePanelFollows) {

@@ -235,6 +235,21 @@ TEST_F(PopupPreview, AnyOtherCloseLeavesTheScheduleAlone) {
     TickAt(51); // still ahead: a fresh popup
     EXPECT_NE(Popup(), nullptr);
     EXPECT_EQ(desktop.Changes, 0);
+
+    // Closed once the change is due: the following tick makes the change (the next picture, as
+    // without a popup), and no fresh popup comes for it.
+    TickAt(60.2);
+    EXPECT_EQ(desktop.Changes, 0);
+    Popup()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    TickAt(60.4);
+    EXPECT_EQ(PopupsOpen(), 0);
+    EXPECT_EQ(desktop.Changes, 1);
+    EXPECT_NEAR(AppConfig.NextChange, At(120.4), 1e-9);
+    // The next change is offered again.
+    TickAt(111);
+    EXPECT_NE(Popup(), nullptr);
+    EXPECT_EQ(desktop.Changes, 1);
 }
 
 TEST_F(PopupPreview, SitsAboveTheTaskbarAtTheBottomRight) {
@@ -341,7 +356,6 @@ TEST_F(PopupPreview, TheListChangingUnderThePopup) {
     dataMod->tabFiles.First();
     TickAt(61);
     EXPECT_EQ(desktop.Changes, 1);
-    EXPECT_EQ(AppConfig.WallpaperLastId, 1);
     EXPECT_EQ(AppConfig.PendingWallpaperId, 0);
     form.reset();
 

@@ -78,7 +78,7 @@ TEST_F(Preview, CoversTheScreenAndLaysThePictureOutAsTheSmartFitWould) {
     } cases[] = {
         {"small.png", {800, 500}, {1920, 1080}, {560, 290}},   // tiled by the fit: shown once, centred
         {"portrait.png", {600, 900}, {1920, 1080}, {660, 90}}, // centred as it is
-        {"tall.png", {3000, 2400}, {1920, 1536}, {0, 0}},      // fit higher than the screen: no background
+        {"tall.png", {3000, 2400}, {1920, 1080}, {0, 0}},      // fit higher than the screen: centred, cut
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -108,7 +108,11 @@ TickAction DecideTick(const tConfig& config, TDateTime now, int recordCount) {
     if (config.AppShowPopup && recordCount >= 1 && !config.PopupShowing && config.PendingWallpaperId == 0) {
         // The lead is in range here, so this cannot raise.
         const TDateTime lead = EncodeTime(0, 0, config.AppShowPopupTime, 500);
-        if (now + lead > config.NextChange) return TickAction::ShowPopup;
+        // The user closed the popup of this very change: once it is due it is made, not offered
+        // again.
+        const bool dismissed = config.PopupClosedFor != 0 && config.PopupClosedFor == config.NextChange &&
+                               now > config.NextChange;
+        if (now + lead > config.NextChange && !dismissed) return TickAction::ShowPopup;
     }
     return DecideChange(config, now);
 }

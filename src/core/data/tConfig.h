@@ -65,6 +65,9 @@ public:
     int32_t HkLockComputer = 0;
     bool PopupShowing = false;
     int32_t PendingWallpaperId = 0;
+    // The next change time a popup preview was showing for when the user closed it without Proceed
+    // or Cancel; 0 none. Once that change is due it is made without a fresh popup.
+    TDateTime PopupClosedFor = 0;
     bool AppShowPopup = false;
     int8_t AppShowPopupTime = 0;
     bool AppExitAfterChange = false;

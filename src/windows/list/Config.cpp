@@ -45,6 +45,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -119,6 +120,27 @@ bool IsNavigationKey(int key) {
     }
 }
 
+// The grid's current row is marked whether or not it is selected: the selection is only what the
+// user chose, and a current row nobody selected is shown in a lighter shade of the selection.
+class TCurrentRowDelegate final : public QStyledItemDelegate {
+public:
+    explicit TCurrentRowDelegate(QTableView* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (option->state & QStyle::State_Selected) return;
+        const QModelIndex current = m_grid->selectionModel()->currentIndex();
+        if (!current.isValid() || current.row() != index.row()) return;
+        QColor shade = m_grid->palette().color(QPalette::Active, QPalette::Highlight);
+        shade.setAlpha(90);
+        option->backgroundBrush = shade;
+    }
+
+private:
+    QTableView* m_grid;
+};
+
 } // namespace
 
 QString FormatRecordCount(qint64 count) {
@@ -187,6 +209,7 @@ void TfrmConfig::Design() {
     palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
                      palette.color(QPalette::Active, QPalette::HighlightedText));
     grdFiles->setPalette(palette);
+    grdFiles->setItemDelegate(new TCurrentRowDelegate(grdFiles));
     grdFiles->installEventFilter(this);
     left->addWidget(grdFiles, 1);
 
@@ -384,10 +407,29 @@ void TfrmConfig::Design() {
     objTimer->setInterval(500);
     objTimer->start();
 
+    m_paneTimer = new QTimer(this);
+    m_paneTimer->setSingleShot(true);
+    m_paneTimer->setInterval(150);
+    connect(m_paneTimer, &QTimer::timeout, this, [this] {
+        if (dataMod && dataMod->tabFiles.Active()) Guarded([this] { grdFilesCellClick(); });
+    });
+
     // The table's row and the grid's row follow each other.
     connect(tFiles, &TFilesModel::CurrentRowChanged, this, [this](int row) { FollowTable(row); });
     connect(grdFiles->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) { GridCurrentChanged(current.row()); });
+            [this](const QModelIndex& current) {
+                // The whole row is marked, not just the cell.
+                grdFiles->viewport()->update();
+                GridCurrentChanged(current.row());
+            });
+    // Rows added or removed anywhere (the folder monitor, the adding window) show in the count; a
+    // list closed under the window (the program ending) has none to show.
+    const auto recount = [this] {
+        if (dataMod && dataMod->tabFiles.Active()) ShowCount();
+    };
+    connect(tFiles, &QAbstractItemModel::rowsInserted, this, recount);
+    connect(tFiles, &QAbstractItemModel::rowsRemoved, this, recount);
+    connect(tFiles, &QAbstractItemModel::modelReset, this, recount);
     connect(grdFiles, &QTableView::clicked, this, [this] { Guarded([this] { grdFilesCellClick(); }); });
     connect(grdFiles, &QTableView::doubleClicked, this, [this] { Guarded([this] { grdFilesDblClick(); }); });
 
@@ -447,6 +489,7 @@ void TfrmConfig::FormCreate() {
     }
     FollowTable(tFiles->CurrentRow());
     // 8.
+    m_paneTimer->stop();
     grdFilesCellClick();
     ShowCount();
     EvalStates();
@@ -460,22 +503,17 @@ void TfrmConfig::FollowTable(int row) {
     if (m_following) return;
     m_following = true;
     QItemSelectionModel* selection = grdFiles->selectionModel();
+    // Only the current row moves: what the user selected stays selected, and nothing becomes
+    // selected that the user did not choose.
     if (row < 0) {
         selection->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
     } else {
         const QModelIndex old = selection->currentIndex();
-        const int column = old.isValid() ? old.column() : 0;
-        const QModelIndex target = tFiles->index(row, column);
-        // The selected row moves along with the current one (none selected: the current one becomes
-        // selected); rows the user chose besides the current one stay chosen.
-        const QItemSelection selected = selection->selection();
-        const bool follow = selected.isEmpty() ||
-                            (old.isValid() && selected.size() == 1 && selected.first().top() == old.row() &&
-                             selected.first().bottom() == old.row());
-        selection->setCurrentIndex(target,
-                                   follow ? QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows
-                                          : QItemSelectionModel::NoUpdate);
+        const QModelIndex target = tFiles->index(row, old.isValid() ? old.column() : 0);
+        selection->setCurrentIndex(target, QItemSelectionModel::NoUpdate);
         grdFiles->scrollTo(target);
+        // The thumbnail and information follow the row, whoever moved it.
+        m_paneTimer->start();
     }
     m_following = false;
 }
@@ -560,10 +598,16 @@ QString TfrmConfig::myFileSize(const QString& fileName) {
 // State panel
 
 void TfrmConfig::EvalStates() {
+    if (AppConfig.SchedActive) CalcNextChange();
+    ShowStates();
+}
+
+void TfrmConfig::ShowStates() {
     const QPixmap on = imgActive->pixmap();
     const QPixmap off = imgInactive->pixmap();
     auto row = [&](QLabel* icon, QLabel* text, bool active, const QString& onText, const QString& offText) {
-        icon->setPixmap(active ? on : off);
+        const QPixmap& shown = active ? on : off;
+        if (icon->pixmap().cacheKey() != shown.cacheKey()) icon->setPixmap(shown);
         text->setText(active ? onText : offText);
     };
     row(imgHotKeys, lblHotKeysActive, AppConfig.HkUseHotkeys, strHotKeysActive, strHotKeysInactive);
@@ -573,7 +617,6 @@ void TfrmConfig::EvalStates() {
         strFolderMonitorInactive);
     row(imgSchedule, lblScheduleActive, AppConfig.SchedActive, strScheduleActive, strScheduleInactive);
     if (AppConfig.SchedActive) {
-        CalcNextChange();
         if (AppConfig.NextChange == 0) {
             lblNextChange->setText(QStringLiteral("**********"));
         } else {
@@ -804,7 +847,13 @@ void TfrmConfig::grdFilesKeyUp(int key) {
 
 void TfrmConfig::objTimerTimer() {
     // A minimised list window is closed, saving nothing.
-    if (isMinimized()) close();
+    if (isMinimized()) {
+        close();
+        return;
+    }
+    // The scheduler, the tray menu and the popup preview change the states and the next change
+    // while the window is open.
+    ShowStates();
 }
 
 void TfrmConfig::FormPaint() {

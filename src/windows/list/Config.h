@@ -133,9 +133,14 @@ private:
     void GridCurrentChanged(int row);
     QString CurrentPath() const;
     qint32 CurrentId() const;
+    // The state panel as the settings say now, the next change time as it stands.
+    void ShowStates();
 
     int m_panelTag = 0;
     bool m_following = false;
+    // Reads the thumbnail of a row the table moved to by itself (the tray, a preview, an added
+    // row) once the moves have settled, so that a run of added rows is read once.
+    QTimer* m_paneTimer = nullptr;
 };
 
 // The thousands of the count label ("Wallpapers 1,234") with the user's separators.

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QStyle>
 #include <QTextDocument>
@@ -94,6 +95,15 @@ THelpViewer::THelpViewer(const QString& helpFile, QWidget* parent)
 }
 
 THelpViewer::~THelpViewer() = default;
+
+void THelpViewer::keyPressEvent(QKeyEvent* event) {
+    // Esc closes the help, as it closes the program's other windows.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
 
 bool THelpViewer::IsOpen() const {
     return m_file && m_file->IsOpen();

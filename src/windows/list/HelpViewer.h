@@ -39,6 +39,9 @@ public:
     QToolButton* cmdForward = nullptr;
     QToolButton* cmdContents = nullptr;
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     QString m_helpFile;
     std::shared_ptr<TChmFile> m_file;

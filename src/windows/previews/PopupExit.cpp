@@ -30,6 +30,7 @@ void TfrmPopupExit::Design() {
     setWindowTitle(AppConfig.AppTitle);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(301, 40);
+    ShowAsPanel(this);
     // Off the screen until its creation places it.
     move(-500, -500);
 

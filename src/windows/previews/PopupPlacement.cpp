@@ -2,6 +2,7 @@
 
 #include "ScreenSize.h"
 #include "SystemServices.h"
+#include "platform/PanelWindow.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -55,7 +56,28 @@ private:
     QSize m_placedFrame;
 };
 
+// Tells the window manager, each time just before the window is mapped, what kind of window it is.
+class PanelKind final : public QObject {
+public:
+    explicit PanelKind(QWidget* window) : QObject(window), m_window(window) {
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Show && m_window->isWindow())
+            platform::MarkAsPanelWindow(static_cast<std::uintptr_t>(m_window->winId()));
+        return false;
+    }
+
+private:
+    QWidget* m_window;
+};
+
 } // namespace
+
+void ShowAsPanel(QWidget* window) {
+    new PanelKind(window);
+}
 
 void KeepAboveTaskbar(QWidget* window, int gap) {
     new TaskbarPlacement(window, gap);

@@ -11,6 +11,10 @@ class QWidget;
 // changes. On a screen smaller than the window it stays inside the screen's top left corner.
 void KeepAboveTaskbar(QWidget* window, int gap);
 
+// Shows window as a small panel of the program: its title bar carries no buttons to minimise or
+// maximise it, under window managers that decide the buttons by the kind of window too.
+void ShowAsPanel(QWidget* window);
+
 // Frees window together with owner. The owner is not made the window's parent: a parent would pass
 // on its disabled state, and the main form that owns these windows is disabled and never shown.
 void FreeWithOwner(QWidget* window, QObject* owner);

@@ -50,6 +50,7 @@ void TfrmPopupPreview::Design() {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFixedSize(284, 189);
+    ShowAsPanel(this);
     QPalette window = palette();
     window.setColor(QPalette::Window, window.color(QPalette::Base));
     setPalette(window);
@@ -214,12 +215,14 @@ void TfrmPopupPreview::cmdRandomClick() {
 
 void TfrmPopupPreview::cmdProceedClick() {
     AppConfig.PendingWallpaperId = ShownWallpaperId;
+    m_answered = true;
     close();
 }
 
 void TfrmPopupPreview::cmdCancelClick() {
     AppConfig.PendingWallpaperId = 0;
     AppConfig.LastChange = Now();
+    m_answered = true;
     try {
         CalcNextChange();
     } catch (...) {
@@ -233,6 +236,7 @@ void TfrmPopupPreview::cmdCancelClick() {
 void TfrmPopupPreview::tmrCloseTimer() {
     if (m_seconds <= 0) {
         AppConfig.PendingWallpaperId = FirstShownWallpaperId;
+        m_answered = true;
         close();
         return;
     }
@@ -242,6 +246,9 @@ void TfrmPopupPreview::tmrCloseTimer() {
 
 void TfrmPopupPreview::FormClose() {
     tmrClose->stop();
+    // Closed without an answer: the scheduler makes this change without offering it again once it
+    // is due.
+    if (!m_closed && !m_answered) AppConfig.PopupClosedFor = AppConfig.NextChange;
     m_closed = true;
     AppConfig.PopupShowing = false;
 }

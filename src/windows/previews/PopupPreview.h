@@ -80,5 +80,7 @@ private:
     int m_current = 0;
     int m_seconds = 30;
     bool m_closed = false;
+    // Proceed, Cancel or the end of the countdown closed the window (not the user's close).
+    bool m_answered = false;
     bool m_transitionPlayed = false;
 };

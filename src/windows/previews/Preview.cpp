@@ -270,20 +270,18 @@ void TfrmPreview::PreviewImage() {
     // The smart fit's layout whatever the placement setting, with the cheaper of the smooth filters.
     const tWallConf fit = CalcSmartFit(bitmap.width(), bitmap.height());
     if (fit.NeedResample) ResampleBitmap(bitmap, fit.Width, fit.Height, rfBilinear);
+    // Centred on the screen as the wallpaper is: a fitted picture higher than the screen is not
+    // put on the background by the composer, and the desktop centres it, cutting top and bottom.
     const QSize screen = ScreenSize();
-    if (screen.height() >= fit.Height) {
-        QImage canvas(screen, QImage::Format_RGB32);
-        if (canvas.isNull()) throw EConvertError(strErrorReadingFile + QLatin1Char(' ') + name);
-        canvas.fill(TColorToQColor(AppConfig.WallpaperBackground));
-        {
-            QPainter painter(&canvas);
-            DrawBitmapAlpha(painter, (screen.width() - bitmap.width()) / 2,
-                            (screen.height() - bitmap.height()) / 2, bitmap, 100);
-        }
-        imgPreview->SetPicture(std::move(canvas));
-    } else {
-        imgPreview->SetPicture(std::move(bitmap));
+    QImage canvas(screen, QImage::Format_RGB32);
+    if (canvas.isNull()) throw EConvertError(strErrorReadingFile + QLatin1Char(' ') + name);
+    canvas.fill(TColorToQColor(AppConfig.WallpaperBackground));
+    {
+        QPainter painter(&canvas);
+        DrawBitmapAlpha(painter, (screen.width() - bitmap.width()) / 2,
+                        (screen.height() - bitmap.height()) / 2, bitmap, 100);
     }
+    imgPreview->SetPicture(std::move(canvas));
     imgPreview->repaint();
 }
 

@@ -138,11 +138,10 @@ void TfrmAdvancedOptions::Design() {
 }
 
 void TfrmAdvancedOptions::PlaceInDrawing(QWidget* control, int left, int top, int width, int height) {
-    // The drawing's positions are the screen's pixels; Qt lays windows out in its own units, which it
-    // scales on high-density screens.
+    // Qt lays windows out in its own units, which it scales on high-density screens: only the
+    // origin, taken from the screen's scale in pixels, is brought back to them.
     const qreal ratio = devicePixelRatioF() > 0 ? devicePixelRatioF() : 1.0;
-    control->setGeometry(qRound(left / ratio), qRound(top / ratio), qRound(width / ratio),
-                         qRound(height / ratio));
+    control->setGeometry(qRound(m_x / ratio) + left, qRound(m_y / ratio) + top, width, height);
 }
 
 void TfrmAdvancedOptions::FormCreate() {
@@ -156,7 +155,7 @@ void TfrmAdvancedOptions::FormCreate() {
     m_y = static_cast<int>(std::trunc(44.0f * AppConfig.DpiScale));
     // 3.
     shpPreviewBack->setGeometry(Image1->x() + 12, Image1->y() + 16, Image1->width() - 24, Image1->height() - 62);
-    PlaceInDrawing(imgPreviewSmall, m_x + 44, m_y + 28, imgPreviewSmall->width(), imgPreviewSmall->height());
+    PlaceInDrawing(imgPreviewSmall, 44, 28, imgPreviewSmall->width(), imgPreviewSmall->height());
     imgFull->move(Image2->x() + 12, Image2->y() + 16);
     // 4.
     clWallBackColor->SetColorValue(AppConfig.WallpaperBackground);
@@ -176,8 +175,7 @@ void TfrmAdvancedOptions::spnPrecentageChange() {
     const int p = static_cast<int>(std::trunc(v));
     const int width = p * kSampleWidth / 100;
     const int height = p * kSampleHeight / 100;
-    PlaceInDrawing(imgPreviewSmall, (kSampleWidth - width) / 2 + m_x, (kSampleHeight - height) / 2 + m_y, width,
-                   height);
+    PlaceInDrawing(imgPreviewSmall, (kSampleWidth - width) / 2, (kSampleHeight - height) / 2, width, height);
     const QSize screen = ScreenSize();
     lblCalculated->setText(QStringLiteral("%1x%2")
                                .arg(static_cast<qint64>(std::trunc(screen.width() * v / 100)))

@@ -57,7 +57,9 @@ protected:
 
 private:
     void Design();
-    // Places a control of the drawing at a position given in the screen's pixels.
+    // Places a control of the drawing at (left, top) from the sample screen's origin, with that
+    // size. The origin (X, Y) is in the screen's pixels; the rest is in the window's own units, in
+    // which the monitor pictures grow with the screen's scaling too.
     void PlaceInDrawing(QWidget* control, int left, int top, int width, int height);
 
     int m_x = 0;
