@@ -2,6 +2,7 @@
 // settings, with the placement in its own words; the root-window pixmap is set as well. The desktops'
 // tools are stand-ins on the PATH that note their arguments; the X server is real.
 #include "Composer.h"
+#include "RootPixmap.h"
 #include "tConfig.h"
 
 #include <QDir>
@@ -12,27 +13,7 @@
 
 #include <functional>
 
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-
 namespace {
-
-unsigned long RootPixmap() {
-    Display* display = XOpenDisplay(nullptr);
-    const Atom property = XInternAtom(display, "_XROOTPMAP_ID", False);
-    Atom type;
-    int format;
-    unsigned long count, remaining;
-    unsigned char* data = nullptr;
-    unsigned long pixmap = 0;
-    if (XGetWindowProperty(display, DefaultRootWindow(display), property, 0, 1, False, XA_PIXMAP, &type,
-                           &format, &count, &remaining, &data) == Success &&
-        data && count == 1)
-        pixmap = *reinterpret_cast<unsigned long*>(data);
-    if (data) XFree(data);
-    XCloseDisplay(display);
-    return pixmap;
-}
 
 class ImageDesktops : public testing::Test {
 protected:
