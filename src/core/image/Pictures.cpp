@@ -6,6 +6,7 @@
 #include "VCLImageUtils.h"
 #include "tConfig.h"
 
+#include <QColorSpace>
 #include <QFile>
 #include <QImageReader>
 
@@ -233,6 +234,7 @@ QImage BlendOverBackground(const QImage& picture, TColor background) {
             QStringLiteral("Out of memory for a %1 x %2 bitmap").arg(source.width()).arg(source.height()));
     bitmap.setDotsPerMeterX(source.dotsPerMeterX());
     bitmap.setDotsPerMeterY(source.dotsPerMeterY());
+    bitmap.setColorSpace(source.colorSpace());
     const QColor colour = TColorToQColor(background);
     // The bitmap's byte order: blue, green, red.
     const int under[3] = {colour.blue(), colour.green(), colour.red()};
