@@ -4,6 +4,7 @@
 #include "Messages.h"
 #include "PictureBox.h"
 #include "Preview.h"
+#include "RootPixmap.h"
 #include "ScreenSize.h"
 #include "VCLImageUtils.h"
 #include "tConfig.h"
@@ -27,23 +28,6 @@ QImage LoadBmp(const QString& file) {
     QImageReader reader(file, "bmp");
     reader.setAutoDetectImageFormat(false);
     return reader.read().convertToFormat(QImage::Format_RGB32);
-}
-
-unsigned long RootPixmap() {
-    Display* display = XOpenDisplay(nullptr);
-    const Atom property = XInternAtom(display, "_XROOTPMAP_ID", False);
-    Atom type;
-    int format;
-    unsigned long count, remaining;
-    unsigned char* data = nullptr;
-    unsigned long pixmap = 0;
-    if (XGetWindowProperty(display, DefaultRootWindow(display), property, 0, 1, False, XA_PIXMAP, &type,
-                           &format, &count, &remaining, &data) == Success &&
-        data && count == 1)
-        pixmap = *reinterpret_cast<unsigned long*>(data);
-    if (data) XFree(data);
-    XCloseDisplay(display);
-    return pixmap;
 }
 
 bool PixmapExists(unsigned long pixmap) {

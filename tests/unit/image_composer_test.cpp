@@ -218,7 +218,9 @@ TEST_F(ImageComposer, OddPicturesBecomeCorrectWallpapers) {
     } cases[] = {
         {QStringLiteral("palette.bmp"), palette, "BMP", qRgb(0, 0, 200)},
         {QStringLiteral("palette.png"), palette, "PNG", qRgb(0, 0, 200)},
-        {QStringLiteral("alpha.png"), alpha, "PNG", qRgb(0, 200, 0)}, // alpha ignored
+        // Blended over the background 10, 20, 30: (0 + 2150 + 127) / 255, (8000 + 4300 + 127) / 255,
+        // (0 + 6450 + 127) / 255.
+        {QStringLiteral("alpha.png"), alpha, "PNG", qRgb(8, 48, 25)},
         {QStringLiteral("deep.png"), deep, "PNG", qRgb(0, 0, 200)},
         {QStringLiteral("dot.jpg"), Solid(1, 1, Qt::white), "JPEG", qRgb(255, 255, 255)},
     };

@@ -2,8 +2,11 @@
 
 #include "Exceptions.h"
 #include "Paths.h"
+#include "TColor.h"
 #include "VCLImageUtils.h"
+#include "tConfig.h"
 
+#include <QColorSpace>
 #include <QFile>
 #include <QImageReader>
 
@@ -217,6 +220,37 @@ QImage ReadJpeg(const QString& fileName, QSize thumbnail, QSize* pictureSize) {
     return std::move(job.Bitmap);
 }
 
+// A translucent picture as it shows over the wallpaper background colour, each channel
+// (colour x alpha + background x (255 - alpha)) / 255 rounded to the nearest: a fully transparent pixel
+// is the background, an opaque one its own colour. Every picture with an alpha channel comes here (a
+// PNG with alpha, grey and alpha or a palette with transparent entries, a 32-bit BMP with an alpha mask),
+// always as non-premultiplied 8-bit channels.
+QImage BlendOverBackground(const QImage& picture, TColor background) {
+    const QImage source = picture.convertToFormat(QImage::Format_ARGB32);
+    if (source.isNull()) throw EConvertError(QStringLiteral("Cannot convert the picture to 24 bits"));
+    QImage bitmap(source.size(), kBitmap24Format);
+    if (bitmap.isNull())
+        throw EConvertError(
+            QStringLiteral("Out of memory for a %1 x %2 bitmap").arg(source.width()).arg(source.height()));
+    bitmap.setDotsPerMeterX(source.dotsPerMeterX());
+    bitmap.setDotsPerMeterY(source.dotsPerMeterY());
+    bitmap.setColorSpace(source.colorSpace());
+    const QColor colour = TColorToQColor(background);
+    // The bitmap's byte order: blue, green, red.
+    const int under[3] = {colour.blue(), colour.green(), colour.red()};
+    for (int y = 0; y < source.height(); ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+        uchar* out = bitmap.scanLine(y);
+        for (int x = 0; x < source.width(); ++x, out += 3) {
+            const int alpha = qAlpha(in[x]);
+            const int over[3] = {qBlue(in[x]), qGreen(in[x]), qRed(in[x])};
+            for (int c = 0; c < 3; ++c)
+                out[c] = static_cast<uchar>((over[c] * alpha + under[c] * (255 - alpha) + 127) / 255);
+        }
+    }
+    return bitmap;
+}
+
 bool IsJpeg(const QByteArray& format) {
     return format.compare("jpeg", Qt::CaseInsensitive) == 0 || format.compare("jpg", Qt::CaseInsensitive) == 0;
 }
@@ -237,7 +271,7 @@ QImage ReadPicture(const QString& fileName, const QByteArray& format) {
 
 QImage ReadBitmap24(const QString& fileName, const QByteArray& format) {
     QImage picture = ReadPicture(fileName, format);
-    if (picture.hasAlphaChannel()) picture.convertTo(QImage::Format_RGB32);
+    if (picture.hasAlphaChannel()) picture = BlendOverBackground(picture, AppConfig.WallpaperBackground);
     picture.convertTo(kBitmap24Format);
     if (picture.isNull() || picture.format() != kBitmap24Format)
         throw EConvertError(QStringLiteral("Cannot convert the picture to 24 bits"));

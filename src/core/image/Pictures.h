@@ -20,7 +20,9 @@ QByteArray WallpaperPictureFormat(const QString& fileName);
 // Raises EConvertError with the decoder's text.
 QImage ReadPicture(const QString& fileName, const QByteArray& format);
 
-// Decodes into the 24-bit bitmap the image code works on (alpha dropped). Raises EConvertError.
+// Decodes into the 24-bit bitmap the image code works on. A picture with an alpha channel is blended
+// over the wallpaper background colour (AppConfig.WallpaperBackground); an opaque one keeps its bytes.
+// Raises EConvertError.
 QImage ReadBitmap24(const QString& fileName, const QByteArray& format);
 
 // A thumbnail: the picture scaled to size with the Nearest filter, its aspect not kept; the same

@@ -1,8 +1,9 @@
 // Linux desktop wallpaper. The values live in $XDG_CONFIG_HOME/KelboWallpaper/desktop.ini, in the
 // section the Windows registry key is named after. Applying picks the running desktop from
-// XDG_CURRENT_DESKTOP: GNOME, KDE Plasma and XFCE get the file through their own settings; any other
-// X11 session (a bare X server, a plain window manager) gets a root-window pixmap, as xsetroot-style
-// tools do. External tools are always run with argument lists, never through a shell.
+// XDG_CURRENT_DESKTOP: GNOME, KDE Plasma, XFCE, MATE, Cinnamon, LXQt, LXDE and Budgie get the file
+// through their own settings (the last five also get the root-window pixmap); any other X11 session
+// (a bare X server, a plain window manager) gets a root-window pixmap, as xsetroot-style tools do. External
+// tools are always run with argument lists, never through a shell.
 #include "platform/Desktop.h"
 
 #include <QDir>
@@ -65,27 +66,59 @@ bool Run(const QString& program, const QStringList& arguments, QByteArray* outpu
     return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
-bool ApplyGnome(const QString& file, Placement placement) {
-    const QString uri = QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded);
+// The desktops that keep their background in gsettings: the picture under one key of the schema and
+// the placement under picture-options, with the names GNOME, Budgie, MATE and Cinnamon share.
+bool SetGsettings(const QString& schema, const QString& key, const QString& value) {
+    return Run(QStringLiteral("gsettings"), {QStringLiteral("set"), schema, key, value});
+}
+
+bool SetGsettingsPicture(const QString& schema, const QString& key, const QString& picture,
+                         Placement placement) {
     const QString options = placement == Placement::Tile      ? QStringLiteral("wallpaper")
                             : placement == Placement::Stretch ? QStringLiteral("stretched")
                                                               : QStringLiteral("centered");
+    const bool ok = SetGsettings(schema, key, picture);
+    return SetGsettings(schema, QStringLiteral("picture-options"), options) && ok;
+}
+
+QString FileUri(const QString& file) {
+    return QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded);
+}
+
+bool ApplyGnome(const QString& file, Placement placement) {
     const QString schema = QStringLiteral("org.gnome.desktop.background");
-    bool ok =
-        Run(QStringLiteral("gsettings"), {QStringLiteral("set"), schema, QStringLiteral("picture-uri"), uri});
+    const bool ok = SetGsettingsPicture(schema, QStringLiteral("picture-uri"), FileUri(file), placement);
     // GNOME 42 and later show picture-uri-dark in dark mode; older versions lack the key.
-    Run(QStringLiteral("gsettings"),
-        {QStringLiteral("set"), schema, QStringLiteral("picture-uri-dark"), uri});
-    ok = Run(QStringLiteral("gsettings"),
-             {QStringLiteral("set"), schema, QStringLiteral("picture-options"), options}) &&
-         ok;
+    SetGsettings(schema, QStringLiteral("picture-uri-dark"), FileUri(file));
     return ok;
+}
+
+// MATE's desktop (caja) and Cinnamon's (nemo) follow their own background keys; MATE names the file by
+// its path, Cinnamon by its URI.
+bool ApplyMate(const QString& file, Placement placement) {
+    return SetGsettingsPicture(QStringLiteral("org.mate.background"), QStringLiteral("picture-filename"),
+                               file, placement);
+}
+
+bool ApplyCinnamon(const QString& file, Placement placement) {
+    return SetGsettingsPicture(QStringLiteral("org.cinnamon.desktop.background"),
+                               QStringLiteral("picture-uri"), FileUri(file), placement);
+}
+
+// LXQt (pcmanfm-qt) and LXDE (pcmanfm) draw the desktop from their file manager, which a second
+// instance tells to change its wallpaper. Both name the modes alike for these three placements.
+bool ApplyPcmanfm(const QString& program, const QString& file, Placement placement) {
+    const QString mode = placement == Placement::Tile      ? QStringLiteral("tile")
+                         : placement == Placement::Stretch ? QStringLiteral("stretch")
+                                                           : QStringLiteral("center");
+    return Run(program,
+               {QStringLiteral("--set-wallpaper=") + file, QStringLiteral("--wallpaper-mode=") + mode});
 }
 
 bool ApplyKde(const QString& file, Placement placement) {
     const int fillMode = placement == Placement::Tile ? 3 : placement == Placement::Stretch ? 0 : 6;
     // The path is outside input inside a script: it only ever enters as a JSON string literal.
-    const QString url = QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded);
+    const QString url = FileUri(file);
     const QByteArray quoted = QJsonDocument(QJsonArray{url}).toJson(QJsonDocument::Compact);
     const QString jsUrl = QString::fromUtf8(quoted.mid(1, quoted.size() - 2));
     // Plasma does not reload an unchanged path, so a blank image goes first.
@@ -281,6 +314,17 @@ bool ApplyStoredDesktopWallpaper() {
     const QString desktop = qEnvironmentVariable("XDG_CURRENT_DESKTOP").toUpper();
     const QStringList names = desktop.split(QLatin1Char(':'), Qt::SkipEmptyParts);
     auto named = [&](const char* name) { return names.contains(QLatin1String(name)); };
+    // These desktops draw a window of their own over the root window: they get the picture through
+    // their own settings and the root pixmap as well, for the programs that read it.
+    const auto alsoRoot = [&](bool applied) {
+        if (!qEnvironmentVariableIsEmpty("DISPLAY")) ApplyRootPixmap(file, placement);
+        return applied;
+    };
+    if (named("MATE")) return alsoRoot(ApplyMate(file, placement));
+    if (named("X-CINNAMON") || named("CINNAMON")) return alsoRoot(ApplyCinnamon(file, placement));
+    if (named("LXQT")) return alsoRoot(ApplyPcmanfm(QStringLiteral("pcmanfm-qt"), file, placement));
+    if (named("LXDE")) return alsoRoot(ApplyPcmanfm(QStringLiteral("pcmanfm"), file, placement));
+    if (named("BUDGIE")) return alsoRoot(ApplyGnome(file, placement));
     if (named("GNOME") || named("UNITY")) return ApplyGnome(file, placement);
     if (named("KDE")) return ApplyKde(file, placement);
     if (named("XFCE")) return ApplyXfce(file, placement);
