@@ -12,7 +12,6 @@
 #include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QPainter>
 #include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -22,7 +21,10 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
+#include <optional>
 #include <stdexcept>
+#include <vector>
 
 namespace platform {
 
@@ -51,7 +53,17 @@ Placement PlacementOf(const DesktopValues& values) {
     return Placement::Centre;
 }
 
+// The picture of the wallpaper being applied, while its file may still be being written.
+const DesktopPicture* pendingPicture = nullptr;
+
+// Every desktop but a bare X session is told of the file through a tool run here and then reads it:
+// the file is complete before any tool runs.
+void WaitForWallpaperFile() {
+    if (pendingPicture && pendingPicture->FileWritten) pendingPicture->FileWritten();
+}
+
 bool Run(const QString& program, const QStringList& arguments, QByteArray* output = nullptr) {
+    WaitForWallpaperFile();
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.start(program, arguments);
@@ -156,14 +168,72 @@ Pixmap ReadPixmapProperty(Display* display, Window root, Atom property) {
     return pixmap;
 }
 
+// 24-bit rows (blue, green, red), top row first.
+struct Rows24 {
+    const uchar* Bits = nullptr;
+    int Width = 0;
+    int Height = 0;
+    qsizetype BytesPerLine = 0;
+
+    explicit Rows24(const QImage& bitmap)
+        : Bits(bitmap.constBits()), Width(bitmap.width()), Height(bitmap.height()),
+          BytesPerLine(bitmap.bytesPerLine()) {}
+    Rows24(const uchar* bits, int width, int height, qsizetype bytesPerLine)
+        : Bits(bits), Width(width), Height(height), BytesPerLine(bytesPerLine) {}
+    const uchar* Row(int y) const { return Bits + y * BytesPerLine; }
+};
+
+// A pixel as the server's 24-bit true-colour visual takes it (0xffRRGGBB words).
+inline quint32 ServerPixel(const uchar* bgr) {
+    return 0xFF000000u | quint32{bgr[2]} << 16 | quint32{bgr[1]} << 8 | bgr[0];
+}
+
+// Screen row y as the desktop shows the picture: tiled from the root's origin, or centred on black
+// (cut on both sides when it is larger than the screen).
+void ScreenRow(const Rows24& picture, bool tile, int screenWidth, int screenHeight, int y, quint32* out) {
+    if (tile) {
+        const uchar* row = picture.Row(y % picture.Height);
+        for (int x = 0; x < screenWidth; x += picture.Width) {
+            const int count = std::min(picture.Width, screenWidth - x);
+            for (int i = 0; i < count; ++i) out[x + i] = ServerPixel(row + 3 * i);
+        }
+        return;
+    }
+    const quint32 black = 0xFF000000u;
+    const int top = (screenHeight - picture.Height) / 2, left = (screenWidth - picture.Width) / 2;
+    const int sourceY = y - top;
+    if (sourceY < 0 || sourceY >= picture.Height) {
+        std::fill(out, out + screenWidth, black);
+        return;
+    }
+    const int from = std::max(0, left), to = std::min(screenWidth, left + picture.Width);
+    std::fill(out, out + from, black);
+    const uchar* in = picture.Row(sourceY) + 3 * (from - left);
+    for (int x = from; x < to; ++x, in += 3) out[x] = ServerPixel(in);
+    std::fill(out + std::max(from, to), out + screenWidth, black);
+}
+
+// Rows of the screen per request: the server's pixels are made a strip at a time, never as a whole
+// second screen-sized copy of the picture.
+constexpr int kStripRows = 64;
+
 // The picture as the root window's background pixmap, on a connection of its own whose resources
 // outlive it (RetainPermanent), so the wallpaper stays after the program ends. The pixmap of the
-// previous setter is freed.
-bool ApplyRootPixmap(const QString& file, Placement placement) {
-    QImageReader reader(file, "bmp");
-    reader.setAutoDetectImageFormat(false);
-    const QImage picture = reader.read().convertToFormat(QImage::Format_RGB32);
-    if (picture.isNull()) return false;
+// previous setter is freed. The picture comes from memory when the caller has it (and its file turns
+// out to be written), from the file otherwise.
+bool ApplyRootPixmap(const QString& file, Placement placement, const DesktopPicture* inMemory) {
+    QImage owned; // the picture read from the file, or stretched to the screen
+    std::optional<Rows24> picture;
+    if (inMemory && inMemory->Bits && inMemory->Width > 0 && inMemory->Height > 0) {
+        picture.emplace(inMemory->Bits, inMemory->Width, inMemory->Height, inMemory->BytesPerLine);
+    } else {
+        inMemory = nullptr;
+        QImageReader reader(file, "bmp");
+        reader.setAutoDetectImageFormat(false);
+        owned = reader.read().convertToFormat(QImage::Format_RGB32).convertToFormat(QImage::Format_BGR888);
+        if (owned.isNull()) return false;
+        picture.emplace(owned);
+    }
 
     Display* display = XOpenDisplay(nullptr);
     if (!display) return false;
@@ -175,36 +245,45 @@ bool ApplyRootPixmap(const QString& file, Placement placement) {
         XCloseDisplay(display);
         return false;
     }
-
-    QImage canvas(width, height, QImage::Format_RGB32);
-    if (placement == Placement::Stretch) {
-        canvas = picture.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    } else {
-        canvas.fill(Qt::black);
-        QPainter painter(&canvas);
-        if (placement == Placement::Tile) {
-            for (int y = 0; y < height; y += picture.height())
-                for (int x = 0; x < width; x += picture.width()) painter.drawImage(x, y, picture);
-        } else {
-            painter.drawImage((width - picture.width()) / 2, (height - picture.height()) / 2, picture);
-        }
+    if (placement == Placement::Stretch && (picture->Width != width || picture->Height != height)) {
+        const QImage source(picture->Bits, picture->Width, picture->Height, picture->BytesPerLine,
+                            QImage::Format_BGR888);
+        owned = source.convertToFormat(QImage::Format_RGB32)
+                    .scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                    .convertToFormat(QImage::Format_BGR888);
+        picture.emplace(owned);
     }
 
     Visual* visual = DefaultVisual(display, screen);
-    XImage* image = XCreateImage(display, visual, depth, ZPixmap, 0, reinterpret_cast<char*>(canvas.bits()),
-                                 width, height, 32, static_cast<int>(canvas.bytesPerLine()));
-    if (!image) {
-        XCloseDisplay(display);
-        return false;
-    }
-    // QImage's 0xffRRGGBB words, in this machine's byte order; Xlib converts for the server.
-    image->byte_order = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? LSBFirst : MSBFirst;
     const Pixmap pixmap = XCreatePixmap(display, root, width, height, depth);
     GC gc = XCreateGC(display, pixmap, 0, nullptr);
-    XPutImage(display, pixmap, gc, image, 0, 0, 0, 0, width, height);
+    std::vector<quint32> strip(static_cast<size_t>(width) * kStripRows);
+    bool drawn = true;
+    for (int top = 0; top < height && drawn; top += kStripRows) {
+        const int rows = std::min(kStripRows, height - top);
+        for (int y = 0; y < rows; ++y)
+            ScreenRow(*picture, placement == Placement::Tile, width, height, top + y,
+                      strip.data() + static_cast<size_t>(y) * width);
+        XImage* image = XCreateImage(display, visual, depth, ZPixmap, 0, reinterpret_cast<char*>(strip.data()),
+                                     width, rows, 32, width * 4);
+        if (!image) {
+            drawn = false;
+            break;
+        }
+        // 0xffRRGGBB words in this machine's byte order; Xlib converts for the server.
+        image->byte_order = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? LSBFirst : MSBFirst;
+        XPutImage(display, pixmap, gc, image, 0, 0, 0, top, width, rows);
+        image->data = nullptr; // the pixels belong to the strip
+        XDestroyImage(image);
+    }
     XFreeGC(display, gc);
-    image->data = nullptr; // the pixels belong to the QImage
-    XDestroyImage(image);
+    // A picture whose file could not be written must not be shown: the desktop keeps what the file
+    // holds.
+    if (!drawn || (inMemory && inMemory->FileWritten && !inMemory->FileWritten())) {
+        XFreePixmap(display, pixmap);
+        XCloseDisplay(display);
+        return drawn && ApplyRootPixmap(file, placement, nullptr);
+    }
 
     const Atom rootId = XInternAtom(display, "_XROOTPMAP_ID", False);
     const Atom setRootId = XInternAtom(display, "ESETROOT_PMAP_ID", False);
@@ -273,7 +352,11 @@ DesktopValues ReadDesktopValues() {
     return values;
 }
 
-bool ApplyStoredDesktopWallpaper() {
+bool ApplyStoredDesktopWallpaper(const DesktopPicture* picture) {
+    struct Pending {
+        explicit Pending(const DesktopPicture* picture) { pendingPicture = picture; }
+        ~Pending() { pendingPicture = nullptr; }
+    } pending(picture);
     const DesktopValues values = ReadDesktopValues();
     if (values.Wallpaper.empty()) return false;
     const QString file = QString::fromStdString(values.Wallpaper);
@@ -286,7 +369,7 @@ bool ApplyStoredDesktopWallpaper() {
     if (named("XFCE")) return ApplyXfce(file, placement);
     // Any other X11 session; a Wayland session without one of the desktops above cannot be reached.
     if (qEnvironmentVariableIsEmpty("DISPLAY")) return false;
-    return ApplyRootPixmap(file, placement);
+    return ApplyRootPixmap(file, placement, picture);
 }
 
 } // namespace platform
