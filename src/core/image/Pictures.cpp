@@ -125,8 +125,9 @@ struct JpegJob {
         } catch (const std::bad_alloc&) {
             Error = QStringLiteral("Out of memory for a %1 x %2 bitmap").arg(width).arg(height);
             return false;
-        } catch (const Exception& e) {
-            Error = e.Message();
+        } catch (const std::exception& e) {
+            // The resampler's size check, or its threads that could not be started.
+            Error = QString::fromUtf8(e.what());
             return false;
         }
         return true;

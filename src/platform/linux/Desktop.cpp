@@ -20,10 +20,14 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 
 #include <algorithm>
 #include <optional>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace platform {
@@ -213,9 +217,98 @@ void ScreenRow(const Rows24& picture, bool tile, int screenWidth, int screenHeig
     std::fill(out + std::max(from, to), out + screenWidth, black);
 }
 
-// Rows of the screen per request: the server's pixels are made a strip at a time, never as a whole
-// second screen-sized copy of the picture.
+// Rows of the screen per request when the pixels go through the connection: they are made a strip at
+// a time, never as a whole second screen-sized copy of the picture.
 constexpr int kStripRows = 64;
+
+// Screen rows [0, height) made on a few threads: a 4K screen is 8 million pixels.
+void MakeScreenRows(const Rows24& picture, bool tile, int width, int height, quint32* pixels, int wordsPerLine) {
+    const int threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    auto band = [&](int begin, int end) {
+        for (int y = begin; y < end; ++y)
+            ScreenRow(picture, tile, width, height, y, pixels + static_cast<size_t>(y) * wordsPerLine);
+    };
+    if (height < 256 || threads == 1) {
+        band(0, height);
+        return;
+    }
+    std::vector<std::thread> workers;
+    for (int t = 1; t < threads; ++t)
+        workers.emplace_back(band, height * t / threads, height * (t + 1) / threads);
+    band(0, height / threads);
+    for (auto& worker : workers) worker.join();
+}
+
+bool sharedMemoryRefused = false;
+int NoteSharedMemoryRefusal(Display*, XErrorEvent*) {
+    sharedMemoryRefused = true;
+    return 0;
+}
+
+// The screen's pixels through a shared memory segment that the server reads itself, as image tools
+// do, instead of 33 MB through the connection. False, with nothing drawn, when the server cannot (a
+// display on another machine, no MIT-SHM).
+bool PutThroughSharedMemory(Display* display, Visual* visual, int depth, Pixmap pixmap, GC gc,
+                            const Rows24& picture, bool tile, int width, int height) {
+    if (!XShmQueryExtension(display)) return false;
+    XShmSegmentInfo segment{};
+    XImage* image = XShmCreateImage(display, visual, depth, ZPixmap, nullptr, &segment, width, height);
+    if (!image) return false;
+    const bool nativeWords = image->bits_per_pixel == 32 &&
+                             image->byte_order == (Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? LSBFirst : MSBFirst);
+    segment.shmid = nativeWords ? shmget(IPC_PRIVATE, static_cast<size_t>(image->bytes_per_line) * height,
+                                         IPC_CREAT | 0600)
+                                : -1;
+    if (segment.shmid < 0) {
+        XDestroyImage(image);
+        return false;
+    }
+    segment.shmaddr = image->data = static_cast<char*>(shmat(segment.shmid, nullptr, 0));
+    segment.readOnly = True;
+    bool attached = false;
+    if (segment.shmaddr != reinterpret_cast<char*>(-1)) {
+        XSync(display, False);
+        sharedMemoryRefused = false;
+        auto* oldHandler = XSetErrorHandler(NoteSharedMemoryRefusal);
+        XShmAttach(display, &segment);
+        XSync(display, False);
+        XSetErrorHandler(oldHandler);
+        attached = !sharedMemoryRefused;
+    }
+    // Marked for removal at once: it goes when both sides have let go of it, whatever happens here.
+    shmctl(segment.shmid, IPC_RMID, nullptr);
+    if (attached) {
+        MakeScreenRows(picture, tile, width, height, reinterpret_cast<quint32*>(image->data),
+                       image->bytes_per_line / 4);
+        XShmPutImage(display, pixmap, gc, image, 0, 0, 0, 0, width, height, False);
+        XShmDetach(display, &segment);
+        XSync(display, False); // the server has read the segment before it goes
+    }
+    if (segment.shmaddr != reinterpret_cast<char*>(-1)) shmdt(segment.shmaddr);
+    image->data = nullptr;
+    XDestroyImage(image);
+    return attached;
+}
+
+// The screen's pixels through the connection, a strip at a time.
+bool PutThroughConnection(Display* display, Visual* visual, int depth, Pixmap pixmap, GC gc,
+                          const Rows24& picture, bool tile, int width, int height) {
+    std::vector<quint32> strip(static_cast<size_t>(width) * kStripRows);
+    for (int top = 0; top < height; top += kStripRows) {
+        const int rows = std::min(kStripRows, height - top);
+        for (int y = 0; y < rows; ++y)
+            ScreenRow(picture, tile, width, height, top + y, strip.data() + static_cast<size_t>(y) * width);
+        XImage* image = XCreateImage(display, visual, depth, ZPixmap, 0, reinterpret_cast<char*>(strip.data()),
+                                     width, rows, 32, width * 4);
+        if (!image) return false;
+        // 0xffRRGGBB words in this machine's byte order; Xlib converts for the server.
+        image->byte_order = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? LSBFirst : MSBFirst;
+        XPutImage(display, pixmap, gc, image, 0, 0, 0, top, width, rows);
+        image->data = nullptr; // the pixels belong to the strip
+        XDestroyImage(image);
+    }
+    return true;
+}
 
 // The picture as the root window's background pixmap, on a connection of its own whose resources
 // outlive it (RetainPermanent), so the wallpaper stays after the program ends. The pixmap of the
@@ -257,25 +350,10 @@ bool ApplyRootPixmap(const QString& file, Placement placement, const DesktopPict
     Visual* visual = DefaultVisual(display, screen);
     const Pixmap pixmap = XCreatePixmap(display, root, width, height, depth);
     GC gc = XCreateGC(display, pixmap, 0, nullptr);
-    std::vector<quint32> strip(static_cast<size_t>(width) * kStripRows);
-    bool drawn = true;
-    for (int top = 0; top < height && drawn; top += kStripRows) {
-        const int rows = std::min(kStripRows, height - top);
-        for (int y = 0; y < rows; ++y)
-            ScreenRow(*picture, placement == Placement::Tile, width, height, top + y,
-                      strip.data() + static_cast<size_t>(y) * width);
-        XImage* image = XCreateImage(display, visual, depth, ZPixmap, 0, reinterpret_cast<char*>(strip.data()),
-                                     width, rows, 32, width * 4);
-        if (!image) {
-            drawn = false;
-            break;
-        }
-        // 0xffRRGGBB words in this machine's byte order; Xlib converts for the server.
-        image->byte_order = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? LSBFirst : MSBFirst;
-        XPutImage(display, pixmap, gc, image, 0, 0, 0, top, width, rows);
-        image->data = nullptr; // the pixels belong to the strip
-        XDestroyImage(image);
-    }
+    const bool tile = placement == Placement::Tile;
+    const bool drawn =
+        PutThroughSharedMemory(display, visual, depth, pixmap, gc, *picture, tile, width, height) ||
+        PutThroughConnection(display, visual, depth, pixmap, gc, *picture, tile, width, height);
     XFreeGC(display, gc);
     // A picture whose file could not be written must not be shown: the desktop keeps what the file
     // holds.
