@@ -6,7 +6,9 @@
 #include "VCLImageUtils.h"
 #include "tConfig.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QPixmap>
@@ -164,5 +166,39 @@ TEST(ImageWallpaperDesktop, RootWindowShowsTheComposedBitmap) {
     EXPECT_NE(second, first);
     EXPECT_FALSE(PixmapExists(first));
 
+    AppConfig = saved;
+}
+
+// The root window is drawn from the composed rows while the file is written; when the file cannot be
+// written the new picture is not shown (the desktop keeps what the file held), and the change says so.
+TEST(ImageWallpaperDesktop, APictureWhoseFileCannotBeWrittenIsNotShown) {
+    qunsetenv("XDG_CURRENT_DESKTOP");
+    SetDefaultMessages();
+    QTemporaryDir dir;
+    const tConfig saved = AppConfig;
+    AppConfig.AppPath = dir.path() + QLatin1Char('/');
+    AppConfig.WallpaperPosition = 3; // stretched: resampled while it is decoded
+    AppConfig.WallpaperResample = rfLanczos;
+    AppConfig.WallpaperShowCalendar = false;
+    auto jpeg = [&](const char* name, QColor color) {
+        QImage picture(64, 48, QImage::Format_RGB32);
+        picture.fill(color);
+        const QString path = dir.filePath(QLatin1String(name));
+        EXPECT_TRUE(picture.save(path, "JPEG", 100));
+        return path;
+    };
+    const QString red = jpeg("red.jpg", QColor(250, 0, 0)), green = jpeg("green.jpg", QColor(0, 250, 0));
+    const unsigned long before = RootPixmap();
+    ASSERT_EQ(ChangeWallpaper(red, AppConfig), QString());
+    const QImage shown = RootOnceThePixmapIsNot(before);
+    const QRgb redShown = shown.pixel(640, 400);
+    EXPECT_GT(qRed(redShown), 200);
+    EXPECT_LT(qGreen(redShown), 50);
+
+    // A folder in the way of the file: it cannot be replaced.
+    ASSERT_TRUE(QFile::remove(WallpaperFileName()));
+    ASSERT_TRUE(QDir().mkdir(WallpaperFileName()));
+    EXPECT_EQ(ChangeWallpaper(green, AppConfig), QStringLiteral("Can't convert JPG file: green.jpg"));
+    EXPECT_EQ(QGuiApplication::primaryScreen()->grabWindow(0).toImage().pixel(640, 400), redShown);
     AppConfig = saved;
 }

@@ -13,6 +13,7 @@
 #include <QImageWriter>
 #include <QPainter>
 #include <QSaveFile>
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -57,10 +58,15 @@ void WriteBmp24(QIODevice& file, const QImage& bitmap) {
     PutLE(header + 38, static_cast<quint32>(bitmap.dotsPerMeterX()), 4);
     PutLE(header + 42, static_cast<quint32>(bitmap.dotsPerMeterY()), 4);
     if (file.write(header, sizeof header) != sizeof header) throw EInOutError(file.errorString());
-    QByteArray row(rowBytes, '\0');
-    for (int y = bitmap.height() - 1; y >= 0; --y) {
-        std::memcpy(row.data(), bitmap.constScanLine(y), static_cast<size_t>(bitmap.width()) * 3);
-        if (file.write(row) != rowBytes) throw EInOutError(file.errorString());
+    // A few hundred kilobytes of rows per write; the padding at the end of each row stays zero.
+    const int rowsPerWrite = static_cast<int>(std::clamp<qint64>((512 << 10) / rowBytes, 1, bitmap.height()));
+    QByteArray rows(rowsPerWrite * rowBytes, '\0');
+    for (int y = bitmap.height() - 1; y >= 0;) {
+        const int count = std::min(rowsPerWrite, y + 1);
+        for (int i = 0; i < count; ++i, --y)
+            std::memcpy(rows.data() + i * rowBytes, bitmap.constScanLine(y), static_cast<size_t>(bitmap.width()) * 3);
+        const qint64 bytes = count * rowBytes;
+        if (file.write(rows.constData(), bytes) != bytes) throw EInOutError(file.errorString());
     }
 }
 
