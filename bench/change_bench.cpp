@@ -240,6 +240,7 @@ int main(int argc, char** argv) {
                       {"APP_SHOWPOPUP", "F"},          {"MONITOR_ACTIVE", "F"}};
         MakeDatabase(recipe);
         if (!OpenDataModule(folder.path() + QLatin1Char('/'))) throw std::runtime_error("cannot open it");
+        dataMod->tabFiles.Open();
         for (const QString& path : pictures) {
             dataMod->tabFiles.Append();
             dataMod->tabFiles.SetField("folder", folder.path() + QLatin1Char('/'));
