@@ -183,10 +183,12 @@ double TimeToNewPixmap(RootWatch& watch, const QString& program, const QStringLi
 }
 
 bool CopyProgram(const QString& from, const QString& to) {
-    for (const QString& entry : QDir(from).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+    for (const QString& entry :
+         QDir(from).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
         // The user's list and settings stay where they are; the copy gets a database of its own.
         if (entry == QLatin1String("data.db")) continue;
-        if (QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), from + QLatin1Char('/') + entry, to}) != 0)
+        if (QProcess::execute(QStringLiteral("cp"),
+                              {QStringLiteral("-a"), from + QLatin1Char('/') + entry, to}) != 0)
             return false;
     }
     return true;
@@ -194,7 +196,8 @@ bool CopyProgram(const QString& from, const QString& to) {
 
 void PrintRange(const char* label, const std::vector<double>& values, const char* unit) {
     std::printf("  %-34s median %8.1f %s   (min %.1f, max %.1f)\n", label, Median(values), unit,
-                *std::min_element(values.begin(), values.end()), *std::max_element(values.begin(), values.end()));
+                *std::min_element(values.begin(), values.end()),
+                *std::max_element(values.begin(), values.end()));
 }
 
 } // namespace
@@ -203,7 +206,8 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     const int samples = argc > 1 ? std::max(3, atoi(argv[1])) : 7;
     RootWatch watch;
-    if (!watch.display() || DisplayWidth(watch.display(), 0) != 3840 || DisplayHeight(watch.display(), 0) != 2160) {
+    if (!watch.display() || DisplayWidth(watch.display(), 0) != 3840 ||
+        DisplayHeight(watch.display(), 0) != 2160) {
         std::fprintf(stderr, "Needs a 3840 x 2160 X server with a tray host. Run it as:\n"
                              "  KELBO_XVFB_SCREEN=3840x2160x24 tests/support/run-under-xvfb "
                              "build/bench/change_bench [samples]\n");
@@ -234,10 +238,11 @@ int main(int argc, char** argv) {
     try {
         DatabaseRecipe recipe;
         recipe.OutFile = folder.filePath(QStringLiteral("data.db"));
-        recipe.Set = {{"HK_USEHOTKEYS", "T"},          {"HK_NEXTWALLPAPER", "49230"}, // Ctrl+Alt+N
-                      {"WALLPAPER_POSITION", "4"},     {"WALLPAPER_RESAMPLE", "7"},   {"WALLPAPER_ORDERED", "T"},
-                      {"WALLPAPER_SHOW_CALENDAR", "F"}, {"SCHED_ACTIVE", "F"},         {"APP_CHANGE_AT_START", "F"},
-                      {"APP_SHOWPOPUP", "F"},          {"MONITOR_ACTIVE", "F"}};
+        recipe.Set = {{"HK_USEHOTKEYS", "T"},      {"HK_NEXTWALLPAPER", "49230"}, // Ctrl+Alt+N
+                      {"WALLPAPER_POSITION", "4"}, {"WALLPAPER_RESAMPLE", "7"},
+                      {"WALLPAPER_ORDERED", "T"},  {"WALLPAPER_SHOW_CALENDAR", "F"},
+                      {"SCHED_ACTIVE", "F"},       {"APP_CHANGE_AT_START", "F"},
+                      {"APP_SHOWPOPUP", "F"},      {"MONITOR_ACTIVE", "F"}};
         MakeDatabase(recipe);
         if (!OpenDataModule(folder.path() + QLatin1Char('/'))) throw std::runtime_error("cannot open it");
         dataMod->tabFiles.Open();
@@ -319,8 +324,9 @@ int main(int argc, char** argv) {
     PrintRange("feh --bg-fill", fehMs, "ms");
     const double ratio = Median(ratios);
     std::printf("  ratio median %.2f (min %.2f, max %.2f), limit <= %.2f%s\n", ratio,
-                *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()),
-                kRatioLimit, ratio <= kRatioLimit ? "" : "   MISSED");
+                *std::min_element(ratios.begin(), ratios.end()),
+                *std::max_element(ratios.begin(), ratios.end()), kRatioLimit,
+                ratio <= kRatioLimit ? "" : "   MISSED");
     const double growth = before > 0 ? static_cast<double>(afterThird) / before - 1 : 1;
     std::printf("  resident memory %.1f MiB before the first change, %.1f MiB after the third (%+.0f %%), "
                 "limit +%.0f %%%s\n",

@@ -203,13 +203,16 @@ TEST_F(Pictures, JpegsOfEveryKindDecodeTo24BitsWithThePluginsPixelsAndThumbnails
                     },
                     filter);
                 EXPECT_EQ(planned, c.size);
-                EXPECT_TRUE(streamed == expected) << target.width() << " x " << target.height() << " filter "
-                                                  << int(filter);
+                EXPECT_TRUE(streamed == expected)
+                    << target.width() << " x " << target.height() << " filter " << int(filter);
                 EXPECT_EQ(streamed.dotsPerMeterX(), expected.dotsPerMeterX());
             }
         }
-        EXPECT_TRUE(ReadJpegResampled(path, [](QSize) { return QSize(); }, rfLanczos) == bitmap);
-        EXPECT_THROW(ReadJpegResampled(path, [](QSize) { return QSize(0, 5); }, rfLanczos), EConvertError);
+        EXPECT_TRUE(ReadJpegResampled(
+                        path, [](QSize) { return QSize(); }, rfLanczos) == bitmap);
+        EXPECT_THROW(ReadJpegResampled(
+                         path, [](QSize) { return QSize(0, 5); }, rfLanczos),
+                     EConvertError);
     }
 }
 
@@ -222,7 +225,8 @@ TEST_F(Pictures, LargeJpegsResampledWhileDecodedMatchResamplingAfter) {
         QImage expected = bitmap;
         ResampleBitmap(expected, target.width(), target.height(), rfLanczos);
         for (int run = 0; run < 3; ++run)
-            EXPECT_TRUE(ReadJpegResampled(path, [&](QSize) { return target; }, rfLanczos) == expected)
+            EXPECT_TRUE(ReadJpegResampled(
+                            path, [&](QSize) { return target; }, rfLanczos) == expected)
                 << target.width() << " x " << target.height() << " run " << run;
     }
 }

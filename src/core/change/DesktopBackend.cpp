@@ -9,7 +9,8 @@ namespace {
 class RealDesktop final : public IDesktopBackend {
 public:
     void SetWallpaper(const platform::DesktopValues& values) override { Show(values, nullptr); }
-    void ShowWallpaper(const platform::DesktopValues& values, const platform::DesktopPicture& picture) override {
+    void ShowWallpaper(const platform::DesktopValues& values,
+                       const platform::DesktopPicture& picture) override {
         Show(values, &picture);
     }
 

@@ -14,7 +14,8 @@ public:
     // The same for a wallpaper file whose picture the caller holds in memory (and may still be
     // writing): a desktop that can take the picture from there does. A backend that only stores the
     // values waits for the file first.
-    virtual void ShowWallpaper(const platform::DesktopValues& values, const platform::DesktopPicture& picture) {
+    virtual void ShowWallpaper(const platform::DesktopValues& values,
+                               const platform::DesktopPicture& picture) {
         if (picture.FileWritten) picture.FileWritten();
         SetWallpaper(values);
     }

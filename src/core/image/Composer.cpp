@@ -64,7 +64,8 @@ void WriteBmp24(QIODevice& file, const QImage& bitmap) {
     for (int y = bitmap.height() - 1; y >= 0;) {
         const int count = std::min(rowsPerWrite, y + 1);
         for (int i = 0; i < count; ++i, --y)
-            std::memcpy(rows.data() + i * rowBytes, bitmap.constScanLine(y), static_cast<size_t>(bitmap.width()) * 3);
+            std::memcpy(rows.data() + i * rowBytes, bitmap.constScanLine(y),
+                        static_cast<size_t>(bitmap.width()) * 3);
         const qint64 bytes = count * rowBytes;
         if (file.write(rows.constData(), bytes) != bytes) throw EInOutError(file.errorString());
     }
@@ -216,7 +217,8 @@ QString ChangeWallpaper(const QString& path, tConfig& config) {
                     }
                     const QSize screen = ScreenSize();
                     // A bitmap that already fills the screen would only be copied onto the canvas.
-                    if (fit->CenterOnBackground && screen.height() >= fit->Height && bitmap.size() != screen) {
+                    if (fit->CenterOnBackground && screen.height() >= fit->Height &&
+                        bitmap.size() != screen) {
                         QImage canvas(screen, kBitmap24Format);
                         if (canvas.isNull()) throw EConvertError(QStringLiteral("Out of memory"));
                         canvas.fill(TColorToQColor(AppConfig.WallpaperBackground));

@@ -104,7 +104,8 @@ struct JpegJob {
         try {
             const QSize target = Plan ? Plan(PictureSize) : QSize();
             if (target.isValid()) {
-                Stream = std::make_unique<TRowResampler>(width, height, target.width(), target.height(), Filter);
+                Stream =
+                    std::make_unique<TRowResampler>(width, height, target.width(), target.height(), Filter);
                 if (cmyk) CmykRow.resize(static_cast<size_t>(width) * 4);
                 return true;
             }
@@ -205,8 +206,7 @@ bool DecodeJpeg(JpegJob& job) {
             } else if (job.Stream) {
                 // The resampler works on the rows above while these are decoded.
                 JSAMPROW lines[TRowResampler::kMaxBatchRows];
-                const auto count =
-                    std::min<JDIMENSION>(TRowResampler::kMaxBatchRows, info.output_height - y);
+                const auto count = std::min<JDIMENSION>(TRowResampler::kMaxBatchRows, info.output_height - y);
                 for (JDIMENSION i = 0; i < count; ++i) lines[i] = job.Row(static_cast<int>(y + i));
                 const JDIMENSION read = jpeg_read_scanlines(&info, lines, count);
                 job.Stream->RowsDone(static_cast<int>(y + read));

@@ -285,7 +285,8 @@ int ResampleThreads(int newWidth, int newHeight) {
 
 QImage NewBitmap24(int width, int height) {
     if (width < 1 || height < 1)
-        throw EConvertError(QStringLiteral("Cannot resample a bitmap to %1 x %2 pixels").arg(width).arg(height));
+        throw EConvertError(
+            QStringLiteral("Cannot resample a bitmap to %1 x %2 pixels").arg(width).arg(height));
     QImage result(width, height, kBitmap24Format);
     if (result.isNull())
         throw EConvertError(QStringLiteral("Out of memory for a %1 x %2 bitmap").arg(width).arg(height));
@@ -304,12 +305,12 @@ struct TRowResampler::State {
     AxisTaps Ax, Ay;
     int RingRows = 0;
     std::unique_ptr<uint8_t[]> Ring; // not zeroed: every row is written before it is read
-    TBmpData24 Source; // Rows[r] points into the ring
+    TBmpData24 Source;               // Rows[r] points into the ring
     QImage Target;
     TBmpData24 TargetView;
 
     std::mutex Lock;
-    std::condition_variable RowsArrived; // workers wait for source rows
+    std::condition_variable RowsArrived;  // workers wait for source rows
     std::condition_variable RowsFinished; // the decoder waits for a slot of the ring
     int Delivered = 0;                    // source rows [0, Delivered) are complete
     int FinishedPrefix = 0;               // target rows [0, FinishedPrefix) are done
@@ -362,9 +363,8 @@ struct TRowResampler::State {
 TRowResampler::TRowResampler(int sourceWidth, int sourceHeight, int newWidth, int newHeight, uint8_t filter)
     : d(std::make_unique<State>()) {
     if (sourceWidth < 1 || sourceHeight < 1 || filter > rfLagrange)
-        throw EConvertError(QStringLiteral("Cannot resample a bitmap of %1 x %2 pixels")
-                                .arg(sourceWidth)
-                                .arg(sourceHeight));
+        throw EConvertError(
+            QStringLiteral("Cannot resample a bitmap of %1 x %2 pixels").arg(sourceWidth).arg(sourceHeight));
     d->Target = NewBitmap24(newWidth, newHeight);
     d->SourceWidth = sourceWidth;
     d->SourceHeight = sourceHeight;
@@ -382,7 +382,8 @@ TRowResampler::TRowResampler(int sourceWidth, int sourceHeight, int newWidth, in
     d->Source.Height = sourceHeight;
     d->Source.Rows.resize(static_cast<size_t>(sourceHeight));
     for (int r = 0; r < sourceHeight; ++r)
-        d->Source.Rows[static_cast<size_t>(r)] = d->Ring.get() + rowBytes * static_cast<size_t>(r % d->RingRows);
+        d->Source.Rows[static_cast<size_t>(r)] =
+            d->Ring.get() + rowBytes * static_cast<size_t>(r % d->RingRows);
     d->TargetView = TBmpData24(d->Target);
     d->Finished.assign(static_cast<size_t>(newHeight), 0);
     try {

@@ -222,7 +222,8 @@ void ScreenRow(const Rows24& picture, bool tile, int screenWidth, int screenHeig
 constexpr int kStripRows = 64;
 
 // Screen rows [0, height) made on a few threads: a 4K screen is 8 million pixels.
-void MakeScreenRows(const Rows24& picture, bool tile, int width, int height, quint32* pixels, int wordsPerLine) {
+void MakeScreenRows(const Rows24& picture, bool tile, int width, int height, quint32* pixels,
+                    int wordsPerLine) {
     const int threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
     auto band = [&](int begin, int end) {
         for (int y = begin; y < end; ++y)
@@ -298,8 +299,8 @@ bool PutThroughConnection(Display* display, Visual* visual, int depth, Pixmap pi
         const int rows = std::min(kStripRows, height - top);
         for (int y = 0; y < rows; ++y)
             ScreenRow(picture, tile, width, height, top + y, strip.data() + static_cast<size_t>(y) * width);
-        XImage* image = XCreateImage(display, visual, depth, ZPixmap, 0, reinterpret_cast<char*>(strip.data()),
-                                     width, rows, 32, width * 4);
+        XImage* image = XCreateImage(display, visual, depth, ZPixmap, 0,
+                                     reinterpret_cast<char*>(strip.data()), width, rows, 32, width * 4);
         if (!image) return false;
         // 0xffRRGGBB words in this machine's byte order; Xlib converts for the server.
         image->byte_order = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? LSBFirst : MSBFirst;
