@@ -41,7 +41,8 @@ struct DesktopPicture {
 // Makes the running desktop show the wallpaper the stored values describe. False when there is no
 // desktop this knows how to reach or the desktop refused; nothing is raised. With picture, a desktop
 // drawn by this program (a bare X session's root window) is drawn from it instead of reading the file
-// back, while the file is still being written; desktops that read the file get it once it is complete.
+// back, and shows it while the file is still being written (should the file fail, the desktop gets
+// back what it showed before); desktops that read the file get it once it is complete.
 bool ApplyStoredDesktopWallpaper(const DesktopPicture* picture = nullptr);
 
 // Where the per-user store lives (for the user's information and for tests).

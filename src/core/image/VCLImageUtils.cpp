@@ -7,6 +7,9 @@
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <mutex>
 #include <thread>
 
@@ -208,7 +211,27 @@ void FilterColumns(const float* row, const AxisTaps& ax, int targetWidth, float*
     const int taps = ax.Taps;
     const int* index = ax.Index.data();
     const float* weight = ax.WeightF.data();
-    for (int x = 0; x < targetWidth; ++x, index += taps, weight += taps) {
+    int x = 0;
+    if (taps == 4) {
+        // Two pixels at a time: two sums that do not wait for each other. Each pixel's sum is formed
+        // in the same order as below. The second store overwrites the first one's fourth lane.
+        for (; x + 1 < targetWidth; x += 2, index += 8, weight += 8) {
+            Float4 a, b, v;
+            __builtin_memcpy(&v, row + 3 * index[0], sizeof v);
+            a = v * weight[0];
+            __builtin_memcpy(&v, row + 3 * index[4], sizeof v);
+            b = v * weight[4];
+            for (int k = 1; k < 4; ++k) {
+                __builtin_memcpy(&v, row + 3 * index[k], sizeof v);
+                a += v * weight[k];
+                __builtin_memcpy(&v, row + 3 * index[4 + k], sizeof v);
+                b += v * weight[4 + k];
+            }
+            __builtin_memcpy(out + 3 * x, &a, sizeof a);
+            __builtin_memcpy(out + 3 * x + 3, &b, sizeof b);
+        }
+    }
+    for (; x < targetWidth; ++x, index += taps, weight += taps) {
         Float4 sum, v;
         __builtin_memcpy(&v, row + 3 * index[0], sizeof v);
         sum = v * weight[0];
@@ -218,6 +241,26 @@ void FilterColumns(const float* row, const AxisTaps& ax, int targetWidth, float*
         }
         __builtin_memcpy(out + 3 * x, &sum, sizeof sum);
     }
+}
+
+// Four channel values to bytes when none of them lies within kTieBand of a rounding boundary: the
+// nearest integer (unambiguous there), clamped to 0..255 as the scalar rule does. False, with nothing
+// stored, when one does.
+inline bool RoundFour(const float* in, uint8_t* out) {
+#ifndef __SSE2__
+    (void)in;
+    (void)out;
+    return false;
+#else
+    const __m128 v = _mm_loadu_ps(in);
+    const __m128i nearest = _mm_cvtps_epi32(v);
+    const __m128 distance = _mm_andnot_ps(_mm_set1_ps(-0.0f), _mm_sub_ps(v, _mm_cvtepi32_ps(nearest)));
+    if (_mm_movemask_ps(_mm_cmpgt_ps(distance, _mm_set1_ps(0.5f - kTieBand)))) return false;
+    const __m128i words = _mm_packs_epi32(nearest, nearest);
+    const int bytes = _mm_cvtsi128_si32(_mm_packus_epi16(words, words));
+    __builtin_memcpy(out, &bytes, 4);
+    return true;
+#endif
 }
 
 // Working rows of one thread's vertical and horizontal passes, kept from one target row to the next.
@@ -255,6 +298,10 @@ void ResampleRows(const TBmpData24& source, TBmpData24& target, uint8_t filter, 
         FilterColumns(combined.data(), ax, nw, filtered.data());
         uint8_t* dst = target.Rows[y];
         for (int i = 0; i < 3 * nw; ++i) {
+            if (i % 4 == 0 && i + 4 <= 3 * nw && RoundFour(&filtered[i], dst + i)) {
+                i += 3;
+                continue;
+            }
             const float v = filtered[i];
             uint8_t byte;
             if (v < 0.5f - kTieBand) {

@@ -281,9 +281,9 @@ bool PutThroughSharedMemory(Display* display, Visual* visual, int depth, Pixmap 
     if (attached) {
         MakeScreenRows(picture, tile, width, height, reinterpret_cast<quint32*>(image->data),
                        image->bytes_per_line / 4);
+        // The server keeps the segment until it has carried out the requests before the detach.
         XShmPutImage(display, pixmap, gc, image, 0, 0, 0, 0, width, height, False);
         XShmDetach(display, &segment);
-        XSync(display, False); // the server has read the segment before it goes
     }
     if (segment.shmaddr != reinterpret_cast<char*>(-1)) shmdt(segment.shmaddr);
     image->data = nullptr;
@@ -313,14 +313,15 @@ bool PutThroughConnection(Display* display, Visual* visual, int depth, Pixmap pi
 
 // The picture as the root window's background pixmap, on a connection of its own whose resources
 // outlive it (RetainPermanent), so the wallpaper stays after the program ends. The pixmap of the
-// previous setter is freed. The picture comes from memory when the caller has it (and its file turns
-// out to be written), from the file otherwise.
+// previous setter is freed. The picture comes from memory when the caller has it (shown before its
+// file is complete, and taken back should the file fail), from the file otherwise.
 bool ApplyRootPixmap(const QString& file, Placement placement, const DesktopPicture* inMemory) {
     QImage owned; // the picture read from the file, or stretched to the screen
     std::optional<Rows24> picture;
     if (inMemory && inMemory->Bits && inMemory->Width > 0 && inMemory->Height > 0) {
         picture.emplace(inMemory->Bits, inMemory->Width, inMemory->Height, inMemory->BytesPerLine);
     } else {
+        if (inMemory && inMemory->FileWritten) inMemory->FileWritten();
         inMemory = nullptr;
         QImageReader reader(file, "bmp");
         reader.setAutoDetectImageFormat(false);
@@ -356,31 +357,54 @@ bool ApplyRootPixmap(const QString& file, Placement placement, const DesktopPict
         PutThroughSharedMemory(display, visual, depth, pixmap, gc, *picture, tile, width, height) ||
         PutThroughConnection(display, visual, depth, pixmap, gc, *picture, tile, width, height);
     XFreeGC(display, gc);
-    // A picture whose file could not be written must not be shown: the desktop keeps what the file
-    // holds.
-    if (!drawn || (inMemory && inMemory->FileWritten && !inMemory->FileWritten())) {
+    if (!drawn) {
         XFreePixmap(display, pixmap);
         XCloseDisplay(display);
-        return drawn && ApplyRootPixmap(file, placement, nullptr);
+        return false;
     }
 
     const Atom rootId = XInternAtom(display, "_XROOTPMAP_ID", False);
     const Atom setRootId = XInternAtom(display, "ESETROOT_PMAP_ID", False);
-    // The previous wallpaper's pixmap was retained by its setter's closed connection: free it.
-    const Pixmap previous = ReadPixmapProperty(display, root, setRootId);
-    if (previous != None && previous == ReadPixmapProperty(display, root, rootId)) {
+    // The previous wallpaper's pixmap, retained by its setter's closed connection.
+    Pixmap previous = ReadPixmapProperty(display, root, setRootId);
+    if (previous != ReadPixmapProperty(display, root, rootId)) previous = None;
+    auto show = [&](Pixmap shown) {
+        XChangeProperty(display, root, rootId, XA_PIXMAP, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&shown), 1);
+        XChangeProperty(display, root, setRootId, XA_PIXMAP, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&shown), 1);
+        XSetWindowBackgroundPixmap(display, root, shown);
+        XClearWindow(display, root);
         XSync(display, False);
+    };
+    show(pixmap);
+
+    // The desktop shows the picture from memory while its file is finished. When the file cannot be
+    // written it is taken back: the desktop shows again what it showed before, which is what the file
+    // still holds.
+    if (inMemory && inMemory->FileWritten && !inMemory->FileWritten()) {
+        if (previous != None) {
+            show(previous);
+            XFreePixmap(display, pixmap);
+            XCloseDisplay(display);
+            return false;
+        }
+        XDeleteProperty(display, root, rootId);
+        XDeleteProperty(display, root, setRootId);
+        XSetWindowBackground(display, root, BlackPixel(display, screen));
+        XClearWindow(display, root);
+        XFreePixmap(display, pixmap);
+        XCloseDisplay(display);
+        return ApplyRootPixmap(file, placement, nullptr);
+    }
+
+    // The previous pixmap is no longer shown: free it with the resources of its setter.
+    if (previous != None) {
         auto* oldHandler = XSetErrorHandler(IgnoreXErrors);
         XKillClient(display, previous);
         XSync(display, False);
         XSetErrorHandler(oldHandler);
     }
-    XChangeProperty(display, root, rootId, XA_PIXMAP, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(&pixmap), 1);
-    XChangeProperty(display, root, setRootId, XA_PIXMAP, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(&pixmap), 1);
-    XSetWindowBackgroundPixmap(display, root, pixmap);
-    XClearWindow(display, root);
     XSetCloseDownMode(display, RetainPermanent);
     XCloseDisplay(display);
     return true;
@@ -403,6 +427,11 @@ void WriteDesktopValues(const DesktopValues& values) {
             throw std::runtime_error("Desktop value " + std::string(kKeys[i]) + " holds a line break");
         content += QByteArray(kKeys[i]) + '=' + QByteArray::fromStdString(value) + '\n';
     }
+    // Every change names the same file, mostly with the same style: values already stored as they are
+    // need not be written (and flushed to disk) again.
+    QFile stored(file);
+    if (stored.open(QIODevice::ReadOnly) && stored.size() == content.size() && stored.readAll() == content) return;
+    stored.close();
     if (!QDir().mkpath(QFileInfo(file).absolutePath()))
         throw std::runtime_error("Cannot create the folder of " + file.toStdString());
     QSaveFile out(file);
