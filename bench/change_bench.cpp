@@ -25,21 +25,17 @@
 #include <cstdio>
 #include <vector>
 
+// Xlib (also under BenchSupport.h) comes after Qt, whose headers it would break.
+#include "BenchSupport.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
-#include <sys/select.h>
 
 namespace {
 
 constexpr double kRatioLimit = 1.0;
 constexpr double kMemoryLimit = 0.15;
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
 
 // A 6000 x 4000 picture with detail everywhere, as a photo has (a flat one compresses to nothing).
 QImage Photo(int seed) {
@@ -59,48 +55,18 @@ QImage Photo(int seed) {
 }
 
 // The root window's wallpaper property, watched on a connection of this program's own.
-class RootWatch {
+class RootWatch : public XDisplayWatch {
 public:
-    RootWatch() : m_display(XOpenDisplay(nullptr)) {
-        if (!m_display) return;
-        m_root = DefaultRootWindow(m_display);
-        m_property = XInternAtom(m_display, "_XROOTPMAP_ID", False);
-        XSelectInput(m_display, m_root, PropertyChangeMask);
-        XSync(m_display, False);
-    }
-    ~RootWatch() {
-        if (m_display) XCloseDisplay(m_display);
-    }
-    Display* display() const { return m_display; }
-
-    void Drain() {
-        XSync(m_display, False);
-        while (XPending(m_display)) {
-            XEvent event;
-            XNextEvent(m_display, &event);
-        }
+    RootWatch() : XDisplayWatch(PropertyChangeMask) {
+        if (m_display) m_property = XInternAtom(m_display, "_XROOTPMAP_ID", False);
     }
 
     // True once the wallpaper property has been set; false after timeoutMs.
     bool WaitForNewPixmap(int timeoutMs) {
-        QElapsedTimer timer;
-        timer.start();
-        for (;;) {
-            while (XPending(m_display)) {
-                XEvent event;
-                XNextEvent(m_display, &event);
-                if (event.type == PropertyNotify && event.xproperty.atom == m_property &&
-                    event.xproperty.state == PropertyNewValue)
-                    return true;
-            }
-            const qint64 left = timeoutMs - timer.elapsed();
-            if (left <= 0) return false;
-            fd_set fds;
-            FD_ZERO(&fds);
-            FD_SET(ConnectionNumber(m_display), &fds);
-            timeval wait{static_cast<time_t>(left / 1000), static_cast<suseconds_t>((left % 1000) * 1000)};
-            select(ConnectionNumber(m_display) + 1, &fds, nullptr, nullptr, &wait);
-        }
+        return WaitFor(timeoutMs, [&](const XEvent& event) {
+            return event.type == PropertyNotify && event.xproperty.atom == m_property &&
+                   event.xproperty.state == PropertyNewValue;
+        });
     }
 
     // Whether another client holds a passive grab of Ctrl+Alt+N (the program's hotkey is in place).
@@ -121,8 +87,6 @@ public:
     }
 
 private:
-    Display* m_display = nullptr;
-    Window m_root = None;
     Atom m_property = None;
 };
 

@@ -18,6 +18,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include "RootWindow.h" // Xlib: after Qt
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -27,23 +28,6 @@ QImage LoadBmp(const QString& file) {
     QImageReader reader(file, "bmp");
     reader.setAutoDetectImageFormat(false);
     return reader.read().convertToFormat(QImage::Format_RGB32);
-}
-
-unsigned long RootPixmap() {
-    Display* display = XOpenDisplay(nullptr);
-    const Atom property = XInternAtom(display, "_XROOTPMAP_ID", False);
-    Atom type;
-    int format;
-    unsigned long count, remaining;
-    unsigned char* data = nullptr;
-    unsigned long pixmap = 0;
-    if (XGetWindowProperty(display, DefaultRootWindow(display), property, 0, 1, False, XA_PIXMAP, &type,
-                           &format, &count, &remaining, &data) == Success &&
-        data && count == 1)
-        pixmap = *reinterpret_cast<unsigned long*>(data);
-    if (data) XFree(data);
-    XCloseDisplay(display);
-    return pixmap;
 }
 
 bool PixmapExists(unsigned long pixmap) {
@@ -170,8 +154,9 @@ TEST(ImageWallpaperDesktop, RootWindowShowsTheComposedBitmap) {
 }
 
 // The root window is drawn from the composed rows while the file is written; when the file cannot be
-// written the new picture is not shown (the desktop keeps what the file held), and the change says so.
-TEST(ImageWallpaperDesktop, APictureWhoseFileCannotBeWrittenIsNotShown) {
+// written the new picture is taken back (the desktop shows what it showed before), and the change
+// says so.
+TEST(ImageWallpaperDesktop, APictureWhoseFileCannotBeWrittenIsTakenBack) {
     qunsetenv("XDG_CURRENT_DESKTOP");
     SetDefaultMessages();
     QTemporaryDir dir;
@@ -201,4 +186,51 @@ TEST(ImageWallpaperDesktop, APictureWhoseFileCannotBeWrittenIsNotShown) {
     EXPECT_EQ(ChangeWallpaper(green, AppConfig), QStringLiteral("Can't convert JPG file: green.jpg"));
     EXPECT_EQ(QGuiApplication::primaryScreen()->grabWindow(0).toImage().pixel(640, 400), redShown);
     AppConfig = saved;
+}
+
+// A desktop that reads the file (XFCE here, its tools stood in for by scripts) is told of it only once
+// the file holds the new picture, although the file is written while the change goes on.
+TEST(ImageWallpaperDesktop, DesktopsThatReadTheFileGetItComplete) {
+    QTemporaryDir dir;
+    const QString tools = dir.filePath(QStringLiteral("bin"));
+    ASSERT_TRUE(QDir().mkdir(tools));
+    // The setter copies the file it is given, as the desktop would read it then.
+    const QByteArray setter = "#!/bin/sh\nwhile [ $# -gt 0 ]; do\n"
+                              "  if [ \"$1\" = -s ] && [ -f \"$2\" ]; then cp \"$2\" \"$KELBO_SEEN\"; fi\n"
+                              "  shift\ndone\n";
+    for (const char* name : {"xfconf-query", "xfdesktop"}) {
+        QFile tool(tools + QLatin1Char('/') + QLatin1String(name));
+        ASSERT_TRUE(tool.open(QIODevice::WriteOnly));
+        tool.write(setter);
+        tool.close();
+        tool.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(tools) + ':' + path);
+    qputenv("XDG_CURRENT_DESKTOP", "XFCE");
+    const QString seen = dir.filePath(QStringLiteral("seen.bmp"));
+    qputenv("KELBO_SEEN", QFile::encodeName(seen));
+    SetDefaultMessages();
+    const tConfig saved = AppConfig;
+    AppConfig.AppPath = dir.path() + QLatin1Char('/');
+    AppConfig.WallpaperPosition = 3;
+    AppConfig.WallpaperResample = rfLanczos;
+    AppConfig.WallpaperShowCalendar = false;
+
+    for (const QColor color : {QColor(Qt::red), QColor(Qt::green), QColor(Qt::blue)}) {
+        QImage picture(2400, 1600, QImage::Format_RGB32);
+        picture.fill(color);
+        const QString file = dir.filePath(color.name().mid(1) + QStringLiteral(".jpg"));
+        ASSERT_TRUE(picture.save(file, "JPEG"));
+        ASSERT_EQ(ChangeWallpaper(file, AppConfig), QString());
+        QFile shown(seen), written(WallpaperFileName());
+        ASSERT_TRUE(shown.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(shown.readAll() == written.readAll()) << qPrintable(color.name());
+        shown.remove();
+    }
+    AppConfig = saved;
+    qputenv("PATH", path);
+    qunsetenv("XDG_CURRENT_DESKTOP");
+    qunsetenv("KELBO_SEEN");
 }

@@ -17,27 +17,9 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
+#include "RootWindow.h" // Xlib: after Qt
 
 namespace {
-
-unsigned long RootPixmap() {
-    Display* display = XOpenDisplay(nullptr);
-    const Atom property = XInternAtom(display, "_XROOTPMAP_ID", False);
-    Atom type;
-    int format;
-    unsigned long count, remaining;
-    unsigned char* data = nullptr;
-    unsigned long pixmap = 0;
-    if (XGetWindowProperty(display, DefaultRootWindow(display), property, 0, 1, False, XA_PIXMAP, &type,
-                           &format, &count, &remaining, &data) == Success &&
-        data && count == 1)
-        pixmap = *reinterpret_cast<unsigned long*>(data);
-    if (data) XFree(data);
-    XCloseDisplay(display);
-    return pixmap;
-}
 
 // A 24-megapixel photo with detail everywhere (a flat one would hide a wrong row or column).
 QString WritePhoto(const QString& path) {
