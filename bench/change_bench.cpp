@@ -7,6 +7,7 @@
 //
 // Needs a 4K X server with a tray host:
 //   KELBO_XVFB_SCREEN=3840x2160x24 tests/support/run-under-xvfb build/bench/change_bench [samples]
+//   [program folder]   (default build/dist; another build's dist folder measures that build)
 #include "MakeDatabase.h"
 #include "Startup.h"
 #include "uData.h"
@@ -185,8 +186,9 @@ int main(int argc, char** argv) {
     }
 
     QTemporaryDir folder, configHome;
-    if (!CopyProgram(QStringLiteral(KELBO_DIST_DIR), folder.path())) {
-        std::fprintf(stderr, "Cannot copy the program folder %s\n", KELBO_DIST_DIR);
+    const QString dist = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral(KELBO_DIST_DIR);
+    if (!CopyProgram(dist, folder.path())) {
+        std::fprintf(stderr, "Cannot copy the program folder %s\n", qPrintable(dist));
         return 1;
     }
     // Two pictures, so that every "next" is a new one; feh is given the same files in turn.
