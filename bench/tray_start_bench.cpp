@@ -21,30 +21,19 @@
 #include <cstdio>
 #include <vector>
 
+// Xlib (also under BenchSupport.h) comes after Qt, whose headers it would break.
+#include "BenchSupport.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <sys/select.h>
 
 namespace {
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 // Watches the display for a program's window being docked into the tray and shown.
-class TrayWatch {
+class TrayWatch : public XDisplayWatch {
 public:
-    TrayWatch() : m_display(XOpenDisplay(nullptr)) {
-        if (!m_display) return;
-        m_root = DefaultRootWindow(m_display);
-        m_pidAtom = XInternAtom(m_display, "_NET_WM_PID", False);
-        XSelectInput(m_display, m_root, SubstructureNotifyMask);
-        XSync(m_display, False);
-    }
-    ~TrayWatch() {
-        if (m_display) XCloseDisplay(m_display);
+    TrayWatch() : XDisplayWatch(SubstructureNotifyMask) {
+        if (m_display) m_pidAtom = XInternAtom(m_display, "_NET_WM_PID", False);
     }
 
     bool TrayPresent() const {
@@ -53,43 +42,20 @@ public:
         return XGetSelectionOwner(m_display, XInternAtom(m_display, name.constData(), False)) != None;
     }
 
-    void Drain() {
-        XSync(m_display, False);
-        while (XPending(m_display)) {
-            XEvent event;
-            XNextEvent(m_display, &event);
-        }
-    }
-
     // True once a window of the process has been taken into the tray (reparented away from the root
     // window) and is viewable; false after timeoutMs.
     bool WaitForIcon(qint64 pid, int timeoutMs) {
-        QElapsedTimer timer;
-        timer.start();
         Window icon = None;
-        for (;;) {
-            while (XPending(m_display)) {
-                XEvent event;
-                XNextEvent(m_display, &event);
-                if (event.type == ReparentNotify && event.xreparent.parent != m_root &&
-                    PidOf(event.xreparent.window) == pid) {
-                    icon = event.xreparent.window;
-                    XSelectInput(m_display, icon, StructureNotifyMask);
-                    XWindowAttributes attributes;
-                    if (XGetWindowAttributes(m_display, icon, &attributes) && attributes.map_state == IsViewable)
-                        return true;
-                } else if (event.type == MapNotify && icon != None && event.xmap.window == icon) {
-                    return true;
-                }
+        return WaitFor(timeoutMs, [&](const XEvent& event) {
+            if (event.type == ReparentNotify && event.xreparent.parent != m_root &&
+                PidOf(event.xreparent.window) == pid) {
+                icon = event.xreparent.window;
+                XSelectInput(m_display, icon, StructureNotifyMask);
+                XWindowAttributes attributes;
+                return XGetWindowAttributes(m_display, icon, &attributes) && attributes.map_state == IsViewable;
             }
-            const qint64 left = timeoutMs - timer.elapsed();
-            if (left <= 0) return false;
-            fd_set fds;
-            FD_ZERO(&fds);
-            FD_SET(ConnectionNumber(m_display), &fds);
-            timeval wait{static_cast<time_t>(left / 1000), static_cast<suseconds_t>((left % 1000) * 1000)};
-            select(ConnectionNumber(m_display) + 1, &fds, nullptr, nullptr, &wait);
-        }
+            return event.type == MapNotify && icon != None && event.xmap.window == icon;
+        });
     }
 
 private:
@@ -107,8 +73,6 @@ private:
         return pid;
     }
 
-    Display* m_display = nullptr;
-    Window m_root = None;
     Atom m_pidAtom = None;
 };
 

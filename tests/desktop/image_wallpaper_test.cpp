@@ -9,7 +9,9 @@
 #include "VCLImageUtils.h"
 #include "tConfig.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QPixmap>
@@ -19,6 +21,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include "RootWindow.h" // Xlib: after Qt
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -185,4 +188,86 @@ TEST_F(ImageWallpaperDesktop, FullScreenPreviewShowsTheWallpapersFraming) {
     const QImage shown = preview->imgPreview->Picture().convertToFormat(QImage::Format_RGB32);
     preview->close();
     EXPECT_EQ(Differences(shown, root, covered), 0);
+}
+
+// The root window is drawn from the composed rows while the file is written; when the file cannot be
+// written the new picture is taken back (the desktop shows what it showed before), and the change
+// says so.
+TEST(ImageWallpaperDesktop, APictureWhoseFileCannotBeWrittenIsTakenBack) {
+    qunsetenv("XDG_CURRENT_DESKTOP");
+    SetDefaultMessages();
+    QTemporaryDir dir;
+    const tConfig saved = AppConfig;
+    AppConfig.AppPath = dir.path() + QLatin1Char('/');
+    AppConfig.WallpaperPosition = 3; // stretched: resampled while it is decoded
+    AppConfig.WallpaperResample = rfLanczos;
+    AppConfig.WallpaperShowCalendar = false;
+    auto jpeg = [&](const char* name, QColor color) {
+        QImage picture(64, 48, QImage::Format_RGB32);
+        picture.fill(color);
+        const QString path = dir.filePath(QLatin1String(name));
+        EXPECT_TRUE(picture.save(path, "JPEG", 100));
+        return path;
+    };
+    const QString red = jpeg("red.jpg", QColor(250, 0, 0)), green = jpeg("green.jpg", QColor(0, 250, 0));
+    const unsigned long before = RootPixmap();
+    ASSERT_EQ(ChangeWallpaper(red, AppConfig), QString());
+    const QImage shown = RootOnceThePixmapIsNot(before);
+    const QRgb redShown = shown.pixel(640, 400);
+    EXPECT_GT(qRed(redShown), 200);
+    EXPECT_LT(qGreen(redShown), 50);
+
+    // A folder in the way of the file: it cannot be replaced.
+    ASSERT_TRUE(QFile::remove(WallpaperFileName()));
+    ASSERT_TRUE(QDir().mkdir(WallpaperFileName()));
+    EXPECT_EQ(ChangeWallpaper(green, AppConfig), QStringLiteral("Can't convert JPG file: green.jpg"));
+    EXPECT_EQ(QGuiApplication::primaryScreen()->grabWindow(0).toImage().pixel(640, 400), redShown);
+    AppConfig = saved;
+}
+
+// A desktop that reads the file (XFCE here, its tools stood in for by scripts) is told of it only once
+// the file holds the new picture, although the file is written while the change goes on.
+TEST(ImageWallpaperDesktop, DesktopsThatReadTheFileGetItComplete) {
+    QTemporaryDir dir;
+    const QString tools = dir.filePath(QStringLiteral("bin"));
+    ASSERT_TRUE(QDir().mkdir(tools));
+    // The setter copies the file it is given, as the desktop would read it then.
+    const QByteArray setter = "#!/bin/sh\nwhile [ $# -gt 0 ]; do\n"
+                              "  if [ \"$1\" = -s ] && [ -f \"$2\" ]; then cp \"$2\" \"$KELBO_SEEN\"; fi\n"
+                              "  shift\ndone\n";
+    for (const char* name : {"xfconf-query", "xfdesktop"}) {
+        QFile tool(tools + QLatin1Char('/') + QLatin1String(name));
+        ASSERT_TRUE(tool.open(QIODevice::WriteOnly));
+        tool.write(setter);
+        tool.close();
+        tool.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(tools) + ':' + path);
+    qputenv("XDG_CURRENT_DESKTOP", "XFCE");
+    const QString seen = dir.filePath(QStringLiteral("seen.bmp"));
+    qputenv("KELBO_SEEN", QFile::encodeName(seen));
+    SetDefaultMessages();
+    const tConfig saved = AppConfig;
+    AppConfig.AppPath = dir.path() + QLatin1Char('/');
+    AppConfig.WallpaperPosition = 3;
+    AppConfig.WallpaperResample = rfLanczos;
+    AppConfig.WallpaperShowCalendar = false;
+
+    for (const QColor color : {QColor(Qt::red), QColor(Qt::green), QColor(Qt::blue)}) {
+        QImage picture(2400, 1600, QImage::Format_RGB32);
+        picture.fill(color);
+        const QString file = dir.filePath(color.name().mid(1) + QStringLiteral(".jpg"));
+        ASSERT_TRUE(picture.save(file, "JPEG"));
+        ASSERT_EQ(ChangeWallpaper(file, AppConfig), QString());
+        QFile shown(seen), written(WallpaperFileName());
+        ASSERT_TRUE(shown.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(shown.readAll() == written.readAll()) << qPrintable(color.name());
+        shown.remove();
+    }
+    AppConfig = saved;
+    qputenv("PATH", path);
+    qunsetenv("XDG_CURRENT_DESKTOP");
+    qunsetenv("KELBO_SEEN");
 }

@@ -187,6 +187,47 @@ TEST_F(Pictures, JpegsOfEveryKindDecodeTo24BitsWithThePluginsPixelsAndThumbnails
             EXPECT_EQ(thumbnail.format(), kBitmap24Format);
             EXPECT_TRUE(thumbnail == expected) << thumb.width() << " x " << thumb.height();
         }
+
+        // Resampled while it is decoded: the bytes of decoding it whole and resampling after, for
+        // every filter, shrinking (only a window of rows is kept), enlarging, and on several threads.
+        for (const QSize target : {QSize(131, 90), QSize(7, 500), QSize(700, 500)}) {
+            for (uint8_t filter = rfNearest; filter <= rfLagrange; ++filter) {
+                QImage expected = bitmap;
+                ResampleBitmap(expected, target.width(), target.height(), filter);
+                QSize planned;
+                const QImage streamed = ReadJpegResampled(
+                    path,
+                    [&](QSize size) {
+                        planned = size;
+                        return target;
+                    },
+                    filter);
+                EXPECT_EQ(planned, c.size);
+                EXPECT_TRUE(streamed == expected)
+                    << target.width() << " x " << target.height() << " filter " << int(filter);
+                EXPECT_EQ(streamed.dotsPerMeterX(), expected.dotsPerMeterX());
+            }
+        }
+        EXPECT_TRUE(ReadJpegResampled(
+                        path, [](QSize) { return QSize(); }, rfLanczos) == bitmap);
+        EXPECT_THROW(ReadJpegResampled(
+                         path, [](QSize) { return QSize(0, 5); }, rfLanczos),
+                     EConvertError);
+    }
+}
+
+// A photo large enough for every thread and many turns of the row window, shrunk as a wallpaper is
+// and enlarged: resampling while decoding gives the bytes of resampling after decoding.
+TEST_F(Pictures, LargeJpegsResampledWhileDecodedMatchResamplingAfter) {
+    const QString path = Write(QStringLiteral("large.jpg"), EncodeJpeg(Photo(1800, 2400), {}));
+    const QImage bitmap = ReadBitmap24(path, "jpeg");
+    for (const QSize target : {QSize(1152, 1536), QSize(301, 2399), QSize(2000, 2500)}) {
+        QImage expected = bitmap;
+        ResampleBitmap(expected, target.width(), target.height(), rfLanczos);
+        for (int run = 0; run < 3; ++run)
+            EXPECT_TRUE(ReadJpegResampled(
+                            path, [&](QSize) { return target; }, rfLanczos) == expected)
+                << target.width() << " x " << target.height() << " run " << run;
     }
 }
 

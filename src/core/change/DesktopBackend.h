@@ -11,6 +11,14 @@ public:
     // Stores the values and makes the desktop show them. A store that cannot be written raises
     // EInOutError; a desktop that cannot be reached is not an error.
     virtual void SetWallpaper(const platform::DesktopValues& values) = 0;
+    // The same for a wallpaper file whose picture the caller holds in memory (and may still be
+    // writing): a desktop that can take the picture from there does. A backend that only stores the
+    // values waits for the file first.
+    virtual void ShowWallpaper(const platform::DesktopValues& values,
+                               const platform::DesktopPicture& picture) {
+        if (picture.FileWritten) picture.FileWritten();
+        SetWallpaper(values);
+    }
 };
 
 IDesktopBackend& DesktopBackend();

@@ -13,7 +13,11 @@
 #include <QImageWriter>
 #include <QPainter>
 #include <QSaveFile>
+#include <algorithm>
 #include <cstring>
+#include <optional>
+#include <string>
+#include <thread>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -54,10 +58,16 @@ void WriteBmp24(QIODevice& file, const QImage& bitmap) {
     PutLE(header + 38, static_cast<quint32>(bitmap.dotsPerMeterX()), 4);
     PutLE(header + 42, static_cast<quint32>(bitmap.dotsPerMeterY()), 4);
     if (file.write(header, sizeof header) != sizeof header) throw EInOutError(file.errorString());
-    QByteArray row(rowBytes, '\0');
-    for (int y = bitmap.height() - 1; y >= 0; --y) {
-        std::memcpy(row.data(), bitmap.constScanLine(y), static_cast<size_t>(bitmap.width()) * 3);
-        if (file.write(row) != rowBytes) throw EInOutError(file.errorString());
+    // A few hundred kilobytes of rows per write; the padding at the end of each row stays zero.
+    const int rowsPerWrite = static_cast<int>(std::clamp<qint64>((512 << 10) / rowBytes, 1, bitmap.height()));
+    QByteArray rows(rowsPerWrite * rowBytes, '\0');
+    for (int y = bitmap.height() - 1; y >= 0;) {
+        const int count = std::min(rowsPerWrite, y + 1);
+        for (int i = 0; i < count; ++i, --y)
+            std::memcpy(rows.data() + i * rowBytes, bitmap.constScanLine(y),
+                        static_cast<size_t>(bitmap.width()) * 3);
+        const qint64 bytes = count * rowBytes;
+        if (file.write(rows.constData(), bytes) != bytes) throw EInOutError(file.errorString());
     }
 }
 
@@ -72,6 +82,65 @@ void Save(const QImage& bitmap, const QString& fileName) {
         if (!writer.write(bitmap)) throw EInOutError(writer.errorString());
     }
     if (!file.commit()) throw EInOutError(file.errorString());
+}
+
+// The wallpaper file, written on a thread of its own while the desktop is given the picture from
+// memory. It is complete and on disk before the change is done: Wait is called before the change
+// returns (and by the desktop before it points anything at the file).
+class BackgroundSave {
+public:
+    BackgroundSave(const QImage& bitmap, const QString& fileName)
+        : m_thread([this, bitmap, fileName] {
+              try {
+                  Save(bitmap, fileName);
+                  m_written = true;
+              } catch (const std::exception&) {
+                  m_written = false;
+              }
+          }) {}
+    ~BackgroundSave() { Wait(); }
+    BackgroundSave(const BackgroundSave&) = delete;
+    BackgroundSave& operator=(const BackgroundSave&) = delete;
+
+    // Waits for the file; true when it was written.
+    bool Wait() {
+        if (m_thread.joinable()) m_thread.join();
+        return m_written;
+    }
+
+private:
+    bool m_written = false;
+    std::thread m_thread; // last: it starts once the rest is made
+};
+
+// Where the composed picture comes from: a JPEG that is resampled is resampled while it is decoded
+// (the same pixels as decoding it whole and resampling after); anything else is decoded first.
+bool ResamplesWhileDecoding(const char* format, uint8_t filter, uint8_t position) {
+    return std::strcmp(format, "jpeg") == 0 && filter < 9 && (position == 3 || position == 4);
+}
+
+void ApplyDesktopValues(int style, int x, int y, const platform::DesktopPicture* picture) {
+    std::string tile = "0";
+    int originX = 0, originY = 0;
+    if (style == 0) {
+        tile = "1";
+    } else if (style == 1) {
+        style = 0;
+    } else if (style == 3) {
+        style = 0;
+        originX = x;
+        originY = y;
+    }
+    platform::DesktopValues values;
+    values.Wallpaper = WallpaperFileName().toStdString();
+    values.TileWallpaper = tile;
+    values.WallpaperStyle = std::to_string(style);
+    values.WallpaperOriginX = std::to_string(originX);
+    values.WallpaperOriginY = std::to_string(originY);
+    if (picture)
+        DesktopBackend().ShowWallpaper(values, *picture);
+    else
+        DesktopBackend().SetWallpaper(values);
 }
 
 } // namespace
@@ -114,19 +183,42 @@ QString ChangeWallpaper(const QString& path, tConfig& config) {
         branchMessage = strErrorConvertBMP;
     }
 
+    QImage bitmap;
+    std::optional<BackgroundSave> saving;
     if (format) {
         try {
-            QImage bitmap = ReadBitmap24(path, format);
+            const uint8_t position = config.WallpaperPosition;
+            std::optional<tWallConf> fit;
+            const bool streamed = ResamplesWhileDecoding(format, filter, position);
+            if (streamed) {
+                bitmap = ReadJpegResampled(
+                    path,
+                    [&](QSize size) {
+                        if (position == 3) {
+                            const QSize screen = ScreenSize();
+                            return size.width() != screen.width() ? screen : QSize();
+                        }
+                        fit = CalcSmartFit(size.width(), size.height());
+                        return fit->NeedResample ? QSize(fit->Width, fit->Height) : QSize();
+                    },
+                    filter);
+            } else {
+                bitmap = ReadBitmap24(path, format);
+            }
             if (filter < 9) {
-                if (config.WallpaperPosition == 3) {
+                if (position == 3) {
                     const QSize screen = ScreenSize();
-                    if (bitmap.width() != screen.width())
+                    if (!streamed && bitmap.width() != screen.width())
                         ResampleBitmap(bitmap, screen.width(), screen.height(), filter);
-                } else if (config.WallpaperPosition == 4) {
-                    const tWallConf fit = CalcSmartFit(bitmap.width(), bitmap.height());
-                    if (fit.NeedResample) ResampleBitmap(bitmap, fit.Width, fit.Height, filter);
+                } else if (position == 4) {
+                    if (!streamed) {
+                        fit = CalcSmartFit(bitmap.width(), bitmap.height());
+                        if (fit->NeedResample) ResampleBitmap(bitmap, fit->Width, fit->Height, filter);
+                    }
                     const QSize screen = ScreenSize();
-                    if (fit.CenterOnBackground && screen.height() >= fit.Height) {
+                    // A bitmap that already fills the screen would only be copied onto the canvas.
+                    if (fit->CenterOnBackground && screen.height() >= fit->Height &&
+                        bitmap.size() != screen) {
                         QImage canvas(screen, kBitmap24Format);
                         if (canvas.isNull()) throw EConvertError(QStringLiteral("Out of memory"));
                         canvas.fill(TColorToQColor(AppConfig.WallpaperBackground));
@@ -138,7 +230,7 @@ QString ChangeWallpaper(const QString& path, tConfig& config) {
                         bitmap = std::move(canvas);
                     }
                     // An undecided style comes with a picture the desktop must not distort: centre it.
-                    style = fit.Style < 0 ? 1 : fit.Style;
+                    style = fit->Style < 0 ? 1 : fit->Style;
                 }
             }
             if (config.WallpaperShowCalendar && bitmap.size() == ScreenSize()) {
@@ -148,34 +240,35 @@ QString ChangeWallpaper(const QString& path, tConfig& config) {
                     error = strErrorCantDrawCalendar;
                 }
             }
-            Save(bitmap, wallpaperFile);
+            saving.emplace(bitmap, wallpaperFile);
         } catch (const std::exception&) {
             error = branchMessage + QLatin1Char(' ') + name;
+            bitmap = QImage();
         }
     }
 
+    // The desktop gets the picture from memory while the file is written (when it can take it from
+    // there); a failed save leaves the desktop with what the file held before.
+    if (saving && bitmap.format() == kBitmap24Format) {
+        platform::DesktopPicture picture;
+        picture.Bits = bitmap.constBits();
+        picture.Width = bitmap.width();
+        picture.Height = bitmap.height();
+        picture.BytesPerLine = static_cast<long>(bitmap.bytesPerLine());
+        picture.FileWritten = [&saving] { return saving->Wait(); };
+        ApplyDesktopValues(style, 0, 0, &picture);
+    } else {
+        if (saving) saving->Wait();
+        ApplyDesktopValues(style, 0, 0, nullptr);
+    }
+    if (saving && !saving->Wait()) error = branchMessage + QLatin1Char(' ') + name;
+    saving.reset();
+    bitmap = QImage();
+    // Only now, with the desktop showing the picture, is the change's working memory all free.
     ReturnFreedMemory();
-    SetDesktopWallpaper(style, 0, 0);
     return error;
 }
 
 void SetDesktopWallpaper(int style, int x, int y) {
-    std::string tile = "0";
-    int originX = 0, originY = 0;
-    if (style == 0) {
-        tile = "1";
-    } else if (style == 1) {
-        style = 0;
-    } else if (style == 3) {
-        style = 0;
-        originX = x;
-        originY = y;
-    }
-    platform::DesktopValues values;
-    values.Wallpaper = WallpaperFileName().toStdString();
-    values.TileWallpaper = tile;
-    values.WallpaperStyle = std::to_string(style);
-    values.WallpaperOriginX = std::to_string(originX);
-    values.WallpaperOriginY = std::to_string(originY);
-    DesktopBackend().SetWallpaper(values);
+    ApplyDesktopValues(style, x, y, nullptr);
 }

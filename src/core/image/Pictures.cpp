@@ -16,7 +16,9 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include <jpeglib.h>
@@ -80,6 +82,11 @@ struct JpegJob {
     FILE* File = nullptr;
     // Thumbnail: the rows and columns of a Nearest resampling to this size; empty for the whole picture.
     QSize Thumbnail;
+    // Whole picture resampled as it is decoded: the size for the picture's own size (an invalid size
+    // keeps the picture as it is) and the filter.
+    std::function<QSize(QSize)> Plan;
+    uint8_t Filter = rfNearest;
+    std::unique_ptr<TRowResampler> Stream;
 
     QSize PictureSize;
     QImage Bitmap;
@@ -98,6 +105,13 @@ struct JpegJob {
             return false;
         }
         try {
+            const QSize target = Plan ? Plan(PictureSize) : QSize();
+            if (target.isValid()) {
+                Stream =
+                    std::make_unique<TRowResampler>(width, height, target.width(), target.height(), Filter);
+                if (cmyk) CmykRow.resize(static_cast<size_t>(width) * 4);
+                return true;
+            }
             if (Thumbnail.isEmpty()) {
                 SourceRows.clear();
             } else {
@@ -115,15 +129,21 @@ struct JpegJob {
         } catch (const std::bad_alloc&) {
             Error = QStringLiteral("Out of memory for a %1 x %2 bitmap").arg(width).arg(height);
             return false;
+        } catch (const std::exception& e) {
+            // The resampler's size check, or its threads that could not be started.
+            Error = QString::fromUtf8(e.what());
+            return false;
         }
         return true;
     }
 
+    // Where the decoder writes picture row y.
+    uchar* Row(int y) { return Stream ? Stream->SourceRow(y) : Bitmap.scanLine(y); }
+
     // Inverted CMYK as photo editors write it, to blue, green, red the way the image plugins do.
-    void StoreCmykRow(int y) noexcept {
+    void StoreCmykRow(uchar* out) noexcept {
         const uchar* in = CmykRow.data();
-        uchar* out = Bitmap.scanLine(y);
-        for (int x = 0; x < Bitmap.width(); ++x, in += 4, out += 3) {
+        for (int x = 0; x < PictureSize.width(); ++x, in += 4, out += 3) {
             const int k = in[3];
             out[0] = static_cast<uchar>(k * in[2] / 255);
             out[1] = static_cast<uchar>(k * in[1] / 255);
@@ -175,7 +195,7 @@ bool DecodeJpeg(JpegJob& job) {
         jpeg_destroy_decompress(&info);
         return false;
     }
-    job.SetDensity(info.density_unit, info.X_density, info.Y_density);
+    if (!job.Stream) job.SetDensity(info.density_unit, info.X_density, info.Y_density);
     jpeg_start_decompress(&info);
     const int rows = job.Bitmap.height();
     if (job.SourceRows.empty()) {
@@ -184,7 +204,15 @@ bool DecodeJpeg(JpegJob& job) {
             if (cmyk) {
                 JSAMPROW line = job.CmykRow.data();
                 jpeg_read_scanlines(&info, &line, 1);
-                job.StoreCmykRow(static_cast<int>(y));
+                job.StoreCmykRow(job.Row(static_cast<int>(y)));
+                if (job.Stream) job.Stream->RowsDone(static_cast<int>(y) + 1);
+            } else if (job.Stream) {
+                // The resampler works on the rows above while these are decoded.
+                JSAMPROW lines[TRowResampler::kMaxBatchRows];
+                const auto count = std::min<JDIMENSION>(TRowResampler::kMaxBatchRows, info.output_height - y);
+                for (JDIMENSION i = 0; i < count; ++i) lines[i] = job.Row(static_cast<int>(y + i));
+                const JDIMENSION read = jpeg_read_scanlines(&info, lines, count);
+                job.Stream->RowsDone(static_cast<int>(y + read));
             } else {
                 jpeg_read_scanlines(&info, &job.Lines[y], info.output_height - y);
             }
@@ -200,7 +228,7 @@ bool DecodeJpeg(JpegJob& job) {
             if (source > info.output_scanline) jpeg_skip_scanlines(&info, source - info.output_scanline);
             JSAMPROW line = cmyk ? job.CmykRow.data() : job.Lines[static_cast<size_t>(y)];
             jpeg_read_scanlines(&info, &line, 1);
-            if (cmyk) job.StoreCmykRow(y);
+            if (cmyk) job.StoreCmykRow(job.Bitmap.scanLine(y));
         }
     }
     // The rest of the file (or of a picture only partly wanted) is not needed.
@@ -208,15 +236,19 @@ bool DecodeJpeg(JpegJob& job) {
     return true;
 }
 
-QImage ReadJpeg(const QString& fileName, QSize thumbnail, QSize* pictureSize) {
+QImage ReadJpeg(const QString& fileName, QSize thumbnail, QSize* pictureSize,
+                const std::function<QSize(QSize)>& plan = {}, uint8_t filter = rfNearest) {
     JpegJob job;
     job.Thumbnail = thumbnail;
+    job.Plan = plan;
+    job.Filter = filter;
     job.File = std::fopen(QFile::encodeName(fileName).constData(), "rb");
     if (!job.File) throw EConvertError(QString::fromLocal8Bit(std::strerror(errno)));
     const bool decoded = DecodeJpeg(job);
     std::fclose(job.File);
     if (!decoded) throw EConvertError(job.Error);
     if (pictureSize) *pictureSize = job.PictureSize;
+    if (job.Stream) return job.Stream->Finish();
     return std::move(job.Bitmap);
 }
 
@@ -276,6 +308,10 @@ QImage ReadBitmap24(const QString& fileName, const QByteArray& format) {
     if (picture.isNull() || picture.format() != kBitmap24Format)
         throw EConvertError(QStringLiteral("Cannot convert the picture to 24 bits"));
     return picture;
+}
+
+QImage ReadJpegResampled(const QString& fileName, const std::function<QSize(QSize)>& plan, uint8_t filter) {
+    return ReadJpeg(fileName, QSize(), nullptr, plan, filter);
 }
 
 QImage ReadThumbnail24(const QString& fileName, const QByteArray& format, QSize size, QSize* pictureSize) {

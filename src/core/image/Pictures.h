@@ -10,6 +10,9 @@
 #include <QImage>
 #include <QString>
 
+#include <cstdint>
+#include <functional>
+
 // The decoder for a wallpaper picture's extension (".JPG"/".JPEG", ".PNG", ".BMP" in any case):
 // "jpeg", "png" or "bmp"; empty for any other extension.
 QByteArray WallpaperPictureFormat(const QString& fileName);
@@ -30,3 +33,9 @@ QImage ReadBitmap24(const QString& fileName, const QByteArray& format);
 // (when given) gets the picture's own size. A JPEG picture is decoded only in the rows the thumbnail
 // takes. Raises EConvertError.
 QImage ReadThumbnail24(const QString& fileName, const QByteArray& format, QSize size, QSize* pictureSize);
+
+// A JPEG picture resampled while it is decoded: plan gets the picture's own size and gives the size to
+// resample it to with filter (ResampleBitmap's filter numbers), or an invalid QSize() to keep it as it
+// is. The same pixels as ReadBitmap24 followed by ResampleBitmap, and the same errors, in about the
+// time of the decoding alone. Raises EConvertError.
+QImage ReadJpegResampled(const QString& fileName, const std::function<QSize(QSize)>& plan, uint8_t filter);

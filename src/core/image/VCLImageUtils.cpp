@@ -4,7 +4,13 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+#include <mutex>
 #include <thread>
 
 // How the resampler stays byte-exact and fast.
@@ -205,7 +211,27 @@ void FilterColumns(const float* row, const AxisTaps& ax, int targetWidth, float*
     const int taps = ax.Taps;
     const int* index = ax.Index.data();
     const float* weight = ax.WeightF.data();
-    for (int x = 0; x < targetWidth; ++x, index += taps, weight += taps) {
+    int x = 0;
+    if (taps == 4) {
+        // Two pixels at a time: two sums that do not wait for each other. Each pixel's sum is formed
+        // in the same order as below. The second store overwrites the first one's fourth lane.
+        for (; x + 1 < targetWidth; x += 2, index += 8, weight += 8) {
+            Float4 a, b, v;
+            __builtin_memcpy(&v, row + 3 * index[0], sizeof v);
+            a = v * weight[0];
+            __builtin_memcpy(&v, row + 3 * index[4], sizeof v);
+            b = v * weight[4];
+            for (int k = 1; k < 4; ++k) {
+                __builtin_memcpy(&v, row + 3 * index[k], sizeof v);
+                a += v * weight[k];
+                __builtin_memcpy(&v, row + 3 * index[4 + k], sizeof v);
+                b += v * weight[4 + k];
+            }
+            __builtin_memcpy(out + 3 * x, &a, sizeof a);
+            __builtin_memcpy(out + 3 * x + 3, &b, sizeof b);
+        }
+    }
+    for (; x < targetWidth; ++x, index += taps, weight += taps) {
         Float4 sum, v;
         __builtin_memcpy(&v, row + 3 * index[0], sizeof v);
         sum = v * weight[0];
@@ -217,8 +243,34 @@ void FilterColumns(const float* row, const AxisTaps& ax, int targetWidth, float*
     }
 }
 
+// Four channel values to bytes when none of them lies within kTieBand of a rounding boundary: the
+// nearest integer (unambiguous there), clamped to 0..255 as the scalar rule does. False, with nothing
+// stored, when one does.
+inline bool RoundFour(const float* in, uint8_t* out) {
+#ifndef __SSE2__
+    (void)in;
+    (void)out;
+    return false;
+#else
+    const __m128 v = _mm_loadu_ps(in);
+    const __m128i nearest = _mm_cvtps_epi32(v);
+    const __m128 distance = _mm_andnot_ps(_mm_set1_ps(-0.0f), _mm_sub_ps(v, _mm_cvtepi32_ps(nearest)));
+    if (_mm_movemask_ps(_mm_cmpgt_ps(distance, _mm_set1_ps(0.5f - kTieBand)))) return false;
+    const __m128i words = _mm_packs_epi32(nearest, nearest);
+    const int bytes = _mm_cvtsi128_si32(_mm_packus_epi16(words, words));
+    __builtin_memcpy(out, &bytes, 4);
+    return true;
+#endif
+}
+
+// Working rows of one thread's vertical and horizontal passes, kept from one target row to the next.
+struct RowScratch {
+    std::vector<float> Combined;
+    std::vector<float> Filtered;
+};
+
 void ResampleRows(const TBmpData24& source, TBmpData24& target, uint8_t filter, const AxisTaps& ax,
-                  const AxisTaps& ay, int rowBegin, int rowEnd) {
+                  const AxisTaps& ay, int rowBegin, int rowEnd, RowScratch& scratch) {
     const int nw = target.Width;
     if (filter == rfNearest) {
         for (int y = rowBegin; y < rowEnd; ++y) {
@@ -234,8 +286,10 @@ void ResampleRows(const TBmpData24& source, TBmpData24& target, uint8_t filter, 
         return;
     }
     const int taps = ay.Taps;
-    std::vector<float> combined(static_cast<size_t>(source.Width) * 3 + 1);
-    std::vector<float> filtered(static_cast<size_t>(nw) * 3 + 1);
+    std::vector<float>& combined = scratch.Combined;
+    std::vector<float>& filtered = scratch.Filtered;
+    combined.resize(static_cast<size_t>(source.Width) * 3 + 1);
+    filtered.resize(static_cast<size_t>(nw) * 3 + 1);
     const uint8_t* rows[4] = {};
     for (int y = rowBegin; y < rowEnd; ++y) {
         const size_t by = static_cast<size_t>(y) * taps;
@@ -244,6 +298,10 @@ void ResampleRows(const TBmpData24& source, TBmpData24& target, uint8_t filter, 
         FilterColumns(combined.data(), ax, nw, filtered.data());
         uint8_t* dst = target.Rows[y];
         for (int i = 0; i < 3 * nw; ++i) {
+            if (i % 4 == 0 && i + 4 <= 3 * nw && RoundFour(&filtered[i], dst + i)) {
+                i += 3;
+                continue;
+            }
             const float v = filtered[i];
             uint8_t byte;
             if (v < 0.5f - kTieBand) {
@@ -264,7 +322,157 @@ void ResampleRows(const TBmpData24& source, TBmpData24& target, uint8_t filter, 
     }
 }
 
+// Bands of at least 16 rows and about 64k target pixels each, no more than one per core.
+int ResampleThreads(int newWidth, int newHeight) {
+    const long long pixels = static_cast<long long>(newWidth) * newHeight;
+    const int hardware = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    return static_cast<int>(
+        std::clamp<long long>(std::min<long long>(pixels / 65536, newHeight / 16), 1, hardware));
+}
+
+QImage NewBitmap24(int width, int height) {
+    if (width < 1 || height < 1)
+        throw EConvertError(
+            QStringLiteral("Cannot resample a bitmap to %1 x %2 pixels").arg(width).arg(height));
+    QImage result(width, height, kBitmap24Format);
+    if (result.isNull())
+        throw EConvertError(QStringLiteral("Out of memory for a %1 x %2 bitmap").arg(width).arg(height));
+    return result;
+}
+
 } // namespace
+
+// The streaming resampler. The source rows live in a ring of RingRows rows: source row r is kept in
+// slot r % RingRows until no unfinished target row reads it. Target rows are taken in order by the
+// workers, so the rows in progress are always near the decoder, and the finished ones form a prefix
+// but for the few in progress.
+struct TRowResampler::State {
+    int SourceWidth = 0, SourceHeight = 0;
+    uint8_t Filter = rfNearest;
+    AxisTaps Ax, Ay;
+    int RingRows = 0;
+    std::unique_ptr<uint8_t[]> Ring; // not zeroed: every row is written before it is read
+    TBmpData24 Source;               // Rows[r] points into the ring
+    QImage Target;
+    TBmpData24 TargetView;
+
+    std::mutex Lock;
+    std::condition_variable RowsArrived;  // workers wait for source rows
+    std::condition_variable RowsFinished; // the decoder waits for a slot of the ring
+    int Delivered = 0;                    // source rows [0, Delivered) are complete
+    int FinishedPrefix = 0;               // target rows [0, FinishedPrefix) are done
+    std::vector<char> Finished;
+    bool Stopped = false;
+    std::atomic<int> NextRow{0};
+    std::vector<std::thread> Workers;
+
+    int LowestRow(int y) const { // the first source row target row y reads
+        const size_t at = static_cast<size_t>(y) * Ay.Taps;
+        return *std::min_element(Ay.Index.begin() + at, Ay.Index.begin() + at + Ay.Taps);
+    }
+    int HighestRow(int y) const {
+        const size_t at = static_cast<size_t>(y) * Ay.Taps;
+        return *std::max_element(Ay.Index.begin() + at, Ay.Index.begin() + at + Ay.Taps);
+    }
+
+    void Work() {
+        RowScratch scratch;
+        for (;;) {
+            const int y = NextRow.fetch_add(1);
+            if (y >= Target.height()) return;
+            const int highest = HighestRow(y);
+            {
+                std::unique_lock<std::mutex> lock(Lock);
+                RowsArrived.wait(lock, [&] { return Stopped || Delivered > highest; });
+                if (Stopped) return;
+            }
+            ResampleRows(Source, TargetView, Filter, Ax, Ay, y, y + 1, scratch);
+            std::lock_guard<std::mutex> lock(Lock);
+            Finished[static_cast<size_t>(y)] = 1;
+            const int before = FinishedPrefix;
+            while (FinishedPrefix < Target.height() && Finished[static_cast<size_t>(FinishedPrefix)])
+                ++FinishedPrefix;
+            if (FinishedPrefix != before) RowsFinished.notify_all();
+        }
+    }
+
+    void Stop() {
+        {
+            std::lock_guard<std::mutex> lock(Lock);
+            Stopped = true;
+        }
+        RowsArrived.notify_all();
+        for (auto& worker : Workers) worker.join();
+        Workers.clear();
+    }
+};
+
+TRowResampler::TRowResampler(int sourceWidth, int sourceHeight, int newWidth, int newHeight, uint8_t filter)
+    : d(std::make_unique<State>()) {
+    if (sourceWidth < 1 || sourceHeight < 1 || filter > rfLagrange)
+        throw EConvertError(
+            QStringLiteral("Cannot resample a bitmap of %1 x %2 pixels").arg(sourceWidth).arg(sourceHeight));
+    d->Target = NewBitmap24(newWidth, newHeight);
+    d->SourceWidth = sourceWidth;
+    d->SourceHeight = sourceHeight;
+    d->Filter = filter;
+    const int threads = ResampleThreads(newWidth, newHeight);
+    d->Ax = MakeAxis(sourceWidth, newWidth, filter, threads);
+    d->Ay = MakeAxis(sourceHeight, newHeight, filter, threads);
+    // Room for the rows of the target rows in progress (a few per thread, each reading a window of
+    // about the scale factor's rows), the decoder's batch and some slack so that neither side waits.
+    const int scale = sourceHeight / newHeight + 1;
+    d->RingRows = std::min(sourceHeight, kMaxBatchRows + 8 + 4 * (threads + 2) * scale + 64);
+    const size_t rowBytes = static_cast<size_t>(sourceWidth) * 3;
+    d->Ring.reset(new uint8_t[rowBytes * static_cast<size_t>(d->RingRows)]);
+    d->Source.Width = sourceWidth;
+    d->Source.Height = sourceHeight;
+    d->Source.Rows.resize(static_cast<size_t>(sourceHeight));
+    for (int r = 0; r < sourceHeight; ++r)
+        d->Source.Rows[static_cast<size_t>(r)] =
+            d->Ring.get() + rowBytes * static_cast<size_t>(r % d->RingRows);
+    d->TargetView = TBmpData24(d->Target);
+    d->Finished.assign(static_cast<size_t>(newHeight), 0);
+    try {
+        d->Workers.reserve(static_cast<size_t>(threads));
+        for (int t = 0; t < threads; ++t) d->Workers.emplace_back([this] { d->Work(); });
+    } catch (...) {
+        d->Stop();
+        throw;
+    }
+}
+
+TRowResampler::~TRowResampler() {
+    d->Stop();
+}
+
+uint8_t* TRowResampler::SourceRow(int y) {
+    // Slot y % RingRows held row y - RingRows: every target row still to finish must read only later rows.
+    const int replaced = y - d->RingRows;
+    if (replaced >= 0) {
+        std::unique_lock<std::mutex> lock(d->Lock);
+        d->RowsFinished.wait(lock, [&] {
+            return d->FinishedPrefix >= d->Target.height() || d->LowestRow(d->FinishedPrefix) > replaced;
+        });
+    }
+    return d->Source.Rows[static_cast<size_t>(y)];
+}
+
+void TRowResampler::RowsDone(int count) {
+    {
+        std::lock_guard<std::mutex> lock(d->Lock);
+        d->Delivered = std::max(d->Delivered, std::min(count, d->SourceHeight));
+    }
+    d->RowsArrived.notify_all();
+}
+
+QImage TRowResampler::Finish() {
+    RowsDone(d->SourceHeight);
+    for (auto& worker : d->Workers) worker.join();
+    d->Workers.clear();
+    d->Ring.reset();
+    return std::move(d->Target);
+}
 
 TBmpData24::TBmpData24(QImage& bitmap) : Width(bitmap.width()), Height(bitmap.height()) {
     Rows.resize(static_cast<size_t>(std::max(0, Height)));
@@ -285,25 +493,16 @@ uint8_t ClampByte(long double value) {
 
 bool ResampleBitmap(QImage& bitmap, int newWidth, int newHeight, uint8_t filter) {
     if (!IsBitmap24(bitmap) || filter > rfLagrange) return false;
-    if (newWidth < 1 || newHeight < 1)
-        throw EConvertError(
-            QStringLiteral("Cannot resample a bitmap to %1 x %2 pixels").arg(newWidth).arg(newHeight));
-
-    QImage result(newWidth, newHeight, kBitmap24Format);
-    if (result.isNull())
-        throw EConvertError(
-            QStringLiteral("Out of memory for a %1 x %2 bitmap").arg(newWidth).arg(newHeight));
-    // Bands of at least 16 rows and about 64k target pixels each, no more than one per core.
-    const long long pixels = static_cast<long long>(newWidth) * newHeight;
-    const int hardware = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    const int threads = static_cast<int>(
-        std::clamp<long long>(std::min<long long>(pixels / 65536, newHeight / 16), 1, hardware));
+    QImage result = NewBitmap24(newWidth, newHeight);
+    const int threads = ResampleThreads(newWidth, newHeight);
     const AxisTaps ax = MakeAxis(bitmap.width(), newWidth, filter, threads);
     const AxisTaps ay = MakeAxis(bitmap.height(), newHeight, filter, threads);
     const TBmpData24 source(static_cast<const QImage&>(bitmap));
     TBmpData24 target(result);
-    InBands(newHeight, threads,
-            [&](int begin, int end) { ResampleRows(source, target, filter, ax, ay, begin, end); });
+    InBands(newHeight, threads, [&](int begin, int end) {
+        RowScratch scratch;
+        ResampleRows(source, target, filter, ax, ay, begin, end, scratch);
+    });
     bitmap = std::move(result);
     return true;
 }

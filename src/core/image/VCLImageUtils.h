@@ -8,6 +8,7 @@
 
 #include <QImage>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class QPainter;
@@ -29,6 +30,8 @@ public:
     explicit TBmpData24(QImage& bitmap);
     // Rows of a bitmap that is only read; the view must then only be read through.
     explicit TBmpData24(const QImage& bitmap);
+    // An empty view, for rows kept elsewhere.
+    TBmpData24() = default;
 
     // The first (blue) byte of pixel (x, y); no bounds test.
     uint8_t* Pixel(int x, int y) const {
@@ -63,6 +66,35 @@ uint8_t ClampByte(long double value);
 // raises EConvertError before anything changes. Every byte equals what the per-pixel
 // extended-precision arithmetic of the filter gives (see the .cpp).
 bool ResampleBitmap(QImage& bitmap, int newWidth, int newHeight, uint8_t filter);
+
+// ResampleBitmap on a picture that is still being decoded: the decoder writes its rows, top to
+// bottom, into the rows SourceRow hands out and says with RowsDone how many are complete; each target
+// row is computed on a worker thread as soon as the source rows its filter reads are there. The bytes
+// are those of ResampleBitmap. Only a window of source rows is kept, never the whole picture.
+class TRowResampler {
+public:
+    // Rows a decoder may ask for at once (SourceRow for rows RowsDone has not yet been told of).
+    static constexpr int kMaxBatchRows = 16;
+
+    // Raises EConvertError for a new size below 1 or a bitmap that cannot be made.
+    TRowResampler(int sourceWidth, int sourceHeight, int newWidth, int newHeight, uint8_t filter);
+    // Stops the workers; a picture not finished is given up.
+    ~TRowResampler();
+    TRowResampler(const TRowResampler&) = delete;
+    TRowResampler& operator=(const TRowResampler&) = delete;
+
+    // Where source row y is to be written (rows asked for in order, at most kMaxBatchRows ahead of
+    // RowsDone); waits while the row it takes the place of is still being read.
+    uint8_t* SourceRow(int y);
+    // Source rows [0, count) are complete.
+    void RowsDone(int count);
+    // Waits for the last target row and hands over the new bitmap.
+    QImage Finish();
+
+private:
+    struct State;
+    std::unique_ptr<State> d;
+};
 
 // The source row (or column) that ResampleBitmap's Nearest filter takes for each of targetSize rows
 // (or columns) out of sourceSize: a decoder that knows them need not produce the others.

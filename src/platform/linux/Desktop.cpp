@@ -13,7 +13,6 @@
 #include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QPainter>
 #include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -22,8 +21,15 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 
+#include <algorithm>
+#include <optional>
 #include <stdexcept>
+#include <thread>
+#include <vector>
 
 namespace platform {
 
@@ -52,7 +58,17 @@ Placement PlacementOf(const DesktopValues& values) {
     return Placement::Centre;
 }
 
+// The picture of the wallpaper being applied, while its file may still be being written.
+const DesktopPicture* pendingPicture = nullptr;
+
+// Every desktop but a bare X session is told of the file through a tool run here and then reads it:
+// the file is complete before any tool runs.
+void WaitForWallpaperFile() {
+    if (pendingPicture && pendingPicture->FileWritten) pendingPicture->FileWritten();
+}
+
 bool Run(const QString& program, const QStringList& arguments, QByteArray* output = nullptr) {
+    WaitForWallpaperFile();
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.start(program, arguments);
@@ -189,14 +205,163 @@ Pixmap ReadPixmapProperty(Display* display, Window root, Atom property) {
     return pixmap;
 }
 
+// 24-bit rows (blue, green, red), top row first.
+struct Rows24 {
+    const uchar* Bits = nullptr;
+    int Width = 0;
+    int Height = 0;
+    qsizetype BytesPerLine = 0;
+
+    explicit Rows24(const QImage& bitmap)
+        : Bits(bitmap.constBits()), Width(bitmap.width()), Height(bitmap.height()),
+          BytesPerLine(bitmap.bytesPerLine()) {}
+    Rows24(const uchar* bits, int width, int height, qsizetype bytesPerLine)
+        : Bits(bits), Width(width), Height(height), BytesPerLine(bytesPerLine) {}
+    const uchar* Row(int y) const { return Bits + y * BytesPerLine; }
+};
+
+// A pixel as the server's 24-bit true-colour visual takes it (0xffRRGGBB words).
+inline quint32 ServerPixel(const uchar* bgr) {
+    return 0xFF000000u | quint32{bgr[2]} << 16 | quint32{bgr[1]} << 8 | bgr[0];
+}
+
+// Screen row y as the desktop shows the picture: tiled from the root's origin, or centred on black
+// (cut on both sides when it is larger than the screen).
+void ScreenRow(const Rows24& picture, bool tile, int screenWidth, int screenHeight, int y, quint32* out) {
+    if (tile) {
+        const uchar* row = picture.Row(y % picture.Height);
+        for (int x = 0; x < screenWidth; x += picture.Width) {
+            const int count = std::min(picture.Width, screenWidth - x);
+            for (int i = 0; i < count; ++i) out[x + i] = ServerPixel(row + 3 * i);
+        }
+        return;
+    }
+    const quint32 black = 0xFF000000u;
+    const int top = (screenHeight - picture.Height) / 2, left = (screenWidth - picture.Width) / 2;
+    const int sourceY = y - top;
+    if (sourceY < 0 || sourceY >= picture.Height) {
+        std::fill(out, out + screenWidth, black);
+        return;
+    }
+    const int from = std::max(0, left), to = std::min(screenWidth, left + picture.Width);
+    std::fill(out, out + from, black);
+    const uchar* in = picture.Row(sourceY) + 3 * (from - left);
+    for (int x = from; x < to; ++x, in += 3) out[x] = ServerPixel(in);
+    std::fill(out + std::max(from, to), out + screenWidth, black);
+}
+
+// Rows of the screen per request when the pixels go through the connection: they are made a strip at
+// a time, never as a whole second screen-sized copy of the picture.
+constexpr int kStripRows = 64;
+
+// Screen rows [0, height) made on a few threads: a 4K screen is 8 million pixels.
+void MakeScreenRows(const Rows24& picture, bool tile, int width, int height, quint32* pixels,
+                    int wordsPerLine) {
+    const int threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    auto band = [&](int begin, int end) {
+        for (int y = begin; y < end; ++y)
+            ScreenRow(picture, tile, width, height, y, pixels + static_cast<size_t>(y) * wordsPerLine);
+    };
+    if (height < 256 || threads == 1) {
+        band(0, height);
+        return;
+    }
+    std::vector<std::thread> workers;
+    for (int t = 1; t < threads; ++t)
+        workers.emplace_back(band, height * t / threads, height * (t + 1) / threads);
+    band(0, height / threads);
+    for (auto& worker : workers) worker.join();
+}
+
+bool sharedMemoryRefused = false;
+int NoteSharedMemoryRefusal(Display*, XErrorEvent*) {
+    sharedMemoryRefused = true;
+    return 0;
+}
+
+// The screen's pixels through a shared memory segment that the server reads itself, as image tools
+// do, instead of 33 MB through the connection. False, with nothing drawn, when the server cannot (a
+// display on another machine, no MIT-SHM).
+bool PutThroughSharedMemory(Display* display, Visual* visual, int depth, Pixmap pixmap, GC gc,
+                            const Rows24& picture, bool tile, int width, int height) {
+    if (!XShmQueryExtension(display)) return false;
+    XShmSegmentInfo segment{};
+    XImage* image = XShmCreateImage(display, visual, depth, ZPixmap, nullptr, &segment, width, height);
+    if (!image) return false;
+    const bool nativeWords = image->bits_per_pixel == 32 &&
+                             image->byte_order == (Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? LSBFirst : MSBFirst);
+    segment.shmid = nativeWords ? shmget(IPC_PRIVATE, static_cast<size_t>(image->bytes_per_line) * height,
+                                         IPC_CREAT | 0600)
+                                : -1;
+    if (segment.shmid < 0) {
+        XDestroyImage(image);
+        return false;
+    }
+    segment.shmaddr = image->data = static_cast<char*>(shmat(segment.shmid, nullptr, 0));
+    segment.readOnly = True;
+    bool attached = false;
+    if (segment.shmaddr != reinterpret_cast<char*>(-1)) {
+        XSync(display, False);
+        sharedMemoryRefused = false;
+        auto* oldHandler = XSetErrorHandler(NoteSharedMemoryRefusal);
+        XShmAttach(display, &segment);
+        XSync(display, False);
+        XSetErrorHandler(oldHandler);
+        attached = !sharedMemoryRefused;
+    }
+    // Marked for removal at once: it goes when both sides have let go of it, whatever happens here.
+    shmctl(segment.shmid, IPC_RMID, nullptr);
+    if (attached) {
+        MakeScreenRows(picture, tile, width, height, reinterpret_cast<quint32*>(image->data),
+                       image->bytes_per_line / 4);
+        // The server keeps the segment until it has carried out the requests before the detach.
+        XShmPutImage(display, pixmap, gc, image, 0, 0, 0, 0, width, height, False);
+        XShmDetach(display, &segment);
+    }
+    if (segment.shmaddr != reinterpret_cast<char*>(-1)) shmdt(segment.shmaddr);
+    image->data = nullptr;
+    XDestroyImage(image);
+    return attached;
+}
+
+// The screen's pixels through the connection, a strip at a time.
+bool PutThroughConnection(Display* display, Visual* visual, int depth, Pixmap pixmap, GC gc,
+                          const Rows24& picture, bool tile, int width, int height) {
+    std::vector<quint32> strip(static_cast<size_t>(width) * kStripRows);
+    for (int top = 0; top < height; top += kStripRows) {
+        const int rows = std::min(kStripRows, height - top);
+        for (int y = 0; y < rows; ++y)
+            ScreenRow(picture, tile, width, height, top + y, strip.data() + static_cast<size_t>(y) * width);
+        XImage* image = XCreateImage(display, visual, depth, ZPixmap, 0,
+                                     reinterpret_cast<char*>(strip.data()), width, rows, 32, width * 4);
+        if (!image) return false;
+        // 0xffRRGGBB words in this machine's byte order; Xlib converts for the server.
+        image->byte_order = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? LSBFirst : MSBFirst;
+        XPutImage(display, pixmap, gc, image, 0, 0, 0, top, width, rows);
+        image->data = nullptr; // the pixels belong to the strip
+        XDestroyImage(image);
+    }
+    return true;
+}
+
 // The picture as the root window's background pixmap, on a connection of its own whose resources
 // outlive it (RetainPermanent), so the wallpaper stays after the program ends. The pixmap of the
-// previous setter is freed.
-bool ApplyRootPixmap(const QString& file, Placement placement) {
-    QImageReader reader(file, "bmp");
-    reader.setAutoDetectImageFormat(false);
-    const QImage picture = reader.read().convertToFormat(QImage::Format_RGB32);
-    if (picture.isNull()) return false;
+// previous setter is freed. The picture comes from memory when the caller has it (shown before its
+// file is complete, and taken back should the file fail), from the file otherwise.
+bool ApplyRootPixmap(const QString& file, Placement placement, const DesktopPicture* inMemory) {
+    QImage owned; // the picture read from the file, or stretched to the screen
+    std::optional<Rows24> picture;
+    if (inMemory && inMemory->Bits && inMemory->Width > 0 && inMemory->Height > 0) {
+        picture.emplace(inMemory->Bits, inMemory->Width, inMemory->Height, inMemory->BytesPerLine);
+    } else {
+        if (inMemory && inMemory->FileWritten) inMemory->FileWritten();
+        inMemory = nullptr;
+        QImageReader reader(file, "bmp");
+        reader.setAutoDetectImageFormat(false);
+        owned = reader.read().convertToFormat(QImage::Format_RGB32).convertToFormat(QImage::Format_BGR888);
+        if (owned.isNull()) return false;
+        picture.emplace(owned);
+    }
 
     Display* display = XOpenDisplay(nullptr);
     if (!display) return false;
@@ -208,54 +373,71 @@ bool ApplyRootPixmap(const QString& file, Placement placement) {
         XCloseDisplay(display);
         return false;
     }
-
-    QImage canvas(width, height, QImage::Format_RGB32);
-    if (placement == Placement::Stretch) {
-        canvas = picture.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    } else {
-        canvas.fill(Qt::black);
-        QPainter painter(&canvas);
-        if (placement == Placement::Tile) {
-            for (int y = 0; y < height; y += picture.height())
-                for (int x = 0; x < width; x += picture.width()) painter.drawImage(x, y, picture);
-        } else {
-            painter.drawImage((width - picture.width()) / 2, (height - picture.height()) / 2, picture);
-        }
+    if (placement == Placement::Stretch && (picture->Width != width || picture->Height != height)) {
+        const QImage source(picture->Bits, picture->Width, picture->Height, picture->BytesPerLine,
+                            QImage::Format_BGR888);
+        owned = source.convertToFormat(QImage::Format_RGB32)
+                    .scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                    .convertToFormat(QImage::Format_BGR888);
+        picture.emplace(owned);
     }
 
     Visual* visual = DefaultVisual(display, screen);
-    XImage* image = XCreateImage(display, visual, depth, ZPixmap, 0, reinterpret_cast<char*>(canvas.bits()),
-                                 width, height, 32, static_cast<int>(canvas.bytesPerLine()));
-    if (!image) {
+    const Pixmap pixmap = XCreatePixmap(display, root, width, height, depth);
+    GC gc = XCreateGC(display, pixmap, 0, nullptr);
+    const bool tile = placement == Placement::Tile;
+    const bool drawn =
+        PutThroughSharedMemory(display, visual, depth, pixmap, gc, *picture, tile, width, height) ||
+        PutThroughConnection(display, visual, depth, pixmap, gc, *picture, tile, width, height);
+    XFreeGC(display, gc);
+    if (!drawn) {
+        XFreePixmap(display, pixmap);
         XCloseDisplay(display);
         return false;
     }
-    // QImage's 0xffRRGGBB words, in this machine's byte order; Xlib converts for the server.
-    image->byte_order = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? LSBFirst : MSBFirst;
-    const Pixmap pixmap = XCreatePixmap(display, root, width, height, depth);
-    GC gc = XCreateGC(display, pixmap, 0, nullptr);
-    XPutImage(display, pixmap, gc, image, 0, 0, 0, 0, width, height);
-    XFreeGC(display, gc);
-    image->data = nullptr; // the pixels belong to the QImage
-    XDestroyImage(image);
 
     const Atom rootId = XInternAtom(display, "_XROOTPMAP_ID", False);
     const Atom setRootId = XInternAtom(display, "ESETROOT_PMAP_ID", False);
-    // The previous wallpaper's pixmap was retained by its setter's closed connection: free it.
-    const Pixmap previous = ReadPixmapProperty(display, root, setRootId);
-    if (previous != None && previous == ReadPixmapProperty(display, root, rootId)) {
+    // The previous wallpaper's pixmap, retained by its setter's closed connection.
+    Pixmap previous = ReadPixmapProperty(display, root, setRootId);
+    if (previous != ReadPixmapProperty(display, root, rootId)) previous = None;
+    auto show = [&](Pixmap shown) {
+        XChangeProperty(display, root, rootId, XA_PIXMAP, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&shown), 1);
+        XChangeProperty(display, root, setRootId, XA_PIXMAP, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&shown), 1);
+        XSetWindowBackgroundPixmap(display, root, shown);
+        XClearWindow(display, root);
         XSync(display, False);
+    };
+    show(pixmap);
+
+    // The desktop shows the picture from memory while its file is finished. When the file cannot be
+    // written it is taken back: the desktop shows again what it showed before, which is what the file
+    // still holds.
+    if (inMemory && inMemory->FileWritten && !inMemory->FileWritten()) {
+        if (previous != None) {
+            show(previous);
+            XFreePixmap(display, pixmap);
+            XCloseDisplay(display);
+            return false;
+        }
+        XDeleteProperty(display, root, rootId);
+        XDeleteProperty(display, root, setRootId);
+        XSetWindowBackground(display, root, BlackPixel(display, screen));
+        XClearWindow(display, root);
+        XFreePixmap(display, pixmap);
+        XCloseDisplay(display);
+        return ApplyRootPixmap(file, placement, nullptr);
+    }
+
+    // The previous pixmap is no longer shown: free it with the resources of its setter.
+    if (previous != None) {
         auto* oldHandler = XSetErrorHandler(IgnoreXErrors);
         XKillClient(display, previous);
         XSync(display, False);
         XSetErrorHandler(oldHandler);
     }
-    XChangeProperty(display, root, rootId, XA_PIXMAP, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(&pixmap), 1);
-    XChangeProperty(display, root, setRootId, XA_PIXMAP, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(&pixmap), 1);
-    XSetWindowBackgroundPixmap(display, root, pixmap);
-    XClearWindow(display, root);
     XSetCloseDownMode(display, RetainPermanent);
     XCloseDisplay(display);
     return true;
@@ -278,6 +460,11 @@ void WriteDesktopValues(const DesktopValues& values) {
             throw std::runtime_error("Desktop value " + std::string(kKeys[i]) + " holds a line break");
         content += QByteArray(kKeys[i]) + '=' + QByteArray::fromStdString(value) + '\n';
     }
+    // Every change names the same file, mostly with the same style: values already stored as they are
+    // need not be written (and flushed to disk) again.
+    QFile stored(file);
+    if (stored.open(QIODevice::ReadOnly) && stored.size() == content.size() && stored.readAll() == content) return;
+    stored.close();
     if (!QDir().mkpath(QFileInfo(file).absolutePath()))
         throw std::runtime_error("Cannot create the folder of " + file.toStdString());
     QSaveFile out(file);
@@ -306,7 +493,11 @@ DesktopValues ReadDesktopValues() {
     return values;
 }
 
-bool ApplyStoredDesktopWallpaper() {
+bool ApplyStoredDesktopWallpaper(const DesktopPicture* picture) {
+    struct Pending {
+        explicit Pending(const DesktopPicture* picture) { pendingPicture = picture; }
+        ~Pending() { pendingPicture = nullptr; }
+    } pending(picture);
     const DesktopValues values = ReadDesktopValues();
     if (values.Wallpaper.empty()) return false;
     const QString file = QString::fromStdString(values.Wallpaper);
@@ -317,7 +508,7 @@ bool ApplyStoredDesktopWallpaper() {
     // These desktops draw a window of their own over the root window: they get the picture through
     // their own settings and the root pixmap as well, for the programs that read it.
     const auto alsoRoot = [&](bool applied) {
-        if (!qEnvironmentVariableIsEmpty("DISPLAY")) ApplyRootPixmap(file, placement);
+        if (!qEnvironmentVariableIsEmpty("DISPLAY")) ApplyRootPixmap(file, placement, picture);
         return applied;
     };
     if (named("MATE")) return alsoRoot(ApplyMate(file, placement));
@@ -330,7 +521,7 @@ bool ApplyStoredDesktopWallpaper() {
     if (named("XFCE")) return ApplyXfce(file, placement);
     // Any other X11 session; a Wayland session without one of the desktops above cannot be reached.
     if (qEnvironmentVariableIsEmpty("DISPLAY")) return false;
-    return ApplyRootPixmap(file, placement);
+    return ApplyRootPixmap(file, placement, picture);
 }
 
 } // namespace platform

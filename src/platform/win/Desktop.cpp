@@ -73,7 +73,9 @@ DesktopValues ReadDesktopValues() {
     return values;
 }
 
-bool ApplyStoredDesktopWallpaper() {
+bool ApplyStoredDesktopWallpaper(const DesktopPicture* picture) {
+    // The system reads the picture from the file itself, so the file is complete first.
+    if (picture && picture->FileWritten) picture->FileWritten();
     // The stored path is handed over explicitly (wide, so that any folder name works); tile and style
     // are read by the system from the values just written.
     std::wstring path = win::Widen(ReadDesktopValues().Wallpaper);
