@@ -193,7 +193,7 @@ TEST_F(ImageWallpaperDesktop, FullScreenPreviewShowsTheWallpapersFraming) {
 // The root window is drawn from the composed rows while the file is written; when the file cannot be
 // written the new picture is taken back (the desktop shows what it showed before), and the change
 // says so.
-TEST(ImageWallpaperDesktop, APictureWhoseFileCannotBeWrittenIsTakenBack) {
+TEST(ImageWallpaperFile, APictureWhoseFileCannotBeWrittenIsTakenBack) {
     qunsetenv("XDG_CURRENT_DESKTOP");
     SetDefaultMessages();
     QTemporaryDir dir;
@@ -227,7 +227,7 @@ TEST(ImageWallpaperDesktop, APictureWhoseFileCannotBeWrittenIsTakenBack) {
 
 // A desktop that reads the file (XFCE here, its tools stood in for by scripts) is told of it only once
 // the file holds the new picture, although the file is written while the change goes on.
-TEST(ImageWallpaperDesktop, DesktopsThatReadTheFileGetItComplete) {
+TEST(ImageWallpaperFile, DesktopsThatReadTheFileGetItComplete) {
     QTemporaryDir dir;
     const QString tools = dir.filePath(QStringLiteral("bin"));
     ASSERT_TRUE(QDir().mkdir(tools));
