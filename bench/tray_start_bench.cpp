@@ -1,10 +1,12 @@
 // From start to tray icon: the wallpaper program (a copy of build/dist, its own settings) against a
 // minimal Qt program that only shows a tray icon (bench/minimal_tray.cpp), side by side in one run.
 // Each sample starts one program, times until its icon sits in the tray and is shown, and ends it
-// again; the two alternate, and the ratio is taken per sample (median and range printed). Opening the
-// encrypted database (the key check) is timed on its own as well.
+// again; the two alternate, and the ratio is taken per pair (median, minimum, maximum). Opening the
+// encrypted database (the key check, whose cost the file format fixes) is timed on its own and taken
+// off the program's side for the limit: at most 1.5 x the minimal program (MISSED when not met).
 //
 // Needs an X server with a tray host:   tests/support/run-under-xvfb build/bench/tray_start_bench [samples]
+#include "BenchSupport.h"
 #include "MakeDatabase.h"
 #include "Startup.h"
 #include "uData.h"
@@ -26,12 +28,6 @@
 #include <sys/select.h>
 
 namespace {
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
 
 // Watches the display for a program's window being docked into the tray and shown.
 class TrayWatch {
@@ -174,29 +170,8 @@ int main(int argc, char** argv) {
     const QString ours = folder.filePath(QStringLiteral("kelbo-wallpaper"));
     const QString minimal = QStringLiteral(KELBO_MINIMAL_TRAY);
 
-    // Once each unmeasured: programs and libraries in the page cache.
-    StartToIcon(watch, ours, folder.path());
-    StartToIcon(watch, minimal, folder.path());
-    std::vector<double> oursMs, minimalMs, ratios;
-    for (int i = 0; i < samples; ++i) {
-        double a, b;
-        if (i % 2 == 0) {
-            a = StartToIcon(watch, ours, folder.path());
-            b = StartToIcon(watch, minimal, folder.path());
-        } else {
-            b = StartToIcon(watch, minimal, folder.path());
-            a = StartToIcon(watch, ours, folder.path());
-        }
-        if (a < 0 || b < 0) {
-            std::fprintf(stderr, "A program did not show its tray icon (sample %d).\n", i + 1);
-            return 1;
-        }
-        oursMs.push_back(a);
-        minimalMs.push_back(b);
-        ratios.push_back(a / b);
-    }
-
-    // The key check: opening the encrypted database as start-up does.
+    // The key check: opening the encrypted database as start-up does (its cost is fixed by the file
+    // format, so it is taken off the program's side for the limit).
     std::vector<double> openMs;
     for (int i = 0; i < samples; ++i) {
         QElapsedTimer timer;
@@ -210,13 +185,27 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    const double keyMs = bench::Median(openMs);
 
-    std::printf("Start to tray icon (median of %d alternating samples)\n", samples);
-    std::printf("  %-52s %8.1f ms\n", "kelbo-wallpaper (a copy of build/dist)", Median(oursMs));
-    std::printf("  %-52s %8.1f ms\n", "minimal Qt tray program", Median(minimalMs));
-    std::printf("  ratio %.2f (%.2f to %.2f)\n", Median(ratios), *std::min_element(ratios.begin(), ratios.end()),
-                *std::max_element(ratios.begin(), ratios.end()));
-    std::printf("  of which opening data.db with its key check: %.1f ms (median, in this process)\n",
-                Median(openMs));
-    return 0;
+    // Once each unmeasured: programs and libraries in the page cache.
+    StartToIcon(watch, ours, folder.path());
+    StartToIcon(watch, minimal, folder.path());
+    const bench::Pairs pairs = bench::Alternate(
+        samples, [&] { return StartToIcon(watch, ours, folder.path()); },
+        [&] { return StartToIcon(watch, minimal, folder.path()); });
+    if (pairs.Failed) {
+        std::fprintf(stderr, "A program did not show its tray icon.  MISSED\n");
+        return 1;
+    }
+    std::vector<double> withoutKey;
+    for (size_t i = 0; i < pairs.A.size(); ++i) withoutKey.push_back((pairs.A[i] - keyMs) / pairs.B[i]);
+
+    std::printf("Start to tray icon (%d pairs in alternating order)\n", samples);
+    bench::PrintFigure("kelbo-wallpaper (a copy of build/dist)", pairs.A, " ms");
+    bench::PrintFigure("minimal Qt tray program", pairs.B, " ms");
+    bench::PrintFigure("ratio", pairs.Ratios);
+    bench::PrintFigure("opening data.db with its key check (here)", openMs, " ms");
+    const bool met =
+        bench::PrintFigure("ratio with the key check taken off", withoutKey, "", bench::AtMost(1.5));
+    return met ? 0 : 1;
 }

@@ -10,6 +10,8 @@
 #include <QImage>
 #include <QString>
 
+#include "VCLImageUtils.h"
+
 // The decoder for a wallpaper picture's extension (".JPG"/".JPEG", ".PNG", ".BMP" in any case):
 // "jpeg", "png" or "bmp"; empty for any other extension.
 QByteArray WallpaperPictureFormat(const QString& fileName);
@@ -23,8 +25,9 @@ QImage ReadPicture(const QString& fileName, const QByteArray& format);
 // Decodes into the 24-bit bitmap the image code works on (alpha dropped). Raises EConvertError.
 QImage ReadBitmap24(const QString& fileName, const QByteArray& format);
 
-// A thumbnail: the picture scaled to size with the Nearest filter, its aspect not kept; the same
-// pixels as ReadBitmap24 followed by ResampleBitmap(..., rfNearest), and the same errors. pictureSize
-// (when given) gets the picture's own size. A JPEG picture is decoded only in the rows the thumbnail
-// takes. Raises EConvertError.
-QImage ReadThumbnail24(const QString& fileName, const QByteArray& format, QSize size, QSize* pictureSize);
+// A thumbnail: the picture scaled to size with the filter (Nearest unless told), its aspect not kept;
+// the same pixels as ReadBitmap24 followed by ResampleBitmap(..., filter), and the same errors.
+// pictureSize (when given) gets the picture's own size. A JPEG picture is decoded only in the rows the
+// filter reads. Raises EConvertError.
+QImage ReadThumbnail24(const QString& fileName, const QByteArray& format, QSize size, QSize* pictureSize,
+                       uint8_t filter = rfNearest);

@@ -283,8 +283,7 @@ uint8_t ClampByte(long double value) {
     return static_cast<uint8_t>(std::nearbyint(value));
 }
 
-bool ResampleBitmap(QImage& bitmap, int newWidth, int newHeight, uint8_t filter) {
-    if (!IsBitmap24(bitmap) || filter > rfLagrange) return false;
+QImage ResampleBitmapRows(const TBmpData24& source, int newWidth, int newHeight, uint8_t filter) {
     if (newWidth < 1 || newHeight < 1)
         throw EConvertError(
             QStringLiteral("Cannot resample a bitmap to %1 x %2 pixels").arg(newWidth).arg(newHeight));
@@ -298,19 +297,26 @@ bool ResampleBitmap(QImage& bitmap, int newWidth, int newHeight, uint8_t filter)
     const int hardware = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     const int threads = static_cast<int>(
         std::clamp<long long>(std::min<long long>(pixels / 65536, newHeight / 16), 1, hardware));
-    const AxisTaps ax = MakeAxis(bitmap.width(), newWidth, filter, threads);
-    const AxisTaps ay = MakeAxis(bitmap.height(), newHeight, filter, threads);
-    const TBmpData24 source(static_cast<const QImage&>(bitmap));
+    const AxisTaps ax = MakeAxis(source.Width, newWidth, filter, threads);
+    const AxisTaps ay = MakeAxis(source.Height, newHeight, filter, threads);
     TBmpData24 target(result);
     InBands(newHeight, threads,
             [&](int begin, int end) { ResampleRows(source, target, filter, ax, ay, begin, end); });
-    bitmap = std::move(result);
+    return result;
+}
+
+bool ResampleBitmap(QImage& bitmap, int newWidth, int newHeight, uint8_t filter) {
+    if (!IsBitmap24(bitmap) || filter > rfLagrange) return false;
+    bitmap = ResampleBitmapRows(TBmpData24(static_cast<const QImage&>(bitmap)), newWidth, newHeight, filter);
     return true;
 }
 
-std::vector<int> NearestSourceIndexes(int sourceSize, int targetSize) {
-    if (sourceSize < 1 || targetSize < 1) return {};
-    return MakeAxis(sourceSize, targetSize, rfNearest, 1).Index;
+std::vector<int> SourceRowsRead(int sourceSize, int targetSize, uint8_t filter) {
+    if (sourceSize < 1 || targetSize < 1 || filter > rfLagrange) return {};
+    std::vector<int> rows = MakeAxis(sourceSize, targetSize, filter, 1).Index;
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
 }
 
 QImage CloneBitmap(const QImage& graphic) {

@@ -64,9 +64,14 @@ uint8_t ClampByte(long double value);
 // extended-precision arithmetic of the filter gives (see the .cpp).
 bool ResampleBitmap(QImage& bitmap, int newWidth, int newHeight, uint8_t filter);
 
-// The source row (or column) that ResampleBitmap's Nearest filter takes for each of targetSize rows
-// (or columns) out of sourceSize: a decoder that knows them need not produce the others.
-std::vector<int> NearestSourceIndexes(int sourceSize, int targetSize);
+// ResampleBitmap from a view of the source's rows: only the rows SourceRowsRead names need to be
+// there (the others may be null), so a decoder that knows them need not produce the others. Returns
+// the new bitmap; raises EConvertError as ResampleBitmap does.
+QImage ResampleBitmapRows(const TBmpData24& source, int newWidth, int newHeight, uint8_t filter);
+
+// The source rows (or columns) that ResampleBitmap with this filter reads for targetSize rows out of
+// sourceSize, ascending, each once.
+std::vector<int> SourceRowsRead(int sourceSize, int targetSize, uint8_t filter);
 
 // A copy of the picture with its size and pixel format.
 QImage CloneBitmap(const QImage& graphic);
