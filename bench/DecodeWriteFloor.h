@@ -2,8 +2,8 @@
 // The floor of a wallpaper change: the least work that turns a picture file into the screen-sized BMP
 // file the desktop reads. The picture is decoded by the fastest decoder there is for it
 // (libjpeg-turbo with its fast DCT and fast upsampling for JPEG, the image plugins for the others, no
-// conversion after), and a BMP of the screen's size is written from its rows the way the composer
-// writes one (bottom row first, through a file that is synced and renamed into place).
+// conversion after), and a BMP of the size the composer writes (the screen's, as a rule) is written
+// from its rows the way the composer writes one (bottom row first, through a file that is synced and renamed into place).
 #include <QByteArray>
 #include <QFile>
 #include <QImage>
@@ -47,7 +47,7 @@ inline bool IsJpegFile(const QString& fileName) {
            fileName.endsWith(QLatin1String(".jpeg"), Qt::CaseInsensitive);
 }
 
-// A BMP file of the screen's size, row y from the picture's row y * height / screen height (its first
+// A BMP file of the given size, row y from the picture's row y * height / screen height (its first
 // screen-width pixels, the rest of a narrower picture's row left black).
 inline bool WriteScreenBmp(const QImage& picture, QSize screen, const QString& fileName) {
     QSaveFile file(fileName);

@@ -2,7 +2,7 @@
 // gnome-backgrounds, mate-backgrounds; bench/setup-image-bench installs them) composed as a change
 // does it for a 3840 x 2160 screen (smart fit, Lanczos, the calendar with the "Large Month 4K" theme,
 // the BMP saved), each against its own floor: the fastest decode of the same file and the writing of
-// a screen-sized BMP (bench/DecodeWriteFloor.h). The two sides of each sample run one right after the
+// a BMP of the size the composition writes (bench/DecodeWriteFloor.h). The two sides of each sample run one right after the
 // other, the first alternating; the ratio per picture is the median of its samples' ratios.
 // Limit: every picture within 1.3 x its floor.
 //
@@ -144,6 +144,7 @@ int main(int argc, char** argv) {
     QString worst;
     double worstRatio = 0;
     for (const QString& picture : pictures) {
+        QSize floorSize = kScreen;
         auto compose = [&] {
             QString error;
             const double ms = bench::TimeMs([&] { error = ChangeWallpaper(picture, AppConfig); });
@@ -152,11 +153,14 @@ int main(int argc, char** argv) {
         };
         auto floor = [&] {
             bool ok = false;
-            const double ms = bench::TimeMs([&] { ok = bench::DecodeAndWrite(picture, kScreen, floorFile); });
+            const double ms = bench::TimeMs([&] { ok = bench::DecodeAndWrite(picture, floorSize, floorFile); });
             return ok ? ms : -1.0;
         };
-        // Once each unmeasured: the file in the page cache.
-        if (compose() < 0 || floor() < 0) {
+        // Once each unmeasured: the file in the page cache. The floor writes a BMP of the size the
+        // composition wrote (the screen's, or the picture's own when the picture is tiled).
+        const bool composed = compose() >= 0;
+        floorSize = QImageReader(WallpaperFileName(), "bmp").size();
+        if (!composed || floor() < 0) {
             std::printf("%s: cannot be composed or decoded, left out\n", qUtf8Printable(picture));
             ++failed;
             continue;
