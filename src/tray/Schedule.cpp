@@ -29,6 +29,7 @@
 #include "TrayBalloon.h"
 #include "WindowOpener.h"
 #include "platform/SingleInstance.h"
+#include "platform/WindowSystem.h"
 #include "tConfig.h"
 #include "uData.h"
 
@@ -126,7 +127,6 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent) {
     Localizer = BuildForm(
         this, LangSource, [this] { Design(); },
         [this] {
-            objTray->show();
             Guarded([this] { FormCreate(); });
             TellWhenNoTray();
         });
@@ -149,6 +149,10 @@ void TfrmMain::Design() {
 
     objTray = new QSystemTrayIcon(ApplicationIcon(), this);
     objTray->setObjectName(QStringLiteral("objTray"));
+    // The icon is in the tray from the form's making on. The tray takes it in while the rest of the
+    // form and the start-up are made: the request goes out now, not when the event loop first runs.
+    objTray->show();
+    platform::SendWindowRequests();
     BuildMenu();
     objTray->setContextMenu(mnuPop);
     connect(objTray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
