@@ -49,7 +49,11 @@ inline Limit Below(double value) {
 inline bool PrintFigure(const char* label, const std::vector<double>& values, const char* unit = "",
                         Limit limit = {}) {
     const Spread s = SpreadOf(values);
-    std::printf("  %-46s median %8.2f%s (min %.2f, max %.2f)", label, s.Median, unit, s.Min, s.Max);
+    // Three decimals for ratios, so that a median just above its limit does not print as the limit.
+    const bool ratio = unit[0] == '\0';
+    std::printf(ratio ? "  %-46s median %8.3f%s (min %.3f, max %.3f)"
+                      : "  %-46s median %8.2f%s (min %.2f, max %.2f)",
+                label, s.Median, unit, s.Min, s.Max);
     const bool met = limit.MetBy(s.Median);
     if (limit.Value > 0)
         std::printf(", limit %s %.2f%s", limit.Strict ? "<" : "<=", limit.Value, met ? "" : "  MISSED");
