@@ -42,6 +42,8 @@
 #include <QStyle>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <utility>
+#include <vector>
 
 TfrmMain* frmMain = nullptr;
 
@@ -209,11 +211,24 @@ void TfrmMain::BuildMenu() {
     mnuPop = new QMenu(this);
     mnuPop->setObjectName(QStringLiteral("mnuPop"));
     connect(mnuPop, &QMenu::aboutToShow, this, &TfrmMain::mnuPopPopup);
-    const QStyle* style = QApplication::style();
+    // The items' pictures come from the desktop's icon theme, whose look-up costs as much as the rest
+    // of the form: they are fetched when the menu first opens, not while the program starts.
+    using Icons = std::vector<std::pair<QAction*, QStyle::StandardPixmap>>;
+    auto icons = std::make_shared<Icons>();
+    connect(
+        mnuPop, &QMenu::aboutToShow, this,
+        [icons] {
+            const QStyle* style = QApplication::style();
+            for (const auto& [action, icon] : *icons) action->setIcon(style->standardIcon(icon));
+            icons->clear();
+        },
+        Qt::SingleShotConnection);
 
-    auto command = [this](QMenu* in, QAction*& action, const char* name, const char* caption,
-                          void (TfrmMain::*handler)(), const QIcon& icon = {}) {
-        action = in->addAction(icon, QString::fromUtf8(caption));
+    auto command = [this, icons](QMenu* in, QAction*& action, const char* name, const char* caption,
+                                 void (TfrmMain::*handler)(),
+                                 QStyle::StandardPixmap icon = QStyle::SP_CustomBase) {
+        action = in->addAction(QString::fromUtf8(caption));
+        if (icon != QStyle::SP_CustomBase) icons->emplace_back(action, icon); // SP_CustomBase: none
         action->setObjectName(QString::fromLatin1(name));
         connect(action, &QAction::triggered, this,
                 [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
@@ -223,8 +238,9 @@ void TfrmMain::BuildMenu() {
         command(in, action, name, caption, handler);
         action->setCheckable(true);
     };
-    auto submenu = [this](const char* name, const char* caption, const QIcon& icon) {
-        QMenu* menu = mnuPop->addMenu(icon, QString::fromUtf8(caption));
+    auto submenu = [this, icons](const char* name, const char* caption, QStyle::StandardPixmap icon) {
+        QMenu* menu = mnuPop->addMenu(QString::fromUtf8(caption));
+        icons->emplace_back(menu->menuAction(), icon);
         menu->setObjectName(QString::fromLatin1(name));
         return menu;
     };
@@ -234,41 +250,39 @@ void TfrmMain::BuildMenu() {
     };
 
     command(mnuPop, mnuChangeNext, "mnuChangeNext", "Next wallpaper", &TfrmMain::mnuChangeNextClick,
-            style->standardIcon(QStyle::SP_MediaSkipForward));
+            QStyle::SP_MediaSkipForward);
     command(mnuPop, mnuChangePrev, "mnuChangePrev", "Previous wallpaper", &TfrmMain::mnuChangePrevClick,
-            style->standardIcon(QStyle::SP_MediaSkipBackward));
+            QStyle::SP_MediaSkipBackward);
     command(mnuPop, mnuVoziriDandom, "mnuVoziriDandom", "Random wallpaper", &TfrmMain::mnuVoziriDandomClick,
-            style->standardIcon(QStyle::SP_BrowserReload));
+            QStyle::SP_BrowserReload);
     command(mnuPop, mnuLockComputer, "mnuLockComputer", "Lock computer", &TfrmMain::mnuLockComputerClick,
-            style->standardIcon(QStyle::SP_DialogNoButton));
+            QStyle::SP_DialogNoButton);
     separator(MenuItem1, "MenuItem1");
-    mnuCalendar = submenu("mnuCalendar", "Calendar", style->standardIcon(QStyle::SP_FileDialogDetailedView));
+    mnuCalendar = submenu("mnuCalendar", "Calendar", QStyle::SP_FileDialogDetailedView);
     check(mnuCalendar, mnuShowCalendar, "mnuShowCalendar", "Include calendar in wallpaper",
           &TfrmMain::mnuShowCalendarClick);
     command(mnuCalendar, mnuCalendarSettings, "mnuCalendarSettings", "Calendar theme settings...",
             &TfrmMain::mnuCalendarSettingsClick);
-    mnuSchedule = submenu("mnuSchedule", "Schedule", style->standardIcon(QStyle::SP_BrowserReload));
+    mnuSchedule = submenu("mnuSchedule", "Schedule", QStyle::SP_BrowserReload);
     check(mnuSchedule, mnuAutoChange, "mnuAutoChange", "Automatic wallpaper change",
           &TfrmMain::mnuAutoChangeClick);
     check(mnuSchedule, mnuShowPopupPreview, "mnuShowPopupPreview", "Show a popup preview",
           &TfrmMain::mnuShowPopupPreviewClick);
     command(mnuSchedule, mnuScheduleSettings, "mnuScheduleSettings", "Schedule settings...",
             &TfrmMain::mnuScheduleSettingsClick);
-    mnuFolderMonitoring =
-        submenu("mnuFolderMonitoring", "Folder monitoring", style->standardIcon(QStyle::SP_DirOpenIcon));
+    mnuFolderMonitoring = submenu("mnuFolderMonitoring", "Folder monitoring", QStyle::SP_DirOpenIcon);
     check(mnuFolderMonitoring, mnuMonitoring, "mnuMonitoring", "Monitoring for changes",
           &TfrmMain::mnuMonitoringClick);
     command(mnuFolderMonitoring, mnuFolderSettings, "mnuFolderSettings", "Folder settings...",
             &TfrmMain::mnuFolderSettingsClick);
     command(mnuPop, mnuConfigure, "mnuConfigure", "Configure...", &TfrmMain::mnuConfigureClick,
-            style->standardIcon(QStyle::SP_FileDialogListView));
+            QStyle::SP_FileDialogListView);
     command(mnuPop, mnuPreferences, "mnuPreferences", "Preferences...", &TfrmMain::mnuPreferencesClick,
-            style->standardIcon(QStyle::SP_ComputerIcon));
+            QStyle::SP_ComputerIcon);
     command(mnuPop, mnuAbout, "mnuAbout", "About...", &TfrmMain::mnuAboutClick,
-            style->standardIcon(QStyle::SP_MessageBoxInformation));
+            QStyle::SP_MessageBoxInformation);
     separator(MenuItem4, "MenuItem4");
-    command(mnuPop, mnuExit, "mnuExit", "Exit", &TfrmMain::mnuExitClick,
-            style->standardIcon(QStyle::SP_DialogCloseButton));
+    command(mnuPop, mnuExit, "mnuExit", "Exit", &TfrmMain::mnuExitClick, QStyle::SP_DialogCloseButton);
 }
 
 void TfrmMain::FormCreate() {
