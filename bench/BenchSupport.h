@@ -1,67 +1,107 @@
 #pragma once
-// What the benchmarks that watch an X display share: the median of the samples, and a connection of
-// their own that waits for the display's events.
-
+// What the benchmarks share: two sides timed pair by pair in alternating order, and every figure
+// printed with its median, its minimum and its maximum, and MISSED beside a limit it does not meet.
 #include <QElapsedTimer>
 #include <algorithm>
+#include <cstdio>
+#include <functional>
 #include <vector>
 
-#include <X11/Xlib.h>
-#include <sys/select.h>
+namespace bench {
 
-inline double Median(std::vector<double> values) {
+struct Spread {
+    double Min = 0, Median = 0, Max = 0;
+};
+
+inline Spread SpreadOf(std::vector<double> values) {
+    if (values.empty()) return {};
     std::sort(values.begin(), values.end());
     const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    const double median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    return {values.front(), median, values.back()};
 }
 
-// A connection to the display whose root window reports the events of rootEvents.
-class XDisplayWatch {
-public:
-    explicit XDisplayWatch(long rootEvents) : m_display(XOpenDisplay(nullptr)) {
-        if (!m_display) return;
-        m_root = DefaultRootWindow(m_display);
-        XSelectInput(m_display, m_root, rootEvents);
-        XSync(m_display, False);
-    }
-    ~XDisplayWatch() {
-        if (m_display) XCloseDisplay(m_display);
-    }
-    XDisplayWatch(const XDisplayWatch&) = delete;
-    XDisplayWatch& operator=(const XDisplayWatch&) = delete;
+inline double Median(const std::vector<double>& values) {
+    return SpreadOf(values).Median;
+}
 
-    Display* display() const { return m_display; }
+inline double TimeMs(const std::function<void()>& work) {
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return timer.nsecsElapsed() / 1e6;
+}
 
-    // Forgets the events so far.
-    void Drain() {
-        XSync(m_display, False);
-        while (XPending(m_display)) {
-            XEvent event;
-            XNextEvent(m_display, &event);
-        }
-    }
-
-    // Waits until accept(event) is true for an event; false after timeoutMs.
-    template <typename Accept> bool WaitFor(int timeoutMs, Accept accept) {
-        QElapsedTimer timer;
-        timer.start();
-        for (;;) {
-            while (XPending(m_display)) {
-                XEvent event;
-                XNextEvent(m_display, &event);
-                if (accept(event)) return true;
-            }
-            const qint64 left = timeoutMs - timer.elapsed();
-            if (left <= 0) return false;
-            fd_set fds;
-            FD_ZERO(&fds);
-            FD_SET(ConnectionNumber(m_display), &fds);
-            timeval wait{static_cast<time_t>(left / 1000), static_cast<suseconds_t>((left % 1000) * 1000)};
-            select(ConnectionNumber(m_display) + 1, &fds, nullptr, nullptr, &wait);
-        }
-    }
-
-protected:
-    Display* m_display = nullptr;
-    Window m_root = None;
+// A limit on a figure's median: at most (<=) or below (<) the value; no limit when Value is 0.
+struct Limit {
+    double Value = 0;
+    bool Strict = false;
+    bool MetBy(double median) const { return Value <= 0 || (Strict ? median < Value : median <= Value); }
 };
+inline Limit AtMost(double value) {
+    return {value, false};
+}
+inline Limit Below(double value) {
+    return {value, true};
+}
+
+// "  label   median 1.23 ms (min 1.10, max 1.40), limit <= 1.50  MISSED"; true when the limit is met.
+inline bool PrintFigure(const char* label, const std::vector<double>& values, const char* unit = "",
+                        Limit limit = {}) {
+    const Spread s = SpreadOf(values);
+    // Three decimals for ratios, so that a median just above its limit does not print as the limit.
+    const bool ratio = unit[0] == '\0';
+    std::printf(ratio ? "  %-46s median %8.3f%s (min %.3f, max %.3f)"
+                      : "  %-46s median %8.2f%s (min %.2f, max %.2f)",
+                label, s.Median, unit, s.Min, s.Max);
+    const bool met = limit.MetBy(s.Median);
+    if (limit.Value > 0)
+        std::printf(", limit %s %.2f%s", limit.Strict ? "<" : "<=", limit.Value, met ? "" : "  MISSED");
+    std::printf("\n");
+    std::fflush(stdout);
+    return met;
+}
+
+// The times of two sides and the ratio a / b of each pair.
+struct Pairs {
+    std::vector<double> A, B, Ratios;
+    bool Failed = false;
+};
+
+// Runs a and b `samples` times, one right after the other, the side that goes first alternating, so
+// a busy machine slows both sides of a pair alike. Each side returns its time in ms, or a negative
+// value when it failed (the run then stops with Failed set).
+inline Pairs Alternate(int samples, const std::function<double()>& a, const std::function<double()>& b) {
+    Pairs pairs;
+    for (int i = 0; i < samples; ++i) {
+        double ta, tb;
+        if (i % 2 == 0) {
+            ta = a();
+            tb = b();
+        } else {
+            tb = b();
+            ta = a();
+        }
+        if (ta < 0 || tb < 0) {
+            pairs.Failed = true;
+            return pairs;
+        }
+        pairs.A.push_back(ta);
+        pairs.B.push_back(tb);
+        pairs.Ratios.push_back(ta / tb);
+    }
+    return pairs;
+}
+
+// Prints both sides' times and the ratio with the limit; true when it is met.
+inline bool PrintPairs(const char* aName, const char* bName, const Pairs& pairs, Limit limit = {}) {
+    if (pairs.Failed) {
+        std::printf("  a sample failed%s\n", limit.Value > 0 ? "  MISSED" : "");
+        return false;
+    }
+    PrintFigure(aName, pairs.A, " ms");
+    PrintFigure(bName, pairs.B, " ms");
+    return PrintFigure("ratio", pairs.Ratios, "", limit);
+}
+
+} // namespace bench

@@ -26,8 +26,9 @@
 #include <cstdio>
 #include <vector>
 
-// Xlib (also under BenchSupport.h) comes after Qt, whose headers it would break.
+// Xlib (also under XDisplayWatch.h) comes after Qt, whose headers it would break.
 #include "BenchSupport.h"
+#include "XDisplayWatch.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -160,7 +161,7 @@ bool CopyProgram(const QString& from, const QString& to) {
 }
 
 void PrintRange(const char* label, const std::vector<double>& values, const char* unit) {
-    std::printf("  %-34s median %8.1f %s   (min %.1f, max %.1f)\n", label, Median(values), unit,
+    std::printf("  %-34s median %8.1f %s   (min %.1f, max %.1f)\n", label, bench::Median(values), unit,
                 *std::min_element(values.begin(), values.end()),
                 *std::max_element(values.begin(), values.end()));
 }
@@ -288,7 +289,7 @@ int main(int argc, char** argv) {
                 samples);
     PrintRange("kelbo-wallpaper (Ctrl+Alt+N)", oursMs, "ms");
     PrintRange("feh --bg-fill", fehMs, "ms");
-    const double ratio = Median(ratios);
+    const double ratio = bench::Median(ratios);
     std::printf("  ratio median %.2f (min %.2f, max %.2f), limit <= %.2f%s\n", ratio,
                 *std::min_element(ratios.begin(), ratios.end()),
                 *std::max_element(ratios.begin(), ratios.end()), kRatioLimit,

@@ -6,6 +6,7 @@
 //     key derivation and the opening of the file; the samples alternate which side goes first, and
 //     the ratio is printed as the median of the per-round ratios with its spread (the aim is <= 1.5);
 //   - locating a row by id and counting rows on the 100,000-row list (per call).
+#include "BenchSupport.h"
 #include "ConfigStore.h"
 #include "MakeDatabase.h"
 #include "Messages.h"
@@ -37,14 +38,6 @@ QString NameOf(int i) {
 
 double MsSince(const QElapsedTimer& t) {
     return t.nsecsElapsed() / 1e6;
-}
-
-struct Spread {
-    double median, low, high;
-};
-Spread SpreadOf(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return {values[values.size() / 2], values.front(), values.back()};
 }
 
 // The child process of our side: the program's own data module appends the rows.
@@ -119,9 +112,7 @@ int main(int argc, char** argv) {
             delete dataMod;
             dataMod = nullptr;
         }
-        const Spread open = SpreadOf(samples);
-        std::printf("open data.db + LoadConfiguration: median %.1f ms (%.1f-%.1f)\n", open.median, open.low,
-                    open.high);
+        bench::PrintFigure("open data.db + LoadConfiguration", samples, " ms");
     }
 
     // Append 100,000 rows, both sides as processes, alternating.
@@ -166,12 +157,11 @@ int main(int argc, char** argv) {
         ratios.push_back(o / c);
         lastOurs = ours;
     }
-    const Spread o = SpreadOf(oursMs), c = SpreadOf(toolMs), r = SpreadOf(ratios);
-    std::printf("append %d rows in one transaction, process start and key derivation included, %d rounds:\n"
-                "  data module     median %.1f ms (%.1f-%.1f)\n"
-                "  sqlcipher tool  median %.1f ms (%.1f-%.1f)\n"
-                "  ratio           median %.2f (%.2f-%.2f), aim <= 1.5\n",
-                kRows, kRounds, o.median, o.low, o.high, c.median, c.low, c.high, r.median, r.low, r.high);
+    std::printf("append %d rows in one transaction, process start and key derivation included, %d rounds:\n",
+                kRows, kRounds);
+    bench::PrintFigure("data module", oursMs, " ms");
+    bench::PrintFigure("sqlcipher tool", toolMs, " ms");
+    bench::PrintFigure("ratio", ratios, "", bench::AtMost(1.5));
 
     // Locate by id and count, on the 100,000-row list.
     OpenDataModule(lastOurs);

@@ -9,14 +9,15 @@
 //   - the JPEG decode into the 24-bit bitmap against the image plugins' decode and conversion;
 //   - a thumbnail (131 x 90, Nearest) of a 24-megapixel JPEG against its full decode;
 //   - the whole composition (decode a 23-megapixel JPEG, smart fit to 3840 x 2160 with Lanczos, save
-//     the BMP) against: the bare libjpeg-turbo decode plus ResampleBitmap; libvips doing the same in
+//     the BMP) against: its floor, libjpeg-turbo's fastest decode of the same file plus the writing of
+//     the BMP (limit 1.05); the bare libjpeg-turbo decode plus ResampleBitmap; libvips doing the same in
 //     this process and writing the same BMP file the same way; and, as separate processes that pay the
 //     same start-up, the `vips resize` and ImageMagick `convert` command lines against the same
 //     composition run as a command of its own. The issue's figure against `vips resize` is also
 //     given with our side in this process, as a user of the program sees it;
 //   - the peak memory of one composition, against the decoded picture's size.
 //
-// bench/setup-image-bench installs libvips and ImageMagick; the program does not depend on them.
+// scripts/setup installs libvips, bench/setup-image-bench ImageMagick; the program depends on neither.
 // Usage: image_pipeline_bench [samples]   (default 7)
 //
 // GLib (under libvips) uses "signals" as a name, which Qt defines as a keyword: include it first.
@@ -24,6 +25,7 @@
 #include <vips/vips.h>
 #endif
 
+#include "BenchSupport.h"
 #include "Composer.h"
 #include "DesktopBackend.h"
 #include "Messages.h"
@@ -47,7 +49,7 @@
 #include <vector>
 
 #ifdef KELBO_HAVE_TURBOJPEG
-#include <turbojpeg.h>
+#include "DecodeWriteFloor.h"
 #endif
 
 namespace {
@@ -71,55 +73,27 @@ struct Side {
     std::function<bool()> run; // false: the side failed (the comparison is then reported as such)
 };
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-// Runs both sides once unmeasured (files in the page cache, libraries loaded), then `samples` times
-// each, alternating which goes first. limit > 0: the ratio the issue asks for at most.
+// Runs both sides once unmeasured (files in the page cache, libraries loaded), then `samples` pairs,
+// the side that goes first alternating. limit > 0: the ratio the issue asks for at most.
 void Compare(const QString& title, const Side& ours, const Side& reference, double limit = 0) {
     std::printf("\n%s\n", qUtf8Printable(title));
     std::fflush(stdout);
     for (const Side* side : {&ours, &reference}) {
         if (!side->run()) {
-            std::printf("  not compared: %s failed\n", qUtf8Printable(side->name));
+            std::printf("  not compared: %s failed%s\n", qUtf8Printable(side->name),
+                        limit > 0 ? "  MISSED" : "");
             return;
         }
     }
-    std::vector<double> oursMs, referenceMs, ratios;
     auto time = [](const Side& side) {
-        QElapsedTimer timer;
-        timer.start();
-        const bool ok = side.run();
-        return ok ? timer.nsecsElapsed() / 1e6 : -1.0;
+        bool ok = false;
+        const double ms = bench::TimeMs([&] { ok = side.run(); });
+        return ok ? ms : -1.0;
     };
-    for (int i = 0; i < samples; ++i) {
-        double a, b;
-        if (i % 2 == 0) {
-            a = time(ours);
-            b = time(reference);
-        } else {
-            b = time(reference);
-            a = time(ours);
-        }
-        if (a < 0 || b < 0) {
-            std::printf("  a sample failed\n");
-            return;
-        }
-        oursMs.push_back(a);
-        referenceMs.push_back(b);
-        ratios.push_back(a / b);
-    }
-    const double ratio = Median(ratios);
-    std::printf("  %-58s %9.1f ms\n", qUtf8Printable(ours.name), Median(oursMs));
-    std::printf("  %-58s %9.1f ms\n", qUtf8Printable(reference.name), Median(referenceMs));
-    std::printf("  ratio %.2f (%d samples: %.2f to %.2f)", ratio, samples,
-                *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()));
-    if (limit > 0) std::printf("   limit %.2f: %s", limit, ratio <= limit ? "met" : "NOT MET");
-    std::printf("\n");
-    std::fflush(stdout);
+    bench::PrintPairs(qUtf8Printable(ours.name), qUtf8Printable(reference.name),
+                      bench::Alternate(
+                          samples, [&] { return time(ours); }, [&] { return time(reference); }),
+                      bench::AtMost(limit));
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -210,31 +184,6 @@ bool SaveBmp(const uchar* rgb, int width, int height, const QString& fileName) {
     }
     return file.commit();
 }
-
-QByteArray ReadAll(const QString& fileName) {
-    QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-#ifdef KELBO_HAVE_TURBOJPEG
-// libjpeg-turbo with nothing around it: the file's bytes decoded into a 24-bit bitmap.
-QImage BareDecode(const QString& fileName) {
-    const QByteArray bytes = ReadAll(fileName);
-    tjhandle handle = tjInitDecompress();
-    int width = 0, height = 0, subsampling = 0, colourspace = 0;
-    const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
-    QImage bitmap;
-    if (tjDecompressHeader3(handle, data, static_cast<unsigned long>(bytes.size()), &width, &height,
-                            &subsampling, &colourspace) == 0) {
-        bitmap = QImage(width, height, kBitmap24Format);
-        if (tjDecompress2(handle, data, static_cast<unsigned long>(bytes.size()), bitmap.bits(), width,
-                          static_cast<int>(bitmap.bytesPerLine()), height, TJPF_BGR, 0) != 0)
-            bitmap = QImage();
-    }
-    tjDestroy(handle);
-    return bitmap;
-}
-#endif
 
 #ifdef KELBO_HAVE_VIPS
 VipsImage* FromBitmap(const QImage& bitmap) {
@@ -377,7 +326,7 @@ int main(int argc, char** argv) {
                            });
                        }});
 #else
-    std::printf("\n(libvips comparisons left out: run bench/setup-image-bench, then cmake again)\n");
+    std::printf("\n(libvips comparisons left out: run scripts/setup, then cmake again)\n");
 #endif
 
     // Decoding.
@@ -406,13 +355,28 @@ int main(int argc, char** argv) {
     ConfigureComposition(false);
     const Side compose{QStringLiteral("ChangeWallpaper (in this process)"), [] { return Compose(photo24); }};
 #ifdef KELBO_HAVE_TURBOJPEG
-    Compare(QStringLiteral("Composition of a 23-megapixel JPEG for 3840 x 2160, Lanczos: against its two big steps "
-                           "done bare"),
-            compose, {QStringLiteral("bare libjpeg-turbo decode + ResampleBitmap Lanczos"), [] {
-                          QImage bitmap = BareDecode(photo24);
-                          return ResampleBitmap(bitmap, 3840, 2160, rfLanczos);
-                      }},
+    Compare(QStringLiteral(
+                "Composition of a 23-megapixel JPEG for 3840 x 2160, Lanczos: against its two big steps "
+                "done bare"),
+            compose,
+            {QStringLiteral("bare libjpeg-turbo decode + ResampleBitmap Lanczos"),
+             [] {
+                 QImage bitmap = bench::TurboDecode(photo24, 0);
+                 return ResampleBitmap(bitmap, 3840, 2160, rfLanczos);
+             }},
             1.3);
+    Compare(
+        QStringLiteral("Composition of a 23-megapixel JPEG for 3840 x 2160, Lanczos: against its floor, the "
+                       "fastest decode of the same file and the writing of the BMP"),
+        compose,
+        {QStringLiteral("libjpeg-turbo fast decode + BMP write"),
+         [] {
+             return bench::DecodeAndWrite(photo24, QSize(3840, 2160),
+                                          workDir->filePath(QStringLiteral("floor.bmp")));
+         }},
+        1.05);
+#else
+    std::printf("\n(floor comparisons left out: libjpeg-turbo's own decoder is not installed)\n");
 #endif
 #ifdef KELBO_HAVE_VIPS
     Compare(QStringLiteral("Composition, both in this process, writing the same BMP file the same way"), compose,
@@ -433,7 +397,7 @@ int main(int argc, char** argv) {
         Compare(QStringLiteral("Composition in the running program against `vips resize` on the same file"), compose,
                 vipsCommand, 0.6);
     } else {
-        std::printf("\n(`vips resize` left out: run bench/setup-image-bench)\n");
+        std::printf("\n(`vips resize` left out: run scripts/setup)\n");
     }
     if (QFile::exists(QStringLiteral("/usr/bin/convert")))
         Compare(QStringLiteral("Composition against ImageMagick `convert -filter Lanczos -resize`, both as commands"),

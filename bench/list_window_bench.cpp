@@ -1,5 +1,6 @@
-// The list window and adding a folder, side by side with their references in one run (the median of
-// alternating samples; the ratios are printed):
+// The list window and adding a folder, side by side with their references in one run: each sample is
+// a pair of the two sides, the one that goes first alternating, and each ratio is taken from its pair
+// (median, minimum and maximum printed; MISSED beside a limit not met):
 //   1. opening the list window on 100,000 rows against opening it on 100 rows (aim: <= 1.5);
 //   2. adding a folder of 20,000 empty .jpg files through the adding window with the duplicate test
 //      on, against `find` listing them plus the sqlcipher tool inserting the same rows in one
@@ -9,6 +10,7 @@
 //      same ids (aim: < 1.5).
 // Runs on the offscreen platform. Usage: list_window_bench [samples]
 #include "AddingFiles.h"
+#include "BenchSupport.h"
 #include "Config.h"
 #include "ConfigStore.h"
 #include "MakeDatabase.h"
@@ -44,11 +46,6 @@ constexpr int kRemoved = 50000;
 
 double MsSince(const QElapsedTimer& t) {
     return t.nsecsElapsed() / 1e6;
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 void OpenProgramFolder(const QString& folder) {
@@ -265,14 +262,14 @@ int main(int argc, char** argv) {
     // 1. Opening the list window.
     MakeListFolder(root + QStringLiteral("/big"), kBigList, picture);
     MakeListFolder(root + QStringLiteral("/small"), kSmallList, picture);
-    std::vector<double> big, small;
     OpenListWindow(root + QStringLiteral("/small")); // warm-up
-    for (int i = 0; i < samples; ++i) {
-        small.push_back(OpenListWindow(root + QStringLiteral("/small")));
-        big.push_back(OpenListWindow(root + QStringLiteral("/big")));
-    }
-    std::printf("open the list window: %d rows %.1f ms, %d rows %.1f ms, ratio %.2f (aim <= 1.5)\n", kBigList,
-                Median(big), kSmallList, Median(small), Median(big) / Median(small));
+    OpenListWindow(root + QStringLiteral("/big"));
+    std::printf("open the list window (%d samples):\n", samples);
+    bool met = bench::PrintPairs("100,000 rows", "100 rows",
+                                 bench::Alternate(
+                                     samples, [&] { return OpenListWindow(root + QStringLiteral("/big")); },
+                                     [&] { return OpenListWindow(root + QStringLiteral("/small")); }),
+                                 bench::AtMost(1.5));
 
     // 2. Adding a folder of 20,000 empty pictures (in 20 folders).
     const QString folderToAdd = root + QStringLiteral("/to add");
@@ -284,18 +281,23 @@ int main(int argc, char** argv) {
     }
     const QString empty = root + QStringLiteral("/empty.db");
     MakeDatabase({empty, {}, {}, {}, {}});
-    std::vector<double> window, reference;
-    for (int i = 0; i < samples; ++i) {
-        const QString ours = root + QStringLiteral("/add-ours-%1").arg(i);
-        const QString theirs = root + QStringLiteral("/add-tool-%1").arg(i);
-        CopyDatabase(empty, ours);
-        CopyDatabase(empty, theirs);
-        window.push_back(AddThroughWindow(ours, folderToAdd));
-        reference.push_back(FindAndInsertWithTool(theirs + QStringLiteral("/data.db"), folderToAdd));
-    }
-    std::printf(
-        "add a folder of %d files: adding window %.1f ms, find + sqlcipher %.1f ms, ratio %.2f (aim <= 3)\n",
-        kFolderFiles, Median(window), Median(reference), Median(window) / Median(reference));
+    int added = 0, inserted = 0;
+    std::printf("add a folder of %d files (%d samples):\n", kFolderFiles, samples);
+    met &= bench::PrintPairs(
+        "adding window", "find + sqlcipher",
+        bench::Alternate(
+            samples,
+            [&] {
+                const QString ours = root + QStringLiteral("/add-ours-%1").arg(added++);
+                CopyDatabase(empty, ours);
+                return AddThroughWindow(ours, folderToAdd);
+            },
+            [&] {
+                const QString theirs = root + QStringLiteral("/add-tool-%1").arg(inserted++);
+                CopyDatabase(empty, theirs);
+                return FindAndInsertWithTool(theirs + QStringLiteral("/data.db"), folderToAdd);
+            }),
+        bench::AtMost(3));
 
     // ... and killed one second later: every row is there.
     const QString killed = root + QStringLiteral("/killed");
@@ -306,24 +308,32 @@ int main(int argc, char** argv) {
                 {QStringLiteral("--add-then-be-killed"), killed, folderToAdd});
     child.waitForFinished(-1);
     OpenProgramFolder(killed);
-    std::printf("killed one second after adding (%s): %d of %d rows in data.db\n",
+    const bool allThere = dataMod->tabFiles.RecordCount() == kFolderFiles;
+    std::printf("killed one second after adding (%s): %d of %d rows in data.db%s\n",
                 child.exitStatus() == QProcess::CrashExit ? "killed" : "not killed",
-                dataMod->tabFiles.RecordCount(), kFolderFiles);
+                dataMod->tabFiles.RecordCount(), kFolderFiles, allThere ? "" : "  MISSED");
+    met &= allThere;
     CloseProgramFolder();
 
     // 3. Remove selected: 50,000 of 100,000 rows.
     const QString template100k = root + QStringLiteral("/big/data.db");
-    std::vector<double> removed, deleted;
-    for (int i = 0; i < samples; ++i) {
-        const QString ours = root + QStringLiteral("/remove-ours-%1").arg(i);
-        const QString theirs = root + QStringLiteral("/remove-tool-%1").arg(i);
-        CopyDatabase(template100k, ours);
-        CopyDatabase(template100k, theirs);
-        removed.push_back(RemoveSelected(ours));
-        deleted.push_back(DeleteWithTool(theirs + QStringLiteral("/data.db")));
-    }
-    std::printf(
-        "remove %d selected rows of %d: list window %.1f ms, sqlcipher %.1f ms, ratio %.2f (aim < 1.5)\n",
-        kRemoved, kBigList, Median(removed), Median(deleted), Median(removed) / Median(deleted));
-    return 0;
+    int removed = 0, deleted = 0;
+    std::printf("remove %d selected rows of %d (%d samples):\n", kRemoved, kBigList, samples);
+    met &= bench::PrintPairs("list window", "sqlcipher",
+                             bench::Alternate(
+                                 samples,
+                                 [&] {
+                                     const QString ours =
+                                         root + QStringLiteral("/remove-ours-%1").arg(removed++);
+                                     CopyDatabase(template100k, ours);
+                                     return RemoveSelected(ours);
+                                 },
+                                 [&] {
+                                     const QString theirs =
+                                         root + QStringLiteral("/remove-tool-%1").arg(deleted++);
+                                     CopyDatabase(template100k, theirs);
+                                     return DeleteWithTool(theirs + QStringLiteral("/data.db"));
+                                 }),
+                             bench::Below(1.5));
+    return met ? 0 : 1;
 }

@@ -1,12 +1,14 @@
-// The preview windows' pictures, side by side with what they are held to, in one run (the median of
-// alternating samples; both sides do the same work):
+// The preview windows' pictures, side by side with what they are held to, in one run (pairs in
+// alternating order, the ratio taken per pair; MISSED beside an aim that is not met):
 //   - showing the full-screen preview of a 24-megapixel JPEG on a 3840 x 2160 screen (decode, smart
 //     fit, Bilinear, the screen-sized picture painted) against the composer making the wallpaper of
 //     the same picture with the same filter (decode, smart fit, Bilinear, saved): aim <= 1.2;
-//   - the popup preview's thumbnail of a 24-megapixel JPEG (decode, Bilinear to 150 x 100, shown)
-//     against decoding the picture into the 24-bit bitmap alone: aim <= 1.1;
+//   - the popup preview's thumbnail of a 24-megapixel JPEG (only the rows Bilinear reads decoded,
+//     Bilinear to 150 x 100, shown) against decoding the whole picture into the 24-bit bitmap:
+//     aim <= 0.6, as the list window's thumbnail;
 //   - the time from the scheduler's call to the popup on the screen with that picture, which must be
 //     well inside the scheduler's one-second tick.
+#include "BenchSupport.h"
 #include "Composer.h"
 #include "ConfigStore.h"
 #include "DesktopBackend.h"
@@ -60,38 +62,18 @@ QString MakePhoto(const QTemporaryDir& dir, int width, int height) {
     return file;
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-double TimeMs(const std::function<void()>& work) {
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return timer.nsecsElapsed() / 1e6;
-}
-
-// Runs a and b alternately and prints both medians and the ratio a / b: the median of the ratios of
-// the pairs taken one right after the other, so that a busy machine slows both sides of a pair alike.
+// Runs a and b as pairs, the one that goes first alternating, and prints both sides and the ratio
+// a / b of each pair (median, minimum, maximum; MISSED beside the aim when it is not met).
 double SideBySide(const char* what, const char* aName, const std::function<void()>& a, const char* bName,
                   const std::function<void()>& b, double aim) {
     a(); // warm up both
     b();
-    std::vector<double> as, bs, ratios;
-    for (int i = 0; i < kSamples; ++i) {
-        // Which side goes first alternates too.
-        const bool aFirst = i % 2 == 0;
-        const double first = TimeMs(aFirst ? a : b);
-        const double second = TimeMs(aFirst ? b : a);
-        as.push_back(aFirst ? first : second);
-        bs.push_back(aFirst ? second : first);
-        ratios.push_back(as.back() / bs.back());
-    }
-    const double ratio = Median(ratios);
-    std::printf("%s\n  %-44s %8.1f ms\n  %-44s %8.1f ms\n", what, aName, Median(as), bName, Median(bs));
-    std::printf("  ratio %.3f (aim <= %.1f) %s\n\n", ratio, aim, ratio <= aim ? "met" : "NOT MET");
-    return ratio;
+    std::printf("%s\n", what);
+    const bench::Pairs pairs = bench::Alternate(
+        kSamples, [&] { return bench::TimeMs(a); }, [&] { return bench::TimeMs(b); });
+    bench::PrintPairs(aName, bName, pairs, bench::AtMost(aim));
+    std::printf("\n");
+    return bench::Median(pairs.Ratios);
 }
 
 void FreeClosed() {
@@ -163,14 +145,14 @@ int main(int argc, char** argv) {
     met &= SideBySide(
                "Popup preview thumbnail of a 6000 x 4000 JPEG (24.0 MP)",
                "popup: next picture, thumbnail shown", [&] { popup->CreatePreview(1); },
-               "decoding it (ReadBitmap24)", [&] { (void)ReadBitmap24(photo, "jpeg"); }, 1.1) <= 1.1;
+               "decoding it (ReadBitmap24)", [&] { (void)ReadBitmap24(photo, "jpeg"); }, 0.6) <= 0.6;
     popup->close();
     FreeClosed();
 
     std::vector<double> shows;
     for (int i = 0; i < kSamples; ++i) {
         AppConfig.PopupShowing = true;
-        shows.push_back(TimeMs([] {
+        shows.push_back(bench::TimeMs([] {
             auto* shown = new TfrmPopupPreview();
             shown->show();
             QCoreApplication::processEvents();
@@ -178,8 +160,8 @@ int main(int argc, char** argv) {
         }));
         FreeClosed();
     }
-    std::printf("From the scheduler's call to the popup on the screen (24 MP picture): %.1f ms (median; the "
-                "tick is 1000 ms)\n",
-                Median(shows));
+    std::printf(
+        "From the scheduler's call to the popup on the screen (24 MP picture; the tick is 1000 ms):\n");
+    bench::PrintFigure("popup shown", shows, " ms");
     return met ? 0 : 1;
 }

@@ -8,6 +8,7 @@
 //                                        end of the finish handler)
 // `find` runs as a process; its start (find on an empty folder, measured the same way in every round)
 // is taken off its time, since the program's searches run inside the program.
+#include "BenchSupport.h"
 #include "FindFile.h"
 #include "FolderMonitor.h"
 #include "MakeDatabase.h"
@@ -149,16 +150,8 @@ void MonitorPass(TFolderMonitor& monitor) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
-struct Spread {
-    double median, low, high;
-};
-Spread SpreadOf(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return {values[values.size() / 2], values.front(), values.back()};
-}
-void Print(const char* what, const std::vector<double>& samples, const char* unit, const char* limit = "") {
-    const Spread s = SpreadOf(samples);
-    std::printf("%-28s median %8.2f%s (%.2f-%.2f)%s\n", what, s.median, unit, s.low, s.high, limit);
+void Print(const char* what, const std::vector<double>& samples, const char* unit, bench::Limit limit = {}) {
+    bench::PrintFigure(what, samples, unit, limit);
 }
 
 } // namespace
@@ -213,8 +206,8 @@ int main(int argc, char** argv) {
     Print("find, start taken off", findMs, " ms");
     Print("inline search", inlineMs, " ms");
     Print("monitor pass", passMs, " ms");
-    Print("inline search / find", inlineRatio, "", ", limit 1.5");
-    Print("monitor pass / find", passRatio, "", ", limit 5");
+    Print("inline search / find", inlineRatio, "", bench::AtMost(1.5));
+    Print("monitor pass / find", passRatio, "", bench::AtMost(5));
 
     SetBalloonSink(nullptr);
     dataMod = nullptr;

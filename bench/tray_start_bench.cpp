@@ -1,10 +1,13 @@
 // From start to tray icon: the wallpaper program (a copy of build/dist, its own settings) against a
 // minimal Qt program that only shows a tray icon (bench/minimal_tray.cpp), side by side in one run.
 // Each sample starts one program, times until its icon sits in the tray and is shown, and ends it
-// again; the two alternate, and the ratio is taken per sample (median and range printed). Opening the
-// encrypted database (the key check) is timed on its own as well.
+// again; the two alternate, and the ratio is taken per pair (median, minimum, maximum). Opening the
+// encrypted database (the key check, whose cost the file format fixes) is timed on its own, the first
+// time in a fresh process as at start, and its median is taken off the program's side for the limit:
+// at most 1.5 x the minimal program (MISSED when not met).
 //
 // Needs an X server with a tray host:   tests/support/run-under-xvfb build/bench/tray_start_bench [samples]
+#include "BenchSupport.h"
 #include "MakeDatabase.h"
 #include "Startup.h"
 #include "uData.h"
@@ -21,8 +24,8 @@
 #include <cstdio>
 #include <vector>
 
-// Xlib (also under BenchSupport.h) comes after Qt, whose headers it would break.
-#include "BenchSupport.h"
+// Xlib (also under XDisplayWatch.h) comes after Qt, whose headers it would break.
+#include "XDisplayWatch.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -116,6 +119,15 @@ double StartToIcon(TrayWatch& watch, const QString& program, const QString& fold
 } // namespace
 
 int main(int argc, char** argv) {
+    // The child that opens data.db once, as the program does at start, and prints how long it took.
+    if (argc == 3 && QByteArray(argv[1]) == "--open") {
+        QCoreApplication app(argc, argv);
+        QElapsedTimer timer;
+        timer.start();
+        const bool ok = OpenDataModule(QString::fromLocal8Bit(argv[2]) + QLatin1Char('/'));
+        std::printf("%.3f\n", timer.nsecsElapsed() / 1e6);
+        return ok ? 0 : 1;
+    }
     QGuiApplication app(argc, argv);
     const int samples = argc > 1 ? std::max(1, atoi(argv[1])) : 9;
     TrayWatch watch;
@@ -138,49 +150,43 @@ int main(int argc, char** argv) {
     const QString ours = folder.filePath(QStringLiteral("kelbo-wallpaper"));
     const QString minimal = QStringLiteral(KELBO_MINIMAL_TRAY);
 
-    // Once each unmeasured: programs and libraries in the page cache.
-    StartToIcon(watch, ours, folder.path());
-    StartToIcon(watch, minimal, folder.path());
-    std::vector<double> oursMs, minimalMs, ratios;
-    for (int i = 0; i < samples; ++i) {
-        double a, b;
-        if (i % 2 == 0) {
-            a = StartToIcon(watch, ours, folder.path());
-            b = StartToIcon(watch, minimal, folder.path());
-        } else {
-            b = StartToIcon(watch, minimal, folder.path());
-            a = StartToIcon(watch, ours, folder.path());
-        }
-        if (a < 0 || b < 0) {
-            std::fprintf(stderr, "A program did not show its tray icon (sample %d).\n", i + 1);
-            return 1;
-        }
-        oursMs.push_back(a);
-        minimalMs.push_back(b);
-        ratios.push_back(a / b);
-    }
-
-    // The key check: opening the encrypted database as start-up does.
+    // The key check: opening the encrypted database as start-up does, the first time in a process of
+    // its own (the program pays the database library's set-up with it). Its cost is fixed by the file
+    // format, so it is taken off the program's side for the limit.
     std::vector<double> openMs;
     for (int i = 0; i < samples; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        const bool ok = OpenDataModule(folder.path() + QLatin1Char('/'));
-        openMs.push_back(timer.nsecsElapsed() / 1e6);
-        delete dataMod;
-        dataMod = nullptr;
-        if (!ok) {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--open"), folder.path()});
+        child.waitForFinished(30000);
+        bool ok = false;
+        const double ms = child.readAllStandardOutput().trimmed().toDouble(&ok);
+        if (!ok || child.exitCode() != 0) {
             std::fprintf(stderr, "Cannot open the program's database.\n");
             return 1;
         }
+        openMs.push_back(ms);
     }
+    const double keyMs = bench::Median(openMs);
 
-    std::printf("Start to tray icon (median of %d alternating samples)\n", samples);
-    std::printf("  %-52s %8.1f ms\n", "kelbo-wallpaper (a copy of build/dist)", Median(oursMs));
-    std::printf("  %-52s %8.1f ms\n", "minimal Qt tray program", Median(minimalMs));
-    std::printf("  ratio %.2f (%.2f to %.2f)\n", Median(ratios), *std::min_element(ratios.begin(), ratios.end()),
-                *std::max_element(ratios.begin(), ratios.end()));
-    std::printf("  of which opening data.db with its key check: %.1f ms (median, in this process)\n",
-                Median(openMs));
-    return 0;
+    // Once each unmeasured: programs and libraries in the page cache.
+    StartToIcon(watch, ours, folder.path());
+    StartToIcon(watch, minimal, folder.path());
+    const bench::Pairs pairs = bench::Alternate(
+        samples, [&] { return StartToIcon(watch, ours, folder.path()); },
+        [&] { return StartToIcon(watch, minimal, folder.path()); });
+    if (pairs.Failed) {
+        std::fprintf(stderr, "A program did not show its tray icon.  MISSED\n");
+        return 1;
+    }
+    std::vector<double> withoutKey;
+    for (size_t i = 0; i < pairs.A.size(); ++i) withoutKey.push_back((pairs.A[i] - keyMs) / pairs.B[i]);
+
+    std::printf("Start to tray icon (%d pairs in alternating order)\n", samples);
+    bench::PrintFigure("kelbo-wallpaper (a copy of build/dist)", pairs.A, " ms");
+    bench::PrintFigure("minimal Qt tray program", pairs.B, " ms");
+    bench::PrintFigure("ratio", pairs.Ratios);
+    bench::PrintFigure("opening data.db with its key check, first in a process", openMs, " ms");
+    const bool met =
+        bench::PrintFigure("ratio with the key check taken off", withoutKey, "", bench::AtMost(1.5));
+    return met ? 0 : 1;
 }

@@ -31,6 +31,7 @@
 #include "TrayBalloon.h"
 #include "WindowOpener.h"
 #include "platform/SingleInstance.h"
+#include "platform/WindowSystem.h"
 #include "tConfig.h"
 #include "uData.h"
 
@@ -43,6 +44,8 @@
 #include <QStyle>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <utility>
+#include <vector>
 
 TfrmMain* frmMain = nullptr;
 
@@ -128,7 +131,6 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent) {
     Localizer = BuildForm(
         this, LangSource, [this] { Design(); },
         [this] {
-            objTray->show();
             Guarded([this] { FormCreate(); });
             TellWhenNoTray();
         });
@@ -151,6 +153,10 @@ void TfrmMain::Design() {
 
     objTray = new QSystemTrayIcon(ApplicationIcon(), this);
     objTray->setObjectName(QStringLiteral("objTray"));
+    // The icon is in the tray from the form's making on. The tray takes it in while the rest of the
+    // form and the start-up are made: the request goes out now, not when the event loop first runs.
+    objTray->show();
+    platform::SendWindowRequests();
     BuildMenu();
     objTray->setContextMenu(mnuPop);
     connect(objTray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
@@ -207,14 +213,29 @@ void TfrmMain::BuildMenu() {
     mnuPop = new QMenu(this);
     mnuPop->setObjectName(QStringLiteral("mnuPop"));
     connect(mnuPop, &QMenu::aboutToShow, this, &TfrmMain::mnuPopPopup);
-    const QStyle* style = QApplication::style();
-    // The style's pictures are dark: a rim keeps them visible in a dark skin's menu.
-    const int iconSize = style->pixelMetric(QStyle::PM_SmallIconSize);
-    auto visible = [iconSize](const QIcon& icon) { return icon.isNull() ? icon : WithHalo(icon, iconSize); };
+    // The items' pictures come from the desktop's icon theme, whose look-up costs as much as the rest
+    // of the form: they are fetched when the menu first opens, not while the program starts. The
+    // style's pictures are dark: a rim keeps them visible in a dark skin's menu.
+    using Icons = std::vector<std::pair<QAction*, QStyle::StandardPixmap>>;
+    auto icons = std::make_shared<Icons>();
+    connect(
+        mnuPop, &QMenu::aboutToShow, this,
+        [icons] {
+            const QStyle* style = QApplication::style();
+            const int iconSize = style->pixelMetric(QStyle::PM_SmallIconSize);
+            for (const auto& [action, icon] : *icons) {
+                const QIcon picture = style->standardIcon(icon);
+                action->setIcon(picture.isNull() ? picture : WithHalo(picture, iconSize));
+            }
+            icons->clear();
+        },
+        Qt::SingleShotConnection);
 
-    auto command = [this, visible](QMenu* in, QAction*& action, const char* name, const char* caption,
-                                   void (TfrmMain::*handler)(), const QIcon& icon = {}) {
-        action = in->addAction(visible(icon), QString::fromUtf8(caption));
+    auto command = [this, icons](QMenu* in, QAction*& action, const char* name, const char* caption,
+                                 void (TfrmMain::*handler)(),
+                                 QStyle::StandardPixmap icon = QStyle::SP_CustomBase) {
+        action = in->addAction(QString::fromUtf8(caption));
+        if (icon != QStyle::SP_CustomBase) icons->emplace_back(action, icon); // SP_CustomBase: none
         action->setObjectName(QString::fromLatin1(name));
         connect(action, &QAction::triggered, this,
                 [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
@@ -224,8 +245,9 @@ void TfrmMain::BuildMenu() {
         command(in, action, name, caption, handler);
         action->setCheckable(true);
     };
-    auto submenu = [this, visible](const char* name, const char* caption, const QIcon& icon) {
-        QMenu* menu = mnuPop->addMenu(visible(icon), QString::fromUtf8(caption));
+    auto submenu = [this, icons](const char* name, const char* caption, QStyle::StandardPixmap icon) {
+        QMenu* menu = mnuPop->addMenu(QString::fromUtf8(caption));
+        icons->emplace_back(menu->menuAction(), icon);
         menu->setObjectName(QString::fromLatin1(name));
         return menu;
     };
@@ -235,41 +257,39 @@ void TfrmMain::BuildMenu() {
     };
 
     command(mnuPop, mnuChangeNext, "mnuChangeNext", "Next wallpaper", &TfrmMain::mnuChangeNextClick,
-            style->standardIcon(QStyle::SP_MediaSkipForward));
+            QStyle::SP_MediaSkipForward);
     command(mnuPop, mnuChangePrev, "mnuChangePrev", "Previous wallpaper", &TfrmMain::mnuChangePrevClick,
-            style->standardIcon(QStyle::SP_MediaSkipBackward));
+            QStyle::SP_MediaSkipBackward);
     command(mnuPop, mnuVoziriDandom, "mnuVoziriDandom", "Random wallpaper", &TfrmMain::mnuVoziriDandomClick,
-            style->standardIcon(QStyle::SP_BrowserReload));
+            QStyle::SP_BrowserReload);
     command(mnuPop, mnuLockComputer, "mnuLockComputer", "Lock computer", &TfrmMain::mnuLockComputerClick,
-            style->standardIcon(QStyle::SP_DialogNoButton));
+            QStyle::SP_DialogNoButton);
     separator(MenuItem1, "MenuItem1");
-    mnuCalendar = submenu("mnuCalendar", "Calendar", style->standardIcon(QStyle::SP_FileDialogDetailedView));
+    mnuCalendar = submenu("mnuCalendar", "Calendar", QStyle::SP_FileDialogDetailedView);
     check(mnuCalendar, mnuShowCalendar, "mnuShowCalendar", "Include calendar in wallpaper",
           &TfrmMain::mnuShowCalendarClick);
     command(mnuCalendar, mnuCalendarSettings, "mnuCalendarSettings", "Calendar theme settings...",
             &TfrmMain::mnuCalendarSettingsClick);
-    mnuSchedule = submenu("mnuSchedule", "Schedule", style->standardIcon(QStyle::SP_BrowserReload));
+    mnuSchedule = submenu("mnuSchedule", "Schedule", QStyle::SP_BrowserReload);
     check(mnuSchedule, mnuAutoChange, "mnuAutoChange", "Automatic wallpaper change",
           &TfrmMain::mnuAutoChangeClick);
     check(mnuSchedule, mnuShowPopupPreview, "mnuShowPopupPreview", "Show a popup preview",
           &TfrmMain::mnuShowPopupPreviewClick);
     command(mnuSchedule, mnuScheduleSettings, "mnuScheduleSettings", "Schedule settings...",
             &TfrmMain::mnuScheduleSettingsClick);
-    mnuFolderMonitoring =
-        submenu("mnuFolderMonitoring", "Folder monitoring", style->standardIcon(QStyle::SP_DirOpenIcon));
+    mnuFolderMonitoring = submenu("mnuFolderMonitoring", "Folder monitoring", QStyle::SP_DirOpenIcon);
     check(mnuFolderMonitoring, mnuMonitoring, "mnuMonitoring", "Monitoring for changes",
           &TfrmMain::mnuMonitoringClick);
     command(mnuFolderMonitoring, mnuFolderSettings, "mnuFolderSettings", "Folder settings...",
             &TfrmMain::mnuFolderSettingsClick);
     command(mnuPop, mnuConfigure, "mnuConfigure", "Configure...", &TfrmMain::mnuConfigureClick,
-            style->standardIcon(QStyle::SP_FileDialogListView));
+            QStyle::SP_FileDialogListView);
     command(mnuPop, mnuPreferences, "mnuPreferences", "Preferences...", &TfrmMain::mnuPreferencesClick,
-            style->standardIcon(QStyle::SP_ComputerIcon));
+            QStyle::SP_ComputerIcon);
     command(mnuPop, mnuAbout, "mnuAbout", "About...", &TfrmMain::mnuAboutClick,
-            style->standardIcon(QStyle::SP_MessageBoxInformation));
+            QStyle::SP_MessageBoxInformation);
     separator(MenuItem4, "MenuItem4");
-    command(mnuPop, mnuExit, "mnuExit", "Exit", &TfrmMain::mnuExitClick,
-            style->standardIcon(QStyle::SP_DialogCloseButton));
+    command(mnuPop, mnuExit, "mnuExit", "Exit", &TfrmMain::mnuExitClick, QStyle::SP_DialogCloseButton);
 }
 
 void TfrmMain::FormCreate() {

@@ -86,6 +86,12 @@ TEST_F(TrayForm, LivesInTheTrayWithTheWholeMenu) {
     EXPECT_EQ(layout(form->mnuFolderMonitoring), QStringList({"mnuMonitoring|Monitoring for changes|check",
                                                               "mnuFolderSettings|Folder settings..."}));
     EXPECT_EQ(form->objTray->contextMenu(), form->mnuPop);
+    // The items' pictures are fetched from the icon theme when the menu first opens, not at start.
+    EXPECT_TRUE(form->mnuChangeNext->icon().isNull());
+    emit form->mnuPop->aboutToShow();
+    for (QAction* item : {form->mnuChangeNext, form->mnuExit, form->mnuCalendar->menuAction()})
+        EXPECT_FALSE(item->icon().isNull()) << item->text().toStdString();
+    EXPECT_TRUE(form->mnuShowCalendar->icon().isNull());
     EXPECT_EQ(form->imgCount.size(), 11);
     EXPECT_EQ(form->imgCount[0].availableSizes().value(0, QSize(16, 16)), QSize(16, 16));
 }

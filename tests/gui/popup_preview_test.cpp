@@ -5,6 +5,7 @@
 #include "DateTime.h"
 #include "DesktopBackend.h"
 #include "EventLoop.h"
+#include "Pictures.h"
 #include "PopupPreview.h"
 #include "ProgramFolder.h"
 #include "Recorders.h"
@@ -394,3 +395,21 @@ TEST_F(PopupPreview, ThePopupGoesWithTheProgram) {
 }
 
 } // namespace
+
+TEST_F(PopupPreview, AJpegThumbnailHasThePixelsOfTheWholePictureScaledBilinear) {
+    Start({{"WALLPAPER_LAST_ID", "3"}}, {"photo.jpg"});
+    // A photo-like picture whose rows all differ, so a row taken from the wrong place shows.
+    QImage photo(613, 411, QImage::Format_RGB32);
+    for (int y = 0; y < photo.height(); ++y)
+        for (int x = 0; x < photo.width(); ++x)
+            photo.setPixel(x, y, qRgb((x * 7 + y) & 0xFF, (y * 5 + x / 3) & 0xFF, (x * y) & 0xFF));
+    ASSERT_TRUE(photo.save(folder->Path() + "photo.jpg", "JPEG", 90));
+    QImage expected = ReadBitmap24(folder->Path() + "photo.jpg", "jpeg");
+    ASSERT_TRUE(ResampleBitmap(expected, 150, 100, rfBilinear));
+    TickAt(50);
+    TfrmPopupPreview* popup = Popup();
+    ASSERT_NE(popup, nullptr);
+    popup->tmrClose->stop();
+    EXPECT_EQ(popup->lblFilename->text(), "photo.jpg");
+    EXPECT_TRUE(popup->imgPreview->pixmap().toImage().convertToFormat(kBitmap24Format) == expected);
+}

@@ -439,12 +439,16 @@ TEST_P(SkinGalleryTest, EveryIconStandsOutFromItsSurface) {
     const int enough = 12; // a 16-pixel picture draws far more
 
     TfrmMain tray;
+    // The menu's pictures are fetched when it first opens.
+    emit tray.mnuPop->aboutToShow();
+    int pictures = 0;
     for (QMenu* menu : {tray.mnuPop, tray.mnuCalendar, tray.mnuSchedule, tray.mnuFolderMonitoring}) {
         menu->ensurePolished();
         menu->adjustSize();
         const QImage image = Grab(menu);
         for (QAction* action : menu->actions()) {
             if (action->icon().isNull() || action->isSeparator()) continue;
+            ++pictures;
             const QRect item = menu->actionGeometry(action);
             // The picture's column at the item's left, a square as high as the item.
             const QRect zone(item.left(), item.top(), std::min(item.height() + 6, item.width()), item.height());
@@ -452,6 +456,7 @@ TEST_P(SkinGalleryTest, EveryIconStandsOutFromItsSurface) {
                 << skin.name << " menu item " << action->objectName().toStdString();
         }
     }
+    EXPECT_GE(pictures, 3) << "the tray menu shows no pictures to check";
 
     TfrmPreview preview;
     preview.show();

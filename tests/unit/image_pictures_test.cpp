@@ -178,15 +178,19 @@ TEST_F(Pictures, JpegsOfEveryKindDecodeTo24BitsWithThePluginsPixelsAndThumbnails
         EXPECT_EQ(bitmap.dotsPerMeterX(), reference.dotsPerMeterX());
         EXPECT_TRUE(ReadPicture(path, "jpeg") == reference);
 
-        for (const QSize thumb : {QSize(131, 90), QSize(7, 500)}) {
-            QImage expected = bitmap;
-            ResampleBitmap(expected, thumb.width(), thumb.height(), rfNearest);
-            QSize pictureSize;
-            const QImage thumbnail = ReadThumbnail24(path, "jpeg", thumb, &pictureSize);
-            EXPECT_EQ(pictureSize, c.size);
-            EXPECT_EQ(thumbnail.format(), kBitmap24Format);
-            EXPECT_TRUE(thumbnail == expected) << thumb.width() << " x " << thumb.height();
-        }
+        // The list window's thumbnails (Nearest) and the popup preview's (Bilinear, which reads two
+        // rows for each): only those rows are decoded, the pixels are those of the whole picture.
+        for (const uint8_t filter : {rfNearest, rfBilinear})
+            for (const QSize thumb : {QSize(131, 90), QSize(150, 100), QSize(7, 500)}) {
+                QImage expected = bitmap;
+                ResampleBitmap(expected, thumb.width(), thumb.height(), filter);
+                QSize pictureSize;
+                const QImage thumbnail = ReadThumbnail24(path, "jpeg", thumb, &pictureSize, filter);
+                EXPECT_EQ(pictureSize, c.size);
+                EXPECT_EQ(thumbnail.format(), kBitmap24Format);
+                EXPECT_TRUE(thumbnail == expected)
+                    << int(filter) << ": " << thumb.width() << " x " << thumb.height();
+            }
 
         // Resampled while it is decoded: the bytes of decoding it whole and resampling after, for
         // every filter, shrinking (only a window of rows is kept), enlarging, and on several threads.

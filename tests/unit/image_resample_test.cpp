@@ -147,3 +147,37 @@ TEST(ImageResample, CloneAndAlphaDrawing) {
     QPainter inactive;
     EXPECT_FALSE(DrawBitmapAlpha(inactive, 0, 0, source, 100));
 }
+
+TEST(ImageResample, CenterOnBackgroundGivesThePixelsOfDrawingOnAFilledCanvas) {
+    const QRgb colour = qRgb(12, 200, 77);
+    const QSize canvas(41, 23);
+    const struct {
+        QSize picture;
+        QImage::Format format;
+    } cases[] = {
+        {{20, 10}, kBitmap24Format}, // background all round, odd differences
+        {{41, 9}, kBitmap24Format},  // as wide as the canvas
+        {{60, 30}, kBitmap24Format}, // larger: cut on both sides
+        {{50, 5}, kBitmap24Format},  // wider, lower
+        {{1, 40}, kBitmap24Format},  // narrower, higher
+        {{41, 23}, kBitmap24Format}, // the canvas's size: nothing of the background shows
+        {{7, 7}, QImage::Format_ARGB32},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.picture.width() << " x " << c.picture.height());
+        QImage picture = NoiseBitmap(c.picture.width(), c.picture.height(), 7).convertToFormat(c.format);
+        picture.setDotsPerMeterX(1234); // a photo's own resolution is not kept
+        QImage expected(canvas, kBitmap24Format);
+        expected.fill(QColor(colour));
+        {
+            QPainter painter(&expected);
+            DrawBitmapAlpha(painter, (canvas.width() - picture.width()) / 2, (canvas.height() - picture.height()) / 2,
+                            picture, 100);
+        }
+        const QImage centred = CenterOnBackground(picture, canvas, colour);
+        EXPECT_EQ(centred.format(), kBitmap24Format);
+        EXPECT_TRUE(centred == expected);
+        EXPECT_EQ(centred.dotsPerMeterX(), expected.dotsPerMeterX());
+        EXPECT_EQ(centred.dotsPerMeterY(), expected.dotsPerMeterY());
+    }
+}

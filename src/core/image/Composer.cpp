@@ -11,7 +11,6 @@
 
 #include <QFileInfo>
 #include <QImageWriter>
-#include <QPainter>
 #include <QSaveFile>
 #include <algorithm>
 #include <cstring>
@@ -216,19 +215,9 @@ QString ChangeWallpaper(const QString& path, tConfig& config) {
                         if (fit->NeedResample) ResampleBitmap(bitmap, fit->Width, fit->Height, filter);
                     }
                     const QSize screen = ScreenSize();
-                    // A bitmap that already fills the screen would only be copied onto the canvas.
-                    if (fit->CenterOnBackground && screen.height() >= fit->Height &&
-                        bitmap.size() != screen) {
-                        QImage canvas(screen, kBitmap24Format);
-                        if (canvas.isNull()) throw EConvertError(QStringLiteral("Out of memory"));
-                        canvas.fill(TColorToQColor(AppConfig.WallpaperBackground));
-                        {
-                            QPainter painter(&canvas);
-                            DrawBitmapAlpha(painter, (screen.width() - bitmap.width()) / 2,
-                                            (screen.height() - bitmap.height()) / 2, bitmap, 100);
-                        }
-                        bitmap = std::move(canvas);
-                    }
+                    if (fit->CenterOnBackground && screen.height() >= fit->Height)
+                        bitmap = CenterOnBackground(std::move(bitmap), screen,
+                                                    TColorToQColor(AppConfig.WallpaperBackground).rgb());
                     // An undecided style comes with a picture the desktop must not distort: centre it.
                     style = fit->Style < 0 ? 1 : fit->Style;
                 }

@@ -80,7 +80,8 @@ struct JpegJob {
     // Read as the decoder goes: a file is never mapped into memory, where another program cutting it
     // short while it is decoded would end this one.
     FILE* File = nullptr;
-    // Thumbnail: the rows and columns of a Nearest resampling to this size; empty for the whole picture.
+    // Thumbnail: only the rows a resampling to this size with this filter reads are decoded; empty
+    // for the whole picture.
     QSize Thumbnail;
     // Whole picture resampled as it is decoded: the size for the picture's own size (an invalid size
     // keeps the picture as it is) and the filter.
@@ -90,7 +91,7 @@ struct JpegJob {
 
     QSize PictureSize;
     QImage Bitmap;
-    std::vector<int> SourceRows; // the source row of each bitmap row
+    std::vector<int> SourceRows; // the source row of each bitmap row (ascending)
     std::vector<uchar> CmykRow;
     std::vector<JSAMPROW> Lines;
     QString Error;
@@ -115,7 +116,7 @@ struct JpegJob {
             if (Thumbnail.isEmpty()) {
                 SourceRows.clear();
             } else {
-                SourceRows = NearestSourceIndexes(height, Thumbnail.height());
+                SourceRows = SourceRowsRead(height, Thumbnail.height(), Filter);
             }
             Bitmap = QImage(width, SourceRows.empty() ? height : static_cast<int>(SourceRows.size()),
                             kBitmap24Format);
@@ -162,8 +163,15 @@ struct JpegJob {
         }
     }
 
-    void CopyRow(int from, int to) noexcept {
-        std::memcpy(Bitmap.scanLine(to), Bitmap.constScanLine(from), static_cast<size_t>(Bitmap.width()) * 3);
+    // The thumbnail from the rows decoded, each standing at its place in the whole picture.
+    QImage ResampleThumbnail() const {
+        TBmpData24 rows(Bitmap);
+        std::vector<uint8_t*> picture(static_cast<size_t>(PictureSize.height()), nullptr);
+        for (size_t i = 0; i < SourceRows.size(); ++i)
+            picture[static_cast<size_t>(SourceRows[i])] = rows.Rows[i];
+        rows.Rows = std::move(picture);
+        rows.Height = PictureSize.height();
+        return ResampleBitmapRows(rows, Thumbnail.width(), Thumbnail.height(), Filter);
     }
 };
 
@@ -220,10 +228,6 @@ bool DecodeJpeg(JpegJob& job) {
     } else {
         for (int y = 0; y < rows; ++y) {
             const auto source = static_cast<JDIMENSION>(job.SourceRows[static_cast<size_t>(y)]);
-            if (y > 0 && source == static_cast<JDIMENSION>(job.SourceRows[static_cast<size_t>(y) - 1])) {
-                job.CopyRow(y - 1, y);
-                continue;
-            }
             // Rows no thumbnail pixel comes from are skipped, not decoded into pixels.
             if (source > info.output_scanline) jpeg_skip_scanlines(&info, source - info.output_scanline);
             JSAMPROW line = cmyk ? job.CmykRow.data() : job.Lines[static_cast<size_t>(y)];
@@ -236,8 +240,8 @@ bool DecodeJpeg(JpegJob& job) {
     return true;
 }
 
-QImage ReadJpeg(const QString& fileName, QSize thumbnail, QSize* pictureSize,
-                const std::function<QSize(QSize)>& plan = {}, uint8_t filter = rfNearest) {
+QImage ReadJpeg(const QString& fileName, QSize thumbnail, uint8_t filter, QSize* pictureSize,
+                const std::function<QSize(QSize)>& plan = {}) {
     JpegJob job;
     job.Thumbnail = thumbnail;
     job.Plan = plan;
@@ -249,6 +253,7 @@ QImage ReadJpeg(const QString& fileName, QSize thumbnail, QSize* pictureSize,
     if (!decoded) throw EConvertError(job.Error);
     if (pictureSize) *pictureSize = job.PictureSize;
     if (job.Stream) return job.Stream->Finish();
+    if (!job.SourceRows.empty()) return job.ResampleThumbnail();
     return std::move(job.Bitmap);
 }
 
@@ -290,7 +295,7 @@ bool IsJpeg(const QByteArray& format) {
 } // namespace
 
 QImage ReadPicture(const QString& fileName, const QByteArray& format) {
-    if (IsJpeg(format)) return ReadJpeg(fileName, QSize(), nullptr);
+    if (IsJpeg(format)) return ReadJpeg(fileName, QSize(), rfNearest, nullptr);
     QImageReader reader(fileName, format);
     reader.setAutoDetectImageFormat(false);
     reader.setAutoTransform(false);
@@ -311,19 +316,17 @@ QImage ReadBitmap24(const QString& fileName, const QByteArray& format) {
 }
 
 QImage ReadJpegResampled(const QString& fileName, const std::function<QSize(QSize)>& plan, uint8_t filter) {
-    return ReadJpeg(fileName, QSize(), nullptr, plan, filter);
+    return ReadJpeg(fileName, QSize(), filter, nullptr, plan);
 }
 
-QImage ReadThumbnail24(const QString& fileName, const QByteArray& format, QSize size, QSize* pictureSize) {
-    QImage picture;
-    if (IsJpeg(format) && !size.isEmpty()) {
-        // Only the rows Nearest takes, each at full width; the columns are picked below, so the pixels
-        // are those of the whole picture resampled.
-        picture = ReadJpeg(fileName, size, pictureSize);
-    } else {
-        picture = ReadBitmap24(fileName, format);
-        if (pictureSize) *pictureSize = picture.size();
-    }
-    ResampleBitmap(picture, size.width(), size.height(), rfNearest);
+QImage ReadThumbnail24(const QString& fileName, const QByteArray& format, QSize size, QSize* pictureSize,
+                       uint8_t filter) {
+    // Only the rows the filter reads, each at full width, so the pixels are those of the whole picture
+    // resampled.
+    if (IsJpeg(format) && !size.isEmpty() && filter <= rfLagrange)
+        return ReadJpeg(fileName, size, filter, pictureSize);
+    QImage picture = ReadBitmap24(fileName, format);
+    if (pictureSize) *pictureSize = picture.size();
+    ResampleBitmap(picture, size.width(), size.height(), filter);
     return picture;
 }

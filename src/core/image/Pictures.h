@@ -10,6 +10,8 @@
 #include <QImage>
 #include <QString>
 
+#include "VCLImageUtils.h"
+
 #include <cstdint>
 #include <functional>
 
@@ -28,11 +30,12 @@ QImage ReadPicture(const QString& fileName, const QByteArray& format);
 // Raises EConvertError.
 QImage ReadBitmap24(const QString& fileName, const QByteArray& format);
 
-// A thumbnail: the picture scaled to size with the Nearest filter, its aspect not kept; the same
-// pixels as ReadBitmap24 followed by ResampleBitmap(..., rfNearest), and the same errors. pictureSize
-// (when given) gets the picture's own size. A JPEG picture is decoded only in the rows the thumbnail
-// takes. Raises EConvertError.
-QImage ReadThumbnail24(const QString& fileName, const QByteArray& format, QSize size, QSize* pictureSize);
+// A thumbnail: the picture scaled to size with the filter (Nearest unless told), its aspect not kept;
+// the same pixels as ReadBitmap24 followed by ResampleBitmap(..., filter), and the same errors.
+// pictureSize (when given) gets the picture's own size. A JPEG picture is decoded only in the rows the
+// filter reads. Raises EConvertError.
+QImage ReadThumbnail24(const QString& fileName, const QByteArray& format, QSize size, QSize* pictureSize,
+                       uint8_t filter = rfNearest);
 
 // A JPEG picture resampled while it is decoded: plan gets the picture's own size and gives the size to
 // resample it to with filter (ResampleBitmap's filter numbers), or an invalid QSize() to keep it as it

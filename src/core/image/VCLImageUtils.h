@@ -96,12 +96,24 @@ private:
     std::unique_ptr<State> d;
 };
 
-// The source row (or column) that ResampleBitmap's Nearest filter takes for each of targetSize rows
-// (or columns) out of sourceSize: a decoder that knows them need not produce the others.
-std::vector<int> NearestSourceIndexes(int sourceSize, int targetSize);
+// ResampleBitmap from a view of the source's rows: only the rows SourceRowsRead names need to be
+// there (the others may be null), so a decoder that knows them need not produce the others. Returns
+// the new bitmap; raises EConvertError as ResampleBitmap does.
+QImage ResampleBitmapRows(const TBmpData24& source, int newWidth, int newHeight, uint8_t filter);
+
+// The source rows (or columns) that ResampleBitmap with this filter reads for targetSize rows out of
+// sourceSize, ascending, each once.
+std::vector<int> SourceRowsRead(int sourceSize, int targetSize, uint8_t filter);
 
 // A copy of the picture with its size and pixel format.
 QImage CloneBitmap(const QImage& graphic);
+
+// A canvas of the given size filled with the colour, the 24-bit bitmap drawn on it at its own size
+// with its top-left corner at half the size difference (truncated toward zero; a larger bitmap is cut
+// on both sides): the same pixels as DrawBitmapAlpha at 100 % onto the filled canvas, each byte
+// written once, and the resolution of a new bitmap. A 24-bit bitmap of exactly the canvas's size
+// covers it all and is returned itself. Raises EConvertError when the canvas cannot be made.
+QImage CenterOnBackground(QImage bitmap, QSize size, QRgb colour);
 
 // Draws the bitmap at its own size with its top-left corner at (x, y) at a constant opacity
 // (percent 0..100; the bitmap's own alpha is ignored). Parts outside the canvas are clipped. False

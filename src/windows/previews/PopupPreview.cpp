@@ -193,9 +193,10 @@ void TfrmPopupPreview::ShowThumbnail(const Entry& entry) {
     if (format.isEmpty()) return;
     // Whatever goes wrong with the picture is told in the name's place; the countdown goes on.
     try {
-        QImage thumbnail = ReadBitmap24(path, format);
-        ResampleBitmap(thumbnail, kThumbnailWidth, kThumbnailHeight, rfBilinear);
-        imgPreview->setPixmap(QPixmap::fromImage(thumbnail.copy(0, 0, kThumbnailWidth, kThumbnailHeight)));
+        // A JPEG picture is decoded only in the rows the Bilinear filter reads.
+        const QImage thumbnail =
+            ReadThumbnail24(path, format, QSize(kThumbnailWidth, kThumbnailHeight), nullptr, rfBilinear);
+        imgPreview->setPixmap(QPixmap::fromImage(thumbnail));
     } catch (const std::exception&) {
         lblFilename->setText(strErrorReadingFile + QLatin1Char(' ') + name);
     }
