@@ -109,17 +109,12 @@ TEST_F(AddingFolder, TheChooserHandsOverItsChoiceAndRemembersTheFolder) {
     EXPECT_EQ(AppConfig.AllowDuplicates, "1");
 
     // Cancel, Esc and the title bar hand over nothing, but the folder selected then is remembered.
-    for (const char* how : {"cancel", "esc", "title"}) {
+    for (const char* how : kClosingsWithoutOk) {
         SCOPED_TRACE(how);
         w = new TfrmSelFolder();
         w->show();
         ASSERT_TRUE(w->SelectFolder(Dir()));
-        if (QString(how) == "cancel")
-            Click(w->cmdCancel);
-        else if (QString(how) == "esc")
-            QTest::keyClick(w, Qt::Key_Escape);
-        else
-            CloseByTitleBar(w);
+        CloseWithoutOk(w, how);
         FreeClosedWindows();
         EXPECT_EQ(AppConfig.SelectedPath, "");
         EXPECT_EQ(AppConfig.LastFolder, pictures.path());
