@@ -12,26 +12,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTableView>
-#include <QThread>
 
 namespace {
-
-// The program's icon in the tray: its window of the program's class that the tray host holds.
-QRect TrayIcon() {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString ids = Xdotool({"search", "--classname", "kelbo-wallpaper"});
-        for (const QString& id : ids.split('\n', Qt::SkipEmptyParts)) {
-            const QString geometry = Xdotool({"getwindowgeometry", "--shell", id});
-            QMap<QString, int> values;
-            for (const QString& line : geometry.split('\n'))
-                values.insert(line.section('=', 0, 0), line.section('=', 1).toInt());
-            const QRect rect(values["X"], values["Y"], values["WIDTH"], values["HEIGHT"]);
-            if (rect.width() > 8 && rect.height() > 8 && rect.width() < 64) return rect;
-        }
-        QThread::msleep(100);
-    }
-    return {};
-}
 
 TEST(DownloadsInstall, AnInstalledLanguageIsTheRealProgramsLanguageAtItsNextStart) {
     TestWebSite site;
@@ -66,12 +48,12 @@ TEST(DownloadsInstall, AnInstalledLanguageIsTheRealProgramsLanguageAtItsNextStar
         }
     } stop{program};
     StartProgram(program, folder.Path(), {"KELBO_WEB_URL=" + site.Root()});
-    const QRect icon = TrayIcon();
-    ASSERT_FALSE(icon.isEmpty()) << "no tray icon";
-    QThread::msleep(500);
+    QRect icon;
+    ASSERT_FALSE(WaitForPlacedTrayIcon(program.processId(), &icon).isEmpty()) << "no tray icon";
+    const QStringList before = VisibleWindows(program.processId());
     Xdotool({"mousemove", QString::number(icon.center().x()), QString::number(icon.center().y())});
     Xdotool({"click", "3"});
-    QThread::msleep(700);
+    ASSERT_FALSE(WaitForNewWindow(program.processId(), before).isEmpty()) << "no tray menu";
     // For people to look at: the tray menu as the program shows it.
     QGuiApplication::primaryScreen()->grabWindow(0).save(
         QStringLiteral(KELBO_DIST_DIR "/../tray-menu-german.png"));

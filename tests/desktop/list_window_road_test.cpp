@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QScreen>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -49,7 +50,6 @@ bool WindowGone(const QString& title, int timeoutMs = 15000) {
 void ClickIn(const QString& window, int x, int y, int repeat = 1) {
     Xdotool({"mousemove", "--window", window, QString::number(x), QString::number(y)});
     Xdotool({"click", "--repeat", QString::number(repeat), "--delay", "80", "1"});
-    QTest::qWait(300);
 }
 
 TEST(ListWindowRoad, TrayDoubleClickAddFolderPickARowAndApplyIt) {
@@ -76,15 +76,8 @@ TEST(ListWindowRoad, TrayDoubleClickAddFolderPickARowAndApplyIt) {
                  {"HOME=" + home.path(), "XDG_CONFIG_HOME=" + home.path() + "/.config"});
 
     // The icon in the tray, double clicked.
-    QString icon;
-    QElapsedTimer waited;
-    waited.start();
-    while (icon.isEmpty() && waited.elapsed() < 10000) {
-        icon = Xdotool({"search", "--classname", "kelbo-wallpaper"}).split('\n').first();
-        if (icon.isEmpty()) QTest::qWait(100);
-    }
+    const QString icon = WaitForPlacedTrayIcon(program.processId());
     ASSERT_FALSE(icon.isEmpty()) << "no tray icon";
-    QTest::qWait(500); // embedded and placed by the tray host
     ClickIn(icon, 11, 13, 2);
     const QString list = WaitForWindow("Configuration - Kelbo Wallpaper Vozirid");
     ASSERT_FALSE(list.isEmpty()) << "the list window did not open";
@@ -97,7 +90,17 @@ TEST(ListWindowRoad, TrayDoubleClickAddFolderPickARowAndApplyIt) {
     Xdotool({"key", "--clearmodifiers", "Return"});
     ASSERT_TRUE(WindowGone("Select a folder with pictures"));
     ASSERT_TRUE(WindowGone("Adding files to the list, please wait ..."));
-    QTest::qWait(500);
+    // The list read again: the second row's text drawn where it is clicked.
+    const auto secondRowDrawn = [&] {
+        const QImage shown = QGuiApplication::primaryScreen()->grabWindow(list.toULongLong()).toImage();
+        QSet<QRgb> colours;
+        for (int x = 20; x < 120; ++x) colours.insert(shown.pixel(x, 65));
+        return colours.size() > 2;
+    };
+    QElapsedTimer waited;
+    waited.start();
+    while (!secondRowDrawn() && waited.elapsed() < 10000) QTest::qWait(50);
+    ASSERT_TRUE(secondRowDrawn()) << "the list shows no second row";
 
     // The second row (red), then "Change wallpaper".
     ClickIn(list, 60, 65);

@@ -21,6 +21,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -149,7 +150,9 @@ TEST(PopupWindows, APopupAnnouncesTheChangeAndTheDesktopShowsThePicturePickedInI
             if (auto* p = qobject_cast<TfrmPopupPreview*>(w); p && p->isVisible()) return p;
         return static_cast<TfrmPopupPreview*>(nullptr);
     };
-    QTest::qWait(1500);
+    // A tick of the alarm 40 seconds ahead (the form's own handler runs before the spy hears it).
+    QSignalSpy ticks(form.objAlarm, &QTimer::timeout);
+    ASSERT_TRUE(ticks.wait(10000));
     EXPECT_EQ(popup(), nullptr);     // not 40 seconds ahead
     clock.At = clock.At.addSecs(40); // 20 seconds ahead
     QElapsedTimer shownWithin;
@@ -165,7 +168,7 @@ TEST(PopupWindows, APopupAnnouncesTheChangeAndTheDesktopShowsThePicturePickedInI
 
     // The keyboard stayed with the other program, and no window manager gives it to the popup.
     EXPECT_EQ(UserTimeOf(shown->winId()), 0);
-    QTest::qWait(300);
+    QTest::qWait(300); // a hold: the focus stays where it was
     EXPECT_EQ(Xdotool({"getwindowfocus"}), otherId);
     Xdotool({"type", "cd"});
     EXPECT_TRUE(HotkeysWaitFor([&] { return editor->text() == "abcd"; }, 2000))

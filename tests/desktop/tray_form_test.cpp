@@ -261,7 +261,8 @@ TEST_F(TrayForm, WithoutTheDatabaseOnlyTheFormItselfIsMade) {
 
 TEST_F(TrayForm, AnErrorInTheCreationHandlerIsShownAndTheRestSkipped) {
     RecordingMessageBoxes boxes;
-    Start(With({{"SCHED_MINUTES", "x1"}, {"SCHED_ACTIVE", "T"}}));
+    // Made inside the running event loop, where a request to end the program would end it.
+    EXPECT_FALSE(QuitRequested([&] { Start(With({{"SCHED_MINUTES", "x1"}, {"SCHED_ACTIVE", "T"}})); }, 300));
     ASSERT_EQ(boxes.Boxes.size(), 1);
     EXPECT_EQ(boxes.Boxes[0].Text, "'x1' is not a valid integer value");
     EXPECT_EQ(boxes.Boxes[0].Caption, "Kelbo Wallpaper Vozirid");

@@ -7,8 +7,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QMenu>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -34,10 +36,41 @@ TEST(TrayLanguage, StartsInSpanishWhenConfigured) {
     EXPECT_EQ(form.mnuAutoChange->text(), "Cambio automático de fondo");
     EXPECT_EQ(form.mnuExit->text(), "Salir");
     EXPECT_EQ(strNoItemsInList, "No hay fondos de escritorio en la lista");
-    // The menu a user opens shows the same texts.
+    // Every item of the menu a user opens, its submenus' items too, in the Spanish of the file.
+    const QMap<QString, QString> spanish{
+        {"mnuChangeNext", "Siguiente fondo de escritorio"},
+        {"mnuChangePrev", "Fondo de escritorio anterior"},
+        {"mnuVoziriDandom", "Fondo de escritorio aleatorio"},
+        {"mnuLockComputer", "Bloquear equipo"},
+        {"mnuCalendar", "Calendario"},
+        {"mnuShowCalendar", "Incluir calendario en el fondo"},
+        {"mnuCalendarSettings", "Configurar tema del calendario..."},
+        {"mnuSchedule", "Programación"},
+        {"mnuAutoChange", "Cambio automático de fondo"},
+        {"mnuShowPopupPreview", "Mostrar vista previa emergente"},
+        {"mnuScheduleSettings", "Configurar programación..."},
+        {"mnuFolderMonitoring", "Supervisión de carpetas"},
+        {"mnuMonitoring", "Supervisar cambios"},
+        {"mnuFolderSettings", "Configurar carpeta..."},
+        {"mnuConfigure", "Configurar..."},
+        {"mnuPreferences", "Preferencias..."},
+        {"mnuAbout", "Acerca de..."},
+        {"mnuExit", "Salir"},
+    };
     form.mnuPop->popup(QPoint(100, 100));
-    QTest::qWait(200);
-    EXPECT_EQ(form.mnuPop->actions().first()->text(), "Siguiente fondo de escritorio");
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.mnuPop));
+    QMap<QString, QString> shown;
+    std::function<void(QMenu*)> walk = [&](QMenu* menu) {
+        for (QAction* action : menu->actions()) {
+            if (action->isSeparator()) continue;
+            const QString name = action->menu() ? action->menu()->objectName() : action->objectName();
+            EXPECT_FALSE(shown.contains(name)) << name.toStdString();
+            shown[name] = action->text();
+            if (action->menu()) walk(action->menu());
+        }
+    };
+    walk(form.mnuPop);
+    EXPECT_EQ(shown, spanish);
     form.mnuPop->close();
 }
 

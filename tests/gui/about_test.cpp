@@ -2,6 +2,7 @@
 // of its outcomes, and the links, of which only web addresses are opened.
 #include "About.h"
 #include "Messages.h"
+#include "QtPrinters.h"
 #include "Schedule.h"
 #include "SystemServices.h"
 #include "TestWebSite.h"
@@ -9,16 +10,14 @@
 #include "WindowTesting.h"
 #include "tConfig.h"
 
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QGraphicsOpacityEffect>
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTimer>
 #include <QToolButton>
-
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
+#include <QVariantAnimation>
 
 namespace {
 
@@ -71,12 +70,14 @@ TEST_F(About, BothPanelsComeInOnceAfterTheBoxOpened) {
     EXPECT_FALSE(w->pnlComments->isVisible());
     EXPECT_EQ(w->objTimer->interval(), 2000);
     EXPECT_EQ(w->objTimer2->interval(), 3000);
-    QTest::qWait(2300);
-    EXPECT_TRUE(w->pnlInfo->isVisible());
-    EXPECT_FALSE(w->pnlTranslate->isVisible());
+    // Each panel when its timer is due (a coarse timer may come up to 5 % early), and each timer once.
+    QElapsedTimer opened;
+    opened.start();
+    QTRY_VERIFY_WITH_TIMEOUT(w->pnlInfo->isVisible(), 20000);
+    EXPECT_GE(opened.elapsed(), 1900);
     EXPECT_FALSE(w->objTimer->isActive());
-    QTest::qWait(1000);
-    EXPECT_TRUE(w->pnlTranslate->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(w->pnlTranslate->isVisible(), 20000);
+    EXPECT_GE(opened.elapsed(), 2850);
     EXPECT_FALSE(w->objTimer2->isActive());
 }
 
@@ -248,11 +249,16 @@ TEST_F(About, TransitionsBringThePanelsIntoTheirPlaces) {
 
     const QPoint place = w->pnlTranslate->pos();
     w->objTimer2Timer();
-    QTest::qWait(100);
+    // Halfway through the slide, held there: below its place and only partly uncovered.
+    auto* slide = w->Transition2->findChild<QVariantAnimation*>();
+    ASSERT_NE(slide, nullptr);
+    slide->pause();
+    slide->setCurrentTime(150);
     EXPECT_GT(w->pnlTranslate->y(), place.y());
     EXPECT_LT(w->pnlTranslate->mask().boundingRect().height(), w->pnlTranslate->height());
-    QTest::qWait(400);
-    EXPECT_FALSE(w->Transition2->Playing());
+    EXPECT_GT(w->pnlTranslate->mask().boundingRect().height(), 0);
+    slide->resume();
+    QTRY_VERIFY(!w->Transition2->Playing());
     EXPECT_EQ(w->pnlTranslate->pos(), place);
     EXPECT_TRUE(w->pnlTranslate->mask().isEmpty());
     EXPECT_FALSE(w->objTimer->isActive());

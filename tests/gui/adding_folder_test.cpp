@@ -3,6 +3,7 @@
 #include "AddingFiles.h"
 #include "Config.h"
 #include "FilesModel.h"
+#include "QtPrinters.h"
 #include "SelectFolder.h"
 #include "WindowTesting.h"
 #include "tConfig.h"
@@ -21,10 +22,6 @@
 #include <QTreeView>
 #include <fcntl.h>
 #include <unistd.h>
-
-inline void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace {
 
@@ -112,17 +109,12 @@ TEST_F(AddingFolder, TheChooserHandsOverItsChoiceAndRemembersTheFolder) {
     EXPECT_EQ(AppConfig.AllowDuplicates, "1");
 
     // Cancel, Esc and the title bar hand over nothing, but the folder selected then is remembered.
-    for (const char* how : {"cancel", "esc", "title"}) {
+    for (const char* how : kClosingsWithoutOk) {
         SCOPED_TRACE(how);
         w = new TfrmSelFolder();
         w->show();
         ASSERT_TRUE(w->SelectFolder(Dir()));
-        if (QString(how) == "cancel")
-            Click(w->cmdCancel);
-        else if (QString(how) == "esc")
-            QTest::keyClick(w, Qt::Key_Escape);
-        else
-            CloseByTitleBar(w);
+        CloseWithoutOk(w, how);
         FreeClosedWindows();
         EXPECT_EQ(AppConfig.SelectedPath, "");
         EXPECT_EQ(AppConfig.LastFolder, pictures.path());
@@ -210,6 +202,36 @@ TEST_F(AddingFolder, ProgressOfSevenFilesAndOfATotalStillZero) {
     delete w;
 }
 
+// With subfolders the count takes in every level the adding walks, so the bar ends full; without, it
+// counts the chosen folder alone, as the adding does.
+TEST_F(AddingFolder, ProgressCountsTheSubfoldersWhenTheyAreIncluded) {
+    Files(Dir(), {"1.jpg", "2.jpg", "3.jpg", "4.jpg", "5.jpg"});
+    Files(Dir() + "sub/", {"6.jpg", "7.jpg", "8.jpg"});
+    Files(Dir() + "sub/deeper/", {"9.jpg", "10.jpg"});
+    const struct {
+        bool subfolders;
+        int total;
+        int position;
+    } cases[] = {{true, 10, 100}, {false, 5, 100}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.subfolders);
+        dataMod->cnData.ExecuteDirect("DELETE FROM files");
+        Chosen(pictures.path(), "*.jpg", c.subfolders, false);
+        auto* w = new TfrmAddingFiles();
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        QTRY_VERIFY(!w->objFileCount->Busy());
+        EXPECT_EQ(w->Total(), c.total);
+        QPointer<TfrmAddingFiles> alive(w);
+        w->show();
+        QTRY_VERIFY(!alive->isVisible());
+        EXPECT_EQ(w->Done(), c.total);
+        EXPECT_EQ(w->Position(), c.position);
+        EXPECT_EQ(w->prgProgress->value(), c.position);
+        EXPECT_EQ(Listed().size(), c.total);
+        delete w;
+    }
+}
+
 TEST_F(AddingFolder, ATotalThatLagsBehindShowsAFullBar) {
     Files(Dir(), {"1.jpg", "2.jpg", "3.jpg", "4.jpg", "5.jpg"});
     Chosen(pictures.path(), "*.jpg", false, false);
@@ -254,12 +276,12 @@ TEST_F(AddingFolder, ThePauseAfterAFailureKeepsTheWindowAnswering) {
     auto* w = new TfrmAddingFiles();
     QPointer<TfrmAddingFiles> alive(w);
     w->show();
-    QTRY_COMPARE(w->Done(), 1);
-    QTest::qWait(100);
+    QTRY_VERIFY(w->Paused());
+    EXPECT_EQ(w->Done(), 1);
     Click(w->cmdCancel); // in the pause
     FreeClosedWindows();
     EXPECT_FALSE(alive);
-    QTest::qWait(1200);
+    QTest::qWait(1200); // past the pause: nothing more is added
     EXPECT_TRUE(Listed().isEmpty());
 }
 

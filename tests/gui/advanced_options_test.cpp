@@ -53,10 +53,25 @@ TEST_F(AdvancedOptions, StoredValuesShownAndStoredAgainByOk) {
     }
 }
 
+// Each control moved away from its stored value by the user: OK stores that control's key, and only it.
+TEST_F(AdvancedOptions, OkStoresEachControlsChange) {
+    Store("WALLPAPER_RESAMPLE_MIN_PERCENT", "80");
+    Store("WALLPAPER_BACKGROUND", "0");
+    using W = TfrmAdvancedOptions;
+    ExpectOkStoresEachChange<W>({
+        {"WALLPAPER_BACKGROUND", "65280",
+         [&](W* w) {
+             prompts.ColorAnswers << QColor(0, 255, 0);
+             Click(w->clWallBackColor);
+         }},
+        {"WALLPAPER_RESAMPLE_MIN_PERCENT", "85", [](W* w) { w->spnPrecentage->stepUp(); }},
+    });
+}
+
 TEST_F(AdvancedOptions, PickedColourAndPercentageStoredOnlyByOk) {
     Store("WALLPAPER_RESAMPLE_MIN_PERCENT", "80");
     Store("WALLPAPER_BACKGROUND", "0");
-    for (const char* closing : {"cancel", "esc", "title"}) {
+    for (const char* closing : kClosingsWithoutOk) {
         auto* w = new TfrmAdvancedOptions();
         const QPointer<QWidget> alive(w);
         w->show();
@@ -64,12 +79,7 @@ TEST_F(AdvancedOptions, PickedColourAndPercentageStoredOnlyByOk) {
         Click(w->clWallBackColor);
         EXPECT_EQ(w->shpPreviewBack->BrushColor(), QColor(255, 0, 0));
         w->spnPrecentage->stepUp();
-        if (QString(closing) == "cancel")
-            Click(w->cmdCancel);
-        else if (QString(closing) == "esc")
-            QTest::keyClick(w, Qt::Key_Escape);
-        else
-            CloseByTitleBar(w);
+        CloseWithoutOk(w, closing);
         FreeClosedWindows();
         EXPECT_TRUE(alive.isNull()) << closing;
         EXPECT_EQ(Stored("WALLPAPER_BACKGROUND"), "0") << closing;

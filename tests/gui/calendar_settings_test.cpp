@@ -272,6 +272,100 @@ TEST_F(CalendarSettings, ReaderAppliesEachValidValueAndLogsEachRefusedOne) {
     EXPECT_EQ(w->txtCurrDayBackground->text(), "sub/today.png");
 }
 
+// A theme that lacks one key, all the others set to values other than the defaults: that key's control
+// takes its default, without a fault.
+TEST_F(CalendarSettings, EachMissingKeyTakesItsDefault) {
+    using W = TfrmCalendarSettings;
+    using Shown = std::function<QString(W*)>;
+    auto number = [](TSpinEdit* W::*field) -> Shown {
+        return [field](W* w) { return QString::number((w->*field)->value()); };
+    };
+    auto index = [](QComboBox* W::*list) -> Shown {
+        return [list](W* w) { return QString::number((w->*list)->currentIndex()); };
+    };
+    auto text = [](QComboBox* W::*list) -> Shown {
+        return [list](W* w) { return (w->*list)->currentText(); };
+    };
+    auto colour = [](TsColorSelect* W::*select) -> Shown {
+        return [select](W* w) { return QString::number((w->*select)->ColorValue()); };
+    };
+    auto pressed = [](auto W::*button) -> Shown {
+        return [button](W* w) { return QString((w->*button)->isChecked() ? "1" : "0"); };
+    };
+    const QString arial = ArialFace();
+    const struct {
+        const char* key;
+        QString byDefault;
+        Shown shown;
+    } keys[] = {
+        {"Background_currentday", "", [](W* w) { return w->txtCurrDayBackground->text(); }},
+        {"Margin_horizontal", "0", number(&W::txtMarginHoriz)},
+        {"Margin_vertical", "0", number(&W::txtMarginVert)},
+        {"Box_Width", "300", number(&W::txtCalBoxWidth)},
+        {"Box_Height", "200", number(&W::txtCalBoxHeight)},
+        {"Position", "8", index(&W::cboCalPosition)},
+        {"Header", "0", index(&W::cboCalendarHeader)},
+        {"Header_align", "0", index(&W::cboMonthAlign)},
+        {"Shadow", "1", pressed(&W::chkTextShadow)},
+        {"Shadow_offset", "1", number(&W::txtTextShadowOffset)},
+        {"Shadow_direction", "0", index(&W::cboTextShadowDirection)},
+        {"Week_begins", "0", index(&W::cboWeekBegins)},
+        {"Font_monthyear_name", arial, text(&W::cboFontMonthYear)},
+        {"Font_monthyear_size", "12", number(&W::spFontSizeMonthYear)},
+        {"Font_monthyear_color", "255", colour(&W::clColorMonthYear)},
+        {"Font_monthyear_bold", "0", pressed(&W::cmdFontMonthYearBold)},
+        {"Font_monthyear_italic", "0", pressed(&W::cmdFontMonthYearItalic)},
+        {"Font_monthyear_charset", "ANSI_CHARSET", text(&W::cboCharSetMonthYear)},
+        {"Font_weekdays_name", arial, text(&W::cboFontWeekDays)},
+        {"Font_weekdays_size", "12", number(&W::spFontSizeWeekdays)},
+        {"Font_weekdays_color", "65280", colour(&W::clColorWeekdays)},
+        {"Font_weekdays_bold", "0", pressed(&W::cmdFontWeekDaysBold)},
+        {"Font_weekdays_italic", "0", pressed(&W::cmdFontWeekDaysItalic)},
+        {"Font_weekdays_charset", "ANSI_CHARSET", text(&W::cboCharSetWeekDays)},
+        {"Font_monthdays_name", arial, text(&W::cboFontMonthDays)},
+        {"Font_monthdays_size", "12", number(&W::spFontSizeMonthDays)},
+        {"Font_monthdays_color", "16777215", colour(&W::clColorMonthDays)},
+        {"Font_monthdays_bold", "0", pressed(&W::cmdFontMonthDaysBold)},
+        {"Font_monthdays_italic", "0", pressed(&W::cmdFontMonthDaysItalic)},
+        {"Font_currentday_name", arial, text(&W::cboFontCurrDay)},
+        {"Font_currentday_size", "12", number(&W::spFontSizeCurrDay)},
+        {"Font_currentday_color", "65535", colour(&W::clColorCurrDay)},
+        {"Font_currentday_bold", "0", pressed(&W::cmdFontCurrDayBold)},
+        {"Font_currentday_italic", "0", pressed(&W::cmdFontCurrDayItalic)},
+        {"Inner_Position_X", "0", number(&W::txtInnerX)},
+        {"Inner_Position_Y", "0", number(&W::txtInnerY)},
+    };
+    // The theme with every key off its default (kBase leaves two at theirs).
+    const QByteArray full = QByteArray(kBase)
+                                .replace("Font_weekdays_italic=0", "Font_weekdays_italic=1")
+                                .replace("Font_monthdays_bold=0", "Font_monthdays_bold=1");
+    WriteBase();
+    WriteTheme(QStringLiteral("Base"), full);
+    auto* w = Open(QStringLiteral("Base"));
+    const QStringList lines = QString::fromLatin1(full).split("\r\n", Qt::SkipEmptyParts);
+    int tried = 0;
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.key);
+        // The full theme first: the control shows the theme's own value, not the default.
+        w->ReadTheme(QStringLiteral("Base"));
+        ASSERT_TRUE(Log(w).isEmpty()) << Log(w).join('|').toStdString();
+        EXPECT_NE(k.shown(w), k.byDefault) << "the full theme must hold another value";
+        QStringList without = lines;
+        const qsizetype removed = without.removeIf(
+            [&](const QString& line) { return line.startsWith(QLatin1String(k.key) + QLatin1Char('=')); });
+        ASSERT_EQ(removed, 1);
+        WriteTheme(QStringLiteral("Base"), without.join("\r\n").toLatin1() + "\r\n");
+        w->ReadTheme(QStringLiteral("Base"));
+        EXPECT_TRUE(Log(w).isEmpty()) << Log(w).join('|').toStdString();
+        EXPECT_EQ(k.shown(w), k.byDefault);
+        WriteTheme(QStringLiteral("Base"), full);
+        ++tried;
+    }
+    // Every key of the theme but the background, which has no default.
+    EXPECT_EQ(tried, lines.size() - 2);
+    EXPECT_TRUE(boxes.Boxes.isEmpty()) << BoxTexts().join('|').toStdString();
+}
+
 TEST_F(CalendarSettings, ShippedThemesReadWithoutFaults) {
     CopyShippedThemes();
     const QStringList themes = QDir(Themes()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
@@ -541,13 +635,13 @@ TEST_F(CalendarSettings, MarginsFollowTheTextBoxAndCharsetsFollowTheFace) {
     // Entering a margin bounds it by the room the box leaves; a box as wide as the screen leaves none.
     Click(w->cmdToggle);
     w->txtMarginHoriz->setFocus();
-    QTest::qWait(20);
+    QTRY_VERIFY(w->txtMarginHoriz->hasFocus());
     w->txtMarginHoriz->setValue(5000);
     EXPECT_EQ(w->txtMarginHoriz->value(), 920);
     w->txtCalBoxWidth->setValue(1920);
     w->txtMarginVert->setFocus();
     w->txtMarginHoriz->setFocus();
-    QTest::qWait(20);
+    QTRY_VERIFY(w->txtMarginHoriz->hasFocus());
     EXPECT_EQ(w->txtMarginHoriz->maximum(), INT_MAX);
 
     // Leaving the month-and-year face refills its charsets and picks the first; no redraw is due.
@@ -555,11 +649,11 @@ TEST_F(CalendarSettings, MarginsFollowTheTextBoxAndCharsetsFollowTheFace) {
     const int serif = w->cboFontMonthYear->findText("DejaVu Serif");
     ASSERT_GE(serif, 0);
     w->cboFontMonthYear->setFocus();
-    QTest::qWait(20);
+    QTRY_VERIFY(w->cboFontMonthYear->hasFocus());
     w->cboFontMonthYear->setCurrentIndex(serif);
     w->cboCharSetMonthYear->clear();
     w->txtInnerX->setFocus();
-    QTest::qWait(20);
+    QTRY_VERIFY(w->txtInnerX->hasFocus());
     EXPECT_GT(w->cboCharSetMonthYear->count(), 1);
     EXPECT_EQ(w->cboCharSetMonthYear->currentIndex(), 0);
     EXPECT_EQ(w->cboCharSetMonthYear->currentText(), "ANSI_CHARSET");
@@ -687,6 +781,149 @@ TEST_F(CalendarSettings, OkStoresTheControlsInTheCalendarSettings) {
     EXPECT_EQ(Stored("CAL_BACKGROUND"), "");
 }
 
+// Each control moved away from the theme's value by the user: OK stores that control's key, and only
+// it (the choice of another theme brings that theme's pictures along, a new background its size).
+TEST_F(CalendarSettings, OkStoresEachControlsChange) {
+    const QByteArray shadowed = QByteArray(kBase).replace("Shadow=0", "Shadow=1");
+    WriteBase();
+    WriteTheme("Base", shadowed);
+    const QString other = WriteBase("Other");
+    WriteTheme("Other", shadowed);
+    const QString wide = Png(folder.Path() + "pictures/wide.png", QSize(150, 70));
+    // The settings as OK stores them for the theme unchanged.
+    Store("WALLPAPER_SHOW_CALENDAR", "T");
+    Click(Open(QStringLiteral("Base"))->cmdOk);
+    FreeClosedWindows();
+    ASSERT_EQ(Stored("CAL_TEXTSHADOW"), "T");
+    ASSERT_EQ(Stored("WALLPAPER_SHOW_CALENDAR"), "T");
+
+    using W = TfrmCalendarSettings;
+    using Change = std::function<void(W*)>;
+    // In the advanced layout: the change, then the timer's tick that takes the controls into the
+    // working fonts.
+    auto ticked = [](Change change) -> Change {
+        return [change](W* w) {
+            Click(w->cmdToggle);
+            change(w);
+            EXPECT_TRUE(w->PreviewPending);
+            w->objTimerTimer();
+        };
+    };
+    auto pickText = [](QComboBox* W::*list, const char* text) -> Change {
+        return [list, text](W* w) {
+            const int index = (w->*list)->findText(QString::fromUtf8(text));
+            ASSERT_GE(index, 0) << text;
+            Pick(w->*list, index);
+        };
+    };
+    auto colour = [this](TsColorSelect* W::*select, QColor c) -> Change {
+        return [this, select, c](W* w) {
+            prompts.ColorAnswers << c;
+            Click(w->*select);
+        };
+    };
+    ExpectOkStoresEachChange<W>(
+        {
+            {"WALLPAPER_SHOW_CALENDAR", "F", [](W* w) { Click(w->chkShowCalendar); }},
+            {"CAL_THEME_NAME",
+             "Other",
+             pickText(&W::cboTheme, "Other"),
+             {{"CAL_BACKGROUND", other + "bg.png"}, {"CAL_CURRDAY_BACKGROUND", other + "today.png"}}},
+            {"CAL_BACKGROUND",
+             wide,
+             ticked([this, wide](W* w) {
+                 prompts.FileAnswers << QStringList{wide};
+                 w->txtBackground->actions().first()->trigger();
+             }),
+             {{"CAL_WIDTH", "150"}, {"CAL_HEIGHT", "70"}}},
+            {"CAL_MARGIN_HORIZONTAL", "40", ticked([](W* w) { w->txtMarginHoriz->setValue(40); })},
+            {"CAL_MARGIN_VERTICAL", "41", ticked([](W* w) { w->txtMarginVert->setValue(41); })},
+            {"CAL_TEXTBOX_WIDTH", "350", ticked([](W* w) { w->txtCalBoxWidth->setValue(350); })},
+            {"CAL_TEXTBOX_HEIGHT", "250", ticked([](W* w) { w->txtCalBoxHeight->setValue(250); })},
+            {"CAL_INNER_X", "9", ticked([](W* w) { w->txtInnerX->setValue(9); })},
+            {"CAL_INNER_Y", "8", ticked([](W* w) { w->txtInnerY->setValue(8); })},
+            {"CAL_POSITION", "1", ticked([](W* w) { Pick(w->cboCalPosition, 1); })},
+            {"CAL_HEADER", "0", ticked([](W* w) { Pick(w->cboCalendarHeader, 0); })},
+            {"CAL_MONTH_ALIGN", "0", ticked([](W* w) { Pick(w->cboMonthAlign, 0); })},
+            {"CAL_WEEK_BEGINS", "0", ticked([](W* w) { Pick(w->cboWeekBegins, 0); })},
+            {"CAL_TEXTSHADOW", "F", ticked([](W* w) { Click(w->chkTextShadow); })},
+            {"CAL_TEXTSHADOW_OFFSET", "2", ticked([](W* w) { w->txtTextShadowOffset->setValue(2); })},
+            {"CAL_TEXTSHADOW_DIRECTION", "0", ticked([](W* w) { Pick(w->cboTextShadowDirection, 0); })},
+            {"CAL_MONTH_FONTNAME", "DejaVu Sans", ticked(pickText(&W::cboFontMonthYear, "DejaVu Sans"))},
+            {"CAL_MONTH_FONTSIZE", "30", ticked([](W* w) { w->spFontSizeMonthYear->setValue(30); })},
+            {"CAL_MONTH_FONTCOLOR", "16711680", ticked(colour(&W::clColorMonthYear, QColor(0, 0, 255)))},
+            {"CAL_MONTH_FONTBOLD", "F", ticked([](W* w) { Click(w->cmdFontMonthYearBold); })},
+            {"CAL_MONTH_FONTITALIC", "F", ticked([](W* w) { Click(w->cmdFontMonthYearItalic); })},
+            {"CAL_MONTH_FONTCHARSET", "0", ticked(pickText(&W::cboCharSetMonthYear, "ANSI_CHARSET"))},
+            {"CAL_WEEKDAYS_FONTNAME", "DejaVu Sans", ticked(pickText(&W::cboFontWeekDays, "DejaVu Sans"))},
+            {"CAL_WEEKDAYS_FONTSIZE", "31", ticked([](W* w) { w->spFontSizeWeekdays->setValue(31); })},
+            {"CAL_WEEKDAYS_FONTCOLOR", "65280", ticked(colour(&W::clColorWeekdays, QColor(0, 255, 0)))},
+            {"CAL_WEEKDAYS_FONTBOLD", "F", ticked([](W* w) { Click(w->cmdFontWeekDaysBold); })},
+            {"CAL_WEEKDAYS_FONTITALIC", "T", ticked([](W* w) { Click(w->cmdFontWeekDaysItalic); })},
+            {"CAL_WEEKDAYS_FONTCHARSET", "0", ticked(pickText(&W::cboCharSetWeekDays, "ANSI_CHARSET"))},
+            {"CAL_MONTHDAYS_FONTNAME", "DejaVu Sans", ticked(pickText(&W::cboFontMonthDays, "DejaVu Sans"))},
+            {"CAL_MONTHDAYS_FONTSIZE", "32", ticked([](W* w) { w->spFontSizeMonthDays->setValue(32); })},
+            {"CAL_MONTHDAYS_FONTCOLOR", "255", ticked(colour(&W::clColorMonthDays, QColor(255, 0, 0)))},
+            {"CAL_MONTHDAYS_FONTBOLD", "T", ticked([](W* w) { Click(w->cmdFontMonthDaysBold); })},
+            {"CAL_MONTHDAYS_FONTITALIC", "F", ticked([](W* w) { Click(w->cmdFontMonthDaysItalic); })},
+            {"CAL_CURRDAY_FONTNAME", "DejaVu Sans", ticked(pickText(&W::cboFontCurrDay, "DejaVu Sans"))},
+            {"CAL_CURRDAY_FONTSIZE", "33", ticked([](W* w) { w->spFontSizeCurrDay->setValue(33); })},
+            {"CAL_CURRDAY_FONTCOLOR", "65535", ticked(colour(&W::clColorCurrDay, QColor(255, 255, 0)))},
+            {"CAL_CURRDAY_FONTBOLD", "F", ticked([](W* w) { Click(w->cmdFontCurrDayBold); })},
+            {"CAL_CURRDAY_FONTITALIC", "F", ticked([](W* w) { Click(w->cmdFontCurrDayItalic); })},
+            {"CAL_CURRDAY_BACKGROUND", "", ticked([](W* w) { Click(w->cmdCurrDayBackRemove); })},
+        },
+        [&] {
+            WriteTheme("Base", shadowed);
+            WriteTheme("Other", shadowed);
+        });
+    EXPECT_TRUE(boxes.Boxes.isEmpty()) << BoxTexts().join('|').toStdString();
+}
+
+// Cancel, Esc and the title bar's close store nothing and write no theme, whatever was edited, even
+// edits the timer has taken in (which enable the theme's save).
+TEST_F(CalendarSettings, CancelEscAndCloseStoreNothingAndLeaveTheThemeAsItWas) {
+    const QString dir = WriteBase();
+    const QString other = WriteBase("Other");
+    auto settings = [this] {
+        QStringList all;
+        for (const auto& [key, value] : ShippedConfiguration()) all << key + "=" + Stored(key);
+        return all;
+    };
+    auto bytes = [](const QString& path) {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    };
+    Store("WALLPAPER_SHOW_CALENDAR", "F");
+    Store("CAL_THEME_NAME", "Base");
+    const QStringList before = settings();
+    for (const bool otherTheme : {false, true})
+        for (const char* closing : kClosingsWithoutOk) {
+            SCOPED_TRACE(closing);
+            auto* w = Open(QStringLiteral("Base"));
+            const QPointer<QWidget> alive(w);
+            Click(w->chkShowCalendar);
+            if (otherTheme) Pick(w->cboTheme, w->cboTheme->findText("Other"));
+            Click(w->cmdToggle);
+            w->txtInnerX->setValue(9);
+            Click(w->cmdFontMonthYearBold);
+            prompts.ColorAnswers << QColor(0, 0, 255);
+            Click(w->clColorWeekdays);
+            w->objTimerTimer();
+            ASSERT_TRUE(w->cmdThemeSave->isEnabled());
+            CloseWithoutOk(w, closing);
+            FreeClosedWindows();
+            EXPECT_TRUE(alive.isNull());
+            const QStringList after = settings();
+            for (int i = 0; i < before.size(); ++i) EXPECT_EQ(after.value(i), before[i]);
+            EXPECT_EQ(bytes(dir + "theme.ini"), QByteArray(kBase));
+            EXPECT_EQ(bytes(other + "theme.ini"), QByteArray(kBase));
+            EXPECT_FALSE(AppConfig.WallpaperShowCalendar);
+        }
+    EXPECT_TRUE(boxes.Boxes.isEmpty()) << BoxTexts().join('|').toStdString();
+}
+
 TEST_F(CalendarSettings, OkRefusesWhatItCannotStoreAndStoresNothing) {
     WriteBase();
     const QString before = Stored("CAL_TEXTBOX_WIDTH");
@@ -745,24 +982,49 @@ TEST_F(CalendarSettings, OkRefusesWhatItCannotStoreAndStoresNothing) {
 }
 
 TEST_F(CalendarSettings, ReadOnlyThemeIsNotReplaced) {
-    if (geteuid() == 0) GTEST_SKIP() << "file permissions do not hold for root";
     const QString dir = WriteBase();
     auto* w = Open(QStringLiteral("Base"));
-    for (const bool folderReadOnly : {false, true}) {
-        if (folderReadOnly) {
+    // A theme file turned into a folder cannot be replaced by anyone, root included; a file or folder
+    // marked read-only holds only for users other than root.
+    enum Refusal { AFolder, AReadOnlyFile, AReadOnlyFolder };
+    QList<Refusal> refusals{AFolder};
+    if (geteuid() != 0) refusals << AReadOnlyFile << AReadOnlyFolder;
+    int value = 7;
+    for (const Refusal refusal : refusals) {
+        SCOPED_TRACE(refusal);
+        if (refusal == AFolder) {
+            ASSERT_TRUE(QFile::rename(dir + "theme.ini", dir + "kept.ini"));
+            ASSERT_TRUE(QDir().mkpath(dir + "theme.ini"));
+            ASSERT_TRUE(QFile::copy(dir + "kept.ini", dir + "theme.ini/inside.ini"));
+        } else if (refusal == AReadOnlyFile) {
+            QFile::setPermissions(dir + "theme.ini", QFile::ReadOwner);
+        } else {
             QFile::setPermissions(dir + "theme.ini", QFile::ReadOwner | QFile::WriteOwner);
             QFile::setPermissions(dir, QFile::ReadOwner | QFile::ExeOwner);
-        } else {
-            QFile::setPermissions(dir + "theme.ini", QFile::ReadOwner);
         }
+        const QStringList before =
+            QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
         boxes.Boxes.clear();
-        w->txtInnerX->setValue(folderReadOnly ? 9 : 8);
+        w->txtInnerX->setValue(++value);
         w->objTimerTimer();
         Click(w->cmdThemeSave);
         ASSERT_EQ(boxes.Boxes.size(), 1);
-        EXPECT_TRUE(boxes.Boxes[0].Text.startsWith("Unable to write to "));
+        // The folder fails the reading of what is there already, before anything is written.
+        EXPECT_TRUE(
+            boxes.Boxes[0].Text.startsWith(refusal == AFolder ? "Cannot open file" : "Unable to write to"))
+            << boxes.Boxes[0].Text.toStdString();
+        EXPECT_TRUE(boxes.Boxes[0].Text.contains(dir + "theme.ini")) << boxes.Boxes[0].Text.toStdString();
         EXPECT_TRUE(w->cmdThemeSave->isEnabled());
-        EXPECT_EQ(FileText(dir + "theme.ini"), QString::fromLatin1(kBase));
+        // Nothing replaced, nothing left behind.
+        EXPECT_EQ(QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
+        if (refusal == AFolder) {
+            EXPECT_TRUE(QFileInfo(dir + "theme.ini").isDir());
+            EXPECT_EQ(FileText(dir + "theme.ini/inside.ini"), QString::fromLatin1(kBase));
+            QDir(dir + "theme.ini").removeRecursively();
+            ASSERT_TRUE(QFile::rename(dir + "kept.ini", dir + "theme.ini"));
+        } else {
+            EXPECT_EQ(FileText(dir + "theme.ini"), QString::fromLatin1(kBase));
+        }
     }
     QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }

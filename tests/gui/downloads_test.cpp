@@ -5,6 +5,7 @@
 #include "Downloads.h"
 #include "MemIniFile.h"
 #include "Messages.h"
+#include "QtPrinters.h"
 #include "SkinsZipFixture.h"
 #include "SystemServices.h"
 #include "TestWebSite.h"
@@ -25,14 +26,6 @@
 #include <QTimer>
 #include <QPointer>
 #include <zip.h>
-
-// Readable texts in test failures.
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
-inline void PrintTo(const QByteArray& bytes, std::ostream* os) {
-    *os << '"' << bytes.left(300).toStdString() << '"';
-}
 
 namespace {
 

@@ -25,6 +25,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QVariantAnimation>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -119,18 +120,23 @@ TEST_F(StartupWindows, CancelEscOrAnyCloseKeepsTheProgram) {
         StartWithExitWindow();
         QPointer<TfrmPopupExit> exitWindow = Open<TfrmPopupExit>();
         ASSERT_TRUE(exitWindow);
-        QTimer* countdown = exitWindow->tmrClose;
+        QPointer<QTimer> countdown = exitWindow->tmrClose;
         exitWindow->tmrCloseTimer();
-        if (QString(how) == "cancel")
-            Click(exitWindow->cmdCancel);
-        else if (QString(how) == "esc")
-            QTest::keyClick(exitWindow, Qt::Key_Escape);
-        else
-            exitWindow->close();
-        EXPECT_FALSE(countdown->isActive());
+        // Pressed inside the running event loop, where a request to end the program would end it.
+        EXPECT_FALSE(QuitRequested(
+            [&] {
+                if (QString(how) == "cancel")
+                    Click(exitWindow->cmdCancel);
+                else if (QString(how) == "esc")
+                    QTest::keyClick(exitWindow, Qt::Key_Escape);
+                else
+                    exitWindow->close();
+                EXPECT_FALSE(countdown && countdown->isActive());
+            },
+            1200));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_FALSE(exitWindow); // freed with its timer
-        EXPECT_FALSE(QuitRequested([] {}, 1200));
+        EXPECT_FALSE(countdown);
         form.reset();
     }
 }
@@ -188,13 +194,16 @@ TEST(Countdowns, ALabelTranslatedIntoWordsStillCounts) {
 TEST(ShowTransitions, PlayOverTheWindowWithoutHoldingItsCountdownOrItsButtons) {
     SetTransitionDuration(400);
     RecordingMessageBoxes boxes;
+    // The transition's own animation, held or moved on by the test.
+    auto animation = [](QWidget* window) { return window->findChild<QVariantAnimation*>(); };
     QPointer<TfrmPopupExit> exitWindow = new TfrmPopupExit();
     exitWindow->tmrClose->setInterval(20);
     exitWindow->show();
+    ASSERT_NE(animation(exitWindow), nullptr);
+    animation(exitWindow)->pause(); // however long the machine takes, it is still playing
     ASSERT_TRUE(QTest::qWaitForWindowExposed(exitWindow));
     EXPECT_TRUE(TransitionPlaying(exitWindow));
-    QTest::qWait(120);
-    EXPECT_LT(exitWindow->SecondsLeft(), 10); // counting on while it plays
+    QTRY_VERIFY(exitWindow->SecondsLeft() < 10); // counting on while it plays
     EXPECT_TRUE(TransitionPlaying(exitWindow));
     // A click where Cancel is reaches Cancel through the transition.
     QTest::mouseClick(exitWindow->windowHandle(), Qt::LeftButton, {},
@@ -205,10 +214,14 @@ TEST(ShowTransitions, PlayOverTheWindowWithoutHoldingItsCountdownOrItsButtons) {
     AppConfig.PopupShowing = true;
     QPointer<TfrmPopupPreview> popup = new TfrmPopupPreview();
     popup->show();
+    QPointer<QVariantAnimation> played = animation(popup);
+    ASSERT_TRUE(played);
+    played->pause();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
     EXPECT_TRUE(TransitionPlaying(popup));
-    QTest::qWait(600);
-    EXPECT_FALSE(TransitionPlaying(popup)); // gone once played
+    played->resume();
+    QTRY_VERIFY(!TransitionPlaying(popup)); // gone once played
+    EXPECT_FALSE(played);
     popup->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     SetTransitionDuration(0);

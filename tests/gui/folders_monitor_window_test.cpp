@@ -96,6 +96,50 @@ TEST_F(FoldersMonitorWindow, StoredValuesShownStoredAgainAndWatched) {
     }
 }
 
+// Each control moved away from its stored value by the user: OK stores that control's key, and only it.
+TEST_F(FoldersMonitorWindow, OkStoresEachControlsChange) {
+    QTemporaryDir disk;
+    TestMainForm form;
+    Store("MONITOR_ACTIVE", "T");
+    Store("MONITOR_FOLDER", disk.path() + "/old");
+    using W = TfrmFoldersMonitor;
+    ExpectOkStoresEachChange<W>({
+        {"MONITOR_ACTIVE", "F", [](W* w) { Click(w->chkMonitor); }},
+        {"MONITOR_FOLDER", disk.path() + "/new",
+         [&](W* w) {
+             prompts.FolderAnswers << disk.path() + "/new";
+             Click(w->cmdSelectFolder);
+         }},
+    });
+    EXPECT_TRUE(boxes.Boxes.isEmpty());
+}
+
+TEST_F(FoldersMonitorWindow, CancelEscAndCloseStoreNothing) {
+    QTemporaryDir disk;
+    TestMainForm form;
+    Store("MONITOR_ACTIVE", "T");
+    Store("MONITOR_FOLDER", disk.path());
+    form->FolderMonitor->PointAt(disk.path(), true);
+    for (const char* closing : kClosingsWithoutOk) {
+        SCOPED_TRACE(closing);
+        auto* w = new TfrmFoldersMonitor();
+        const QPointer<QWidget> alive(w);
+        w->show();
+        prompts.FolderAnswers << disk.path() + "/other";
+        Click(w->cmdSelectFolder);
+        Click(w->chkMonitor);
+        CloseWithoutOk(w, closing);
+        FreeClosedWindows();
+        EXPECT_TRUE(alive.isNull());
+        EXPECT_EQ(Stored("MONITOR_ACTIVE"), "T");
+        EXPECT_EQ(Stored("MONITOR_FOLDER"), disk.path());
+        EXPECT_TRUE(AppConfig.MonitorActive);
+        EXPECT_EQ(AppConfig.MonitorFolder, disk.path());
+        EXPECT_TRUE(form->FolderMonitor->objShellVozirid.Enabled());
+        EXPECT_EQ(Watched(), QDir::cleanPath(disk.path()));
+    }
+}
+
 TEST_F(FoldersMonitorWindow, MonitoringWithoutAFolderIsRefused) {
     Store("MONITOR_ACTIVE", "F");
     Store("MONITOR_FOLDER", "");

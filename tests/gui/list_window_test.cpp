@@ -511,6 +511,21 @@ TEST_F(ListWindow, ChangeWallpaperAppliesTheRowWithTheChosenPlacementWithoutSavi
     EXPECT_EQ(AppConfig.NextChange, 200.5);
 }
 
+// Each control moved away from its stored value by the user: OK stores that control's key, and only it.
+TEST_F(ListWindow, OkStoresEachControlsChange) {
+    const int first = Row("one.jpg");
+    const int second = Row("two.jpg");
+    Store("WALLPAPER_LAST_ID", QString::number(first));
+    Store("WALLPAPER_POSITION", "2");
+    Store("WALLPAPER_RESAMPLE", "3");
+    using W = TfrmConfig;
+    ExpectOkStoresEachChange<W>({
+        {"WALLPAPER_LAST_ID", QString::number(second), [](W* w) { ClickRow(w, 1); }},
+        {"WALLPAPER_POSITION", "4", [](W* w) { Click(w->optPosition4); }},
+        {"WALLPAPER_RESAMPLE", "5", [](W* w) { Pick(w->cboResample, 5); }},
+    });
+}
+
 TEST_F(ListWindow, OkAndCloseSaveTheRowPlacementAndFilterTitleCloseAndMinimisingSaveNothing) {
     Row("one.jpg");
     const int second = Row("two.jpg");

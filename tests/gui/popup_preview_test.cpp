@@ -200,7 +200,8 @@ TEST_F(PopupPreview, CancelSkipsTheChangeAndReschedulesFromNow) {
     Start();
     TickAt(50);
     clock.At = kStart.addSecs(52);
-    Click(Popup()->cmdCancel);
+    // Inside the running event loop, where a request to end the program would end it.
+    EXPECT_FALSE(QuitRequested([&] { Click(Popup()->cmdCancel); }, 300));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(AppConfig.PopupShowing);
     EXPECT_EQ(AppConfig.PendingWallpaperId, 0);
@@ -227,7 +228,7 @@ TEST_F(PopupPreview, CancelSkipsTheChangeAndReschedulesFromNow) {
 TEST_F(PopupPreview, AnyOtherCloseLeavesTheScheduleAlone) {
     Start();
     TickAt(50);
-    Popup()->close(); // the window manager's close
+    EXPECT_FALSE(QuitRequested([&] { Popup()->close(); }, 300)); // the window manager's close
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(PopupsOpen(), 0);
     EXPECT_FALSE(AppConfig.PopupShowing);

@@ -155,6 +155,33 @@ TEST_F(PreferencesWindow, StoredValuesShownAndStoredByOk) {
     }
 }
 
+// Each control moved away from its stored value by the user: OK stores that control's key, and only it.
+TEST_F(PreferencesWindow, OkStoresEachControlsChange) {
+    constexpr int32_t kCtrlShiftL = hkCtrl | hkShift | 'L';
+    StoreAll({"1", "English (Default)", "0", "DEFAULT_APP_SKIN", "F", "T", "T", "T", "T", "F", "T",
+              QString::number(kCtrlAltN), QString::number(kCtrlAltP), QString::number(kCtrlShiftF5),
+              QString::number(kCtrlShiftL)});
+    using W = TfrmPreferences;
+    ExpectOkStoresEachChange<W>({
+        {"APP_TRAY_DBL_CLICK", "4", [](W* w) { Pick(w->cboDblClick, 4); }},
+        {"APP_LANGUAGE", "Deutsch", [](W* w) { Pick(w->cboLanguage, 2); }},
+        {"APP_PRIORITY", "1", [](W* w) { Pick(w->cboPriority, 1); }},
+        {"APP_SKIN", "Porcelain", [](W* w) { Pick(w->cboSkin, 2); }},
+        {"APP_LOAD_WINDOWS", "T", [](W* w) { Click(w->chkLoadWindows); }},
+        {"APP_SPLASH", "F", [](W* w) { Click(w->chkShowWelcome); }},
+        {"APP_EXIT_CONFIRM", "F", [](W* w) { Click(w->chkExitConfirm); }},
+        {"APP_CHANGE_AT_START", "F", [](W* w) { Click(w->chkChangeAtStart); }},
+        {"APP_EXIT_AFTER_CHANGE", "F", [](W* w) { Click(w->chkExitApp); }},
+        {"APP_EXIT_POPUP_CONFIRM", "T", [](W* w) { Click(w->chkExitPopupConfirm); }},
+        {"HK_USEHOTKEYS", "F", [](W* w) { Click(w->chkUseHotkeys); }},
+        {"HK_NEXTWALLPAPER", "0", [](W* w) { Click(w->cmdHKDelNextWallpaper); }},
+        {"HK_PREVWALLPAPER", "0", [](W* w) { Click(w->cmdHKDelPrevWallpaper); }},
+        {"HK_RANDOMWALLPAPER", "0", [](W* w) { Click(w->cmdHKDelRandomWallpaper); }},
+        {"HK_LOCKCOMPUTER", "0", [](W* w) { Click(w->cmdHKDelLockComputer); }},
+    });
+    EXPECT_TRUE(boxes.Boxes.isEmpty());
+}
+
 TEST_F(PreferencesWindow, EnablingChains) {
     StoreAll({"1", "", "0", "", "F", "T", "T", "F", "F", "F", "F"});
     auto* w = new TfrmPreferences();
@@ -200,7 +227,7 @@ TEST_F(PreferencesWindow, CancelEscAndCloseStoreNothing) {
     StoreAll(
         {"1", "Deutsch", "0", "Graphite", "F", "T", "T", "F", "F", "F", "T", QString::number(kCtrlAltN)});
     const QStringList before = StoredAll();
-    for (const char* closing : {"cancel", "esc", "title"}) {
+    for (const char* closing : kClosingsWithoutOk) {
         auto* w = new TfrmPreferences();
         const QPointer<QWidget> alive(w);
         w->show();
@@ -208,12 +235,7 @@ TEST_F(PreferencesWindow, CancelEscAndCloseStoreNothing) {
         Click(w->cmdHKDelNextWallpaper);
         Click(w->chkUseHotkeys);
         w->cboSkin->setCurrentIndex(2);
-        if (QString(closing) == "cancel")
-            Click(w->cmdCancel);
-        else if (QString(closing) == "esc")
-            QTest::keyClick(w, Qt::Key_Escape);
-        else
-            CloseByTitleBar(w);
+        CloseWithoutOk(w, closing);
         FreeClosedWindows();
         EXPECT_TRUE(alive.isNull()) << closing;
         EXPECT_EQ(StoredAll(), before) << closing;

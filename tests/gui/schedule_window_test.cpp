@@ -109,6 +109,23 @@ TEST_F(ScheduleWindow, StoredValuesShownAndStoredAgainByOk) {
     }
 }
 
+// Each control moved away from its stored value by the user: OK stores that control's key, and only it.
+TEST_F(ScheduleWindow, OkStoresEachControlsChange) {
+    StoreSchedule({"T", "2", "3", "10", "0111110", "T", "T", "30"});
+    using W = TfrmScheduleConfig;
+    ExpectOkStoresEachChange<W>({
+        {"SCHED_ACTIVE", "F", [](W* w) { Click(w->chkAutoChange); }},
+        {"SCHED_TYPE", "1", [](W* w) { Pick(w->cboSchedType, 1); }},
+        {"SCHED_HOURS", "5", [](W* w) { w->spHours->setValue(5); }},
+        {"SCHED_MINUTES", "45", [](W* w) { w->spMinutes->setValue(45); }},
+        {"SCHED_DAYS", "1111110", [](W* w) { w->lstDaysOfWeek->item(0)->setCheckState(Qt::Checked); }},
+        {"WALLPAPER_ORDERED", "F", [](W* w) { Click(w->optFreqRandom); }},
+        {"APP_SHOWPOPUP", "F", [](W* w) { Click(w->chkShowPopupPreview); }},
+        {"APP_SHOWPOPUP_TIME", "45", [](W* w) { w->txtPopupSeconds->setValue(45); }},
+    });
+    EXPECT_TRUE(boxes.Boxes.isEmpty());
+}
+
 TEST_F(ScheduleWindow, SwitchedOnFromOffStoresWhatTheWindowShows) {
     // The stored order and popup settings are replaced by the design's Ordered and no popup; the
     // popup's seconds and the days of a non-weekly type stay as stored.
@@ -214,18 +231,13 @@ TEST_F(ScheduleWindow, EnablingChains) {
 TEST_F(ScheduleWindow, CancelEscAndCloseStoreNothing) {
     StoreSchedule({"T", "0", "2", "0", "1111111", "T", "F", "30"});
     const QStringList before = StoredSchedule();
-    for (const char* closing : {"cancel", "esc", "title"}) {
+    for (const char* closing : kClosingsWithoutOk) {
         auto* w = new TfrmScheduleConfig();
         const QPointer<QWidget> alive(w);
         w->show();
         w->spHours->setValue(5);
         Click(w->chkAutoChange);
-        if (QString(closing) == "cancel")
-            Click(w->cmdCancel);
-        else if (QString(closing) == "esc")
-            QTest::keyClick(w, Qt::Key_Escape);
-        else
-            CloseByTitleBar(w);
+        CloseWithoutOk(w, closing);
         FreeClosedWindows();
         EXPECT_TRUE(alive.isNull()) << closing;
         EXPECT_EQ(StoredSchedule(), before) << closing;

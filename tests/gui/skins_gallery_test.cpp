@@ -332,7 +332,7 @@ TEST_P(SkinGalleryTest, EveryStandardControlIsDrawnByTheSkin) {
 
     Gallery gallery;
     gallery.window.show();
-    QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&gallery.window));
     const QImage window = Grab(&gallery.window);
 
     // The skin's own colours: the window surface, a plain and a default button's face.
@@ -355,7 +355,7 @@ TEST_P(SkinGalleryTest, EveryStandardControlIsDrawnByTheSkin) {
     QMenu* menu = MakeMenu(&gallery.window);
     menu->popup(gallery.window.geometry().center());
     menu->setActiveAction(menu->actions().at(1));
-    QTest::qWait(20);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
     const QImage menuImage = Grab(menu);
     // The menu's face, and its highlighted item in the accent colour.
     const QRect highlighted = menu->actionGeometry(menu->actions().at(1));
@@ -363,8 +363,8 @@ TEST_P(SkinGalleryTest, EveryStandardControlIsDrawnByTheSkin) {
     EXPECT_GT(ShareNear(menuImage, highlighted, skin.accent), 0.4); // white letters on it
 
     gallery.combo->showPopup();
-    QTest::qWait(20);
     QWidget* dropDown = gallery.combo->view()->window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dropDown));
     gallery.combo->view()->setCurrentIndex(gallery.combo->model()->index(2, 0));
     const QImage dropDownImage = Grab(dropDown);
     // The list's face, and the chosen entry in the accent colour.
@@ -377,10 +377,13 @@ TEST_P(SkinGalleryTest, EveryStandardControlIsDrawnByTheSkin) {
     gallery.combo->hidePopup();
 
     QToolTip::showText(gallery.window.geometry().center(), "Change the wallpaper now", &gallery.window);
-    QTest::qWait(20);
-    QImage tipImage;
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (top->inherits("QTipLabel") && top->isVisible()) tipImage = Grab(top);
+    QWidget* tip = nullptr;
+    QTRY_VERIFY([&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->inherits("QTipLabel") && top->isVisible()) tip = top;
+        return tip && QTest::qWaitForWindowExposed(tip);
+    }());
+    const QImage tipImage = Grab(tip);
     ASSERT_FALSE(tipImage.isNull());
     EXPECT_GT(ShareNear(tipImage, tipImage.rect(), skin.tip), 0.5);
     QToolTip::hideText();
@@ -388,7 +391,7 @@ TEST_P(SkinGalleryTest, EveryStandardControlIsDrawnByTheSkin) {
     QMessageBox box2(QMessageBox::Question, "Kelbo Wallpaper Vozirid", "Are you sure you want to exit?",
                      QMessageBox::Yes | QMessageBox::No, &gallery.window);
     box2.show();
-    QTest::qWait(20);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box2));
     const QImage boxImage = Grab(&box2);
     // The box on the window colour, its buttons with the skin's faces.
     EXPECT_GT(ShareNear(boxImage, boxImage.rect(), skin.window), 0.5);

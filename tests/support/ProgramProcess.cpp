@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMap>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QThread>
@@ -116,4 +117,50 @@ bool WaitForFolderWatch(qint64 pid, const QString& folder, int timeoutMs) {
             return false;
         },
         timeoutMs);
+}
+
+QStringList VisibleWindows(qint64 pid) {
+    return Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                    QString::number(pid)},
+                   3000)
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QString WaitForPlacedTrayIcon(qint64 pid, QRect* place, int timeoutMs) {
+    QString icon;
+    QRect last;
+    const bool placed = WaitUntil(
+        [&] {
+            const QStringList visible = VisibleWindows(pid);
+            if (visible.isEmpty()) return false;
+            QMap<QString, int> values;
+            for (const QString& line :
+                 Xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), visible.first()})
+                     .split(QLatin1Char('\n')))
+                values.insert(line.section(QLatin1Char('='), 0, 0),
+                              line.section(QLatin1Char('='), 1).toInt());
+            const QRect now(values.value(QStringLiteral("X")), values.value(QStringLiteral("Y")),
+                            values.value(QStringLiteral("WIDTH")), values.value(QStringLiteral("HEIGHT")));
+            const bool settled =
+                icon == visible.first() && now == last && now.width() > 8 && now.width() < 64;
+            icon = visible.first();
+            last = now;
+            return settled;
+        },
+        timeoutMs);
+    if (!placed) return {};
+    if (place) *place = last;
+    return icon;
+}
+
+QString WaitForNewWindow(qint64 pid, const QStringList& before, int timeoutMs) {
+    QString found;
+    WaitUntil(
+        [&] {
+            for (const QString& id : VisibleWindows(pid))
+                if (!before.contains(id)) found = id;
+            return !found.isEmpty();
+        },
+        timeoutMs);
+    return found;
 }

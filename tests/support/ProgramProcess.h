@@ -3,6 +3,7 @@
 // that look at and press on its windows.
 
 #include <QProcess>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -27,3 +28,13 @@ bool WaitForTrayIcon(qint64 pid, int timeoutMs = 20000);
 //  - it watches folder for changes (its start-up has run to the end: the folder monitor is its last
 //    step).
 bool WaitForFolderWatch(qint64 pid, const QString& folder, int timeoutMs = 20000);
+
+// The program's windows that are viewable now (their ids).
+QStringList VisibleWindows(qint64 pid);
+// Waits until the program's icon is in the tray and the tray host has stopped moving it (the same
+// place twice running); returns its id and, in place, its place on the screen; empty when the time
+// is up.
+QString WaitForPlacedTrayIcon(qint64 pid, QRect* place = nullptr, int timeoutMs = 20000);
+// Waits until the program shows a viewable window that is not among before (a menu it opened);
+// returns its id, empty when the time is up.
+QString WaitForNewWindow(qint64 pid, const QStringList& before, int timeoutMs = 10000);

@@ -2,6 +2,7 @@
 // Small helpers for the file-search and folder-monitor tests: files and folders made from paths
 // relative to a root.
 
+#include "QtPrinters.h"
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -14,11 +15,6 @@
 #include <ostream>
 #include <sys/stat.h>
 #include <unistd.h>
-
-// Readable failure messages for Qt strings.
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
 
 // Writes a file (and the folders it needs) below root.
 inline QString WriteTestFile(const QString& root, const QString& relative, const QByteArray& content = "x") {

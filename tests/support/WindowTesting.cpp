@@ -80,6 +80,11 @@ void WindowTest::Store(const QString& key, const QString& value) {
     LoadConfiguration();
 }
 
+void WindowTest::StoreSettings(const QList<QPair<QString, QString>>& settings) {
+    for (const auto& [key, value] : settings) SetConfigValue(key, value);
+    LoadConfiguration();
+}
+
 TestMainForm::TestMainForm() : m_form(new TfrmMain()) {
     frmMain = m_form;
 }
@@ -87,6 +92,14 @@ TestMainForm::TestMainForm() : m_form(new TfrmMain()) {
 TestMainForm::~TestMainForm() {
     frmMain = nullptr;
     delete m_form;
+}
+
+void Pick(QComboBox* list, int index) {
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->isEnabled()) << list->objectName().toStdString() << " is disabled";
+    ASSERT_LT(index, list->count());
+    list->setCurrentIndex(index);
+    emit list->activated(index);
 }
 
 void Click(QAbstractButton* button) {
@@ -112,6 +125,18 @@ void Click(QAbstractButton* button) {
 void CloseByTitleBar(QWidget* window) {
     ASSERT_NE(window->windowHandle(), nullptr) << "not shown";
     window->windowHandle()->close();
+}
+
+void CloseWithoutOk(QWidget* window, const char* how) {
+    const QString closing = QString::fromLatin1(how);
+    if (closing == QLatin1String("cancel"))
+        Click(Child<QAbstractButton>(window, "cmdCancel"));
+    else if (closing == QLatin1String("esc"))
+        QTest::keyClick(window, Qt::Key_Escape);
+    else if (closing == QLatin1String("title"))
+        CloseByTitleBar(window);
+    else
+        ADD_FAILURE() << "no closing " << how;
 }
 
 void FreeClosedWindows() {

@@ -5,13 +5,17 @@
 // modally are recorded and answered as the test says. Windows are built on the offscreen platform.
 
 #include "ProgramFolder.h"
+#include "QtPrinters.h"
 #include "Recorders.h"
 #include "WindowSeams.h"
 #include "WindowSupport.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QList>
+#include <QMap>
+#include <QPointer>
 #include <QStringList>
 #include <QTest>
 #include <functional>
@@ -49,6 +53,19 @@ public:
     std::function<void(QWidget*)> Answer;
 };
 
+// One control of a settings window in a test of the window's OK: the key the OK writes for it, the
+// value the key must then hold, the user's change of the control on a window opened on the stored
+// settings, and any other keys the same change moves (with their values).
+template <typename Window> struct OkRow {
+    OkRow(const char* key, QString after, std::function<void(Window*)> change,
+          QList<QPair<const char*, QString>> alsoMoves = {})
+        : key(key), after(std::move(after)), change(std::move(change)), alsoMoves(std::move(alsoMoves)) {}
+    const char* key;
+    QString after;
+    std::function<void(Window*)> change;
+    QList<QPair<const char*, QString>> alsoMoves;
+};
+
 // The base of window tests.
 class WindowTest : public ::testing::Test {
 protected:
@@ -61,6 +78,16 @@ protected:
     QString Stored(const QString& key) const;
     // Stores a setting and reloads the settings record, as if it had been so at start.
     void Store(const QString& key, const QString& value);
+    // Stores the settings, then reloads the settings record once.
+    void StoreSettings(const QList<QPair<QString, QString>>& settings);
+
+    // For each row on its own: puts back the settings as they were when called (and runs reset, for
+    // what lies outside the settings), opens a new Window, makes the row's change and presses its OK.
+    // The row's key must then hold the row's value, which must differ from the one stored before, and
+    // the other rows' keys what they held before: a key the OK fails to write, or writes from another
+    // control, shows.
+    template <typename Window>
+    void ExpectOkStoresEachChange(const QList<OkRow<Window>>& rows, const std::function<void()>& reset = {});
 
     TestProgramFolder folder;
     RecordingMessageBoxes boxes;
@@ -84,10 +111,16 @@ private:
     TfrmMain* m_form;
 };
 
+// The user picks an item of a drop-down list.
+void Pick(QComboBox* list, int index);
 // A user's click on a button (the button must be enabled and visible to take it).
 void Click(QAbstractButton* button);
 // The window system's close, as the title bar's close box asks for it.
 void CloseByTitleBar(QWidget* window);
+// The three ways to close a dialog without its OK, each by its name: "cancel" (its cmdCancel button),
+// "esc" (the Esc key) and "title" (the title bar's close box).
+inline const char* const kClosingsWithoutOk[] = {"cancel", "esc", "title"};
+void CloseWithoutOk(QWidget* window, const char* how);
 // Frees windows closed since the last call (they free themselves at the next turn of the event loop).
 void FreeClosedWindows();
 // The named child of a window, failing the test when it is missing.
@@ -95,4 +128,32 @@ template <typename T> T* Child(QObject* window, const char* name) {
     T* child = window->findChild<T*>(QString::fromLatin1(name));
     EXPECT_NE(child, nullptr) << "no " << name;
     return child;
+}
+
+template <typename Window>
+void WindowTest::ExpectOkStoresEachChange(const QList<OkRow<Window>>& rows,
+                                          const std::function<void()>& reset) {
+    QList<QPair<QString, QString>> before;
+    for (const OkRow<Window>& row : rows) before.append({QString::fromLatin1(row.key), Stored(row.key)});
+    for (const OkRow<Window>& row : rows) {
+        SCOPED_TRACE(row.key);
+        StoreSettings(before);
+        if (reset) reset();
+        QMap<QString, QString> expected;
+        for (const auto& [key, value] : before) expected[key] = value;
+        EXPECT_NE(expected[row.key], row.after) << "the change must differ from the stored value";
+        expected[row.key] = row.after;
+        for (const auto& [key, value] : row.alsoMoves) expected[key] = value;
+        auto* window = new Window();
+        const QPointer<QWidget> alive(window);
+        window->show();
+        row.change(window);
+        Click(Child<QAbstractButton>(window, "cmdOk"));
+        FreeClosedWindows();
+        EXPECT_TRUE(alive.isNull()) << "OK closes the window";
+        for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+            EXPECT_EQ(Stored(it.key()), it.value()) << it.key().toStdString();
+        if (alive) alive->close();
+        FreeClosedWindows();
+    }
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Small language files for the localization tests, written byte for byte.
 
+#include "QtPrinters.h"
 #include <QByteArray>
 #include <QFile>
 #include <QString>
@@ -18,8 +19,3 @@ inline QByteArray ReadBytes(const QString& path) {
 }
 
 #include <ostream>
-
-// Readable texts in test failures.
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}

@@ -46,6 +46,8 @@ public:
     int Done() const { return m_done; }
     // The progress position last set (it may be above 100 while the count lags behind).
     int Position() const { return m_position; }
+    // Waiting for the next picture after a failed one.
+    bool Paused() const { return m_paused; }
 
 public slots:
     void FormCreate();
