@@ -6,6 +6,7 @@
 #include "Schedule.h"
 #include "SystemServices.h"
 #include "TestWebSite.h"
+#include "Waits.h"
 #include "WindowOpener.h"
 #include "WindowTesting.h"
 #include "tConfig.h"
@@ -60,6 +61,9 @@ protected:
 };
 
 TEST_F(About, BothPanelsComeInOnceAfterTheBoxOpened) {
+    // The timers start while the box is made: their time is counted from before.
+    QElapsedTimer opened;
+    opened.start();
     auto* w = new TfrmAbout();
     w->show();
     EXPECT_EQ(w->imgMadeIn->toolTip(), "Made in Chile");
@@ -71,12 +75,10 @@ TEST_F(About, BothPanelsComeInOnceAfterTheBoxOpened) {
     EXPECT_EQ(w->objTimer->interval(), 2000);
     EXPECT_EQ(w->objTimer2->interval(), 3000);
     // Each panel when its timer is due (a coarse timer may come up to 5 % early), and each timer once.
-    QElapsedTimer opened;
-    opened.start();
-    QTRY_VERIFY_WITH_TIMEOUT(w->pnlInfo->isVisible(), 20000);
+    EXPECT_SOON_WITH_TIMEOUT(w->pnlInfo->isVisible(), 20000);
     EXPECT_GE(opened.elapsed(), 1900);
     EXPECT_FALSE(w->objTimer->isActive());
-    QTRY_VERIFY_WITH_TIMEOUT(w->pnlTranslate->isVisible(), 20000);
+    EXPECT_SOON_WITH_TIMEOUT(w->pnlTranslate->isVisible(), 20000);
     EXPECT_GE(opened.elapsed(), 2850);
     EXPECT_FALSE(w->objTimer2->isActive());
 }
@@ -258,7 +260,7 @@ TEST_F(About, TransitionsBringThePanelsIntoTheirPlaces) {
     EXPECT_LT(w->pnlTranslate->mask().boundingRect().height(), w->pnlTranslate->height());
     EXPECT_GT(w->pnlTranslate->mask().boundingRect().height(), 0);
     slide->resume();
-    QTRY_VERIFY(!w->Transition2->Playing());
+    EXPECT_SOON(!w->Transition2->Playing());
     EXPECT_EQ(w->pnlTranslate->pos(), place);
     EXPECT_TRUE(w->pnlTranslate->mask().isEmpty());
     EXPECT_FALSE(w->objTimer->isActive());

@@ -5,6 +5,7 @@
 #include "FilesModel.h"
 #include "QtPrinters.h"
 #include "SelectFolder.h"
+#include "Waits.h"
 #include "WindowTesting.h"
 #include "tConfig.h"
 #include "uData.h"
@@ -173,11 +174,11 @@ TEST_F(AddingFolder, ProgressOfSevenFilesAndOfATotalStillZero) {
     auto* w = new TfrmAddingFiles();
     w->setAttribute(Qt::WA_DeleteOnClose, false); // looked at after it closed
     EXPECT_EQ(w->prgProgress->value(), 0);
-    QTRY_VERIFY(!w->objFileCount->Busy()); // the count is ahead
+    EXPECT_SOON(!w->objFileCount->Busy()); // the count is ahead
     EXPECT_EQ(w->Total(), 7);
     QPointer<TfrmAddingFiles> alive(w);
     w->show();
-    QTRY_VERIFY(!alive->isVisible());
+    EXPECT_SOON(!alive->isVisible());
     EXPECT_EQ(w->Done(), 7);
     EXPECT_EQ(w->Position(), 71);
     EXPECT_EQ(w->prgProgress->value(), 71);
@@ -190,11 +191,11 @@ TEST_F(AddingFolder, ProgressOfSevenFilesAndOfATotalStillZero) {
     Chosen(later, "*.jpg", false, false);
     w = new TfrmAddingFiles();
     w->setAttribute(Qt::WA_DeleteOnClose, false);
-    QTRY_VERIFY(!w->objFileCount->Busy());
+    EXPECT_SOON(!w->objFileCount->Busy());
     Files(later, {"1.jpg", "2.jpg", "3.jpg", "4.jpg", "5.jpg", "6.jpg"});
     alive = w;
     w->show();
-    QTRY_VERIFY(!alive->isVisible());
+    EXPECT_SOON(!alive->isVisible());
     EXPECT_EQ(w->Total(), 0);
     EXPECT_EQ(w->Done(), 6);
     EXPECT_EQ(w->prgProgress->value(), 0);
@@ -219,11 +220,11 @@ TEST_F(AddingFolder, ProgressCountsTheSubfoldersWhenTheyAreIncluded) {
         Chosen(pictures.path(), "*.jpg", c.subfolders, false);
         auto* w = new TfrmAddingFiles();
         w->setAttribute(Qt::WA_DeleteOnClose, false);
-        QTRY_VERIFY(!w->objFileCount->Busy());
+        EXPECT_SOON(!w->objFileCount->Busy());
         EXPECT_EQ(w->Total(), c.total);
         QPointer<TfrmAddingFiles> alive(w);
         w->show();
-        QTRY_VERIFY(!alive->isVisible());
+        EXPECT_SOON(!alive->isVisible());
         EXPECT_EQ(w->Done(), c.total);
         EXPECT_EQ(w->Position(), c.position);
         EXPECT_EQ(w->prgProgress->value(), c.position);
@@ -237,11 +238,11 @@ TEST_F(AddingFolder, ATotalThatLagsBehindShowsAFullBar) {
     Chosen(pictures.path(), "*.jpg", false, false);
     auto* w = new TfrmAddingFiles();
     w->setAttribute(Qt::WA_DeleteOnClose, false);
-    QTRY_VERIFY(!w->objFileCount->Busy());
+    EXPECT_SOON(!w->objFileCount->Busy());
     Files(Dir(), {"6.jpg", "7.jpg", "8.jpg", "9.jpg", "10.jpg"});
     QPointer<TfrmAddingFiles> alive(w);
     w->show();
-    QTRY_VERIFY(!alive->isVisible());
+    EXPECT_SOON(!alive->isVisible());
     EXPECT_EQ(w->Position(), 200); // 100 * 10 / 5
     EXPECT_EQ(w->prgProgress->value(), 100);
     delete w;
@@ -276,7 +277,7 @@ TEST_F(AddingFolder, ThePauseAfterAFailureKeepsTheWindowAnswering) {
     auto* w = new TfrmAddingFiles();
     QPointer<TfrmAddingFiles> alive(w);
     w->show();
-    QTRY_VERIFY(w->Paused());
+    EXPECT_SOON(w->Paused());
     EXPECT_EQ(w->Done(), 1);
     Click(w->cmdCancel); // in the pause
     FreeClosedWindows();
@@ -303,7 +304,7 @@ TEST_F(AddingFolder, CancelInTheMiddleKeepsWhatWasAddedAndAddsNothingMore) {
     });
     user.start();
     w->show();
-    QTRY_VERIFY(done >= 0 || !alive);
+    EXPECT_SOON(done >= 0 || !alive);
     user.stop();
     ASSERT_GT(done, 0);
     FreeClosedWindows(); // freed while its searches may still wind down
@@ -328,7 +329,7 @@ TEST_F(AddingFolder, AFolderThatIsGoneOrEmptyClosesTheWindowAtOnce) {
     Files(Dir() + "brief/", {"1.jpg"});
     Chosen(Dir() + "brief", "*.jpg", true, false);
     auto* w = new TfrmAddingFiles();
-    QTRY_VERIFY(!w->objFileCount->Busy());
+    EXPECT_SOON(!w->objFileCount->Busy());
     QDir(Dir() + "brief").removeRecursively();
     RunToTheEnd(w);
     EXPECT_TRUE(Listed().isEmpty());
@@ -383,7 +384,7 @@ TEST_F(AddingFolder, TheListWindowRunsBothWindowsAndReadsTheListAgain) {
         } else if (auto* adding = qobject_cast<TfrmAddingFiles*>(window)) {
             QPointer<TfrmAddingFiles> alive(adding);
             adding->show();
-            QTRY_VERIFY(!alive || !alive->isVisible());
+            EXPECT_SOON(!alive || !alive->isVisible());
         }
     };
     auto* w = new TfrmConfig();

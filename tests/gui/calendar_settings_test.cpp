@@ -10,6 +10,7 @@
 #include "Messages.h"
 #include "SpinEdit.h"
 #include "TestWebSite.h"
+#include "Waits.h"
 #include "WindowOpener.h"
 #include "WindowTesting.h"
 #include "tConfig.h"
@@ -635,13 +636,13 @@ TEST_F(CalendarSettings, MarginsFollowTheTextBoxAndCharsetsFollowTheFace) {
     // Entering a margin bounds it by the room the box leaves; a box as wide as the screen leaves none.
     Click(w->cmdToggle);
     w->txtMarginHoriz->setFocus();
-    QTRY_VERIFY(w->txtMarginHoriz->hasFocus());
+    EXPECT_SOON(w->txtMarginHoriz->hasFocus());
     w->txtMarginHoriz->setValue(5000);
     EXPECT_EQ(w->txtMarginHoriz->value(), 920);
     w->txtCalBoxWidth->setValue(1920);
     w->txtMarginVert->setFocus();
     w->txtMarginHoriz->setFocus();
-    QTRY_VERIFY(w->txtMarginHoriz->hasFocus());
+    EXPECT_SOON(w->txtMarginHoriz->hasFocus());
     EXPECT_EQ(w->txtMarginHoriz->maximum(), INT_MAX);
 
     // Leaving the month-and-year face refills its charsets and picks the first; no redraw is due.
@@ -649,11 +650,11 @@ TEST_F(CalendarSettings, MarginsFollowTheTextBoxAndCharsetsFollowTheFace) {
     const int serif = w->cboFontMonthYear->findText("DejaVu Serif");
     ASSERT_GE(serif, 0);
     w->cboFontMonthYear->setFocus();
-    QTRY_VERIFY(w->cboFontMonthYear->hasFocus());
+    EXPECT_SOON(w->cboFontMonthYear->hasFocus());
     w->cboFontMonthYear->setCurrentIndex(serif);
     w->cboCharSetMonthYear->clear();
     w->txtInnerX->setFocus();
-    QTRY_VERIFY(w->txtInnerX->hasFocus());
+    EXPECT_SOON(w->txtInnerX->hasFocus());
     EXPECT_GT(w->cboCharSetMonthYear->count(), 1);
     EXPECT_EQ(w->cboCharSetMonthYear->currentIndex(), 0);
     EXPECT_EQ(w->cboCharSetMonthYear->currentText(), "ANSI_CHARSET");

@@ -5,6 +5,7 @@
 #include "ConfigCalendar.h"
 #include "SpinEdit.h"
 #include "TFont.h"
+#include "Waits.h"
 #include "WindowTesting.h"
 #include "tConfig.h"
 
@@ -123,7 +124,7 @@ TEST_F(CalendarThemeFonts, SavingWritesFacesAsAThemeNamesThem) {
     EXPECT_FALSE(w->cboFontWeekDays->currentText().isEmpty());
 
     w->spFontSizeMonthDays->setValue(30); // an edit, so that the OK saves the theme
-    QTRY_VERIFY(w->cmdThemeSave->isEnabled());
+    EXPECT_SOON(w->cmdThemeSave->isEnabled());
     Click(w->cmdOk);
     const QString ini = dir + "theme.ini";
     EXPECT_EQ(ThemeValue(ini, "Font_monthyear_name"), "Kelbo Blocks");
@@ -140,7 +141,7 @@ TEST_F(CalendarThemeFonts, SavingWritesFacesAsAThemeNamesThem) {
     ASSERT_GE(dejaVu, 0);
     again->cboFontWeekDays->setCurrentIndex(dejaVu);
     emit again->cboFontWeekDays->activated(dejaVu);
-    QTRY_VERIFY(again->cmdThemeSave->isEnabled());
+    EXPECT_SOON(again->cmdThemeSave->isEnabled());
     Click(again->cmdOk);
     EXPECT_EQ(ThemeValue(ini, "Font_weekdays_name"), "DejaVu Serif");
     EXPECT_EQ(Stored("CAL_WEEKDAYS_FONTNAME"), "DejaVu Serif");

@@ -11,6 +11,7 @@
 #include "ScreenSize.h"
 #include "Splash.h"
 #include "Transitions.h"
+#include "Waits.h"
 #include "WindowTesting.h"
 #include "localization_TestFiles.h"
 #include "tConfig.h"
@@ -203,7 +204,7 @@ TEST(ShowTransitions, PlayOverTheWindowWithoutHoldingItsCountdownOrItsButtons) {
     animation(exitWindow)->pause(); // however long the machine takes, it is still playing
     ASSERT_TRUE(QTest::qWaitForWindowExposed(exitWindow));
     EXPECT_TRUE(TransitionPlaying(exitWindow));
-    QTRY_VERIFY(exitWindow->SecondsLeft() < 10); // counting on while it plays
+    EXPECT_SOON(exitWindow->SecondsLeft() < 10); // counting on while it plays
     EXPECT_TRUE(TransitionPlaying(exitWindow));
     // A click where Cancel is reaches Cancel through the transition.
     QTest::mouseClick(exitWindow->windowHandle(), Qt::LeftButton, {},
@@ -220,7 +221,7 @@ TEST(ShowTransitions, PlayOverTheWindowWithoutHoldingItsCountdownOrItsButtons) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
     EXPECT_TRUE(TransitionPlaying(popup));
     played->resume();
-    QTRY_VERIFY(!TransitionPlaying(popup)); // gone once played
+    EXPECT_SOON(!TransitionPlaying(popup)); // gone once played
     EXPECT_FALSE(played);
     popup->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

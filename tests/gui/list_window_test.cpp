@@ -10,6 +10,7 @@
 #include "Preview.h"
 #include "Schedule.h"
 #include "ScheduleCalc.h"
+#include "Waits.h"
 #include "WindowOpener.h"
 #include "WindowTesting.h"
 #include "tConfig.h"
@@ -553,7 +554,7 @@ TEST_F(ListWindow, OkAndCloseSaveTheRowPlacementAndFilterTitleCloseAndMinimising
             QPointer<TfrmConfig> alive(w);
             w->showMinimized();
             w->objTimer->setInterval(10);
-            QTRY_VERIFY(!alive || !alive->isVisible());
+            EXPECT_SOON(!alive || !alive->isVisible());
         }
         FreeClosedWindows();
         EXPECT_EQ(Stored("WALLPAPER_LAST_ID"), c.saves ? QString::number(second) : "0");
@@ -762,15 +763,15 @@ TEST_F(ListWindow, SplitterAndMaximisedTip) {
     EXPECT_EQ(w->pnlconfigButtons->width(), 0);
     EXPECT_EQ(w->cmdSplitter->text(), "<\n<\n<");
     Click(w->cmdSplitter);
-    QTRY_COMPARE(w->pnlconfigButtons->width(), 308);
+    EXPECT_EQ_SOON(w->pnlconfigButtons->width(), 308);
     EXPECT_EQ(w->cmdSplitter->text(), ">\n>\n>");
 
     EXPECT_FALSE(w->pnlTip->isVisible());
     w->showMaximized();
-    QTRY_VERIFY(w->pnlTip->isVisible());
+    EXPECT_SOON(w->pnlTip->isVisible());
     EXPECT_EQ(w->pnlTip->width(), 1920 - 680);
     w->showNormal();
-    QTRY_VERIFY(!w->pnlTip->isVisible());
+    EXPECT_SOON(!w->pnlTip->isVisible());
     EXPECT_EQ(w->cmdSplitter->y(), w->pnlSplitter->height() / 2 - w->cmdSplitter->height() / 2);
 }
 

@@ -6,6 +6,7 @@
 #include "Preview.h"
 #include "Schedule.h"
 #include "SkinManager.h"
+#include "Waits.h"
 
 #include <QAction>
 #include <cmath>
@@ -378,7 +379,7 @@ TEST_P(SkinGalleryTest, EveryStandardControlIsDrawnByTheSkin) {
 
     QToolTip::showText(gallery.window.geometry().center(), "Change the wallpaper now", &gallery.window);
     QWidget* tip = nullptr;
-    QTRY_VERIFY([&] {
+    EXPECT_SOON([&] {
         for (QWidget* top : QApplication::topLevelWidgets())
             if (top->inherits("QTipLabel") && top->isVisible()) tip = top;
         return tip && QTest::qWaitForWindowExposed(tip);
