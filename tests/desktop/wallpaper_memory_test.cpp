@@ -17,7 +17,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
-#include "RootWindow.h" // Xlib: after Qt
+#include "RootPixmap.h"
 
 namespace {
 
