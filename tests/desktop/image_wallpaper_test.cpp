@@ -21,7 +21,6 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
-#include "RootWindow.h" // Xlib: after Qt
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
