@@ -112,11 +112,16 @@ private:
     std::thread m_thread; // last: it starts once the rest is made
 };
 
-// Where the composed picture comes from: a JPEG that is resampled is resampled while it is decoded
-// (the same pixels as decoding it whole and resampling after); anything else is decoded first.
+// Where the composed picture comes from: a JPEG that is resampled may be resampled while it is
+// decoded (the same pixels as decoding it whole and resampling after); anything else is decoded first.
 bool ResamplesWhileDecoding(const char* format, uint8_t filter, uint8_t position) {
     return std::strcmp(format, "jpeg") == 0 && filter < 9 && (position == 3 || position == 4);
 }
+
+// Resampling while decoding holds only a window of the picture's rows, but its rows are resampled one
+// at a time, which costs more than resampling the whole picture on every core: it is taken only for a
+// picture whose decoded bitmap would be larger than this.
+constexpr qint64 kStreamedPictureBytes = 128LL << 20;
 
 void ApplyDesktopValues(int style, int x, int y, const platform::DesktopPicture* picture) {
     std::string tile = "0";
@@ -188,17 +193,21 @@ QString ChangeWallpaper(const QString& path, tConfig& config) {
         try {
             const uint8_t position = config.WallpaperPosition;
             std::optional<tWallConf> fit;
-            const bool streamed = ResamplesWhileDecoding(format, filter, position);
-            if (streamed) {
+            bool streamed = false;
+            if (ResamplesWhileDecoding(format, filter, position)) {
                 bitmap = ReadJpegResampled(
                     path,
                     [&](QSize size) {
+                        QSize target;
                         if (position == 3) {
                             const QSize screen = ScreenSize();
-                            return size.width() != screen.width() ? screen : QSize();
+                            if (size.width() != screen.width()) target = screen;
+                        } else {
+                            fit = CalcSmartFit(size.width(), size.height());
+                            if (fit->NeedResample) target = QSize(fit->Width, fit->Height);
                         }
-                        fit = CalcSmartFit(size.width(), size.height());
-                        return fit->NeedResample ? QSize(fit->Width, fit->Height) : QSize();
+                        streamed = target.isValid() && qint64{size.width()} * size.height() * 3 > kStreamedPictureBytes;
+                        return streamed ? target : QSize();
                     },
                     filter);
             } else {
