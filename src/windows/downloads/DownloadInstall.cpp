@@ -3,6 +3,7 @@
 #include "ConfigStore.h"
 #include "FindFile.h"
 #include "LanguageSetup.h"
+#include "MemIniFile.h"
 #include "Messages.h"
 #include "Paths.h"
 #include "WebLists.h"
@@ -23,6 +24,10 @@ bool HasContent(const QString& fileName) {
     return file.isFile() && file.size() > 0;
 }
 
+// What is fetched is never more than what is read of it.
+static_assert(kLanguageDownloadSize == kLanguageFileSizeLimit);
+static_assert(kThemeDownloadSize == kMaxThemeArchiveSize);
+
 } // namespace
 
 void InstallLanguage(const TInstallContext& context) {
@@ -39,7 +44,7 @@ void InstallLanguage(const TInstallContext& context) {
     const QString local = context.cacheFile(fileName);
     try {
         // 1.
-        if (!context.fetch(address, local)) {
+        if (!context.fetch(address, local, TDownloadKind::LanguageFile)) {
             context.log.AddLog(strErrorDownloadingFile, false);
             return;
         }
@@ -84,7 +89,7 @@ void InstallTheme(const TInstallContext& context, TFindFile& fontSearch) {
     const QString local = context.cacheFile(fileName);
     try {
         // 1.
-        if (!context.fetch(address, local)) {
+        if (!context.fetch(address, local, TDownloadKind::ThemeArchive)) {
             context.log.AddLog(strErrorDownloadingFile, false);
             return;
         }

@@ -2,14 +2,16 @@
 // Reading the web site's lists (language files, calendar themes): an XML document whose root holds one
 // element per entry, each entry's child elements its fields, stored in the kind's web table.
 
+#include "SystemServices.h"
+
 #include <QByteArray>
 #include <QString>
 #include <functional>
 #include <map>
 #include <vector>
 
-// The largest list file read (the real lists are a few kilobytes).
-inline constexpr qint64 kMaxWebListSize = 16LL << 20;
+// The largest list file read (the real lists are a few kilobytes): what a list download may bring.
+inline constexpr qint64 kMaxWebListSize = kPageDownloadSize;
 
 // One entry of a list: its fields by element name (the first element of a name counts).
 using TListEntry = std::map<QString, QString>;
