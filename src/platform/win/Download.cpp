@@ -116,8 +116,17 @@ DownloadResult DownloadToFile(const std::string& url, const std::string& localFi
     char buffer[1024];
     long long received = 0;
     for (;;) {
+        // Only what has arrived is read: a read of a whole buffer waits until the buffer is full,
+        // which a server sending a byte now and then makes last for ever.
+        DWORD available = 0;
+        if (!InternetQueryDataAvailable(request.handle, &available, 0, 0)) {
+            result = Failure(DownloadStatus::NoResponse,
+                             "Transfer of '" + url + "' broken off: " + win::ErrorText(GetLastError()));
+            break;
+        }
         DWORD read = 0;
-        if (!InternetReadFile(request.handle, buffer, sizeof(buffer), &read)) {
+        const DWORD wanted = available == 0 ? 1 : (available < sizeof(buffer) ? available : sizeof(buffer));
+        if (!InternetReadFile(request.handle, buffer, wanted, &read)) {
             result = Failure(DownloadStatus::NoResponse,
                              "Transfer of '" + url + "' broken off: " + win::ErrorText(GetLastError()));
             break;
