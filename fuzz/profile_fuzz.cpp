@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         TProfileFile profile(fileName);
         // The values the program reads keep reading the same after another key is written.
-        const QString sections[] = {QStringLiteral("Calendar"), QStringLiteral("Theme"), QStringLiteral("Font")};
+        const QString sections[] = {QStringLiteral("Calendar"), QStringLiteral("Theme"),
+                                    QStringLiteral("Font")};
         const QString keys[] = {QStringLiteral("Name"), QStringLiteral("FontName"), QStringLiteral("Color")};
         std::optional<QString> before[3][3];
         for (int s = 0; s < 3; ++s)

@@ -31,11 +31,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             FUZZ_CHECK(content.size() <= limits.maxMemberSize);
     }
 
-    const bool extracted = platform::ZipExtractAll(archive.toStdString(), target.toStdString(), error, limits);
+    const bool extracted =
+        platform::ZipExtractAll(archive.toStdString(), target.toStdString(), error, limits);
 
     // Beside the target folder there is only the archive.
-    const QStringList around = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden |
-                                                         QDir::System);
+    const QStringList around =
+        QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
     FUZZ_CHECK(around == QStringList({QStringLiteral("theme.zip"), QStringLiteral("themes")}));
     const QStringList after = EntriesBelow(target);
     if (!extracted) {
@@ -48,7 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const QString& entry : after) {
         const QFileInfo info(target + QLatin1Char('/') + entry);
         FUZZ_CHECK(!info.isSymLink());
-        FUZZ_CHECK(info.canonicalFilePath().startsWith(QFileInfo(target).canonicalFilePath() + QLatin1Char('/')));
+        FUZZ_CHECK(
+            info.canonicalFilePath().startsWith(QFileInfo(target).canonicalFilePath() + QLatin1Char('/')));
         if (info.isFile()) {
             FUZZ_CHECK(static_cast<std::uint64_t>(info.size()) <= limits.maxMemberSize);
             if (entry != QLatin1String("existing/keep.txt")) total += static_cast<std::uint64_t>(info.size());

@@ -96,8 +96,8 @@ bool DownloadFile(const QString& Url, const QString& LocalFile, TDownloadKind Ki
     limits.timeoutMs = DownloadTimeout();
     limits.maxBytes = limit.MaxBytes;
     limits.totalMs = limit.TotalMs;
-    const platform::DownloadResult result =
-        platform::DownloadToFile(Url.toStdString(), LocalFile.toStdString(), agent.toStdString(), limits, Cancel);
+    const platform::DownloadResult result = platform::DownloadToFile(
+        Url.toStdString(), LocalFile.toStdString(), agent.toStdString(), limits, Cancel);
     switch (result.status) {
     case platform::DownloadStatus::Done:
         return true;

@@ -42,7 +42,8 @@ TEST(DownloadsInput, EscCancelsTheFetchWhileAFileComes) {
     std::thread user([&] {
         QElapsedTimer wait;
         wait.start();
-        while (!site.Requests().contains(QStringLiteral("/files/languages/german.lng")) && wait.elapsed() < 20000)
+        while (!site.Requests().contains(QStringLiteral("/files/languages/german.lng")) &&
+               wait.elapsed() < 20000)
             QThread::msleep(20);
         asked = true;
         Xdotool({"windowfocus", "--sync", windowId});

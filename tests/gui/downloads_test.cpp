@@ -19,12 +19,12 @@
 #include <QFontDatabase>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QPointer>
 #include <zip.h>
 
 // Readable texts in test failures.

@@ -71,10 +71,12 @@ private:
         }
         if (route.kind == Route::Silent) return;
         if (route.kind == Route::Endless) {
-            socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n\r\n");
+            socket->write(
+                "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n\r\n");
             const QByteArray chunk(64 * 1024, 'x');
             const auto more = [socket, chunk] {
-                while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < 1024 * 1024)
+                while (socket->state() == QAbstractSocket::ConnectedState &&
+                       socket->bytesToWrite() < 1024 * 1024)
                     socket->write(chunk);
             };
             QObject::connect(socket, &QTcpSocket::bytesWritten, socket, more);
@@ -82,8 +84,9 @@ private:
             return;
         }
         if (route.kind == Route::Trickle) {
-            socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: 1000000"
-                          "\r\nConnection: close\r\n\r\n");
+            socket->write(
+                "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: 1000000"
+                "\r\nConnection: close\r\n\r\n");
             auto* timer = new QTimer(socket);
             QObject::connect(timer, &QTimer::timeout, socket, [socket] { socket->write("x"); });
             timer->start(route.interval);

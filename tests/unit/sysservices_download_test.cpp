@@ -193,11 +193,13 @@ TEST_F(DownloadFileTest, ACancelledDownloadEndsAtOnceAndKeepsTheOldFile) {
     QTimer::singleShot(300, [&] { cancel.Cancel(); });
     QElapsedTimer clock;
     clock.start();
-    EXPECT_THROW(DownloadFile(site.Root() + "trickle", Target(), TDownloadKind::Page, &cancel), EInternetError);
+    EXPECT_THROW(DownloadFile(site.Root() + "trickle", Target(), TDownloadKind::Page, &cancel),
+                 EInternetError);
     EXPECT_LT(clock.elapsed(), 5000);
     EXPECT_EQ(ReadAll(Target()), "old contents");
     site.ClearRequests();
-    EXPECT_THROW(DownloadFile(site.Root() + "trickle", Target(), TDownloadKind::Page, &cancel), EInternetError);
+    EXPECT_THROW(DownloadFile(site.Root() + "trickle", Target(), TDownloadKind::Page, &cancel),
+                 EInternetError);
     EXPECT_TRUE(site.Requests().isEmpty());
     cancel.Reset();
     site.Answer("/file", "fetched");

@@ -65,7 +65,8 @@ DownloadResult DownloadToFile(const std::string& url, const std::string& localFi
     request.setTransferTimeout(limits.timeoutMs);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     // Redirects are checked one by one: only to the same scheme, host and port.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::UserVerifiedRedirectPolicy);
 
     QSaveFile file(QString::fromStdString(localFile));
     bool fileOpen = false;

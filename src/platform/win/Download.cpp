@@ -65,9 +65,9 @@ DownloadResult DownloadToFile(const std::string& url, const std::string& localFi
     // Always from the server: a copy from the cache would hand back an old list or version file. No
     // redirect is followed: its status is an error status like any other outside 200-299.
     InternetHandle request;
-    request.handle =
-        InternetOpenUrlW(session.handle, win::Widen(url).c_str(), nullptr, 0,
-                         INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_NO_AUTO_REDIRECT, 0);
+    request.handle = InternetOpenUrlW(
+        session.handle, win::Widen(url).c_str(), nullptr, 0,
+        INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_NO_AUTO_REDIRECT, 0);
     if (!request.handle)
         return Failure(DownloadStatus::NoResponse,
                        "Cannot open '" + url + "': " + win::ErrorText(GetLastError()));
@@ -90,8 +90,8 @@ DownloadResult DownloadToFile(const std::string& url, const std::string& localFi
     long long announced = -1;
     if (HttpQueryInfoW(request.handle, HTTP_QUERY_CONTENT_LENGTH, lengthText, &lengthSize, nullptr))
         announced = _wtoi64(lengthText);
-    const std::string tooLarge = "'" + url + "' is larger than the " + std::to_string(limits.maxBytes) +
-                                 " bytes allowed for it";
+    const std::string tooLarge =
+        "'" + url + "' is larger than the " + std::to_string(limits.maxBytes) + " bytes allowed for it";
     if (limits.maxBytes >= 0 && announced > limits.maxBytes)
         return Failure(DownloadStatus::TooLarge, tooLarge);
 
