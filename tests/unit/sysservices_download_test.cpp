@@ -90,6 +90,13 @@ TEST_F(DownloadFileTest, LocalFileThatCannotBeCreatedIsAnInputOutputError) {
     EXPECT_FALSE(DownloadFile(server.Url("/missing"), notAFolder + "/target.bin"));
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer keeps freed blocks in its quarantine (256 MiB), the read buffers among them.
+constexpr double kMaxGrowthMiB = 400;
+#else
+constexpr double kMaxGrowthMiB = 48;
+#endif
+
 // A server that sends without end: each kind's download stops at its size, through a bounded buffer
 // (the memory does not grow with what the server sends), and keeps the old file.
 TEST_F(DownloadFileTest, EveryKindStopsAtItsSizeAgainstAServerThatNeverEnds) {
@@ -113,7 +120,7 @@ TEST_F(DownloadFileTest, EveryKindStopsAtItsSizeAgainstAServerThatNeverEnds) {
         clock.start();
         EXPECT_FALSE(DownloadFile(site.Root() + "endless", Target(), k.kind));
         EXPECT_LT(clock.elapsed(), 30000);
-        EXPECT_LT(memory.MiB(), 48) << "the body is not held in memory";
+        EXPECT_LT(memory.MiB(), kMaxGrowthMiB) << "the body is not held in memory";
         EXPECT_EQ(ReadAll(Target()), "old contents");
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"target.bin"});
     }
