@@ -137,14 +137,18 @@ TEST_F(ProfileFile, WritingChangesOnlyItsLinesAndKeepsTheEncoding) {
 // Text that begins with what Windows-1252 writes as the bytes of a byte-order mark (a mark followed by
 // bytes that are not UTF-8, read as Windows-1252) is written so that it reads back the same.
 TEST_F(ProfileFile, TextWrittenBackReadsBackTheSame) {
-    Write("\xef\xbb\xbf\xef\xbb\xbf[THEME_CONFIG]\r\nName=caf\xe9\r\n");
-    QString text;
-    {
-        TProfileFile ini(Path());
-        text = ini.ToText();
-        ini.UpdateFile();
+    // Marks after the first are text: read as Windows-1252 (bytes that are no UTF-8), and in UTF-8.
+    for (const QByteArray& bytes : {QByteArray("\xef\xbb\xbf\xef\xbb\xbf[THEME_CONFIG]\r\nName=caf\xe9\r\n"),
+                                    QByteArray("\xef\xbb\xbf\xef\xbb\xbf\xef\xbb\xbf\x01\r\r[A]\rB=c\r")}) {
+        Write(bytes);
+        QString text;
+        {
+            TProfileFile ini(Path());
+            text = ini.ToText();
+            ini.UpdateFile();
+        }
+        EXPECT_EQ(TProfileFile(Path()).ToText(), text);
     }
-    EXPECT_EQ(TProfileFile(Path()).ToText(), text);
 }
 
 TEST_F(ProfileFile, AFileThatCannotBeWrittenRaisesAndStaysAsItWas) {

@@ -69,7 +69,9 @@ TProfileFile::TProfileFile(QString fileName) : m_fileName(std::move(fileName)) {
         m_bom = true;
         bytes.remove(0, 3);
     }
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    // A second mark after the one taken off is text of the file, kept as it is.
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     text = utf8.decode(bytes);
     if (utf8.hasError()) {
         m_utf8 = false;
