@@ -184,17 +184,19 @@ QString EncodeLanguageValue(const QString& text) {
     quoted = QLatin1Char('"') + quoted + QLatin1Char('"');
     QString out;
     out.reserve(quoted.size() + 8);
-    char16_t previous = 255;
+    // A "#" right after a quote would read as the start of codes, so it goes out as a code itself.
+    bool coded = false; // the previous character went out as a code
     for (const QChar c : quoted) {
         const char16_t u = c.unicode();
-        if (u >= 32) {
-            if (previous < 32) out += QLatin1Char('"');
+        const bool asCode = u < 32 || (u == u'#' && (coded || out.endsWith(QLatin1Char('"'))));
+        if (!asCode) {
+            if (coded) out += QLatin1Char('"');
             out += c;
         } else {
-            if (previous >= 32) out += QLatin1Char('"');
+            if (!coded) out += QLatin1Char('"');
             out += QLatin1Char('#') + QString::number(u);
         }
-        previous = u;
+        coded = asCode;
     }
     return out;
 }

@@ -1,5 +1,6 @@
-// A language installed through the downloads window from the sample web site is the language of the
-// real program at its next start: its tray menu speaks German, and so does the about box it opens.
+// The downloads window on a real X server: a language installed from the sample web site is the
+// language of the real program at its next start (its tray menu speaks German, and so does the about
+// box it opens), and a real Esc cancels a fetch.
 #include "Downloads.h"
 #include "ProgramFolder.h"
 #include "ProgramProcess.h"
@@ -7,28 +8,41 @@
 #include "WindowTesting.h"
 #include "tConfig.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTableView>
+#include <QThread>
+#include <atomic>
+#include <thread>
 
 namespace {
 
-TEST(DownloadsInstall, AnInstalledLanguageIsTheRealProgramsLanguageAtItsNextStart) {
-    TestWebSite site;
-    TestProgramFolder folder;
+// The folder's data opened with what downloading needs, the site as the program's, and a language
+// downloads window on show with its first entry chosen.
+TfrmDownloads* OpenLanguageWindow(TestWebSite& site, TestProgramFolder& folder) {
     folder.OpenDataModule();
     AddDownloadFolders(folder.Path());
     AppConfig.WebUrl = site.Root();
     AppConfig.DownloadKind = 1;
+    auto* w = new TfrmDownloads();
+    w->move(0, 0);
+    w->show();
+    QTest::mouseClick(w->grdFiles->viewport(), Qt::LeftButton, {},
+                      w->grdFiles->visualRect(w->grdFiles->model()->index(0, 0)).center());
+    return w;
+}
+
+TEST(DownloadsInstall, AnInstalledLanguageIsTheRealProgramsLanguageAtItsNextStart) {
+    TestWebSite site;
+    TestProgramFolder folder;
     {
         RecordingMessageBoxes boxes;
-        auto* w = new TfrmDownloads();
-        w->show();
+        auto* w = OpenLanguageWindow(site, folder);
         ASSERT_EQ(w->grdFiles->model()->index(0, 0).data().toString(), "Deutsch");
-        QTest::mouseClick(w->grdFiles->viewport(), Qt::LeftButton, {},
-                          w->grdFiles->visualRect(w->grdFiles->model()->index(0, 0)).center());
         QTest::mouseClick(w->cmdInstall, Qt::LeftButton);
         ASSERT_EQ(w->mLogErrors->toPlainText(), "Language file was installed successfully.");
         w->close();
@@ -60,6 +74,46 @@ TEST(DownloadsInstall, AnInstalledLanguageIsTheRealProgramsLanguageAtItsNextStar
     // The last entry but the exit: the about box, whose caption comes from the same language file.
     Xdotool({"key", "Up", "Up", "Return"});
     EXPECT_FALSE(WaitForWindow(QString::fromUtf8("Über...")).isEmpty()) << "no German about box";
+}
+
+// While the window fetches, the user's input reaches the program (a real key press on the X server
+// through xdotool): Esc on the window cancels the fetch and closes it, the steps after it left out.
+TEST(DownloadsInstall, EscCancelsTheFetchWhileAFileComes) {
+    TestWebSite site;
+    TestProgramFolder folder;
+    RecordingMessageBoxes boxes;
+    auto* w = OpenLanguageWindow(site, folder);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    QPointer<TfrmDownloads> alive(w);
+    // A language file that comes a byte at a time: its fetch would last its whole time limit.
+    site.Trickle(QStringLiteral("/files/languages/german.lng"), 50);
+    const QString windowId = QString::number(w->winId());
+
+    // The user, on a thread of its own: the GUI thread is inside the fetch.
+    std::atomic<bool> asked{false};
+    std::thread user([&] {
+        QElapsedTimer wait;
+        wait.start();
+        while (!site.Requests().contains(QStringLiteral("/files/languages/german.lng")) &&
+               wait.elapsed() < 20000)
+            QThread::msleep(20);
+        asked = true;
+        Xdotool({"windowfocus", "--sync", windowId});
+        Xdotool({"key", "Escape"});
+    });
+    QElapsedTimer clock;
+    clock.start();
+    QTest::mouseClick(w->cmdInstall, Qt::LeftButton);
+    const qint64 fetchTook = clock.elapsed();
+    user.join();
+    ASSERT_TRUE(asked);
+    EXPECT_LT(fetchTook, 20000) << "cancelled, not ended by the time limit";
+    QTRY_VERIFY_WITH_TIMEOUT(!alive, 10000);
+    EXPECT_FALSE(QFile::exists(folder.Path() + "languages/german.lng"));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    for (const QString& request : site.Requests())
+        EXPECT_FALSE(request.startsWith("/webservice/counter.php")) << request.toStdString();
+    EXPECT_TRUE(boxes.Boxes.isEmpty());
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "tConfig.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFrame>
 #include <QGraphicsOpacityEffect>
 #include <QPushButton>
@@ -139,7 +140,15 @@ TEST_F(About, TheUpdateCheckTellsWhatTheSitePublishes) {
         }
         w->close();
     }
-    EXPECT_EQ(site.Requests().count("/version.xml"), static_cast<int>(std::size(cases)));
+    // A version file without end is stopped at the size of a page.
+    site.Endless("/version.xml");
+    QFile::remove(AppConfig.AppPath + "cache/version.xml");
+    auto* endless = Open();
+    ClickImage(endless->imgCheckVersion);
+    EXPECT_EQ(endless->lblCheckVersion->text(), "Error downloading file.");
+    EXPECT_FALSE(QFile::exists(AppConfig.AppPath + "cache/version.xml"));
+    endless->close();
+    EXPECT_EQ(site.Requests().count("/version.xml"), static_cast<int>(std::size(cases)) + 1);
 }
 
 TEST_F(About, TheCurrentVersionShowsTheOkPictureAndCanBeCheckedAgain) {

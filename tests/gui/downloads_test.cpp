@@ -15,16 +15,17 @@
 
 #include <QCryptographicHash>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QPointer>
 #include <zip.h>
 
 namespace {
@@ -127,6 +128,7 @@ protected:
             EXPECT_FALSE(QFile::exists(folder.Path() + "../../" + name)) << name;
         }
         SetDownloadTimeout(30000);
+        ResetDownloadLimits();
         WindowTest::TearDown();
     }
 
@@ -286,11 +288,11 @@ TEST_F(Downloads, ListsThatCannotBeReadAreLogged) {
         {"no root", "<?xml version=\"1.0\"?>  <!-- nothing -->", 200, "Error can't open XML file",
          "Error can't open XML file"},
         {"entity bomb", bomb, 200, "Error can't open XML file", "Error can't open XML file"},
-        {"too large", huge, 200, "Error can't open XML file", "Error can't open XML file"},
+        // Stopped while it is received.
+        {"too large", huge, 200, "Error downloading file.", "Error there is not web site response."},
+        // Nested past the reader's depth (deeper lists are larger than a list may be: see web_lists_test).
         {"nested 100 deep", nested(100), 200, "Error can't open XML file", "Error can't open XML file"},
         {"nested 10,000 deep", nested(10000), 200, "Error can't open XML file", "Error can't open XML file"},
-        {"nested 1,000,000 deep", nested(1000000), 200, "Error can't open XML file",
-         "Error can't open XML file"},
         {"unclosed", "<l><x><id>1</id><name>N</name><date>20240101</date></x>", 200,
          "Error can't open XML file", "Error can't open XML file"},
     };
@@ -343,21 +345,107 @@ TEST_F(Downloads, ASiteThatDoesNotAnswerLeavesAUsableWindow) {
     EXPECT_EQ(Log(gone), QStringList{"Error there is not web site response."});
 }
 
-TEST_F(Downloads, TheWindowStaysOpenWhileItFetches) {
-    auto* w = Open(1);
-    ClickRow(w, 0);
-    SetDownloadTimeout(500);
-    site.Silent("/files/languages/german.lng");
-    QPointer<TfrmDownloads> alive(w);
-    // A close that comes while the fetch waits (a timer, the session's end) is refused.
-    QTimer::singleShot(100, w, [w] { w->close(); });
-    Click(w->cmdInstall);
-    FreeClosedWindows();
-    ASSERT_TRUE(alive);
-    EXPECT_TRUE(w->isVisible());
-    EXPECT_EQ(Log(w), QStringList{"Error there is not web site response."});
-    Click(w->cmdClose);
-    EXPECT_FALSE(w->isVisible());
+// Closing the window while it fetches (Esc, its close box, a close from elsewhere) cancels the fetch:
+// the window closes once the fetch has returned, and the steps after the fetch do not run.
+TEST_F(Downloads, ClosingTheWindowCancelsItsFetch) {
+    enum How { Close, Escape, WhileTheListComes };
+    for (const How how : {Close, Escape, WhileTheListComes}) {
+        SCOPED_TRACE(static_cast<int>(how));
+        site.Forget(kLanguagesList);
+        site.Forget("/files/languages/german.lng");
+        site.ClearRequests();
+        QPointer<TfrmDownloads> alive;
+        const auto closeLater = [how] {
+            QTimer::singleShot(300, [how] {
+                // The window on show (the one still being made, too).
+                for (QWidget* widget : QApplication::topLevelWidgets()) {
+                    auto* window = qobject_cast<TfrmDownloads*>(widget);
+                    if (!window || !window->isVisible()) continue;
+                    if (how == Escape)
+                        QTest::keyClick(window, Qt::Key_Escape);
+                    else
+                        window->close();
+                }
+            });
+        };
+        QElapsedTimer clock;
+        clock.start();
+        if (how == WhileTheListComes) {
+            site.Trickle(kLanguagesList, 50);
+            AppConfig.DownloadKind = 1;
+            // The window is made, and fetches, from within the code that opens it.
+            QTimer::singleShot(0, [&] {
+                closeLater();
+                alive = new TfrmDownloads();
+            });
+            QTRY_VERIFY(alive || clock.elapsed() > 1000);
+        } else {
+            alive = Open(1);
+            ClickRow(alive, 0);
+            site.Trickle("/files/languages/german.lng", 50);
+            closeLater();
+            Click(alive->cmdInstall);
+        }
+        FreeClosedWindows();
+        QTRY_VERIFY(!alive || !alive->isVisible());
+        EXPECT_LT(clock.elapsed(), 10000) << "cancelled, not ended by the time limit";
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        EXPECT_FALSE(QFile::exists(folder.Path() + "languages/german.lng"));
+        EXPECT_EQ(Stored("APP_LANGUAGE"), "English (Default)");
+        EXPECT_TRUE(CounterRequests().isEmpty());
+    }
+}
+
+// A site that sends without end, or a byte now and then: every download stops at its kind's limit,
+// the kind's error text is logged, and nothing of it is kept or installed.
+TEST_F(Downloads, EveryDownloadStopsAtItsKindsLimits) {
+    for (const TDownloadKind kind : {TDownloadKind::Page, TDownloadKind::Picture, TDownloadKind::LanguageFile,
+                                     TDownloadKind::ThemeArchive})
+        SetDownloadLimit(kind, {DownloadLimit(kind).MaxBytes, 800});
+    const struct {
+        const char* what;
+        int kind;
+        QString target;
+        QString cached;
+        bool install;
+        const char* tooLarge; // the log line of a download stopped at its size
+    } cases[] = {
+        {"language list", 1, kLanguagesList, "languages.xml", false, "Error downloading file."},
+        {"theme list", 2, kThemesList, "themes.xml", false, "Error there is not web site response."},
+        {"flag", 1, "/files/flags/de.png", "files/flags/de.png", false, "Error downloading file."},
+        {"preview", 2, "/files/previews/meadow.png", "files/previews/meadow.png", false,
+         "Error downloading file."},
+        {"language file", 1, "/files/languages/german.lng", "german.lng", true, "Error downloading file."},
+        {"theme archive", 2, "/files/themes/Meadow.zip", "Meadow.zip", true, "Error downloading file."},
+    };
+    for (const auto& c : cases) {
+        for (const bool endless : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (endless ? ", endless" : ", trickling"));
+            if (endless)
+                site.Endless(c.target);
+            else
+                site.Trickle(c.target, 50);
+            QFile::remove(Cache(c.cached));
+            site.ClearRequests();
+            QElapsedTimer clock;
+            clock.start();
+            auto* w = Open(c.kind);
+            if (!QString(c.what).endsWith("list")) ClickRow(w, 0);
+            if (c.install) Click(w->cmdInstall);
+            EXPECT_LT(clock.elapsed(), 30000);
+            EXPECT_TRUE(site.Requests().contains(c.target));
+            EXPECT_TRUE(Log(w).contains(endless ? c.tooLarge : "Error there is not web site response."))
+                << Log(w).join(" | ").toStdString();
+            EXPECT_FALSE(QFile::exists(Cache(c.cached)));
+            EXPECT_FALSE(QFile::exists(folder.Path() + "languages/german.lng"));
+            EXPECT_TRUE(QDir(folder.Path() + "themes").isEmpty());
+            EXPECT_TRUE(CounterRequests().isEmpty());
+            w->close();
+            FreeClosedWindows();
+            site.Forget(c.target);
+        }
+    }
+    ResetDownloadLimits();
 }
 
 TEST_F(Downloads, ADetailPageIsMadeFromTheTemplateWithEveryValueEscaped) {

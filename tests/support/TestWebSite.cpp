@@ -7,6 +7,7 @@
 #include <QSemaphore>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUrl>
 
 QString SampleSiteFolder() {
@@ -69,6 +70,35 @@ private:
             }
         }
         if (route.kind == Route::Silent) return;
+        if (route.kind == Route::Endless) {
+            socket->write(
+                "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n\r\n");
+            const QByteArray chunk(64 * 1024, 'x');
+            const auto more = [socket, chunk] {
+                while (socket->state() == QAbstractSocket::ConnectedState &&
+                       socket->bytesToWrite() < 1024 * 1024)
+                    socket->write(chunk);
+            };
+            QObject::connect(socket, &QTcpSocket::bytesWritten, socket, more);
+            more();
+            return;
+        }
+        if (route.kind == Route::Trickle) {
+            socket->write(
+                "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: 1000000"
+                "\r\nConnection: close\r\n\r\n");
+            auto* timer = new QTimer(socket);
+            QObject::connect(timer, &QTimer::timeout, socket, [socket] { socket->write("x"); });
+            timer->start(route.interval);
+            return;
+        }
+        if (route.kind == Route::Redirect) {
+            socket->write("HTTP/1.1 302 Found\r\nLocation: " + route.location.toUtf8() +
+                          "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+            socket->flush();
+            socket->disconnectFromHost();
+            return;
+        }
         const int length =
             route.kind == Route::CutOff ? route.announced : static_cast<int>(route.body.size());
         socket->write(
@@ -125,6 +155,31 @@ void TestWebSite::CutOff(const QString& target, const QByteArray& body, int anno
     route.body = body;
     route.announced = announcedLength;
     m_routes.insert(target, route);
+}
+
+void TestWebSite::Set(const QString& target, const Route& route) {
+    QMutexLocker lock(&m_lock);
+    m_routes.insert(target, route);
+}
+
+void TestWebSite::Endless(const QString& target) {
+    Route route;
+    route.kind = Route::Endless;
+    Set(target, route);
+}
+
+void TestWebSite::Trickle(const QString& target, int intervalMs) {
+    Route route;
+    route.kind = Route::Trickle;
+    route.interval = intervalMs;
+    Set(target, route);
+}
+
+void TestWebSite::Redirect(const QString& target, const QString& location) {
+    Route route;
+    route.kind = Route::Redirect;
+    route.location = location;
+    Set(target, route);
 }
 
 void TestWebSite::Forget(const QString& target) {

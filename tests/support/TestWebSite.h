@@ -35,6 +35,12 @@ public:
     void Silent(const QString& target);
     // Announces announcedLength bytes, sends body and closes the connection.
     void CutOff(const QString& target, const QByteArray& body, int announcedLength);
+    // Answers 200 without a length and sends bytes without end, as fast as the client takes them.
+    void Endless(const QString& target);
+    // Answers 200 announcing a megabyte and sends one byte every intervalMs, without end.
+    void Trickle(const QString& target, int intervalMs);
+    // Answers 302 pointing at location.
+    void Redirect(const QString& target, const QString& location);
     // Back to the folder's file.
     void Forget(const QString& target);
 
@@ -43,10 +49,12 @@ public:
     void ClearRequests();
 
     struct Route {
-        enum Kind { Body, Silent, CutOff } kind = Body;
+        enum Kind { Body, Silent, CutOff, Endless, Trickle, Redirect } kind = Body;
         QByteArray body;
         int status = 200;
         int announced = 0;
+        int interval = 0;
+        QString location;
     };
 
 private:
@@ -54,6 +62,7 @@ private:
     friend class Thread;
     bool Lookup(const QString& target, Route& route) const;
     void Record(const QString& target);
+    void Set(const QString& target, const Route& route);
 
     QString m_folder;
     mutable QMutex m_lock;

@@ -25,6 +25,11 @@ TEST(LanguageValue, EncodesAndDecodesBackTheStoredForm) {
         {u"Nearest,Bilinear", u"\"Nearest,Bilinear\""},
         {u"File doesn\u00B4t exist:", u"\"File doesn\u00B4t exist:\""},
         {u" Wallpapers where added to the list.", u"\" Wallpapers where added to the list.\""},
+        // A "#" after a quote would start codes: it is a code itself.
+        {u"#1", u"\"\"#35\"1\""},
+        {u"a\"#b", u"\"a\"\"\"#35\"b\""},
+        {u"\t#", u"\"\"#9#35\"\""},
+        {u"a#b", u"\"a#b\""},
     };
     for (const ValueCase& c : cases) {
         const QString text = QString::fromUtf16(c.Text);

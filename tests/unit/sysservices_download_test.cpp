@@ -1,7 +1,9 @@
 // Downloads against a real HTTP server on loopback, started inside the test.
 #include "Exceptions.h"
+#include "PeakMemory.h"
 #include "SysServicesHttpServer.h"
 #include "SystemServices.h"
+#include "TestWebSite.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -9,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -27,7 +30,10 @@ void Write(const QString& path, const QByteArray& data) {
 
 class DownloadFileTest : public ::testing::Test {
 protected:
-    void TearDown() override { SetDownloadTimeout(30000); }
+    void TearDown() override {
+        SetDownloadTimeout(30000);
+        ResetDownloadLimits();
+    }
     QTemporaryDir dir;
     SysServicesHttpServer server;
     QString Target() const { return dir.filePath("target.bin"); }
@@ -82,6 +88,130 @@ TEST_F(DownloadFileTest, LocalFileThatCannotBeCreatedIsAnInputOutputError) {
     EXPECT_THROW(DownloadFile(server.Url("/file2500"), notAFolder + "/target.bin"), EInOutError);
     // The error status is known before the file is touched: still a failed download.
     EXPECT_FALSE(DownloadFile(server.Url("/missing"), notAFolder + "/target.bin"));
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer keeps freed blocks in its quarantine (256 MiB), the read buffers among them.
+constexpr double kMaxGrowthMiB = 400;
+#else
+constexpr double kMaxGrowthMiB = 48;
+#endif
+
+// A server that sends without end: each kind's download stops at its size, through a bounded buffer
+// (the memory does not grow with what the server sends), and keeps the old file.
+TEST_F(DownloadFileTest, EveryKindStopsAtItsSizeAgainstAServerThatNeverEnds) {
+    TestWebSite site(dir.path());
+    site.Endless("/endless");
+    const struct {
+        TDownloadKind kind;
+        qint64 size;
+    } kinds[] = {
+        {TDownloadKind::Page, 4 << 20},
+        {TDownloadKind::Picture, 4 << 20},
+        {TDownloadKind::LanguageFile, 16 << 20},
+        {TDownloadKind::ThemeArchive, 64 << 20},
+    };
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(static_cast<int>(k.kind));
+        EXPECT_EQ(DownloadLimit(k.kind).MaxBytes, k.size);
+        Write(Target(), "old contents");
+        PeakGrowth memory;
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_FALSE(DownloadFile(site.Root() + "endless", Target(), k.kind));
+        EXPECT_LT(clock.elapsed(), 30000);
+        EXPECT_LT(memory.MiB(), kMaxGrowthMiB) << "the body is not held in memory";
+        EXPECT_EQ(ReadAll(Target()), "old contents");
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"target.bin"});
+    }
+    // The limit itself is allowed, one byte past it is not: with and without an announced length.
+    site.Answer("/2500", SysServicesHttpServer::Body2500());
+    for (const QString& url : {server.Url("/file2500"), site.Root() + "2500"}) {
+        SetDownloadLimit(TDownloadKind::Page, {2500, 60000});
+        EXPECT_TRUE(DownloadFile(url, Target()));
+        EXPECT_EQ(ReadAll(Target()), SysServicesHttpServer::Body2500());
+        SetDownloadLimit(TDownloadKind::Page, {2499, 60000});
+        Write(Target(), "old contents");
+        EXPECT_FALSE(DownloadFile(url, Target()));
+        EXPECT_EQ(ReadAll(Target()), "old contents");
+    }
+}
+
+// A server that sends a byte now and then never lets the transfer timeout end the wait: the kind's
+// limit on the whole transfer does.
+TEST_F(DownloadFileTest, ATricklingServerIsCutOffAtTheKindsTotalTime) {
+    TestWebSite site(dir.path());
+    site.Trickle("/trickle", 50);
+    SetDownloadTimeout(2000);
+    for (const TDownloadKind kind : {TDownloadKind::Page, TDownloadKind::Picture, TDownloadKind::LanguageFile,
+                                     TDownloadKind::ThemeArchive}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        EXPECT_GE(DownloadLimit(kind).TotalMs, 60000);
+        SetDownloadLimit(kind, {DownloadLimit(kind).MaxBytes, 700});
+        Write(Target(), "old contents");
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_THROW(DownloadFile(site.Root() + "trickle", Target(), kind), EInternetError);
+        EXPECT_GE(clock.elapsed(), 650);
+        EXPECT_LT(clock.elapsed(), 10000);
+        EXPECT_EQ(ReadAll(Target()), "old contents");
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"target.bin"});
+    }
+}
+
+// A redirect is followed on the site itself only: another host, port or scheme is a failed download.
+TEST_F(DownloadFileTest, RedirectsStayOnTheSite) {
+    TestWebSite site(dir.path());
+    site.Answer("/real", "the real file");
+    const QString root = site.Root(); // http://127.0.0.1:<port>/
+    const struct {
+        const char* what;
+        QString location;
+        bool followed;
+    } cases[] = {
+        {"same site, relative", "/real", true},
+        {"same site, absolute", root + "real", true},
+        {"another host name", QString(root).replace("127.0.0.1", "localhost") + "real", false},
+        {"another port", server.Url("/file2500"), false},
+        {"another scheme", QString(root).replace("http:", "https:") + "real", false},
+        {"a local file", "file:///etc/passwd", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        site.Redirect("/moved", c.location);
+        Write(Target(), "old contents");
+        bool done = false;
+        try {
+            done = DownloadFile(root + "moved", Target());
+        } catch (const EInternetError&) {
+        }
+        EXPECT_EQ(done, c.followed);
+        EXPECT_EQ(ReadAll(Target()), c.followed ? QByteArray("the real file") : QByteArray("old contents"));
+    }
+}
+
+// A download can be cancelled while it runs; the cancel stays until reset, and stops the next one
+// before it asks the server.
+TEST_F(DownloadFileTest, ACancelledDownloadEndsAtOnceAndKeepsTheOldFile) {
+    TestWebSite site(dir.path());
+    site.Trickle("/trickle", 50);
+    Write(Target(), "old contents");
+    platform::DownloadCancel cancel;
+    QTimer::singleShot(300, [&] { cancel.Cancel(); });
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_THROW(DownloadFile(site.Root() + "trickle", Target(), TDownloadKind::Page, &cancel),
+                 EInternetError);
+    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_EQ(ReadAll(Target()), "old contents");
+    site.ClearRequests();
+    EXPECT_THROW(DownloadFile(site.Root() + "trickle", Target(), TDownloadKind::Page, &cancel),
+                 EInternetError);
+    EXPECT_TRUE(site.Requests().isEmpty());
+    cancel.Reset();
+    site.Answer("/file", "fetched");
+    EXPECT_TRUE(DownloadFile(site.Root() + "file", Target(), TDownloadKind::Page, &cancel));
+    EXPECT_EQ(ReadAll(Target()), "fetched");
 }
 
 TEST(FileSizeOfTest, SizeOrInputOutputError) {

@@ -134,6 +134,23 @@ TEST_F(ProfileFile, WritingChangesOnlyItsLinesAndKeepsTheEncoding) {
     EXPECT_EQ(Bytes(), QByteArray("\xef\xbb\xbf[THEME_CONFIG]\r\nA=1\r\n"));
 }
 
+// Text that begins with what Windows-1252 writes as the bytes of a byte-order mark (a mark followed by
+// bytes that are not UTF-8, read as Windows-1252) is written so that it reads back the same.
+TEST_F(ProfileFile, TextWrittenBackReadsBackTheSame) {
+    // Marks after the first are text: read as Windows-1252 (bytes that are no UTF-8), and in UTF-8.
+    for (const QByteArray& bytes : {QByteArray("\xef\xbb\xbf\xef\xbb\xbf[THEME_CONFIG]\r\nName=caf\xe9\r\n"),
+                                    QByteArray("\xef\xbb\xbf\xef\xbb\xbf\xef\xbb\xbf\x01\r\r[A]\rB=c\r")}) {
+        Write(bytes);
+        QString text;
+        {
+            TProfileFile ini(Path());
+            text = ini.ToText();
+            ini.UpdateFile();
+        }
+        EXPECT_EQ(TProfileFile(Path()).ToText(), text);
+    }
+}
+
 TEST_F(ProfileFile, AFileThatCannotBeWrittenRaisesAndStaysAsItWas) {
     TProfileFile ini(dir.filePath("missing-folder/theme.ini"));
     ini.WriteString("THEME_CONFIG", "A", "1");

@@ -3,6 +3,9 @@
 //   /file2500  200 with 2,500 bytes (Body2500()), sent in pieces
 //   /missing   404 with a small error page
 //   /partial   200 announcing 2,500 bytes, sends 1,000 and closes the connection
+//   /endless   200 without a length, sends without end until the client goes
+//   /trickle   200 announcing a megabyte, sends a byte every 50 ms until the client goes
+//   /redirect  302 to /file2500
 //   anything else: 404
 
 #include <winsock2.h>
@@ -91,6 +94,23 @@ private:
         const std::size_t pathStart = request.find(' ') + 1;
         const std::string path = request.substr(pathStart, request.find(' ', pathStart) - pathStart);
 
+        if (path == "/endless" || path == "/trickle") {
+            const bool endless = path == "/endless";
+            const std::string head = endless ? "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n"
+                                             : "HTTP/1.1 200 OK\r\nContent-Length: 1000000\r\n"
+                                               "Connection: close\r\n\r\n";
+            send(client, head.data(), static_cast<int>(head.size()), 0);
+            const std::string chunk(endless ? 64 * 1024 : 1, 'x');
+            while (send(client, chunk.data(), static_cast<int>(chunk.size()), 0) > 0)
+                if (!endless) Sleep(50);
+            return;
+        }
+        if (path == "/redirect") {
+            const std::string head = "HTTP/1.1 302 Found\r\nLocation: /file2500\r\nContent-Length: 0\r\n"
+                                     "Connection: close\r\n\r\n";
+            send(client, head.data(), static_cast<int>(head.size()), 0);
+            return;
+        }
         std::string status = "200 OK";
         std::string body = Body2500();
         std::size_t length = body.size();

@@ -98,6 +98,47 @@ TEST_F(DownloadTest, FailuresKeepTheOldFileAndAreToldApart) {
     }
 }
 
+// The limits of a download: its size (announced or not), its whole time, no redirect, a cancel.
+TEST_F(DownloadTest, LimitsEndTheTransferAndKeepTheOldFile) {
+    platform::DownloadCancel cancelled;
+    cancelled.Cancel();
+    const struct {
+        const char* name;
+        std::string path;
+        std::int64_t maxBytes;
+        int totalMs;
+        platform::DownloadCancel* cancel;
+        platform::DownloadStatus status;
+    } cases[] = {
+        {"server that never ends", "/endless", 1 << 20, -1, nullptr, platform::DownloadStatus::TooLarge},
+        {"announced past the limit", "/file2500", 2499, -1, nullptr, platform::DownloadStatus::TooLarge},
+        {"trickling server", "/trickle", -1, 700, nullptr, platform::DownloadStatus::TooLong},
+        {"redirect", "/redirect", -1, -1, nullptr, platform::DownloadStatus::HttpError},
+        {"cancelled", "/file2500", -1, -1, &cancelled, platform::DownloadStatus::Cancelled},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write(target, "old contents");
+        platform::DownloadLimits limits;
+        limits.timeoutMs = 5000;
+        limits.maxBytes = c.maxBytes;
+        limits.totalMs = c.totalMs;
+        const DWORD start = GetTickCount();
+        const platform::DownloadResult result =
+            platform::DownloadToFile(server.Url(c.path), target, "kelbo.exe", limits, c.cancel);
+        EXPECT_EQ(result.status, c.status) << result.error;
+        EXPECT_LT(GetTickCount() - start, 20000u);
+        EXPECT_EQ(ReadAll(target), "old contents");
+        EXPECT_EQ(FilesIn(folder), std::vector<std::string>{"target.bin"});
+    }
+    // The limit itself is allowed.
+    platform::DownloadLimits limits;
+    limits.maxBytes = 2500;
+    EXPECT_EQ(platform::DownloadToFile(server.Url("/file2500"), target, "kelbo.exe", limits).status,
+              platform::DownloadStatus::Done);
+    EXPECT_EQ(ReadAll(target), WinHttpServer::Body2500());
+}
+
 TEST_F(DownloadTest, FolderThatDoesNotExistIsALocalFileError) {
     const platform::DownloadResult result = platform::DownloadToFile(
         server.Url("/file2500"), folder + "\\no-such-folder\\target.bin", "kelbo.exe", 5000);

@@ -33,6 +33,23 @@ DownloadResult Failure(DownloadStatus status, std::string error) {
 
 DownloadResult DownloadToFile(const std::string& url, const std::string& localFile, const std::string& agent,
                               int timeoutMs) {
+    DownloadLimits limits;
+    limits.timeoutMs = timeoutMs;
+    return DownloadToFile(url, localFile, agent, limits);
+}
+
+// The transfer runs on the caller's thread without processing its messages; the limits and a
+// cancel are checked between the reads, so the longest a trickling server holds it is the total
+// time plus one transfer timeout.
+DownloadResult DownloadToFile(const std::string& url, const std::string& localFile, const std::string& agent,
+                              const DownloadLimits& limits, DownloadCancel* cancel) {
+    const ULONGLONG started = GetTickCount64();
+    const auto cancelled = [&] { return cancel && cancel->Cancelled(); };
+    const auto tooLong = [&] {
+        return limits.totalMs >= 0 && GetTickCount64() - started > static_cast<ULONGLONG>(limits.totalMs);
+    };
+    if (cancelled()) return Failure(DownloadStatus::Cancelled, "Download of '" + url + "' cancelled");
+    const int timeoutMs = limits.timeoutMs;
     InternetHandle session;
     session.handle =
         InternetOpenW(win::Widen(agent).c_str(), INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
@@ -45,10 +62,12 @@ DownloadResult DownloadToFile(const std::string& url, const std::string& localFi
          {INTERNET_OPTION_CONNECT_TIMEOUT, INTERNET_OPTION_SEND_TIMEOUT, INTERNET_OPTION_RECEIVE_TIMEOUT})
         InternetSetOptionW(session.handle, option, &timeout, sizeof(timeout));
 
-    // Always from the server: a copy from the cache would hand back an old list or version file.
+    // Always from the server: a copy from the cache would hand back an old list or version file. No
+    // redirect is followed: its status is an error status like any other outside 200-299.
     InternetHandle request;
-    request.handle = InternetOpenUrlW(session.handle, win::Widen(url).c_str(), nullptr, 0,
-                                      INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE, 0);
+    request.handle = InternetOpenUrlW(
+        session.handle, win::Widen(url).c_str(), nullptr, 0,
+        INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_NO_AUTO_REDIRECT, 0);
     if (!request.handle)
         return Failure(DownloadStatus::NoResponse,
                        "Cannot open '" + url + "': " + win::ErrorText(GetLastError()));
@@ -71,6 +90,10 @@ DownloadResult DownloadToFile(const std::string& url, const std::string& localFi
     long long announced = -1;
     if (HttpQueryInfoW(request.handle, HTTP_QUERY_CONTENT_LENGTH, lengthText, &lengthSize, nullptr))
         announced = _wtoi64(lengthText);
+    const std::string tooLarge =
+        "'" + url + "' is larger than the " + std::to_string(limits.maxBytes) + " bytes allowed for it";
+    if (limits.maxBytes >= 0 && announced > limits.maxBytes)
+        return Failure(DownloadStatus::TooLarge, tooLarge);
 
     // Written beside the target and renamed over it only once the whole resource has arrived.
     const std::wstring target = win::Widen(localFile);
@@ -93,8 +116,17 @@ DownloadResult DownloadToFile(const std::string& url, const std::string& localFi
     char buffer[1024];
     long long received = 0;
     for (;;) {
+        // Only what has arrived is read: a read of a whole buffer waits until the buffer is full,
+        // which a server sending a byte now and then makes last for ever.
+        DWORD available = 0;
+        if (!InternetQueryDataAvailable(request.handle, &available, 0, 0)) {
+            result = Failure(DownloadStatus::NoResponse,
+                             "Transfer of '" + url + "' broken off: " + win::ErrorText(GetLastError()));
+            break;
+        }
         DWORD read = 0;
-        if (!InternetReadFile(request.handle, buffer, sizeof(buffer), &read)) {
+        const DWORD wanted = available == 0 ? 1 : (available < sizeof(buffer) ? available : sizeof(buffer));
+        if (!InternetReadFile(request.handle, buffer, wanted, &read)) {
             result = Failure(DownloadStatus::NoResponse,
                              "Transfer of '" + url + "' broken off: " + win::ErrorText(GetLastError()));
             break;
@@ -107,6 +139,19 @@ DownloadResult DownloadToFile(const std::string& url, const std::string& localFi
             break;
         }
         received += read;
+        if (limits.maxBytes >= 0 && received > limits.maxBytes) {
+            result = Failure(DownloadStatus::TooLarge, tooLarge);
+            break;
+        }
+        if (tooLong()) {
+            result = Failure(DownloadStatus::TooLong, "The download of '" + url + "' took longer than " +
+                                                          std::to_string(limits.totalMs / 1000) + " s");
+            break;
+        }
+        if (cancelled()) {
+            result = Failure(DownloadStatus::Cancelled, "Download of '" + url + "' cancelled");
+            break;
+        }
         DWORD written = 0;
         if (!WriteFile(file, buffer, read, &written, nullptr) || written != read) {
             result = Failure(DownloadStatus::LocalFileError,

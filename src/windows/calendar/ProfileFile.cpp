@@ -69,7 +69,9 @@ TProfileFile::TProfileFile(QString fileName) : m_fileName(std::move(fileName)) {
         m_bom = true;
         bytes.remove(0, 3);
     }
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    // A second mark after the one taken off is text of the file, kept as it is.
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     text = utf8.decode(bytes);
     if (utf8.hasError()) {
         m_utf8 = false;
@@ -221,8 +223,9 @@ void TProfileFile::UpdateFile() {
     if (!m_utf8) {
         const TQCodePage cp1252 = TQCodePage::Windows1252();
         bytes = cp1252.Encode(text);
-        // A character the code page lacks would turn into "?": the file becomes UTF-8 instead.
-        if (cp1252.Decode(bytes) != text) m_utf8 = true;
+        // A character the code page lacks would turn into "?", and text whose bytes begin like a
+        // byte-order mark would lose them when read again: the file becomes UTF-8 instead.
+        if (cp1252.Decode(bytes) != text || bytes.startsWith(kUtf8Bom)) m_utf8 = true;
     }
     if (m_utf8) bytes = text.toUtf8();
     if (m_bom) bytes.prepend(kUtf8Bom);

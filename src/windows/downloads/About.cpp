@@ -68,6 +68,15 @@ QLabel* Picture(QWidget* parent, const char* name, const char* resource) {
 
 } // namespace
 
+bool ReadVersionFields(const QString& fileName, QString& version, QString& url, QString& comments) {
+    TVersionInfo info;
+    if (!ReadVersionFile(fileName, info)) return false;
+    version = info.Version;
+    url = info.Url;
+    comments = info.Comments;
+    return true;
+}
+
 int PanelTransitionDuration() {
     return g_transitionDuration;
 }

@@ -4,6 +4,7 @@
 #include "Exceptions.h"
 #include "FindFile.h"
 #include "LanguageSetup.h"
+#include "MemIniFile.h"
 #include "Messages.h"
 #include "Paths.h"
 #include "WebLists.h"
@@ -25,6 +26,10 @@ bool HasContent(const QString& fileName) {
     return file.isFile() && file.size() > 0;
 }
 
+// What is fetched is never more than what is read of it.
+static_assert(kLanguageDownloadSize == kLanguageFileSizeLimit);
+static_assert(kThemeDownloadSize == kMaxThemeArchiveSize);
+
 } // namespace
 
 QString InstallLanguage(const TInstallContext& context) {
@@ -42,7 +47,7 @@ QString InstallLanguage(const TInstallContext& context) {
     QString installed;
     try {
         // 1.
-        if (!context.fetch(address, local)) {
+        if (!context.fetch(address, local, TDownloadKind::LanguageFile)) {
             context.log.AddLog(strErrorDownloadingFile, false);
             return QString();
         }
@@ -98,7 +103,7 @@ void InstallTheme(const TInstallContext& context, TFindFile& fontSearch) {
     const QString local = context.cacheFile(fileName);
     try {
         // 1.
-        if (!context.fetch(address, local)) {
+        if (!context.fetch(address, local, TDownloadKind::ThemeArchive)) {
             context.log.AddLog(strErrorDownloadingFile, false);
             return;
         }

@@ -5,6 +5,8 @@
 // below. Every outcome goes to the log the window passes in; only an install that succeeded is counted
 // as a download.
 
+#include "SystemServices.h"
+
 #include <QString>
 #include <functional>
 
@@ -29,9 +31,9 @@ protected:
 // What the install steps take from the window that runs them.
 struct TInstallContext {
     IDownloadLog& log;
-    // Fetches an address of the site into a local file, as DownloadFile: false for a failed
-    // download, an error when the site does not answer.
-    std::function<bool(const QUrl&, const QString&)> fetch;
+    // Fetches an address of the site into a local file within the limits of its kind, as
+    // DownloadFile: false for a failed download, an error when the site does not answer.
+    std::function<bool(const QUrl&, const QString&, TDownloadKind)> fetch;
     // The path of a file name in the cache folder.
     std::function<QString(const QString&)> cacheFile;
     // Tells the site's counter that the current entry was fetched; replyFile keeps its answer.

@@ -32,6 +32,7 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 // ---------------------------------------------------------------------------------------------------
@@ -465,7 +466,8 @@ void TfrmDownloads::LogListFailure(int readResult) {
         AddLog(strErrorNoWebData, false);
 }
 
-void TfrmDownloads::DownloadWebFile(const QString& URL, const QString& FileName, QString& ErrorText) {
+void TfrmDownloads::DownloadWebFile(const QString& URL, const QString& FileName, QString& ErrorText,
+                                    TDownloadKind Kind) {
     ErrorText.clear();
     // Only addresses of the maker's site are fetched.
     const QUrl address(URL, QUrl::StrictMode);
@@ -475,7 +477,7 @@ void TfrmDownloads::DownloadWebFile(const QString& URL, const QString& FileName,
     }
     bool done = false;
     try {
-        done = Fetch(address, FileName);
+        done = Fetch(address, FileName, Kind);
     } catch (const std::exception&) {
         ErrorText = strErrorNoWebResponse;
         return;
@@ -535,7 +537,7 @@ QString TfrmDownloads::FetchPicture(const QString& relativePath) {
         const QUrl address = SiteAddress(AppConfig.WebUrl, safe);
         QString error = strErrorDownloadingFile;
         if (address.isValid() && QDir().mkpath(QFileInfo(local).absolutePath()))
-            DownloadWebFile(address.toString(QUrl::FullyEncoded), local, error);
+            DownloadWebFile(address.toString(QUrl::FullyEncoded), local, error, TDownloadKind::Picture);
         if (!error.isEmpty()) {
             AddLog(error, false);
             return safe;
@@ -634,14 +636,20 @@ void TfrmDownloads::CallCounter(const QString& replyFile) {
     const QUrl address = SiteAddress(AppConfig.WebUrl, counter);
     if (!address.isValid()) return;
     try {
-        Fetch(address, CacheFile(replyFile));
+        Fetch(address, CacheFile(replyFile), TDownloadKind::Page);
     } catch (const std::exception&) {
     }
 }
 
-bool TfrmDownloads::Fetch(const QUrl& address, const QString& localFile) {
+bool TfrmDownloads::Fetch(const QUrl& address, const QString& localFile, TDownloadKind kind) {
+    // The window is on show while it fetches (the list is fetched as it is made), so that the user
+    // sees what it waits for and can cancel it; it is a modal window, as it is opened.
+    if (!isVisible() && !m_cancel.Cancelled()) {
+        setWindowModality(Qt::ApplicationModal);
+        show();
+    }
     FetchScope scope(m_fetching);
-    return DownloadFile(address.toString(QUrl::FullyEncoded), localFile);
+    return DownloadFile(address.toString(QUrl::FullyEncoded), localFile, kind, &m_cancel);
 }
 
 void TfrmDownloads::InstallLanguage() {
@@ -655,8 +663,8 @@ void TfrmDownloads::InstallTheme() {
 
 TInstallContext TfrmDownloads::InstallContext() {
     TInstallContext context{*this};
-    context.fetch = [this](const QUrl& address, const QString& localFile) {
-        return Fetch(address, localFile);
+    context.fetch = [this](const QUrl& address, const QString& localFile, TDownloadKind kind) {
+        return Fetch(address, localFile, kind);
     };
     context.cacheFile = [this](const QString& name) { return CacheFile(name); };
     context.callCounter = [this](const QString& replyFile) { CallCounter(replyFile); };
@@ -674,9 +682,11 @@ void TfrmDownloads::reject() {
 }
 
 void TfrmDownloads::closeEvent(QCloseEvent* event) {
-    // The fetch runs events: the window stays until it is done with it.
+    // The fetch runs events: the window stays until it is done with it, and closes after.
     if (m_fetching) {
+        m_cancel.Cancel();
         event->ignore();
+        QTimer::singleShot(0, this, &QWidget::close);
         return;
     }
     TDialogWindow::closeEvent(event);

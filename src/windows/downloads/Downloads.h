@@ -11,6 +11,7 @@
 // values are escaped, and the page viewer follows no link and reads only the cache.
 
 #include "DownloadInstall.h"
+#include "SystemServices.h"
 #include "WebLists.h"
 #include "WindowSupport.h"
 
@@ -74,10 +75,11 @@ public:
     TFindFile* objFolders = nullptr;
     TQFormLocalizer* Localizer = nullptr;
 
-    // Fetches URL into FileName. ErrorText: empty when the file is there afterwards;
-    // strErrorDownloadingFile when the site refused it or no file came; strErrorNoWebResponse when
-    // the site did not answer.
-    void DownloadWebFile(const QString& URL, const QString& FileName, QString& ErrorText);
+    // Fetches URL into FileName within the limits of its kind. ErrorText: empty when the file is
+    // there afterwards; strErrorDownloadingFile when the site refused it, it was too large or no file
+    // came; strErrorNoWebResponse when the site did not answer in time.
+    void DownloadWebFile(const QString& URL, const QString& FileName, QString& ErrorText,
+                         TDownloadKind Kind = TDownloadKind::Page);
     // Reads a fetched list into the kind's table: 0 read; 253 shorter than 11 bytes; 254 not
     // readable as a list, or (themes) an entry that fails; 255 no file name.
     int ReadXML(const QString& FileName, int Kind);
@@ -111,13 +113,14 @@ public slots:
 protected:
     // Esc closes.
     void reject() override;
-    // No closing while a fetch is under way (the window must outlive it).
+    // Closing while a fetch is under way cancels it; the window closes once the fetch has returned
+    // (it must outlive it), and no further fetch starts.
     void closeEvent(QCloseEvent* event) override;
 
 private:
     // Fetches address into localFile while the window shows it is busy; as DownloadFile: false for a
-    // failed download, an error when the site does not answer.
-    bool Fetch(const QUrl& address, const QString& localFile);
+    // failed download, an error when the site does not answer or the fetch was cancelled.
+    bool Fetch(const QUrl& address, const QString& localFile, TDownloadKind kind);
     // The log line for a list that ReadXML could not take (other results log nothing).
     void LogListFailure(int readResult);
     void Design();
@@ -141,5 +144,7 @@ private:
     void BindGrid(TWebListSource* source);
 
     bool m_fetching = false;
+    // Cancelled for good once the window is closed during a fetch.
+    platform::DownloadCancel m_cancel;
     QItemSelectionModel* m_watchedSelection = nullptr;
 };

@@ -2,6 +2,8 @@
 // Reading the web site's lists (language files, calendar themes): an XML document whose root holds one
 // element per entry, each entry's child elements its fields, stored in the kind's web table.
 
+#include "SystemServices.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QXmlStreamReader>
@@ -9,8 +11,8 @@
 #include <map>
 #include <vector>
 
-// The largest list file read (the real lists are a few kilobytes).
-inline constexpr qint64 kMaxWebListSize = 16LL << 20;
+// The largest list file read (the real lists are a few kilobytes): what a list download may bring.
+inline constexpr qint64 kMaxWebListSize = kPageDownloadSize;
 
 // The deepest element the site's documents may hold: the lists and the version file are three or
 // four levels deep, and a document nested deeper is refused whole.
