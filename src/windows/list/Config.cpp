@@ -182,6 +182,11 @@ void TfrmConfig::Design() {
     grdFiles->setObjectName(QStringLiteral("grdFiles"));
     tFiles = new TFilesModel(dataMod ? &dataMod->tabFiles : nullptr, this);
     tFiles->setObjectName(QStringLiteral("tFiles"));
+    grdFiles->verticalHeader()->hide();
+    // One height for every row: the view never measures rows, however long the list. Set before the
+    // model comes, while the header has no rows: afterwards it would resize (and report) every row.
+    grdFiles->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grdFiles->verticalHeader()->setDefaultSectionSize(grdFiles->fontMetrics().height() + 6);
     grdFiles->setModel(tFiles);
     grdFiles->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdFiles->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -189,10 +194,6 @@ void TfrmConfig::Design() {
     grdFiles->setTabKeyNavigation(false);
     grdFiles->setWordWrap(false);
     grdFiles->setAlternatingRowColors(false);
-    grdFiles->verticalHeader()->hide();
-    // One height for every row: the view never measures rows, however long the list.
-    grdFiles->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    grdFiles->verticalHeader()->setDefaultSectionSize(grdFiles->fontMetrics().height() + 6);
     QHeaderView* titles = grdFiles->horizontalHeader();
     titles->setFont(DesignFont());
     titles->setFixedHeight(25);
