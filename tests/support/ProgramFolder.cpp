@@ -7,6 +7,8 @@
 #include "uData.h"
 
 #include <QDir>
+#include <QFile>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 TestProgramFolder::TestProgramFolder(DatabaseRecipe recipe, const QString& name)
@@ -17,6 +19,10 @@ TestProgramFolder::TestProgramFolder(DatabaseRecipe recipe, const QString& name)
 
 TestProgramFolder::~TestProgramFolder() {
     CloseDataModule();
+    // Removed by its bytes: Qt cannot name the files some tests make with names that are not UTF-8,
+    // and would leave them (and the folder) behind.
+    std::error_code ignored;
+    std::filesystem::remove_all(std::filesystem::path(QFile::encodeName(m_dir.path()).toStdString()), ignored);
 }
 
 QString TestProgramFolder::Path() const {
