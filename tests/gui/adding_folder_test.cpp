@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -365,6 +366,12 @@ TEST_F(AddingFolder, AFailingDuplicateTestEndsTheAddingWithItsMessage) {
 TEST_F(AddingFolder, TheListWindowRunsBothWindowsAndReadsTheListAgain) {
     Files(Dir(), {"a.jpg", "b.png"});
     Files(Dir() + "sub/", {"c.jpg"});
+    // Real pictures: the list window reads the current row's thumbnail whenever it gets to it.
+    for (const QString& file : {Dir() + "a.jpg", Dir() + "b.png", Dir() + "sub/c.jpg"}) {
+        QImage picture(8, 6, QImage::Format_RGB32);
+        picture.fill(Qt::gray);
+        ASSERT_TRUE(picture.save(file)) << file.toStdString();
+    }
     QString chosen = pictures.path();
     QStringList types{"1", "1", "1"};
     bool cancel = false;
@@ -409,7 +416,11 @@ TEST_F(AddingFolder, TheListWindowRunsBothWindowsAndReadsTheListAgain) {
     modals.Shown.clear();
     Click(w->cmdAddFolder);
     EXPECT_EQ(modals.Shown, QStringList{"TfrmSelFolder"});
-    ASSERT_EQ(boxes.Boxes.size(), 1);
+    ASSERT_EQ(boxes.Boxes.size(), 1) << [&] {
+        std::string texts;
+        for (const auto& box : boxes.Boxes) texts += box.Text.toStdString() + "\n";
+        return texts;
+    }();
     EXPECT_EQ(boxes.Boxes[0].Text, "No picture type was chosen, so no file was added.");
     EXPECT_EQ(boxes.Boxes[0].Icon, MsgIcon::Information);
 
