@@ -25,6 +25,7 @@ struct JpegOptions {
     bool progressive = false;
     int orientation = 0; // an EXIF orientation tag when not 0
     bool tooManyScans = false;
+    int restartRows = 0; // restart markers every so many MCU rows when not 0
 };
 
 // An EXIF block holding only the orientation tag.
@@ -58,6 +59,7 @@ QByteArray EncodeJpeg(const QImage& picture, const JpegOptions& options) {
     info.density_unit = 1; // 72 dots per inch
     info.X_density = info.Y_density = 72;
     jpeg_set_quality(&info, 90, TRUE);
+    info.restart_in_rows = options.restartRows;
     if (options.kind == Kind::Colour) {
         info.comp_info[0].h_samp_factor = options.hSampling;
         info.comp_info[0].v_samp_factor = options.vSampling;
@@ -232,6 +234,40 @@ TEST_F(Pictures, LargeJpegsResampledWhileDecodedMatchResamplingAfter) {
             EXPECT_TRUE(ReadJpegResampled(
                             path, [&](QSize) { return target; }, rfLanczos) == expected)
                 << target.width() << " x " << target.height() << " run " << run;
+    }
+}
+
+// A picture of a megapixel and more is decoded on several cores, each band of rows by a decoder of
+// its own that skips the rows above it: every row must still be the one decoding from the top gives,
+// whatever the sampling, wherever a band starts (the heights are not multiples of the row groups),
+// and a damaged picture must come out as it always did.
+TEST_F(Pictures, LargeJpegsDecodedOnSeveralCoresKeepEveryPixel) {
+    const struct {
+        const char* name;
+        QSize size;
+        JpegOptions options;
+        enum { Whole, CutOff, Damaged } state = Whole;
+    } cases[] = {
+        {"sampled 4-2-0", {1501, 1103}, {}},
+        {"sampled 4-2-2", {1400, 1001}, {Kind::Colour, 2, 1}},
+        {"sampled 4-4-0", {1100, 1013}, {Kind::Colour, 1, 2}},
+        {"full colour 4-4-4", {1200, 907}, {Kind::Colour, 1, 1}},
+        {"grey", {1300, 1000}, {Kind::Grey}},
+        {"restart markers", {1500, 1100}, {Kind::Colour, 2, 2, false, 0, false, 3}},
+        {"tall and narrow", {300, 4001}, {}},
+        {"cut off in a lower band", {1500, 1100}, {}, decltype(cases[0].state)::CutOff},
+        {"damaged in a lower band", {1500, 1100}, {}, decltype(cases[0].state)::Damaged},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray bytes = EncodeJpeg(Photo(c.size.width(), c.size.height()), c.options);
+        if (c.state == c.CutOff) bytes.truncate(bytes.size() * 3 / 4);
+        if (c.state == c.Damaged)
+            for (qsizetype i = bytes.size() * 2 / 3; i < bytes.size() * 2 / 3 + 40; ++i) bytes[i] = 0x55;
+        const QString path = Write(QStringLiteral("%1.jpg").arg(c.name), bytes);
+        const QImage reference = PluginDecode(path);
+        ASSERT_EQ(reference.size(), c.size);
+        for (int run = 0; run < 2; ++run) EXPECT_TRUE(ReadBitmap24(path, "jpeg") == reference) << "run " << run;
     }
 }
 

@@ -49,9 +49,9 @@ QByteArray PngChunk(const char* type, const QByteArray& data) {
 // A one-row PNG of the given colour type written byte by byte, so each kind of alpha a file can carry
 // is exactly what the decoder gets: 6 RGBA, 4 grey and alpha, 3 palette (with tRNS for its alphas).
 QByteArray Png(int width, int colourType, const QByteArray& row, const QByteArray& palette = {},
-               const QByteArray& transparency = {}) {
+               const QByteArray& transparency = {}, int bitDepth = 8) {
     QByteArray header = BigEndian32(static_cast<quint32>(width)) + BigEndian32(1);
-    header += QByteArray("\x08", 1) + static_cast<char>(colourType) + QByteArray(3, '\0');
+    header += static_cast<char>(bitDepth) + QByteArray(1, static_cast<char>(colourType)) + QByteArray(3, '\0');
     QByteArray png("\x89PNG\r\n\x1a\n", 8);
     png += PngChunk("IHDR", header);
     if (!palette.isEmpty()) png += PngChunk("PLTE", palette);
@@ -133,6 +133,12 @@ TEST_F(ImageTransparency, EachFormatWithAlphaIsBlendedOverTheBackgroundColour) {
         {QStringLiteral("grey-alpha.png"), Png(3, 4, Bytes({255, 0, 200, 128, 30, 255})), grey},
         {QStringLiteral("palette-trns.png"),
          Png(3, 3, Bytes({0, 1, 2}), Bytes({255, 0, 255, 255, 0, 50, 10, 20, 30}), Bytes({0, 128})), colour},
+        // Palettes of fewer bits per pixel (indices 0, 1, 2 packed as 2 bits; 0, 1, 1 as 1 bit).
+        {QStringLiteral("palette-2-bit.png"),
+         Png(3, 3, Bytes({0x18}), Bytes({255, 0, 255, 255, 0, 50, 10, 20, 30}), Bytes({0, 128}), 2), colour},
+        {QStringLiteral("palette-1-bit.png"),
+         Png(3, 3, Bytes({0x60}), Bytes({255, 0, 255, 255, 0, 50}), Bytes({0, 128}), 1),
+         {colour[0], colour[1], colour[1]}},
         {QStringLiteral("alpha-mask.bmp"),
          Bmp32(Bytes({255, 0, 255, 0, 50, 0, 255, 128, 30, 20, 10, 255}), true), colour},
         // Without an alpha mask the fourth bytes are padding: every pixel is opaque, as it always was.

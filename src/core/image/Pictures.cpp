@@ -19,6 +19,8 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include <jpeglib.h>
@@ -61,8 +63,10 @@ struct JpegErrorManager {
 }
 
 // Damaged data is only a warning: what can be decoded is kept (the rest of a cut-off picture grey),
-// as the image plugins do, and nothing is printed.
-void JpegMessage(j_common_ptr, int) {}
+// as the image plugins do, and nothing is printed. Warnings are counted.
+void JpegMessage(j_common_ptr cinfo, int level) {
+    if (level < 0) ++cinfo->err->num_warnings;
+}
 
 void JpegProgress(j_common_ptr cinfo) {
     const auto* info = reinterpret_cast<j_decompress_ptr>(cinfo);
@@ -88,6 +92,11 @@ struct JpegJob {
     std::function<QSize(QSize)> Plan;
     uint8_t Filter = rfNearest;
     std::unique_ptr<TRowResampler> Stream;
+
+    // May the whole picture be decoded in bands on several cores (see DecodeJpegBand)?
+    bool MayUseBands = true;
+    // Set by DecodeJpeg when it left the decoding to the bands: the bitmap is made, its rows are not.
+    bool Banded = false;
 
     QSize PictureSize;
     QImage Bitmap;
@@ -175,7 +184,129 @@ struct JpegJob {
     }
 };
 
-// Decodes job.File into job.Bitmap. Only plain C objects live in this frame (see JpegJob).
+// A large picture is decoded on several cores: each band of rows by a decompressor of its own over
+// the same bytes, which first skips the rows above its band. Skipping still reads the entropy-coded
+// data (it only leaves out the transforms and the colour conversion), so every row comes out exactly
+// as decoding the picture from the top gives it. Only a picture of one scan is decoded so (a
+// progressive one keeps all its coefficients in every decompressor), and only when every band
+// decodes without a warning: a damaged picture is decoded again from the top in one piece, so that
+// what the decoder makes of the damage is what it always made of it.
+
+// The share of decoding time that skipping a row costs (entropy decoding alone, 0.35 to 0.7 in
+// photos): each band is shorter than the one above by this share, so that the bands end together.
+constexpr double kSkipShare = 0.5;
+
+int JpegBandCount(QSize picture) {
+    // Below about a megapixel the threads cost more than they save.
+    if (qint64{picture.width()} * picture.height() < (1 << 20)) return 1;
+    const int hardware = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    return std::clamp(picture.height() / 64, 1, hardware);
+}
+
+// The first row of each band and, last, the picture's height; bands start on a multiple of
+// rowAlign (the decoder's row group).
+std::vector<int> JpegBandEdges(int height, int bands, int rowAlign) {
+    std::vector<double> share(static_cast<size_t>(bands));
+    double total = 0, next = 1;
+    for (double& s : share) {
+        s = next;
+        total += next;
+        next *= 1 - kSkipShare;
+    }
+    std::vector<int> edges{0};
+    double at = 0;
+    for (int k = 0; k + 1 < bands; ++k) {
+        at += share[static_cast<size_t>(k)] / total * height;
+        const int edge = static_cast<int>(at) / rowAlign * rowAlign;
+        if (edge > edges.back() && edge < height) edges.push_back(edge);
+    }
+    edges.push_back(height);
+    return edges;
+}
+
+// One band's work: plain data, handed to DecodeJpegBand on its own thread.
+struct JpegBand {
+    const unsigned char* Data = nullptr;
+    unsigned long Size = 0;
+    QSize Picture;
+    int First = 0, End = 0;       // rows [First, End)
+    JSAMPROW* Lines = nullptr;    // every row of the bitmap
+    bool Clean = false;           // decoded without an error or a warning
+};
+
+// Decodes rows [First, End) of the picture in band.Data. Only plain C objects live in this frame.
+void DecodeJpegBand(JpegBand& band) {
+    jpeg_decompress_struct info;
+    JpegErrorManager errors;
+    jpeg_progress_mgr progress;
+    info.err = jpeg_std_error(&errors.Manager);
+    errors.Manager.error_exit = JpegErrorExit;
+    errors.Manager.emit_message = JpegMessage;
+    progress.progress_monitor = JpegProgress;
+    band.Clean = false;
+    if (setjmp(errors.Jump)) {
+        jpeg_destroy_decompress(&info);
+        return;
+    }
+    jpeg_create_decompress(&info);
+    info.progress = &progress;
+    info.mem->max_memory_to_use = static_cast<long>(std::min<qint64>(AllocationLimitBytes(), LONG_MAX));
+    jpeg_mem_src(&info, band.Data, band.Size);
+    jpeg_read_header(&info, TRUE);
+    if (static_cast<int>(info.image_width) != band.Picture.width() ||
+        static_cast<int>(info.image_height) != band.Picture.height() || jpeg_has_multiple_scans(&info) ||
+        info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK) {
+        jpeg_destroy_decompress(&info);
+        return;
+    }
+    info.out_color_space = JCS_EXT_BGR;
+    jpeg_start_decompress(&info);
+    if (band.First > 0) jpeg_skip_scanlines(&info, static_cast<JDIMENSION>(band.First));
+    while (static_cast<int>(info.output_scanline) < band.End) {
+        const JDIMENSION y = info.output_scanline;
+        if (jpeg_read_scanlines(&info, &band.Lines[y], static_cast<JDIMENSION>(band.End) - y) == 0) break;
+    }
+    band.Clean = static_cast<int>(info.output_scanline) >= band.End && errors.Manager.num_warnings == 0;
+    jpeg_destroy_decompress(&info);
+}
+
+// The whole picture into job.Bitmap (made by DecodeJpeg) in bands; false when a band was not clean
+// (the picture is then decoded again in one piece).
+bool DecodeJpegInBands(JpegJob& job) {
+    // All bands read one copy of the file, read (not mapped) into memory: the same bytes for every
+    // band, even when the file is replaced meanwhile.
+    if (std::fseek(job.File, 0, SEEK_END) != 0) return false;
+    const long size = std::ftell(job.File);
+    if (size <= 0 || std::fseek(job.File, 0, SEEK_SET) != 0) return false;
+    std::vector<unsigned char> data(static_cast<size_t>(size));
+    if (std::fread(data.data(), 1, data.size(), job.File) != data.size()) return false;
+
+    // The decoder's row group (16 rows for the usual 4:2:0 pictures): bands start on one.
+    const std::vector<int> edges = JpegBandEdges(job.PictureSize.height(), JpegBandCount(job.PictureSize), 16);
+    std::vector<JpegBand> bands(edges.size() - 1);
+    for (size_t k = 0; k < bands.size(); ++k) {
+        JpegBand& band = bands[k];
+        band.Data = data.data();
+        band.Size = static_cast<unsigned long>(data.size());
+        band.Picture = job.PictureSize;
+        band.First = edges[k];
+        band.End = edges[k + 1];
+        band.Lines = job.Lines.data();
+    }
+    std::vector<std::thread> workers;
+    try {
+        for (size_t k = 1; k < bands.size(); ++k) workers.emplace_back(DecodeJpegBand, std::ref(bands[k]));
+    } catch (const std::system_error&) {
+        // No thread to be had: the bands not started are decoded here.
+    }
+    for (size_t k = workers.size() + 1; k < bands.size(); ++k) DecodeJpegBand(bands[k]);
+    DecodeJpegBand(bands[0]);
+    for (std::thread& worker : workers) worker.join();
+    return std::all_of(bands.begin(), bands.end(), [](const JpegBand& band) { return band.Clean; });
+}
+
+// Decodes job.File into job.Bitmap (or leaves it to the bands, job.Banded). Only plain C objects
+// live in this frame (see JpegJob).
 bool DecodeJpeg(JpegJob& job) {
     jpeg_decompress_struct info;
     JpegErrorManager errors;
@@ -204,6 +335,12 @@ bool DecodeJpeg(JpegJob& job) {
         return false;
     }
     if (!job.Stream) job.SetDensity(info.density_unit, info.X_density, info.Y_density);
+    if (job.MayUseBands && !job.Stream && job.SourceRows.empty() && !cmyk && !jpeg_has_multiple_scans(&info) &&
+        JpegBandCount(job.PictureSize) > 1) {
+        job.Banded = true;
+        jpeg_destroy_decompress(&info);
+        return true;
+    }
     jpeg_start_decompress(&info);
     const int rows = job.Bitmap.height();
     if (job.SourceRows.empty()) {
@@ -248,7 +385,14 @@ QImage ReadJpeg(const QString& fileName, QSize thumbnail, uint8_t filter, QSize*
     job.Filter = filter;
     job.File = std::fopen(QFile::encodeName(fileName).constData(), "rb");
     if (!job.File) throw EConvertError(QString::fromLocal8Bit(std::strerror(errno)));
-    const bool decoded = DecodeJpeg(job);
+    bool decoded = DecodeJpeg(job);
+    if (decoded && job.Banded && !DecodeJpegInBands(job)) {
+        job.Banded = false;
+        job.MayUseBands = false;
+        job.Bitmap = QImage();
+        decoded = std::fseek(job.File, 0, SEEK_SET) == 0 && DecodeJpeg(job);
+        if (!decoded && job.Error.isEmpty()) job.Error = QString::fromLocal8Bit(std::strerror(errno));
+    }
     std::fclose(job.File);
     if (!decoded) throw EConvertError(job.Error);
     if (pictureSize) *pictureSize = job.PictureSize;
@@ -263,27 +407,66 @@ QImage ReadJpeg(const QString& fileName, QSize thumbnail, uint8_t filter, QSize*
 // PNG with alpha, grey and alpha or a palette with transparent entries, a 32-bit BMP with an alpha mask),
 // always as non-premultiplied 8-bit channels.
 QImage BlendOverBackground(const QImage& picture, TColor background) {
-    const QImage source = picture.convertToFormat(QImage::Format_ARGB32);
-    if (source.isNull()) throw EConvertError(QStringLiteral("Cannot convert the picture to 24 bits"));
-    QImage bitmap(source.size(), kBitmap24Format);
-    if (bitmap.isNull())
-        throw EConvertError(
-            QStringLiteral("Out of memory for a %1 x %2 bitmap").arg(source.width()).arg(source.height()));
-    bitmap.setDotsPerMeterX(source.dotsPerMeterX());
-    bitmap.setDotsPerMeterY(source.dotsPerMeterY());
-    bitmap.setColorSpace(source.colorSpace());
     const QColor colour = TColorToQColor(background);
     // The bitmap's byte order: blue, green, red.
     const int under[3] = {colour.blue(), colour.green(), colour.red()};
-    for (int y = 0; y < source.height(); ++y) {
-        const auto* in = reinterpret_cast<const QRgb*>(source.constScanLine(y));
-        uchar* out = bitmap.scanLine(y);
-        for (int x = 0; x < source.width(); ++x, out += 3) {
-            const int alpha = qAlpha(in[x]);
-            const int over[3] = {qBlue(in[x]), qGreen(in[x]), qRed(in[x])};
+    const auto blend = [&under](QRgb pixel, uchar* out) {
+        const int alpha = qAlpha(pixel);
+        const int over[3] = {qBlue(pixel), qGreen(pixel), qRed(pixel)};
+        // Most pixels of a picture with transparency are opaque or fully transparent: those are
+        // the picture's colour or the background's as they are.
+        if (alpha == 255) {
+            for (int c = 0; c < 3; ++c) out[c] = static_cast<uchar>(over[c]);
+        } else if (alpha == 0) {
+            for (int c = 0; c < 3; ++c) out[c] = static_cast<uchar>(under[c]);
+        } else {
             for (int c = 0; c < 3; ++c)
                 out[c] = static_cast<uchar>((over[c] * alpha + under[c] * (255 - alpha) + 127) / 255);
         }
+    };
+    const auto newBitmap = [&picture] {
+        QImage bitmap(picture.size(), kBitmap24Format);
+        if (bitmap.isNull())
+            throw EConvertError(QStringLiteral("Out of memory for a %1 x %2 bitmap")
+                                    .arg(picture.width())
+                                    .arg(picture.height()));
+        bitmap.setDotsPerMeterX(picture.dotsPerMeterX());
+        bitmap.setDotsPerMeterY(picture.dotsPerMeterY());
+        bitmap.setColorSpace(picture.colorSpace());
+        return bitmap;
+    };
+    const int width = picture.width();
+
+    const QImage::Format format = picture.format();
+    if (format == QImage::Format_Indexed8 || format == QImage::Format_Mono || format == QImage::Format_MonoLSB) {
+        // A palette picture: its at most 256 colours are blended once. Each index's colour is the one
+        // the conversion to 32 bits gives it (an index the palette lacks included).
+        const QImage indexed =
+            format == QImage::Format_Indexed8 ? picture : picture.convertToFormat(QImage::Format_Indexed8);
+        QImage indices(256, 1, QImage::Format_Indexed8);
+        for (int i = 0; i < 256; ++i) indices.scanLine(0)[i] = static_cast<uchar>(i);
+        indices.setColorTable(indexed.colorTable());
+        const QImage colours = indices.convertToFormat(QImage::Format_ARGB32);
+        if (indexed.isNull() || colours.isNull())
+            throw EConvertError(QStringLiteral("Cannot convert the picture to 24 bits"));
+        uchar table[256][3];
+        for (int i = 0; i < 256; ++i) blend(reinterpret_cast<const QRgb*>(colours.constScanLine(0))[i], table[i]);
+        QImage bitmap = newBitmap();
+        for (int y = 0; y < indexed.height(); ++y) {
+            const uchar* in = indexed.constScanLine(y);
+            uchar* out = bitmap.scanLine(y);
+            for (int x = 0; x < width; ++x, out += 3) std::memcpy(out, table[in[x]], 3);
+        }
+        return bitmap;
+    }
+
+    const QImage source = picture.convertToFormat(QImage::Format_ARGB32);
+    if (source.isNull()) throw EConvertError(QStringLiteral("Cannot convert the picture to 24 bits"));
+    QImage bitmap = newBitmap();
+    for (int y = 0; y < source.height(); ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+        uchar* out = bitmap.scanLine(y);
+        for (int x = 0; x < width; ++x, out += 3) blend(in[x], out);
     }
     return bitmap;
 }
