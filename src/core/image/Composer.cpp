@@ -85,18 +85,24 @@ void Save(const QImage& bitmap, const QString& fileName) {
 
 // The wallpaper file, written on a thread of its own while the desktop is given the picture from
 // memory. It is complete and on disk before the change is done: Wait is called before the change
-// returns (and by the desktop before it points anything at the file).
+// returns (and by the desktop before it points anything at the file). A small picture's file is
+// written at once: a thread would cost more than it saves.
 class BackgroundSave {
 public:
-    BackgroundSave(const QImage& bitmap, const QString& fileName)
-        : m_thread([this, bitmap, fileName] {
-              try {
-                  Save(bitmap, fileName);
-                  m_written = true;
-              } catch (const std::exception&) {
-                  m_written = false;
-              }
-          }) {}
+    BackgroundSave(const QImage& bitmap, const QString& fileName) {
+        auto save = [this, bitmap, fileName] {
+            try {
+                Save(bitmap, fileName);
+                m_written = true;
+            } catch (const std::exception&) {
+                m_written = false;
+            }
+        };
+        if (bitmap.sizeInBytes() < kSaveOnThreadBytes)
+            save();
+        else
+            m_thread = std::thread(save);
+    }
     ~BackgroundSave() { Wait(); }
     BackgroundSave(const BackgroundSave&) = delete;
     BackgroundSave& operator=(const BackgroundSave&) = delete;
@@ -108,8 +114,9 @@ public:
     }
 
 private:
+    static constexpr qsizetype kSaveOnThreadBytes = 4 << 20;
     bool m_written = false;
-    std::thread m_thread; // last: it starts once the rest is made
+    std::thread m_thread;
 };
 
 // Where the composed picture comes from: a JPEG that is resampled may be resampled while it is
