@@ -7,7 +7,8 @@
 //     interpolator (the same 4 x 4 window) and against vips_resize Lanczos3 (whose kernel widens to
 //     about 10 taps per axis at this scale: more work than ours), on the same decoded picture;
 //   - the JPEG decode into the 24-bit bitmap against the image plugins' decode and conversion;
-//   - a thumbnail (131 x 90, Nearest) of a 24-megapixel JPEG against its full decode;
+//   - a thumbnail (131 x 90, Nearest) of a 24-megapixel JPEG against its full decode on one core
+//     (limit 0.6) and against ReadBitmap24, which decodes in bands on every core;
 //   - the whole composition (decode a 23-megapixel JPEG, smart fit to 3840 x 2160 with Lanczos, save
 //     the BMP) against: its floor, libjpeg-turbo's fastest decode of the same file plus the writing of
 //     the BMP (limit 1.05); the bare libjpeg-turbo decode plus ResampleBitmap; libvips doing the same in
@@ -342,13 +343,23 @@ int main(int argc, char** argv) {
         QImage expected = decoded6k;
         ResampleBitmap(expected, 131, 90, rfNearest);
         const bool same = ReadThumbnail24(photo6k, "jpeg", QSize(131, 90), nullptr) == expected;
-        Compare(QStringLiteral("Thumbnail 131 x 90 of a 24-megapixel photo (pixels identical to the full decode "
-                               "resampled: %1)")
-                    .arg(same ? QStringLiteral("yes") : QStringLiteral("NO")),
-                {QStringLiteral("ReadThumbnail24"),
-                 [] { return !ReadThumbnail24(photo6k, "jpeg", QSize(131, 90), nullptr).isNull(); }},
-                {QStringLiteral("ReadBitmap24 (the full decode)"), [] { return !ReadBitmap24(photo6k, "jpeg").isNull(); }},
+        const QString title = QStringLiteral("Thumbnail 131 x 90 of a 24-megapixel photo (pixels identical to the "
+                                             "full decode resampled: %1)")
+                                  .arg(same ? QStringLiteral("yes") : QStringLiteral("NO"));
+        const Side thumbnail{QStringLiteral("ReadThumbnail24"),
+                             [] { return !ReadThumbnail24(photo6k, "jpeg", QSize(131, 90), nullptr).isNull(); }};
+#ifdef KELBO_HAVE_TURBOJPEG
+        // The thumbnail decodes on one core what it needs: against the whole picture decoded the same
+        // way on one core. (The full decode itself now runs in bands on every core; that figure
+        // follows, without a limit: skipping rows still reads their entropy-coded data, which is
+        // what the thumbnail's time is made of.)
+        Compare(title + QStringLiteral(", against the full decode on one core"), thumbnail,
+                {QStringLiteral("libjpeg-turbo full decode, one core"),
+                 [] { return !bench::TurboDecode(photo6k, 0).isNull(); }},
                 0.6);
+#endif
+        Compare(title + QStringLiteral(", against the full decode on every core"), thumbnail,
+                {QStringLiteral("ReadBitmap24 (the full decode)"), [] { return !ReadBitmap24(photo6k, "jpeg").isNull(); }});
     }
 
     // The whole composition: decode, smart fit to the screen with Lanczos, save the BMP.
