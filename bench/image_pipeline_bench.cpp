@@ -343,11 +343,13 @@ int main(int argc, char** argv) {
         QImage expected = decoded6k;
         ResampleBitmap(expected, 131, 90, rfNearest);
         const bool same = ReadThumbnail24(photo6k, "jpeg", QSize(131, 90), nullptr) == expected;
-        const QString title = QStringLiteral("Thumbnail 131 x 90 of a 24-megapixel photo (pixels identical to the "
-                                             "full decode resampled: %1)")
-                                  .arg(same ? QStringLiteral("yes") : QStringLiteral("NO"));
-        const Side thumbnail{QStringLiteral("ReadThumbnail24"),
-                             [] { return !ReadThumbnail24(photo6k, "jpeg", QSize(131, 90), nullptr).isNull(); }};
+        const QString title =
+            QStringLiteral("Thumbnail 131 x 90 of a 24-megapixel photo (pixels identical to the "
+                           "full decode resampled: %1)")
+                .arg(same ? QStringLiteral("yes") : QStringLiteral("NO"));
+        const Side thumbnail{QStringLiteral("ReadThumbnail24"), [] {
+                                 return !ReadThumbnail24(photo6k, "jpeg", QSize(131, 90), nullptr).isNull();
+                             }};
 #ifdef KELBO_HAVE_TURBOJPEG
         // The thumbnail decodes on one core what it needs: against the whole picture decoded the same
         // way on one core. (The full decode itself now runs in bands on every core; that figure
@@ -359,7 +361,8 @@ int main(int argc, char** argv) {
                 0.6);
 #endif
         Compare(title + QStringLiteral(", against the full decode on every core"), thumbnail,
-                {QStringLiteral("ReadBitmap24 (the full decode)"), [] { return !ReadBitmap24(photo6k, "jpeg").isNull(); }});
+                {QStringLiteral("ReadBitmap24 (the full decode)"),
+                 [] { return !ReadBitmap24(photo6k, "jpeg").isNull(); }});
     }
 
     // The whole composition: decode, smart fit to the screen with Lanczos, save the BMP.

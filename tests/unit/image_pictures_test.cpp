@@ -267,7 +267,8 @@ TEST_F(Pictures, LargeJpegsDecodedOnSeveralCoresKeepEveryPixel) {
         const QString path = Write(QStringLiteral("%1.jpg").arg(c.name), bytes);
         const QImage reference = PluginDecode(path);
         ASSERT_EQ(reference.size(), c.size);
-        for (int run = 0; run < 2; ++run) EXPECT_TRUE(ReadBitmap24(path, "jpeg") == reference) << "run " << run;
+        for (int run = 0; run < 2; ++run)
+            EXPECT_TRUE(ReadBitmap24(path, "jpeg") == reference) << "run " << run;
     }
 }
 

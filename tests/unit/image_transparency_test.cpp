@@ -51,7 +51,8 @@ QByteArray PngChunk(const char* type, const QByteArray& data) {
 QByteArray Png(int width, int colourType, const QByteArray& row, const QByteArray& palette = {},
                const QByteArray& transparency = {}, int bitDepth = 8) {
     QByteArray header = BigEndian32(static_cast<quint32>(width)) + BigEndian32(1);
-    header += static_cast<char>(bitDepth) + QByteArray(1, static_cast<char>(colourType)) + QByteArray(3, '\0');
+    header +=
+        static_cast<char>(bitDepth) + QByteArray(1, static_cast<char>(colourType)) + QByteArray(3, '\0');
     QByteArray png("\x89PNG\r\n\x1a\n", 8);
     png += PngChunk("IHDR", header);
     if (!palette.isEmpty()) png += PngChunk("PLTE", palette);

@@ -229,9 +229,9 @@ struct JpegBand {
     const unsigned char* Data = nullptr;
     unsigned long Size = 0;
     QSize Picture;
-    int First = 0, End = 0;       // rows [First, End)
-    JSAMPROW* Lines = nullptr;    // every row of the bitmap
-    bool Clean = false;           // decoded without an error or a warning
+    int First = 0, End = 0;    // rows [First, End)
+    JSAMPROW* Lines = nullptr; // every row of the bitmap
+    bool Clean = false;        // decoded without an error or a warning
 };
 
 // Decodes rows [First, End) of the picture in band.Data. Only plain C objects live in this frame.
@@ -282,7 +282,8 @@ bool DecodeJpegInBands(JpegJob& job) {
     if (std::fread(data.data(), 1, data.size(), job.File) != data.size()) return false;
 
     // The decoder's row group (16 rows for the usual 4:2:0 pictures): bands start on one.
-    const std::vector<int> edges = JpegBandEdges(job.PictureSize.height(), JpegBandCount(job.PictureSize), 16);
+    const std::vector<int> edges =
+        JpegBandEdges(job.PictureSize.height(), JpegBandCount(job.PictureSize), 16);
     std::vector<JpegBand> bands(edges.size() - 1);
     for (size_t k = 0; k < bands.size(); ++k) {
         JpegBand& band = bands[k];
@@ -335,8 +336,8 @@ bool DecodeJpeg(JpegJob& job) {
         return false;
     }
     if (!job.Stream) job.SetDensity(info.density_unit, info.X_density, info.Y_density);
-    if (job.MayUseBands && !job.Stream && job.SourceRows.empty() && !cmyk && !jpeg_has_multiple_scans(&info) &&
-        JpegBandCount(job.PictureSize) > 1) {
+    if (job.MayUseBands && !job.Stream && job.SourceRows.empty() && !cmyk &&
+        !jpeg_has_multiple_scans(&info) && JpegBandCount(job.PictureSize) > 1) {
         job.Banded = true;
         jpeg_destroy_decompress(&info);
         return true;
@@ -438,7 +439,8 @@ QImage BlendOverBackground(const QImage& picture, TColor background) {
     const int width = picture.width();
 
     const QImage::Format format = picture.format();
-    if (format == QImage::Format_Indexed8 || format == QImage::Format_Mono || format == QImage::Format_MonoLSB) {
+    if (format == QImage::Format_Indexed8 || format == QImage::Format_Mono ||
+        format == QImage::Format_MonoLSB) {
         // A palette picture: its at most 256 colours are blended once. Each index's colour is the one
         // the conversion to 32 bits gives it (an index the palette lacks included).
         const QImage indexed =
@@ -450,7 +452,8 @@ QImage BlendOverBackground(const QImage& picture, TColor background) {
         if (indexed.isNull() || colours.isNull())
             throw EConvertError(QStringLiteral("Cannot convert the picture to 24 bits"));
         uchar table[256][3];
-        for (int i = 0; i < 256; ++i) blend(reinterpret_cast<const QRgb*>(colours.constScanLine(0))[i], table[i]);
+        for (int i = 0; i < 256; ++i)
+            blend(reinterpret_cast<const QRgb*>(colours.constScanLine(0))[i], table[i]);
         QImage bitmap = newBitmap();
         for (int y = 0; y < indexed.height(); ++y) {
             const uchar* in = indexed.constScanLine(y);
