@@ -1,6 +1,7 @@
 // The composer: error texts, the desktop values for each position, placement, the calendar rule, and
 // bad input (corrupt, misnamed, odd formats and sizes). The desktop is a recorder; the pictures and
 // the saved bitmap are real files.
+#include "Calendar.h"
 #include "Composer.h"
 #include "DesktopBackend.h"
 #include "ImageReference.h"
@@ -339,5 +340,22 @@ TEST_F(ImageComposer, CalendarOnlyOnScreenSizedBitmaps) {
               QStringLiteral("Can't draw calendar"));
     EXPECT_EQ(Saved().size(), QSize(320, 240));
     EXPECT_EQ(desktop.calls.size(), 1u);
+
+    // Resampled to the screen, the calendar's pictures are loaded while the picture is resampled:
+    // the same error, and with pictures the same pixels as drawing the calendar afterwards.
+    AppConfig.WallpaperPosition = 3;
+    AppConfig.WallpaperResample = rfBilinear;
+    const QString small = Picture(QStringLiteral("u.png"), Solid(160, 120, Qt::black), "PNG");
+    EXPECT_EQ(ChangeWallpaper(small, AppConfig), QStringLiteral("Can't draw calendar"));
+    EXPECT_EQ(Saved().size(), QSize(320, 240));
+    QImage today(24, 24, QImage::Format_ARGB32);
+    today.fill(qRgba(0, 200, 0, 128));
+    AppConfig.CalBackground = Picture(QStringLiteral("calendar.png"), Solid(150, 130, Qt::darkRed), "PNG");
+    AppConfig.CalCurrDayBackground = Picture(QStringLiteral("today.png"), today, "PNG");
+    ASSERT_EQ(ChangeWallpaper(small, AppConfig), QString());
+    QImage expected = ReadBitmap24(small, "png");
+    ResampleBitmap(expected, 320, 240, rfBilinear);
+    DrawCalendar(expected, AppConfig);
+    EXPECT_TRUE(Saved() == expected);
     SetClock(nullptr);
 }

@@ -195,7 +195,16 @@ CalendarLayout LayoutCalendar(const tConfig& config, const QSize& screen, const 
     return layout;
 }
 
-void DrawCalendar(QImage& bitmap, tConfig& config) {
+CalendarPictures LoadCalendarPicturesAhead(const tConfig& config) {
+    CalendarPictures pictures;
+    if (!config.CalBackground.isEmpty())
+        pictures.Background = std::async(std::launch::async, LoadCalendarPicture, config.CalBackground);
+    if (!config.CalCurrDayBackground.isEmpty())
+        pictures.Today = std::async(std::launch::async, LoadCalendarPicture, config.CalCurrDayBackground);
+    return pictures;
+}
+
+void DrawCalendar(QImage& bitmap, tConfig& config, CalendarPictures* ahead) {
     // The date is read once, so that a call around midnight cannot mark two days or none.
     const QDate today = SystemClock().now().date();
     const CalendarLayout layout = LayoutCalendar(config, ScreenSize(), today);
@@ -204,7 +213,8 @@ void DrawCalendar(QImage& bitmap, tConfig& config) {
     if (!painter.isActive()) throw Exception(QStringLiteral("Cannot draw on the wallpaper bitmap"));
     // Pictures are loaded (and can fail) even where they would not be seen, as everywhere else.
     if (!config.CalBackground.isEmpty()) {
-        const QImage picture = LoadCalendarPicture(config.CalBackground);
+        const QImage picture = ahead && ahead->Background.valid() ? ahead->Background.get()
+                                                                  : LoadCalendarPicture(config.CalBackground);
         if (Touches(bitmap, layout.Origin.x(), layout.Origin.y(), picture.width(), picture.height()))
             painter.drawImage(layout.Origin, picture);
     }
@@ -213,7 +223,10 @@ void DrawCalendar(QImage& bitmap, tConfig& config) {
 
     for (const CalendarText& text : layout.Texts) {
         if (text.kind == CalendarText::Today && !config.CalCurrDayBackground.isEmpty()) {
-            const QImage picture = LoadCalendarPicture(config.CalCurrDayBackground);
+            // Today's picture is taken once (there is one today in a month).
+            const QImage picture = ahead && ahead->Today.valid()
+                                       ? ahead->Today.get()
+                                       : LoadCalendarPicture(config.CalCurrDayBackground);
             const qint64 px = qint64(text.CellCentre.x()) - picture.width() / 2;
             const qint64 py = qint64(text.CellCentre.y()) - picture.height() / 2;
             if (Touches(bitmap, px, py, picture.width(), picture.height()))

@@ -12,6 +12,7 @@
 #include <QPoint>
 #include <QSize>
 #include <QString>
+#include <future>
 #include <vector>
 
 // One text of the calendar, in drawing order.
@@ -38,10 +39,19 @@ struct CalendarLayout {
 // The layout for the given screen and date, from the calendar fields of config.
 CalendarLayout LayoutCalendar(const tConfig& config, const QSize& screen, const QDate& today);
 
+// The calendar's pictures (background and today's), loaded on threads of their own while the caller
+// does other work; a picture that is not set has no future.
+struct CalendarPictures {
+    std::future<QImage> Background;
+    std::future<QImage> Today;
+};
+CalendarPictures LoadCalendarPicturesAhead(const tConfig& config);
+
 // Draws the current month onto bitmap from the calendar fields of config, placed on the primary
 // screen (ScreenSize()), and stores the text grid's origin in config.CalLeft / config.CalTop. A picture
-// that cannot be loaded raises Exception; what was drawn up to then stays on the bitmap.
-void DrawCalendar(QImage& bitmap, tConfig& config);
+// that cannot be loaded raises Exception; what was drawn up to then stays on the bitmap. The pictures
+// come from ahead when given (loaded from the same fields of config), else they are loaded here.
+void DrawCalendar(QImage& bitmap, tConfig& config, CalendarPictures* ahead = nullptr);
 
 // A calendar picture loaded by its extension, with transparency on: a BMP's bottom-left pixel colour
 // becomes transparent, formats with an alpha channel keep theirs. Raises Exception when it cannot be

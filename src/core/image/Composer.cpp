@@ -16,6 +16,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #ifdef __GLIBC__
@@ -196,6 +197,17 @@ QString ChangeWallpaper(const QString& path, tConfig& config) {
 
     QImage bitmap;
     std::optional<BackgroundSave> saving;
+    // The calendar's pictures are decoded while the wallpaper is resampled, once it is known that the
+    // calendar will be drawn (on a screen-sized bitmap).
+    std::optional<CalendarPictures> calendarPictures;
+    auto loadCalendarPicturesFor = [&](QSize composed) {
+        if (!config.WallpaperShowCalendar || composed != ScreenSize()) return;
+        try {
+            calendarPictures = LoadCalendarPicturesAhead(config);
+        } catch (const std::system_error&) {
+            // No thread to be had: the calendar loads its pictures itself.
+        }
+    };
     if (format) {
         try {
             const uint8_t position = config.WallpaperPosition;
@@ -223,14 +235,20 @@ QString ChangeWallpaper(const QString& path, tConfig& config) {
             if (filter < 9) {
                 if (position == 3) {
                     const QSize screen = ScreenSize();
-                    if (!streamed && bitmap.width() != screen.width())
+                    if (!streamed && bitmap.width() != screen.width()) {
+                        loadCalendarPicturesFor(screen);
                         ResampleBitmap(bitmap, screen.width(), screen.height(), filter);
+                    }
                 } else if (position == 4) {
+                    const QSize screen = ScreenSize();
                     if (!streamed) {
                         fit = CalcSmartFit(bitmap.width(), bitmap.height());
-                        if (fit->NeedResample) ResampleBitmap(bitmap, fit->Width, fit->Height, filter);
+                        if (fit->NeedResample) {
+                            const bool centred = fit->CenterOnBackground && screen.height() >= fit->Height;
+                            loadCalendarPicturesFor(centred ? screen : QSize(fit->Width, fit->Height));
+                            ResampleBitmap(bitmap, fit->Width, fit->Height, filter);
+                        }
                     }
-                    const QSize screen = ScreenSize();
                     if (fit->CenterOnBackground && screen.height() >= fit->Height)
                         bitmap = CenterOnBackground(std::move(bitmap), screen,
                                                     TColorToQColor(AppConfig.WallpaperBackground).rgb());
@@ -240,7 +258,7 @@ QString ChangeWallpaper(const QString& path, tConfig& config) {
             }
             if (config.WallpaperShowCalendar && bitmap.size() == ScreenSize()) {
                 try {
-                    DrawCalendar(bitmap, config);
+                    DrawCalendar(bitmap, config, calendarPictures ? &*calendarPictures : nullptr);
                 } catch (const std::exception&) {
                     error = strErrorCantDrawCalendar;
                 }
