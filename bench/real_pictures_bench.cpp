@@ -2,9 +2,10 @@
 // gnome-backgrounds, mate-backgrounds; bench/setup-image-bench installs them) composed as a change
 // does it for a 3840 x 2160 screen (smart fit, Lanczos, the calendar with the "Large Month 4K" theme,
 // the BMP saved), each against its own floor: the fastest decode of the same file and the writing of
-// a BMP of the size the composition writes (bench/DecodeWriteFloor.h). The two sides of each sample run one right after the
-// other, the first alternating; the ratio per picture is the median of its samples' ratios.
-// Limit: every picture within 1.3 x its floor.
+// a BMP of the size the composition writes (bench/DecodeWriteFloor.h). The two sides of each sample run one
+// right after the other, the first alternating; the ratio per picture is the median of its samples' ratios. A
+// short picture takes more samples (about 300 ms of floor, at most 60). Limit: every picture within 1.3 x its
+// floor.
 //
 // Usage: real_pictures_bench [samples] [picture ...]   (default 3 samples, the packages' pictures)
 #include "BenchSupport.h"
@@ -22,6 +23,7 @@
 #include <QImageReader>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -165,7 +167,12 @@ int main(int argc, char** argv) {
             ++failed;
             continue;
         }
-        const bench::Pairs pairs = bench::Alternate(samples, compose, floor);
+        // A picture of a few milliseconds is measured in more samples (about a third of a second of
+        // floor in all, at most 60), so that its median is not one scheduler hiccup.
+        const double once = floor();
+        const int pictureSamples =
+            once > 0 ? std::clamp(static_cast<int>(300 / once), samples, std::max(samples, 60)) : samples;
+        const bench::Pairs pairs = bench::Alternate(pictureSamples, compose, floor);
         if (pairs.Failed) {
             std::printf("%s: a sample failed  MISSED\n", qUtf8Printable(picture));
             ++missed;
