@@ -269,6 +269,14 @@ TEST_F(Pictures, LargeJpegsDecodedOnSeveralCoresKeepEveryPixel) {
         ASSERT_EQ(reference.size(), c.size);
         for (int run = 0; run < 2; ++run)
             EXPECT_TRUE(ReadBitmap24(path, "jpeg") == reference) << "run " << run;
+        // Thumbnails share their rows out among the bands too.
+        for (const uint8_t filter : {rfNearest, rfBilinear})
+            for (const QSize thumb : {QSize(131, 90), QSize(7, 900)}) {
+                QImage expected = reference;
+                ResampleBitmap(expected, thumb.width(), thumb.height(), filter);
+                EXPECT_TRUE(ReadThumbnail24(path, "jpeg", thumb, nullptr, filter) == expected)
+                    << int(filter) << ": " << thumb.width() << " x " << thumb.height();
+            }
     }
 }
 

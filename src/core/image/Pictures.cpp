@@ -190,7 +190,8 @@ struct JpegJob {
 // as decoding the picture from the top gives it. Only a picture of one scan is decoded so (a
 // progressive one keeps all its coefficients in every decompressor), and only when every band
 // decodes without a warning: a damaged picture is decoded again from the top in one piece, so that
-// what the decoder makes of the damage is what it always made of it.
+// what the decoder makes of the damage is what it always made of it. A thumbnail's rows are shared
+// out among the bands the same way.
 
 // The share of decoding time that skipping a row costs (entropy decoding alone, 0.35 to 0.7 in
 // photos): each band is shorter than the one above by this share, so that the bands end together.
@@ -231,7 +232,10 @@ struct JpegBand {
     QSize Picture;
     int First = 0, End = 0;    // rows [First, End)
     JSAMPROW* Lines = nullptr; // every row of the bitmap
-    bool Clean = false;        // decoded without an error or a warning
+    // A thumbnail's band: only bitmap lines [FirstLine, EndLine), of picture rows SourceRows[line].
+    const int* SourceRows = nullptr;
+    int FirstLine = 0, EndLine = 0;
+    bool Clean = false; // decoded without an error or a warning
 };
 
 // Decodes rows [First, End) of the picture in band.Data. Only plain C objects live in this frame.
@@ -261,12 +265,22 @@ void DecodeJpegBand(JpegBand& band) {
     }
     info.out_color_space = JCS_EXT_BGR;
     jpeg_start_decompress(&info);
-    if (band.First > 0) jpeg_skip_scanlines(&info, static_cast<JDIMENSION>(band.First));
-    while (static_cast<int>(info.output_scanline) < band.End) {
-        const JDIMENSION y = info.output_scanline;
-        if (jpeg_read_scanlines(&info, &band.Lines[y], static_cast<JDIMENSION>(band.End) - y) == 0) break;
+    bool complete = true;
+    if (band.SourceRows) {
+        for (int line = band.FirstLine; line < band.EndLine && complete; ++line) {
+            const auto source = static_cast<JDIMENSION>(band.SourceRows[line]);
+            if (source > info.output_scanline) jpeg_skip_scanlines(&info, source - info.output_scanline);
+            complete = jpeg_read_scanlines(&info, &band.Lines[line], 1) == 1;
+        }
+    } else {
+        if (band.First > 0) jpeg_skip_scanlines(&info, static_cast<JDIMENSION>(band.First));
+        while (static_cast<int>(info.output_scanline) < band.End) {
+            const JDIMENSION y = info.output_scanline;
+            if (jpeg_read_scanlines(&info, &band.Lines[y], static_cast<JDIMENSION>(band.End) - y) == 0) break;
+        }
+        complete = static_cast<int>(info.output_scanline) >= band.End;
     }
-    band.Clean = static_cast<int>(info.output_scanline) >= band.End && errors.Manager.num_warnings == 0;
+    band.Clean = complete && errors.Manager.num_warnings == 0;
     jpeg_destroy_decompress(&info);
 }
 
@@ -284,16 +298,27 @@ bool DecodeJpegInBands(JpegJob& job) {
     // The decoder's row group (16 rows for the usual 4:2:0 pictures): bands start on one.
     const std::vector<int> edges =
         JpegBandEdges(job.PictureSize.height(), JpegBandCount(job.PictureSize), 16);
-    std::vector<JpegBand> bands(edges.size() - 1);
-    for (size_t k = 0; k < bands.size(); ++k) {
-        JpegBand& band = bands[k];
+    std::vector<JpegBand> bands;
+    for (size_t k = 0; k + 1 < edges.size(); ++k) {
+        JpegBand band;
         band.Data = data.data();
         band.Size = static_cast<unsigned long>(data.size());
         band.Picture = job.PictureSize;
         band.First = edges[k];
         band.End = edges[k + 1];
         band.Lines = job.Lines.data();
+        if (!job.SourceRows.empty()) {
+            // A thumbnail: the lines whose rows lie in the band (a band without any has no work).
+            const auto rows = job.SourceRows.begin();
+            band.SourceRows = job.SourceRows.data();
+            band.FirstLine =
+                static_cast<int>(std::lower_bound(rows, job.SourceRows.end(), band.First) - rows);
+            band.EndLine = static_cast<int>(std::lower_bound(rows, job.SourceRows.end(), band.End) - rows);
+            if (band.FirstLine == band.EndLine) continue;
+        }
+        bands.push_back(band);
     }
+    if (bands.empty()) return true;
     std::vector<std::thread> workers;
     try {
         for (size_t k = 1; k < bands.size(); ++k) workers.emplace_back(DecodeJpegBand, std::ref(bands[k]));
@@ -336,8 +361,8 @@ bool DecodeJpeg(JpegJob& job) {
         return false;
     }
     if (!job.Stream) job.SetDensity(info.density_unit, info.X_density, info.Y_density);
-    if (job.MayUseBands && !job.Stream && job.SourceRows.empty() && !cmyk &&
-        !jpeg_has_multiple_scans(&info) && JpegBandCount(job.PictureSize) > 1) {
+    if (job.MayUseBands && !job.Stream && !cmyk && !jpeg_has_multiple_scans(&info) &&
+        JpegBandCount(job.PictureSize) > 1) {
         job.Banded = true;
         jpeg_destroy_decompress(&info);
         return true;
