@@ -197,6 +197,8 @@ struct JpegJob {
 // photos): each band is shorter than the one above by this share, so that the bands end together.
 constexpr double kSkipShare = 0.5;
 
+constexpr long kMaxBandedFileBytes = 256L << 20;
+
 int JpegBandCount(QSize picture) {
     // Below about a megapixel the threads cost more than they save.
     if (qint64{picture.width()} * picture.height() < (1 << 20)) return 1;
@@ -291,8 +293,15 @@ bool DecodeJpegInBands(JpegJob& job) {
     // band, even when the file is replaced meanwhile.
     if (std::fseek(job.File, 0, SEEK_END) != 0) return false;
     const long size = std::ftell(job.File);
-    if (size <= 0 || std::fseek(job.File, 0, SEEK_SET) != 0) return false;
-    std::vector<unsigned char> data(static_cast<size_t>(size));
+    // A file far larger than its picture needs (data after its end) is left to the one decoder,
+    // which reads it as it goes.
+    if (size <= 0 || size > kMaxBandedFileBytes || std::fseek(job.File, 0, SEEK_SET) != 0) return false;
+    std::vector<unsigned char> data;
+    try {
+        data.resize(static_cast<size_t>(size));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
     if (std::fread(data.data(), 1, data.size(), job.File) != data.size()) return false;
 
     // The decoder's row group (16 rows for the usual 4:2:0 pictures): bands start on one.
