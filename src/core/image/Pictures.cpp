@@ -500,11 +500,38 @@ QImage BlendOverBackground(const QImage& picture, TColor background) {
     const QImage source = picture.convertToFormat(QImage::Format_ARGB32);
     if (source.isNull()) throw EConvertError(QStringLiteral("Cannot convert the picture to 24 bits"));
     QImage bitmap = newBitmap();
-    for (int y = 0; y < source.height(); ++y) {
-        const auto* in = reinterpret_cast<const QRgb*>(source.constScanLine(y));
-        uchar* out = bitmap.scanLine(y);
-        for (int x = 0; x < width; ++x, out += 3) blend(in[x], out);
+    // A large picture is blended in bands of rows on every core.
+    const uchar* const sourceBits = source.constBits();
+    const qsizetype sourceLine = source.bytesPerLine();
+    uchar* const bits = bitmap.bits();
+    const qsizetype line = bitmap.bytesPerLine();
+    const auto blendRows = [&](int first, int end) {
+        for (int y = first; y < end; ++y) {
+            const auto* in = reinterpret_cast<const QRgb*>(sourceBits + y * sourceLine);
+            uchar* out = bits + y * line;
+            for (int x = 0; x < width; ++x, out += 3) blend(in[x], out);
+        }
+    };
+    const int height = source.height();
+    const int bands = qint64{width} * height < (1 << 20)
+                          ? 1
+                          : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    std::vector<std::thread> workers;
+    int done = 0;
+    try {
+        for (int k = 1; k < bands; ++k) {
+            const int first = static_cast<int>(qint64{height} * k / bands);
+            const int end = static_cast<int>(qint64{height} * (k + 1) / bands);
+            workers.emplace_back(blendRows, first, end);
+            done = end;
+        }
+    } catch (const std::system_error&) {
+        // No thread to be had: the rest is blended here.
     }
+    const int firstEnd = static_cast<int>(qint64{height} / bands);
+    blendRows(0, firstEnd);
+    if (done < height) blendRows(std::max(firstEnd, done), height);
+    for (std::thread& worker : workers) worker.join();
     return bitmap;
 }
 
