@@ -2,8 +2,9 @@
 // The floor of a wallpaper change: the least work that turns a picture file into the screen-sized BMP
 // file the desktop reads. The picture is decoded by the fastest decoder there is for it
 // (libjpeg-turbo with its fast DCT and fast upsampling for JPEG, the image plugins for the others, no
-// conversion after), and a BMP of the size the composer writes (the screen's, as a rule) is written
-// from its rows the way the composer writes one (bottom row first, through a file that is synced and renamed into place).
+// conversion after but of a palette or one-bit picture to colours), and a BMP of the size the composer writes
+// (the screen's, as a rule) is written from its rows the way the composer writes one (bottom row first,
+// through a file that is synced and renamed into place).
 #include <QByteArray>
 #include <QFile>
 #include <QImage>
@@ -85,6 +86,10 @@ inline bool DecodeAndWrite(const QString& picture, QSize screen, const QString& 
     } else {
         QImageReader reader(picture);
         decoded = reader.read();
+        // A picture of fewer than 8 bits a pixel or of palette indices has to become colours to be
+        // the picture in a 24-bit BMP: the one conversion the floor makes.
+        if (!decoded.isNull() && decoded.depth() < 24)
+            decoded = decoded.convertToFormat(QImage::Format_RGB888);
     }
     return WriteScreenBmp(decoded, screen, bmpFile);
 }

@@ -477,22 +477,33 @@ QImage BlendOverBackground(const QImage& picture, TColor background) {
         format == QImage::Format_MonoLSB) {
         // A palette picture: its at most 256 colours are blended once. Each index's colour is the one
         // the conversion to 32 bits gives it (an index the palette lacks included).
-        const QImage indexed =
-            format == QImage::Format_Indexed8 ? picture : picture.convertToFormat(QImage::Format_Indexed8);
+        // A one-bit picture's pixels are its bits, indices 0 and 1 of the palette the conversion to
+        // 8 bits gives it.
+        const QList<QRgb> palette =
+            format == QImage::Format_Indexed8
+                ? picture.colorTable()
+                : picture.copy(0, 0, 1, 1).convertToFormat(QImage::Format_Indexed8).colorTable();
         QImage indices(256, 1, QImage::Format_Indexed8);
         for (int i = 0; i < 256; ++i) indices.scanLine(0)[i] = static_cast<uchar>(i);
-        indices.setColorTable(indexed.colorTable());
+        indices.setColorTable(palette);
         const QImage colours = indices.convertToFormat(QImage::Format_ARGB32);
-        if (indexed.isNull() || colours.isNull())
-            throw EConvertError(QStringLiteral("Cannot convert the picture to 24 bits"));
+        if (colours.isNull()) throw EConvertError(QStringLiteral("Cannot convert the picture to 24 bits"));
         uchar table[256][3];
         for (int i = 0; i < 256; ++i)
             blend(reinterpret_cast<const QRgb*>(colours.constScanLine(0))[i], table[i]);
         QImage bitmap = newBitmap();
-        for (int y = 0; y < indexed.height(); ++y) {
-            const uchar* in = indexed.constScanLine(y);
+        for (int y = 0; y < picture.height(); ++y) {
+            const uchar* in = picture.constScanLine(y);
             uchar* out = bitmap.scanLine(y);
-            for (int x = 0; x < width; ++x, out += 3) std::memcpy(out, table[in[x]], 3);
+            if (format == QImage::Format_Indexed8) {
+                for (int x = 0; x < width; ++x, out += 3) std::memcpy(out, table[in[x]], 3);
+            } else {
+                const bool lowBitFirst = format == QImage::Format_MonoLSB;
+                for (int x = 0; x < width; ++x, out += 3) {
+                    const int shift = lowBitFirst ? x & 7 : 7 - (x & 7);
+                    std::memcpy(out, table[(in[x >> 3] >> shift) & 1], 3);
+                }
+            }
         }
         return bitmap;
     }
