@@ -33,9 +33,10 @@ void ExecRaw(sqlite3* db, const char* sql) {
 }
 
 // The key check derives the key with the crypto library's SHA-1 code, written in SSE instructions.
-// The GUI toolkit's start-up leaves the upper halves of the AVX registers in use on the GUI thread,
-// and while they are, a processor with AVX-512 makes every SSE instruction wait on them: the
-// derivation took twice as long as in a fresh process. Clearing them first costs one instruction.
+// The GUI toolkit leaves the upper halves of the AVX registers in use on the GUI thread (its start-up
+// and its image fills do), and while they are, recent Intel processors merge them into the result of
+// every SSE instruction: the derivation took twice as long as in a fresh process. Clearing them
+// first costs one instruction.
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 __attribute__((target("avx"))) void ClearUpperVectorHalves() {
     _mm256_zeroupper();
