@@ -3,13 +3,16 @@
 // Each sample starts one program, times until its icon sits in the tray and is shown, and ends it
 // again; the two alternate, and the ratio is taken per pair (median, minimum, maximum). Opening the
 // encrypted database (the key check, whose cost the file format fixes) is timed on its own, the first
-// time in a fresh process as at start, and its median is taken off the program's side for the limit:
-// at most 1.5 x the minimal program (MISSED when not met).
+// time in a fresh process as at start, once right before each pair so that it meets the same load, and its
+// median is taken off the program's side for the limit: at most 1.5 x the minimal program (MISSED
+// when not met). Both programs see the same session bus: where there is none, the minimal one would
+// otherwise start a bus helper on every start (the wallpaper program never does).
 //
 // Needs an X server with a tray host:   tests/support/run-under-xvfb build/bench/tray_start_bench [samples]
 #include "BenchSupport.h"
 #include "MakeDatabase.h"
 #include "Startup.h"
+#include "platform/SessionBus.h"
 #include "uData.h"
 
 #include <QCoreApplication>
@@ -116,6 +119,17 @@ double StartToIcon(TrayWatch& watch, const QString& program, const QString& fold
     return ms;
 }
 
+// Opens data.db in a process of its own (this program with --open) and returns how long the open
+// took there; -1 when it failed.
+double KeyCheck(const QString& folder) {
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--open"), folder});
+    child.waitForFinished(30000);
+    bool ok = false;
+    const double ms = child.readAllStandardOutput().trimmed().toDouble(&ok);
+    return ok && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0 ? ms : -1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -128,6 +142,9 @@ int main(int argc, char** argv) {
         std::printf("%.3f\n", timer.nsecsElapsed() / 1e6);
         return ok ? 0 : 1;
     }
+    // The programs started from here inherit the bus this decides on, as the wallpaper program would
+    // decide it for itself.
+    platform::UseSessionBusOnlyWhenPresent();
     QGuiApplication app(argc, argv);
     const int samples = argc > 1 ? std::max(1, atoi(argv[1])) : 9;
     TrayWatch watch;
@@ -154,30 +171,33 @@ int main(int argc, char** argv) {
     // its own (the program pays the database library's set-up with it). Its cost is fixed by the file
     // format, so it is taken off the program's side for the limit.
     std::vector<double> openMs;
-    for (int i = 0; i < samples; ++i) {
-        QProcess child;
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--open"), folder.path()});
-        child.waitForFinished(30000);
-        bool ok = false;
-        const double ms = child.readAllStandardOutput().trimmed().toDouble(&ok);
-        if (!ok || child.exitCode() != 0) {
-            std::fprintf(stderr, "Cannot open the program's database.\n");
-            return 1;
-        }
-        openMs.push_back(ms);
+    auto keyCheck = [&] {
+        const double ms = KeyCheck(folder.path());
+        if (ms >= 0) openMs.push_back(ms);
+        return ms >= 0;
+    };
+    if (!keyCheck()) {
+        std::fprintf(stderr, "Cannot open the program's database.\n");
+        return 1;
     }
-    const double keyMs = bench::Median(openMs);
+    openMs.clear();
 
     // Once each unmeasured: programs and libraries in the page cache.
     StartToIcon(watch, ours, folder.path());
     StartToIcon(watch, minimal, folder.path());
+    // A key check comes right before each pair, so that it meets the same load as the pair.
+    int starts = 0;
+    auto timed = [&](const QString& program) {
+        if (starts++ % 2 == 0 && !keyCheck()) return -1.0;
+        return StartToIcon(watch, program, folder.path());
+    };
     const bench::Pairs pairs = bench::Alternate(
-        samples, [&] { return StartToIcon(watch, ours, folder.path()); },
-        [&] { return StartToIcon(watch, minimal, folder.path()); });
+        samples, [&] { return timed(ours); }, [&] { return timed(minimal); });
     if (pairs.Failed) {
-        std::fprintf(stderr, "A program did not show its tray icon.  MISSED\n");
+        std::fprintf(stderr, "A program did not show its tray icon or the database did not open.  MISSED\n");
         return 1;
     }
+    const double keyMs = bench::Median(openMs);
     std::vector<double> withoutKey;
     for (size_t i = 0; i < pairs.A.size(); ++i) withoutKey.push_back((pairs.A[i] - keyMs) / pairs.B[i]);
 

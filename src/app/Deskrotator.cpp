@@ -16,7 +16,7 @@
 #include <QTimer>
 #include <cstdio>
 
-#include <X11/Xlib.h>
+#include <xcb/xcb.h>
 
 namespace {
 // The program lives in the desktop's notification area: without a display there is nothing for it
@@ -29,14 +29,16 @@ bool DisplayAvailable() {
                      "Kelbo Wallpaper Vozirid needs a desktop session: no display is set (DISPLAY).\n");
         return false;
     }
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) {
+    // A bare connection is the cheapest proof that the display takes clients.
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    const bool opened = xcb_connection_has_error(connection) == 0;
+    xcb_disconnect(connection);
+    if (!opened) {
         std::fprintf(stderr,
                      "Kelbo Wallpaper Vozirid needs a desktop session: the display %s cannot be opened.\n",
                      qgetenv("DISPLAY").constData());
         return false;
     }
-    XCloseDisplay(display);
     return true;
 }
 

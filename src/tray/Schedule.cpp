@@ -38,12 +38,15 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QIconEngine>
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyle>
+#include <QStyleOption>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -76,34 +79,64 @@ QIcon CountdownFrame(int frame) {
     return QIcon(pixmap);
 }
 
+// The program's picture, a framed landscape (sky, sun and a hill), drawn at the size it is asked for
+// when it is asked for: the tray draws it once it shows the icon, not while the program starts.
+class LandscapeIconEngine : public QIconEngine {
+public:
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State) override {
+        const int size = std::min(rect.width(), rect.height());
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->translate(rect.x() + (rect.width() - size) / 2, rect.y() + (rect.height() - size) / 2);
+        painter->scale(size / 32.0, size / 32.0);
+        QPainterPath frame;
+        frame.addRoundedRect(QRectF(1.5, 4.5, 29, 23), 3, 3);
+        painter->setPen(QPen(QColor(48, 48, 56), 2));
+        painter->setBrush(QColor(92, 164, 230));
+        painter->drawPath(frame);
+        painter->setClipPath(frame);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(QColor(255, 208, 64));
+        painter->drawEllipse(QPointF(22, 11), 4, 4);
+        painter->setBrush(QColor(76, 160, 72));
+        painter->drawEllipse(QPointF(10, 30), 16, 10);
+        painter->setBrush(QColor(52, 128, 56));
+        painter->drawEllipse(QPointF(27, 32), 12, 9);
+        painter->restore();
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        const int side = std::min(size.width(), size.height());
+        QPixmap pixmap(side, side);
+        pixmap.fill(Qt::transparent);
+        {
+            QPainter p(&pixmap);
+            paint(&p, pixmap.rect(), mode, state);
+        }
+        if (mode == QIcon::Normal || mode == QIcon::Active) return pixmap;
+        // Disabled and selected looks come from the style, as for any picture.
+        QStyleOption option;
+        option.palette = QApplication::palette();
+        const QPixmap generated = QApplication::style()->generatedIconPixmap(mode, pixmap, &option);
+        return generated.isNull() ? pixmap : generated;
+    }
+
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
+        const int side = std::min(size.width(), size.height());
+        return {side, side};
+    }
+
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
+        return {{16, 16}, {22, 22}, {24, 24}, {32, 32}, {48, 48}, {64, 64}};
+    }
+
+    QIconEngine* clone() const override { return new LandscapeIconEngine; }
+};
+
 } // namespace
 
 QIcon TfrmMain::ApplicationIcon() {
-    QIcon icon;
-    for (const int size : {16, 22, 24, 32, 48, 64}) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter p(&pixmap);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.scale(size / 32.0, size / 32.0);
-        // A framed landscape: sky, sun and a hill.
-        QPainterPath frame;
-        frame.addRoundedRect(QRectF(1.5, 4.5, 29, 23), 3, 3);
-        p.setPen(QPen(QColor(48, 48, 56), 2));
-        p.setBrush(QColor(92, 164, 230));
-        p.drawPath(frame);
-        p.setClipPath(frame);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(255, 208, 64));
-        p.drawEllipse(QPointF(22, 11), 4, 4);
-        p.setBrush(QColor(76, 160, 72));
-        p.drawEllipse(QPointF(10, 30), 16, 10);
-        p.setBrush(QColor(52, 128, 56));
-        p.drawEllipse(QPointF(27, 32), 12, 9);
-        p.end();
-        icon.addPixmap(pixmap);
-    }
-    return icon;
+    return QIcon(new LandscapeIconEngine);
 }
 
 TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent) {

@@ -8,6 +8,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#endif
+
 namespace {
 QString EngineError(sqlite3* db, int rc) {
     const char* text = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
@@ -27,6 +31,22 @@ void ExecRaw(sqlite3* db, const char* sql) {
         throw EDatabaseError(text);
     }
 }
+
+// The key check derives the key with the crypto library's SHA-1 code, written in SSE instructions.
+// The GUI toolkit leaves the upper halves of the AVX registers in use on the GUI thread (its start-up
+// and its image fills do), and while they are, recent Intel processors merge them into the result of
+// every SSE instruction: the derivation took twice as long as in a fresh process. Clearing them
+// first costs one instruction.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+__attribute__((target("avx"))) void ClearUpperVectorHalves() {
+    _mm256_zeroupper();
+}
+void BeforeKeyDerivation() {
+    if (__builtin_cpu_supports("avx")) ClearUpperVectorHalves();
+}
+#else
+void BeforeKeyDerivation() {}
+#endif
 
 // How a value is stored: the engine keeps integers, reals, texts and blobs.
 enum class ValueKind { Null, Integer, Real, Text, Blob };
@@ -86,6 +106,7 @@ void TDatabase::Open() {
         // as one) is not a database of this program either.
         int tables = 0;
         char* error = nullptr;
+        BeforeKeyDerivation();
         rc = sqlite3_exec(
             db, "SELECT count(*) FROM sqlite_master",
             [](void* out, int, char** values, char**) {
