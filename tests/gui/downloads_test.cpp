@@ -399,9 +399,13 @@ TEST_F(Downloads, ClosingTheWindowCancelsItsFetch) {
 // A site that sends without end, or a byte now and then: every download stops at its kind's limit,
 // the kind's error text is logged, and nothing of it is kept or installed.
 TEST_F(Downloads, EveryDownloadStopsAtItsKindsLimits) {
-    for (const TDownloadKind kind : {TDownloadKind::Page, TDownloadKind::Picture, TDownloadKind::LanguageFile,
-                                     TDownloadKind::ThemeArchive})
-        SetDownloadLimit(kind, {DownloadLimit(kind).MaxBytes, 800});
+    // The size limits are the kinds' own; the time limit is short for the trickling site and long
+    // for the endless one, so that even a busy machine reaches the size first (64 MiB of a theme).
+    const auto setTimeLimit = [](int ms) {
+        for (const TDownloadKind kind : {TDownloadKind::Page, TDownloadKind::Picture,
+                                         TDownloadKind::LanguageFile, TDownloadKind::ThemeArchive})
+            SetDownloadLimit(kind, {DownloadLimit(kind).MaxBytes, ms});
+    };
     const struct {
         const char* what;
         int kind;
@@ -421,6 +425,7 @@ TEST_F(Downloads, EveryDownloadStopsAtItsKindsLimits) {
     for (const auto& c : cases) {
         for (const bool endless : {true, false}) {
             SCOPED_TRACE(std::string(c.what) + (endless ? ", endless" : ", trickling"));
+            setTimeLimit(endless ? 20000 : 800);
             if (endless)
                 site.Endless(c.target);
             else
