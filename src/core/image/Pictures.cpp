@@ -78,6 +78,23 @@ void JpegProgress(j_common_ptr cinfo) {
     }
 }
 
+// A decompressor's errors end in a jump back to the caller's setjmp, its warnings are counted and a
+// hostile number of scans is refused. Called before setjmp; CreateJpegDecompressor after it.
+void SetJpegErrorHandling(jpeg_decompress_struct& info, JpegErrorManager& errors,
+                          jpeg_progress_mgr& progress) {
+    info.err = jpeg_std_error(&errors.Manager);
+    errors.Manager.error_exit = JpegErrorExit;
+    errors.Manager.emit_message = JpegMessage;
+    errors.Message[0] = '\0';
+    progress.progress_monitor = JpegProgress;
+}
+
+void CreateJpegDecompressor(jpeg_decompress_struct& info, jpeg_progress_mgr& progress) {
+    jpeg_create_decompress(&info);
+    info.progress = &progress;
+    info.mem->max_memory_to_use = static_cast<long>(std::min<qint64>(AllocationLimitBytes(), LONG_MAX));
+}
+
 // Everything of one decoding that is C++: it lives outside the function that calls setjmp, so a jump
 // back from inside the library skips no constructor or destructor.
 struct JpegJob {
@@ -245,18 +262,13 @@ void DecodeJpegBand(JpegBand& band) {
     jpeg_decompress_struct info;
     JpegErrorManager errors;
     jpeg_progress_mgr progress;
-    info.err = jpeg_std_error(&errors.Manager);
-    errors.Manager.error_exit = JpegErrorExit;
-    errors.Manager.emit_message = JpegMessage;
-    progress.progress_monitor = JpegProgress;
+    SetJpegErrorHandling(info, errors, progress);
     band.Clean = false;
     if (setjmp(errors.Jump)) {
         jpeg_destroy_decompress(&info);
         return;
     }
-    jpeg_create_decompress(&info);
-    info.progress = &progress;
-    info.mem->max_memory_to_use = static_cast<long>(std::min<qint64>(AllocationLimitBytes(), LONG_MAX));
+    CreateJpegDecompressor(info, progress);
     jpeg_mem_src(&info, band.Data, band.Size);
     jpeg_read_header(&info, TRUE);
     if (static_cast<int>(info.image_width) != band.Picture.width() ||
@@ -346,19 +358,13 @@ bool DecodeJpeg(JpegJob& job) {
     jpeg_decompress_struct info;
     JpegErrorManager errors;
     jpeg_progress_mgr progress;
-    info.err = jpeg_std_error(&errors.Manager);
-    errors.Manager.error_exit = JpegErrorExit;
-    errors.Manager.emit_message = JpegMessage;
-    errors.Message[0] = '\0';
-    progress.progress_monitor = JpegProgress;
+    SetJpegErrorHandling(info, errors, progress);
     if (setjmp(errors.Jump)) {
         jpeg_destroy_decompress(&info);
         job.Error = QString::fromLocal8Bit(errors.Message);
         return false;
     }
-    jpeg_create_decompress(&info);
-    info.progress = &progress;
-    info.mem->max_memory_to_use = static_cast<long>(std::min<qint64>(AllocationLimitBytes(), LONG_MAX));
+    CreateJpegDecompressor(info, progress);
     jpeg_stdio_src(&info, job.File);
     jpeg_read_header(&info, TRUE);
     // The library converts every colour space to blue, green, red but CMYK (and YCCK, which it turns
