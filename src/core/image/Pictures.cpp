@@ -517,7 +517,7 @@ QImage BlendOverBackground(const QImage& picture, TColor background) {
     const QImage source = picture.convertToFormat(QImage::Format_ARGB32);
     if (source.isNull()) throw EConvertError(QStringLiteral("Cannot convert the picture to 24 bits"));
     QImage bitmap = newBitmap();
-    // A large picture is blended in bands of rows on every core.
+    // A large picture is blended in bands of rows on several cores.
     const uchar* const sourceBits = source.constBits();
     const qsizetype sourceLine = source.bytesPerLine();
     uchar* const bits = bitmap.bits();
@@ -530,9 +530,9 @@ QImage BlendOverBackground(const QImage& picture, TColor background) {
         }
     };
     const int height = source.height();
-    const int bands = qint64{width} * height < (1 << 20)
-                          ? 1
-                          : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    // A band of at least 32k pixels: below that a thread costs more than it saves.
+    const int bands = static_cast<int>(std::clamp<qint64>(
+        qint64{width} * height / (32 << 10), 1, std::clamp(std::thread::hardware_concurrency(), 1u, 8u)));
     std::vector<std::thread> workers;
     int done = 0;
     try {
