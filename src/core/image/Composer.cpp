@@ -241,15 +241,13 @@ QString ChangeWallpaper(const QString& path, tConfig& config) {
                     }
                 } else if (position == 4) {
                     const QSize screen = ScreenSize();
-                    if (!streamed) {
-                        fit = CalcSmartFit(bitmap.width(), bitmap.height());
-                        if (fit->NeedResample) {
-                            const bool centred = fit->CenterOnBackground && screen.height() >= fit->Height;
-                            loadCalendarPicturesFor(centred ? screen : QSize(fit->Width, fit->Height));
-                            ResampleBitmap(bitmap, fit->Width, fit->Height, filter);
-                        }
+                    if (!streamed) fit = CalcSmartFit(bitmap.width(), bitmap.height());
+                    const bool centred = fit->CenterOnBackground && screen.height() >= fit->Height;
+                    if (!streamed && fit->NeedResample) {
+                        loadCalendarPicturesFor(centred ? screen : QSize(fit->Width, fit->Height));
+                        ResampleBitmap(bitmap, fit->Width, fit->Height, filter);
                     }
-                    if (fit->CenterOnBackground && screen.height() >= fit->Height)
+                    if (centred)
                         bitmap = CenterOnBackground(std::move(bitmap), screen,
                                                     TColorToQColor(AppConfig.WallpaperBackground).rgb());
                     // An undecided style comes with a picture the desktop must not distort: centre it.

@@ -19,8 +19,6 @@
 #include <functional>
 #include <limits>
 #include <memory>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include <jpeglib.h>
@@ -219,8 +217,7 @@ constexpr long kMaxBandedFileBytes = 256L << 20;
 int JpegBandCount(QSize picture) {
     // Below about a megapixel the threads cost more than they save.
     if (qint64{picture.width()} * picture.height() < (1 << 20)) return 1;
-    const int hardware = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
-    return std::clamp(picture.height() / 64, 1, hardware);
+    return std::clamp(picture.height() / 64, 1, ImageCoreCount());
 }
 
 // The first row of each band and, last, the picture's height; bands start on a multiple of
@@ -340,15 +337,8 @@ bool DecodeJpegInBands(JpegJob& job) {
         bands.push_back(band);
     }
     if (bands.empty()) return true;
-    std::vector<std::thread> workers;
-    try {
-        for (size_t k = 1; k < bands.size(); ++k) workers.emplace_back(DecodeJpegBand, std::ref(bands[k]));
-    } catch (const std::system_error&) {
-        // No thread to be had: the bands not started are decoded here.
-    }
-    for (size_t k = workers.size() + 1; k < bands.size(); ++k) DecodeJpegBand(bands[k]);
-    DecodeJpegBand(bands[0]);
-    for (std::thread& worker : workers) worker.join();
+    RunOnThreads(static_cast<int>(bands.size()),
+                 [&bands](int k) { DecodeJpegBand(bands[static_cast<size_t>(k)]); });
     return std::all_of(bands.begin(), bands.end(), [](const JpegBand& band) { return band.Clean; });
 }
 
@@ -529,26 +519,11 @@ QImage BlendOverBackground(const QImage& picture, TColor background) {
             for (int x = 0; x < width; ++x, out += 3) blend(in[x], out);
         }
     };
-    const int height = source.height();
     // A band of at least 32k pixels: below that a thread costs more than it saves.
-    const int bands = static_cast<int>(std::clamp<qint64>(
-        qint64{width} * height / (32 << 10), 1, std::clamp(std::thread::hardware_concurrency(), 1u, 8u)));
-    std::vector<std::thread> workers;
-    int done = 0;
-    try {
-        for (int k = 1; k < bands; ++k) {
-            const int first = static_cast<int>(qint64{height} * k / bands);
-            const int end = static_cast<int>(qint64{height} * (k + 1) / bands);
-            workers.emplace_back(blendRows, first, end);
-            done = end;
-        }
-    } catch (const std::system_error&) {
-        // No thread to be had: the rest is blended here.
-    }
-    const int firstEnd = static_cast<int>(qint64{height} / bands);
-    blendRows(0, firstEnd);
-    if (done < height) blendRows(std::max(firstEnd, done), height);
-    for (std::thread& worker : workers) worker.join();
+    const int height = source.height();
+    InBands(height,
+            static_cast<int>(std::clamp<qint64>(qint64{width} * height / (32 << 10), 1, ImageCoreCount())),
+            blendRows);
     return bitmap;
 }
 

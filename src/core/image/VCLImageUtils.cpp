@@ -12,6 +12,7 @@
 #include <emmintrin.h>
 #endif
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 // How the resampler stays byte-exact and fast.
@@ -129,22 +130,6 @@ void FillAxis(AxisTaps& axis, int sourceSize, int targetSize, uint8_t filter, in
             axis.WeightF[at] = static_cast<float>(w);
         }
     }
-}
-
-// Runs work(begin, end) over [0, count) split into at most `threads` bands, on threads when asked.
-template <typename Work> void InBands(int count, int threads, const Work& work) {
-    if (threads <= 1) {
-        work(0, count);
-        return;
-    }
-    std::vector<std::thread> workers;
-    workers.reserve(threads);
-    for (int t = 0; t < threads; ++t) {
-        const int begin = static_cast<int>(static_cast<long long>(count) * t / threads);
-        const int end = static_cast<int>(static_cast<long long>(count) * (t + 1) / threads);
-        workers.emplace_back([&work, begin, end] { work(begin, end); });
-    }
-    for (auto& worker : workers) worker.join();
 }
 
 // The weights of the kernels with sines cost as much as a small resample: they are computed in
@@ -342,6 +327,34 @@ QImage NewBitmap24(int width, int height) {
 }
 
 } // namespace
+
+int ImageCoreCount() {
+    return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+}
+
+void RunOnThreads(int count, const std::function<void(int)>& work) {
+    std::vector<std::thread> workers;
+    int started = 1;
+    try {
+        for (; started < count; ++started) workers.emplace_back(work, started);
+    } catch (const std::system_error&) {
+        // No thread to be had: the rest is done here.
+    }
+    for (int k = started; k < count; ++k) work(k);
+    if (count > 0) work(0);
+    for (std::thread& worker : workers) worker.join();
+}
+
+void InBands(int count, int threads, const std::function<void(int, int)>& work) {
+    if (threads <= 1) {
+        work(0, count);
+        return;
+    }
+    RunOnThreads(threads, [&](int t) {
+        work(static_cast<int>(static_cast<long long>(count) * t / threads),
+             static_cast<int>(static_cast<long long>(count) * (t + 1) / threads));
+    });
+}
 
 // The streaming resampler. The source rows live in a ring of RingRows rows: source row r is kept in
 // slot r % RingRows until no unfinished target row reads it. Target rows are taken in order by the

@@ -8,6 +8,7 @@
 
 #include <QImage>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -21,6 +22,16 @@ inline constexpr QImage::Format kBitmap24Format = QImage::Format_BGR888;
 inline bool IsBitmap24(const QImage& bitmap) {
     return !bitmap.isNull() && bitmap.format() == kBitmap24Format;
 }
+
+// The cores the image code spreads a picture's work over (1 to 8).
+int ImageCoreCount();
+
+// Runs work(k) for every k in [0, count): k = 0 on the calling thread, each other k on a thread of its
+// own (on the calling thread when no thread can be had), and returns when all are done.
+void RunOnThreads(int count, const std::function<void(int)>& work);
+
+// Runs work(begin, end) over [0, count) split into at most `threads` even bands (RunOnThreads).
+void InBands(int count, int threads, const std::function<void(int, int)>& work);
 
 // A view of the pixel rows of one 24-bit bitmap. It does not own the bitmap and is valid only while
 // the bitmap is neither resized, detached nor freed.
