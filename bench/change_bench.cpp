@@ -9,8 +9,8 @@
 //   KELBO_XVFB_SCREEN=3840x2160x24 tests/support/run-under-xvfb build/bench/change_bench [samples]
 //   [program folder]   (default build/dist; another build's dist folder measures that build)
 #include "MakeDatabase.h"
-#include "Startup.h"
-#include "uData.h"
+#include "core/Startup.h"
+#include "core/data/uData.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -27,13 +27,13 @@
 #endif
 
 #include "BenchSupport.h"
-#include "Composer.h"
-#include "DesktopBackend.h"
-#include "Messages.h"
-#include "Pictures.h"
-#include "ScreenSize.h"
-#include "VCLImageUtils.h"
-#include "tConfig.h"
+#include "core/image/Composer.h"
+#include "core/change/DesktopBackend.h"
+#include "core/Messages.h"
+#include "core/image/Pictures.h"
+#include "core/ScreenSize.h"
+#include "core/image/VCLImageUtils.h"
+#include "core/data/tConfig.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -9,13 +9,13 @@
 //
 // Usage: real_pictures_bench [samples] [picture ...]   (default 3 samples, the packages' pictures)
 #include "BenchSupport.h"
-#include "Composer.h"
+#include "core/image/Composer.h"
 #include "DecodeWriteFloor.h"
-#include "DesktopBackend.h"
-#include "Messages.h"
-#include "ScreenSize.h"
-#include "VCLImageUtils.h"
-#include "tConfig.h"
+#include "core/change/DesktopBackend.h"
+#include "core/Messages.h"
+#include "core/ScreenSize.h"
+#include "core/image/VCLImageUtils.h"
+#include "core/data/tConfig.h"
 
 #include <QDir>
 #include <QFileInfo>

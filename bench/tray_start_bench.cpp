@@ -11,9 +11,9 @@
 // Needs an X server with a tray host:   tests/support/run-under-xvfb build/bench/tray_start_bench [samples]
 #include "BenchSupport.h"
 #include "MakeDatabase.h"
-#include "Startup.h"
+#include "core/Startup.h"
 #include "platform/SessionBus.h"
-#include "uData.h"
+#include "core/data/uData.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -2,9 +2,9 @@
 // limit, every value decodes, a decoded text stored again reads back the same, and the file written
 // back reads back to the same sections.
 #include "FuzzSupport.h"
-#include "LanguageSetup.h"
-#include "MemIniFile.h"
-#include "QLocalUtils.h"
+#include "localization/LanguageSetup.h"
+#include "localization/MemIniFile.h"
+#include "localization/QLocalUtils.h"
 
 #include <exception>
 

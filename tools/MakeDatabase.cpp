@@ -1,8 +1,8 @@
 #include "MakeDatabase.h"
 
-#include "Database.h"
-#include "Exceptions.h"
-#include "uData.h"
+#include "core/data/Database.h"
+#include "core/Exceptions.h"
+#include "core/data/uData.h"
 
 #include <QFile>
 

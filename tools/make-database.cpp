@@ -1,7 +1,7 @@
 // make-database --out FILE [--data DIR] [--set KEY=VALUE]...
 // Writes a new encrypted data.db from the schema and shipped settings. The password is the
 // program's (KELBO_DB_PASSWORD when set).
-#include "Exceptions.h"
+#include "core/Exceptions.h"
 #include "MakeDatabase.h"
 
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
-#include "CalendarThemes.h"
+#include "core/CalendarThemes.h"
 
-#include "Paths.h"
+#include "core/Paths.h"
 #include "platform/Fonts.h"
-#include "tConfig.h"
+#include "core/data/tConfig.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
-#include "ErrorGuard.h"
+#include "core/ErrorGuard.h"
 
-#include "Exceptions.h"
-#include "Seams.h"
-#include "tConfig.h"
+#include "core/Exceptions.h"
+#include "core/Seams.h"
+#include "core/data/tConfig.h"
 
 namespace {
 void ShowError(const QString& text) {

@@ -1,4 +1,4 @@
-#include "ScreenSize.h"
+#include "core/ScreenSize.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,9 +1,9 @@
-#include "Startup.h"
+#include "core/Startup.h"
 
-#include "Paths.h"
-#include "Seams.h"
-#include "tConfig.h"
-#include "uData.h"
+#include "core/Paths.h"
+#include "core/Seams.h"
+#include "core/data/tConfig.h"
+#include "core/data/uData.h"
 
 #include <cmath>
 

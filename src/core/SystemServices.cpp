@@ -1,6 +1,6 @@
-#include "SystemServices.h"
+#include "core/SystemServices.h"
 
-#include "Exceptions.h"
+#include "core/Exceptions.h"
 #include "platform/Autostart.h"
 #include "platform/Download.h"
 #include "platform/FileSize.h"

@@ -1,6 +1,6 @@
-#include "TrayBalloon.h"
+#include "core/TrayBalloon.h"
 
-#include "tConfig.h"
+#include "core/data/tConfig.h"
 
 void ShowTrayBalloon(const QString& text, BalloonIcon icon) {
     if (IBalloonSink* sink = BalloonSink())

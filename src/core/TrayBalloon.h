@@ -2,7 +2,7 @@
 // Tray balloons as every part of the program shows them: the product title, the text, an icon and
 // ten seconds. The tray keeps at most 63 characters of the title and 255 of the text.
 
-#include "Seams.h"
+#include "core/Seams.h"
 #include <QString>
 
 constexpr int kBalloonTitleLimit = 63;

@@ -1,4 +1,4 @@
-#include "WebSafety.h"
+#include "core/WebSafety.h"
 
 #include <QRegularExpression>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "BuildForm.h"
+#include "localization/BuildForm.h"
 
 #include <QWidget>
 

@@ -7,7 +7,7 @@
 //   3. the creation handler, whose own texts (items it fills, captions it builds) replace the
 //      translated ones.
 
-#include "QFormLocal.h"
+#include "localization/QFormLocal.h"
 
 #include <functional>
 

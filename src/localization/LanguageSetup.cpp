@@ -1,9 +1,9 @@
-#include "LanguageSetup.h"
+#include "localization/LanguageSetup.h"
 
-#include "Messages.h"
-#include "Paths.h"
-#include "QLocalSource.h"
-#include "tConfig.h"
+#include "core/Messages.h"
+#include "core/Paths.h"
+#include "localization/QLocalSource.h"
+#include "core/data/tConfig.h"
 
 #include <QDir>
 #include <algorithm>

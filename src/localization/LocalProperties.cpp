@@ -1,6 +1,6 @@
-#include "LocalProperties.h"
+#include "localization/LocalProperties.h"
 
-#include "QLocalUtils.h"
+#include "localization/QLocalUtils.h"
 
 #include <QAbstractButton>
 #include <QAction>

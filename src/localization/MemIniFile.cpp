@@ -1,4 +1,4 @@
-#include "MemIniFile.h"
+#include "localization/MemIniFile.h"
 
 #include <QDir>
 #include <QFile>

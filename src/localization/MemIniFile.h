@@ -4,7 +4,7 @@
 // comments only at the start of a line, and written back whole (CR LF lines, one empty line after
 // each section) through a temporary file that replaces the old one only when complete.
 
-#include "QLocalUtils.h"
+#include "localization/QLocalUtils.h"
 
 #include <QList>
 #include <QString>

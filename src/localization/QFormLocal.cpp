@@ -1,7 +1,7 @@
-#include "QFormLocal.h"
+#include "localization/QFormLocal.h"
 
-#include "LocalProperties.h"
-#include "QLocalRConsts.h"
+#include "localization/LocalProperties.h"
+#include "localization/QLocalRConsts.h"
 
 #include <QSet>
 #include <QWidget>

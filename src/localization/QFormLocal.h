@@ -7,7 +7,7 @@
 // it: keys are "lblPosition.Caption", never a chain of parent names. Names match without regard to
 // case; Qt's internal objects ("qt_...") and windows with a localizer of their own are left alone.
 
-#include "QLocal.h"
+#include "localization/QLocal.h"
 
 #include <QHash>
 #include <QList>

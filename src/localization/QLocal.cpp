@@ -1,6 +1,6 @@
-#include "QLocal.h"
+#include "localization/QLocal.h"
 
-#include "QLocalRConsts.h"
+#include "localization/QLocalRConsts.h"
 
 #include <QHash>
 #include <algorithm>

@@ -2,8 +2,8 @@
 // The language file, the language sources and the localizer base: what a window's localizer and the
 // start-up need to know which languages there are, which one is active and what its file says.
 
-#include "MemIniFile.h"
-#include "QLocalUtils.h"
+#include "localization/MemIniFile.h"
+#include "localization/QLocalUtils.h"
 
 #include <QList>
 #include <QObject>

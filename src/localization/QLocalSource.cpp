@@ -1,4 +1,4 @@
-#include "QLocalSource.h"
+#include "localization/QLocalSource.h"
 
 #include <QDebug>
 #include <QDir>

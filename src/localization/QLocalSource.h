@@ -1,7 +1,7 @@
 #pragma once
 // The program's language source: each language is a language file, opened while it is active.
 
-#include "QLocal.h"
+#include "localization/QLocal.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "QLocalUtils.h"
+#include "localization/QLocalUtils.h"
 
 #include <QObject>
 #include <QStringDecoder>

@@ -3,7 +3,7 @@
 // (the list form inside values), keys of window properties, tree-node texts, the character-set
 // table and the code page a language file's bytes are read in.
 
-#include "Exceptions.h"
+#include "core/Exceptions.h"
 
 #include <QByteArray>
 #include <QString>

@@ -3,8 +3,8 @@
 // the folder monitor, the language source and the skin manager; its creation handler finishes the
 // start-up, and its handlers are where everything the user does from the tray begins.
 
-#include "Seams.h"
-#include "TrayServices.h"
+#include "core/Seams.h"
+#include "windows/support/TrayServices.h"
 #include <QIcon>
 #include <QList>
 #include <QPointer>

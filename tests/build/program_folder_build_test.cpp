@@ -1,8 +1,8 @@
 // The build as a user runs it (the configure and build steps of scripts/run) on a copy of the
 // sources: a user's wallpaper list, settings and edited theme survive a rebuild after a core source
 // changed, which relinks make-database.
-#include "Database.h"
-#include "uData.h"
+#include "core/data/Database.h"
+#include "core/data/uData.h"
 
 #include <QDir>
 #include <QDirIterator>

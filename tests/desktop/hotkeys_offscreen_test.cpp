@@ -1,6 +1,6 @@
 // Hotkeys work when the program's windows do not go through the X server at all: the hotkey
 // manager has an X connection of its own.
-#include "HotKeyManager.h"
+#include "core/hotkeys/HotKeyManager.h"
 #include "HotkeysDesktop.h"
 
 #include <QGuiApplication>

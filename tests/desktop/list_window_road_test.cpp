@@ -1,11 +1,11 @@
 // The road a new user takes, on the real program and a real X server: a double click on the tray
 // icon opens the list, "Add folder" puts the pictures of the home folder in it, a row is picked and
 // "Change wallpaper" puts it on the desktop.
-#include "ConfigStore.h"
+#include "core/data/ConfigStore.h"
 #include "ProgramFolder.h"
 #include "ProgramProcess.h"
-#include "tConfig.h"
-#include "uData.h"
+#include "core/data/tConfig.h"
+#include "core/data/uData.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,18 +1,18 @@
 // The main form on a real X server with a tray host: the icon and its menu, the check items, the
 // double click, exit and the countdown, and the creation handler's reduced and failing paths.
-#include "ConfigCalendar.h"
-#include "ConfigStore.h"
+#include "windows/calendar/ConfigCalendar.h"
+#include "core/data/ConfigStore.h"
 #include "EventLoop.h"
-#include "MessageBoxes.h"
-#include "Messages.h"
+#include "windows/support/MessageBoxes.h"
+#include "core/Messages.h"
 #include "ProgramFolder.h"
 #include "ProgramProcess.h"
 #include "Recorders.h"
-#include "Schedule.h"
-#include "TrayBalloon.h"
-#include "WindowSupport.h"
-#include "tConfig.h"
-#include "uData.h"
+#include "tray/Schedule.h"
+#include "core/TrayBalloon.h"
+#include "windows/support/WindowSupport.h"
+#include "core/data/tConfig.h"
+#include "core/data/uData.h"
 
 #include <QApplication>
 #include <QCloseEvent>

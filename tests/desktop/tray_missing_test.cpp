@@ -4,9 +4,9 @@
 #include "ProgramFolder.h"
 #include "ProgramProcess.h"
 #include "Recorders.h"
-#include "Schedule.h"
-#include "tConfig.h"
-#include "uData.h"
+#include "tray/Schedule.h"
+#include "core/data/tConfig.h"
+#include "core/data/uData.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>

@@ -1,15 +1,15 @@
 // The about box: its panels coming in, the update check against a real web site on loopback with each
 // of its outcomes, and the links, of which only web addresses are opened.
-#include "About.h"
-#include "Messages.h"
+#include "windows/downloads/About.h"
+#include "core/Messages.h"
 #include "QtPrinters.h"
-#include "Schedule.h"
-#include "SystemServices.h"
+#include "tray/Schedule.h"
+#include "core/SystemServices.h"
 #include "TestWebSite.h"
 #include "Waits.h"
-#include "WindowOpener.h"
+#include "windows/support/WindowOpener.h"
 #include "WindowTesting.h"
-#include "tConfig.h"
+#include "core/data/tConfig.h"
 
 #include <QElapsedTimer>
 #include <QFile>

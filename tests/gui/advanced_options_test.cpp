@@ -1,12 +1,12 @@
 // The advanced options window on a real database: what it shows for stored values, what OK stores,
 // what Cancel and Esc leave alone, and the drawing of the percentage.
-#include "AdvancedOptions.h"
-#include "ColorSelect.h"
-#include "Shape.h"
-#include "Startup.h"
-#include "TColor.h"
+#include "windows/settings/AdvancedOptions.h"
+#include "windows/support/ColorSelect.h"
+#include "windows/support/Shape.h"
+#include "core/Startup.h"
+#include "core/image/TColor.h"
 #include "WindowTesting.h"
-#include "tConfig.h"
+#include "core/data/tConfig.h"
 
 #include <QFrame>
 #include <QGuiApplication>

@@ -1,19 +1,19 @@
 // The calendar settings window on a real database and real theme folders: reading a theme (its faults
 // logged line by line), writing one back, opening with a missing theme, the live preview, the OK's
 // settings and refusals, and the wallpaper the composer then draws.
-#include "ColorSelect.h"
-#include "Composer.h"
-#include "ConfigCalendar.h"
-#include "DesktopBackend.h"
-#include "Downloads.h"
+#include "windows/support/ColorSelect.h"
+#include "core/image/Composer.h"
+#include "windows/calendar/ConfigCalendar.h"
+#include "core/change/DesktopBackend.h"
+#include "windows/downloads/Downloads.h"
 #include "MakeDatabase.h"
-#include "Messages.h"
-#include "SpinEdit.h"
+#include "core/Messages.h"
+#include "windows/support/SpinEdit.h"
 #include "TestWebSite.h"
 #include "Waits.h"
-#include "WindowOpener.h"
+#include "windows/support/WindowOpener.h"
 #include "WindowTesting.h"
-#include "tConfig.h"
+#include "core/data/tConfig.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -2,16 +2,16 @@
 // variants of it): reading the lists, the installed-language filter, the detail pages, installing a
 // language and a theme, and every way a broken or hostile site is refused with nothing changed outside
 // the program folder's cache, languages and themes folders.
-#include "Downloads.h"
-#include "MemIniFile.h"
-#include "Messages.h"
+#include "windows/downloads/Downloads.h"
+#include "localization/MemIniFile.h"
+#include "core/Messages.h"
 #include "QtPrinters.h"
 #include "SkinsZipFixture.h"
-#include "SystemServices.h"
+#include "core/SystemServices.h"
 #include "TestWebSite.h"
 #include "WindowTesting.h"
-#include "tConfig.h"
-#include "uData.h"
+#include "core/data/tConfig.h"
+#include "core/data/uData.h"
 
 #include <QCryptographicHash>
 #include <QDirIterator>

@@ -2,19 +2,19 @@
 // settings ask for a window) ending the program on its eleventh tick, hidden by Ok, stopped by
 // Cancel or Esc; and the splash held on the screen while the program starts.
 #include "EventLoop.h"
-#include "PopupExit.h"
-#include "PopupPreview.h"
+#include "windows/previews/PopupExit.h"
+#include "windows/previews/PopupPreview.h"
 #include "ProgramFolder.h"
-#include "QLocalSource.h"
+#include "localization/QLocalSource.h"
 #include "Recorders.h"
-#include "Schedule.h"
-#include "ScreenSize.h"
-#include "Splash.h"
-#include "Transitions.h"
+#include "tray/Schedule.h"
+#include "core/ScreenSize.h"
+#include "windows/previews/Splash.h"
+#include "windows/previews/Transitions.h"
 #include "Waits.h"
 #include "WindowTesting.h"
 #include "localization_TestFiles.h"
-#include "tConfig.h"
+#include "core/data/tConfig.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
 // The form localizer on a window with every kind of control the program's windows use: translated
 // from a small language file while the window is built, and given back its design texts.
-#include "BuildForm.h"
-#include "LocalProperties.h"
-#include "QLocalSource.h"
+#include "localization/BuildForm.h"
+#include "localization/LocalProperties.h"
+#include "localization/QLocalSource.h"
 #include "localization_TestFiles.h"
 #include "localization_WindowWalker.h"
 

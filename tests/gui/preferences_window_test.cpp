@@ -2,16 +2,16 @@
 // enabling chains, the autostart entry and its refusal, the key list, and the hotkey editor's checks
 // that need no desktop (the combinations other programs hold are tried on a real X server in
 // tests/desktop/preferences_hotkeys_test.cpp).
-#include "ConfigStore.h"
-#include "HotKeyManager.h"
-#include "LanguageSetup.h"
-#include "Messages.h"
-#include "Downloads.h"
-#include "Preferences.h"
-#include "QLocalSource.h"
+#include "core/data/ConfigStore.h"
+#include "core/hotkeys/HotKeyManager.h"
+#include "localization/LanguageSetup.h"
+#include "core/Messages.h"
+#include "windows/downloads/Downloads.h"
+#include "windows/settings/Preferences.h"
+#include "localization/QLocalSource.h"
 #include "TestWebSite.h"
 #include "WindowTesting.h"
-#include "tConfig.h"
+#include "core/data/tConfig.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -3,9 +3,9 @@
 // (tests/skins-gallery/<skin>.png) for a person to look at. The checks make sure the skin really took
 // hold: its colours are on screen, also on the pop-ups, and its pictures (the check mark) were found
 // inside the archive.
-#include "Preview.h"
-#include "Schedule.h"
-#include "SkinManager.h"
+#include "windows/previews/Preview.h"
+#include "tray/Schedule.h"
+#include "windows/support/SkinManager.h"
 #include "Waits.h"
 
 #include <QAction>

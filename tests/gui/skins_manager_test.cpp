@@ -1,6 +1,6 @@
 // The skin manager with real skin archives: a good skin changes how widgets are drawn and goes away
 // again; every kind of unusable skin leaves the application exactly as it was.
-#include "SkinManager.h"
+#include "windows/support/SkinManager.h"
 #include "SkinsZipFixture.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 // One window per class: opening a window that is already open brings that one forward instead of
 // making a second; a closed window is made anew.
-#include "WindowOpener.h"
-#include "WindowSupport.h"
+#include "windows/support/WindowOpener.h"
+#include "windows/support/WindowSupport.h"
 
 #include <QWindow>
 #include <QDialog>

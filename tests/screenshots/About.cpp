@@ -1,7 +1,7 @@
-#include "About.h"
+#include "windows/downloads/About.h"
 #include "Screenshots.h"
 #include "TestWebSite.h"
-#include "tConfig.h"
+#include "core/data/tConfig.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "AdvancedOptions.h"
+#include "windows/settings/AdvancedOptions.h"
 #include "Screenshots.h"
 
 KELBO_SCREENSHOT("frmAdvancedOptions", [](ScreenshotStage& stage) -> QWidget* {

@@ -1,8 +1,8 @@
-#include "Config.h"
-#include "AddingFiles.h"
+#include "windows/list/Config.h"
+#include "windows/list/AddingFiles.h"
 #include "Screenshots.h"
-#include "SelectFolder.h"
-#include "tConfig.h"
+#include "windows/list/SelectFolder.h"
+#include "core/data/tConfig.h"
 
 #include <QDir>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "ConfigCalendar.h"
+#include "windows/calendar/ConfigCalendar.h"
 #include "Screenshots.h"
 
 #include <QComboBox>

@@ -1,7 +1,7 @@
-#include "Downloads.h"
+#include "windows/downloads/Downloads.h"
 #include "Screenshots.h"
 #include "TestWebSite.h"
-#include "tConfig.h"
+#include "core/data/tConfig.h"
 
 #include <QTableView>
 

@@ -1,4 +1,4 @@
-#include "MonitorFolders.h"
+#include "windows/settings/MonitorFolders.h"
 #include "Screenshots.h"
 
 KELBO_SCREENSHOT("frmFoldersMonitor", [](ScreenshotStage& stage) -> QWidget* {

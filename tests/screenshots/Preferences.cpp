@@ -1,8 +1,8 @@
-#include "Preferences.h"
-#include "HotKeyManager.h"
-#include "Messages.h"
+#include "windows/settings/Preferences.h"
+#include "core/hotkeys/HotKeyManager.h"
+#include "core/Messages.h"
 #include "Screenshots.h"
-#include "tConfig.h"
+#include "core/data/tConfig.h"
 
 KELBO_SCREENSHOT("frmPreferences", [](ScreenshotStage& stage) -> QWidget* {
     // Hotkeys on with three of the four set, a skin chosen, the change at start and the exit after it.

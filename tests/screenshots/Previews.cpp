@@ -1,8 +1,8 @@
-#include "PopupExit.h"
-#include "PopupPreview.h"
-#include "Preview.h"
+#include "windows/previews/PopupExit.h"
+#include "windows/previews/PopupPreview.h"
+#include "windows/previews/Preview.h"
 #include "Screenshots.h"
-#include "tConfig.h"
+#include "core/data/tConfig.h"
 
 #include <QTimer>
 

@@ -1,4 +1,4 @@
-#include "ScheduleProg.h"
+#include "windows/settings/ScheduleProg.h"
 #include "Screenshots.h"
 
 KELBO_SCREENSHOT("frmScheduleConfig", [](ScreenshotStage& stage) -> QWidget* {

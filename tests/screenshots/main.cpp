@@ -7,19 +7,19 @@
 // Runs on any display; scripts/screenshots runs it on its own X server.
 #include "Screenshots.h"
 
-#include "ConfigStore.h"
-#include "LanguageSetup.h"
-#include "MemIniFile.h"
-#include "Messages.h"
+#include "core/data/ConfigStore.h"
+#include "localization/LanguageSetup.h"
+#include "localization/MemIniFile.h"
+#include "core/Messages.h"
 #include "ProgramFolder.h"
-#include "QLocalSource.h"
-#include "ScreenSize.h"
-#include "SkinManager.h"
-#include "Startup.h"
-#include "Transitions.h"
-#include "WindowSupport.h"
-#include "tConfig.h"
-#include "uData.h"
+#include "localization/QLocalSource.h"
+#include "core/ScreenSize.h"
+#include "windows/support/SkinManager.h"
+#include "core/Startup.h"
+#include "windows/previews/Transitions.h"
+#include "windows/support/WindowSupport.h"
+#include "core/data/tConfig.h"
+#include "core/data/uData.h"
 
 #include <QApplication>
 #include <QDir>

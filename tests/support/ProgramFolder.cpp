@@ -1,10 +1,10 @@
 #include "ProgramFolder.h"
 
-#include "ConfigStore.h"
-#include "Messages.h"
-#include "Startup.h"
-#include "tConfig.h"
-#include "uData.h"
+#include "core/data/ConfigStore.h"
+#include "core/Messages.h"
+#include "core/Startup.h"
+#include "core/data/tConfig.h"
+#include "core/data/uData.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 // Stand-ins for the user in front of the screen: they record the message boxes and tray balloons
 // the program shows and answer boxes as told. Installed for their lifetime.
 
-#include "Seams.h"
+#include "core/Seams.h"
 #include <QDateTime>
 #include <QList>
 #include <QString>

@@ -1,10 +1,10 @@
 #include "ScheduleTestSupport.h"
 
-#include "Database.h"
+#include "core/data/Database.h"
 #include "MakeDatabase.h"
-#include "Messages.h"
-#include "tConfig.h"
-#include "uData.h"
+#include "core/Messages.h"
+#include "core/data/tConfig.h"
+#include "core/data/uData.h"
 
 #include <ctime>
 

@@ -1,7 +1,7 @@
 // The main of every test program: a QApplication (offscreen or on the X server the runner started),
 // a private runtime folder, no message bus started for the tests, no pauses for show, then GoogleTest.
-#include "Splash.h"
-#include "Transitions.h"
+#include "windows/previews/Splash.h"
+#include "windows/previews/Transitions.h"
 #include "platform/SessionBus.h"
 
 #include <QApplication>

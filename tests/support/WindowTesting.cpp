@@ -1,10 +1,10 @@
 #include "WindowTesting.h"
 
-#include "ConfigStore.h"
-#include "Schedule.h"
-#include "ScreenSize.h"
-#include "tConfig.h"
-#include "uData.h"
+#include "core/data/ConfigStore.h"
+#include "tray/Schedule.h"
+#include "core/ScreenSize.h"
+#include "core/data/tConfig.h"
+#include "core/data/uData.h"
 
 #include <QCheckBox>
 #include <QRadioButton>

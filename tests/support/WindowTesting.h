@@ -7,8 +7,8 @@
 #include "ProgramFolder.h"
 #include "QtPrinters.h"
 #include "Recorders.h"
-#include "WindowSeams.h"
-#include "WindowSupport.h"
+#include "windows/support/WindowSeams.h"
+#include "windows/support/WindowSupport.h"
 
 #include <QAbstractButton>
 #include <QApplication>

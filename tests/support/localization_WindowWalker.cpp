@@ -1,7 +1,7 @@
 #include "localization_WindowWalker.h"
 
-#include "LocalProperties.h"
-#include "QFormLocal.h"
+#include "localization/LocalProperties.h"
+#include "localization/QFormLocal.h"
 
 #include <QWidget>
 #include <memory>

@@ -1,8 +1,8 @@
 // The settings store: exact keys, the value encodings with their field widths, and how a load that
 // meets a bad number stops.
-#include "ConfigStore.h"
+#include "core/data/ConfigStore.h"
 #include "ProgramFolder.h"
-#include "uData.h"
+#include "core/data/uData.h"
 
 #include <gtest/gtest.h>
 

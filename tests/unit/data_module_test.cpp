@@ -2,10 +2,10 @@
 // free SQL, and how data.db is opened (password, exclusive, never created).
 #include "ProgramFolder.h"
 #include "Recorders.h"
-#include "Startup.h"
-#include "uData.h"
+#include "core/Startup.h"
+#include "core/data/uData.h"
 
-#include "tConfig.h"
+#include "core/data/tConfig.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -1,16 +1,16 @@
 // The composer: error texts, the desktop values for each position, placement, the calendar rule, and
 // bad input (corrupt, misnamed, odd formats and sizes). The desktop is a recorder; the pictures and
 // the saved bitmap are real files.
-#include "Calendar.h"
-#include "Composer.h"
-#include "DesktopBackend.h"
+#include "core/image/Calendar.h"
+#include "core/image/Composer.h"
+#include "core/change/DesktopBackend.h"
 #include "ImageReference.h"
-#include "Messages.h"
+#include "core/Messages.h"
 #include "PeakMemory.h"
-#include "Pictures.h"
-#include "ScreenSize.h"
-#include "Seams.h"
-#include "VCLImageUtils.h"
+#include "core/image/Pictures.h"
+#include "core/ScreenSize.h"
+#include "core/Seams.h"
+#include "core/image/VCLImageUtils.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>

@@ -1,10 +1,10 @@
 // The picture decoder: JPEG files of every kind a camera or an editor writes decode into the 24-bit
 // bitmap with the pixels the image plugins give, thumbnails hold exactly the pixels of the whole
 // picture resampled, and pictures too large or too costly to decode are refused, not attempted.
-#include "Exceptions.h"
+#include "core/Exceptions.h"
 #include "PeakMemory.h"
-#include "Pictures.h"
-#include "VCLImageUtils.h"
+#include "core/image/Pictures.h"
+#include "core/image/VCLImageUtils.h"
 
 #include <QFile>
 #include <QImageReader>

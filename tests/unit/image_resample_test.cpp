@@ -1,9 +1,9 @@
 // The resampler: byte-exact against the literal extended-precision loops for every filter on a table
 // of sizes, plus the behaviours the filters are defined by.
 #include "ImageReference.h"
-#include "VCLImageUtils.h"
+#include "core/image/VCLImageUtils.h"
 
-#include "Exceptions.h"
+#include "core/Exceptions.h"
 
 #include <QPainter>
 #include <cmath>

@@ -1,6 +1,6 @@
 // The language file: the stored value form, comma text, the INI layout rules, code pages, and
 // writing that keeps what it did not change.
-#include "QLocal.h"
+#include "localization/QLocal.h"
 #include "localization_TestFiles.h"
 
 #include <QDir>

@@ -1,11 +1,11 @@
 // The language set-up of start: which files are listed, which language is chosen, and the message
 // texts read from it; and the shipped language files themselves.
-#include "LanguageSetup.h"
-#include "Messages.h"
+#include "localization/LanguageSetup.h"
+#include "core/Messages.h"
 #include "PeakMemory.h"
-#include "QLocalSource.h"
+#include "localization/QLocalSource.h"
 #include "localization_TestFiles.h"
-#include "tConfig.h"
+#include "core/data/tConfig.h"
 
 #include <QDir>
 #include <QTemporaryDir>

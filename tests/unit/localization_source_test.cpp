@@ -1,7 +1,7 @@
 // The language source: the language list, switching languages with its notifications in order, the
 // shared current section, the language settings, and files that are missing or unreadable.
-#include "QLocalRConsts.h"
-#include "QLocalSource.h"
+#include "localization/QLocalRConsts.h"
+#include "localization/QLocalSource.h"
 #include "localization_TestFiles.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 // When the next automatic change is due, for the interval, daily and weekly schedules.
-#include "Exceptions.h"
-#include "ScheduleCalc.h"
+#include "core/Exceptions.h"
+#include "core/change/ScheduleCalc.h"
 #include "ScheduleTestSupport.h"
 
 #include <gtest/gtest.h>

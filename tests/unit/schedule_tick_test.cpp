@@ -1,10 +1,10 @@
 // The once-a-second scheduler tick: when it opens the popup preview, when it changes the wallpaper
 // and with which command, and that settings it cannot use make it do nothing rather than fail or
 // change the wallpaper every second.
-#include "ChangeCommands.h"
-#include "ScheduleCalc.h"
+#include "core/change/ChangeCommands.h"
+#include "core/change/ScheduleCalc.h"
 #include "ScheduleTestSupport.h"
-#include "uData.h"
+#include "core/data/uData.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>

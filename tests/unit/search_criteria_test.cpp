@@ -1,7 +1,7 @@
 // Search criteria: list splitting, locations and targets, masks and wildcards, filters, attributes,
 // sizes, time stamps and the content search, each against tables of cases.
-#include "Exceptions.h"
-#include "SearchCriteria.h"
+#include "core/Exceptions.h"
+#include "core/search/SearchCriteria.h"
 #include "SearchTestFiles.h"
 
 #include <QDateTime>

@@ -1,7 +1,7 @@
 // The file search component on real folders: what it reports and in which order, levels, folder
 // answers, links back up the tree, FIFOs, unreadable targets; inline and threaded searches, abort
 // and destruction while a worker runs.
-#include "FindFile.h"
+#include "core/search/FindFile.h"
 #include "SearchTestFiles.h"
 
 #include <QCoreApplication>

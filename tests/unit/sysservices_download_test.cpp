@@ -1,8 +1,8 @@
 // Downloads against a real HTTP server on loopback, started inside the test.
-#include "Exceptions.h"
+#include "core/Exceptions.h"
 #include "PeakMemory.h"
 #include "SysServicesHttpServer.h"
-#include "SystemServices.h"
+#include "core/SystemServices.h"
 #include "TestWebSite.h"
 
 #include <QCoreApplication>

@@ -1,5 +1,5 @@
 // Taskbar height, workstation lock, process priority and the end of the session.
-#include "SystemServices.h"
+#include "core/SystemServices.h"
 #include "platform/EndSession.h"
 
 #include <QCoreApplication>

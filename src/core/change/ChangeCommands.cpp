@@ -1,11 +1,11 @@
-#include "ChangeCommands.h"
+#include "core/change/ChangeCommands.h"
 
-#include "ConfigStore.h"
-#include "DateTime.h"
-#include "Messages.h"
-#include "ScheduleCalc.h"
-#include "TrayBalloon.h"
-#include "uData.h"
+#include "core/data/ConfigStore.h"
+#include "core/change/DateTime.h"
+#include "core/Messages.h"
+#include "core/change/ScheduleCalc.h"
+#include "core/TrayBalloon.h"
+#include "core/data/uData.h"
 
 namespace {
 const QString kId = QStringLiteral("id");

@@ -3,7 +3,7 @@
 // the frame they share: pick a row of the wallpaper list on its shared cursor, apply that picture,
 // remember it as the last wallpaper and reschedule.
 
-#include "tConfig.h"
+#include "core/data/tConfig.h"
 
 #include <QString>
 #include <functional>

@@ -1,7 +1,7 @@
-#include "DateTime.h"
+#include "core/change/DateTime.h"
 
-#include "Exceptions.h"
-#include "Seams.h"
+#include "core/Exceptions.h"
+#include "core/Seams.h"
 
 #include <cmath>
 

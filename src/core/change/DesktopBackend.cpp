@@ -1,6 +1,6 @@
-#include "DesktopBackend.h"
+#include "core/change/DesktopBackend.h"
 
-#include "Exceptions.h"
+#include "core/Exceptions.h"
 
 #include <stdexcept>
 

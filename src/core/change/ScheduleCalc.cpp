@@ -1,7 +1,7 @@
-#include "ScheduleCalc.h"
+#include "core/change/ScheduleCalc.h"
 
-#include "ChangeCommands.h"
-#include "Exceptions.h"
+#include "core/change/ChangeCommands.h"
+#include "core/Exceptions.h"
 
 #include <QtGlobal>
 

@@ -1,7 +1,7 @@
-#include "ConfigStore.h"
+#include "core/data/ConfigStore.h"
 
-#include "Exceptions.h"
-#include "uData.h"
+#include "core/Exceptions.h"
+#include "core/data/uData.h"
 
 #include <type_traits>
 

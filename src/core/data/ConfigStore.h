@@ -2,7 +2,7 @@
 // The settings store over the table "configuration": one key, one text value. Booleans are "T"/"F"
 // (only "T" reads as true), numbers decimal text that keeps its low bits in the field's width.
 
-#include "tConfig.h"
+#include "core/data/tConfig.h"
 #include <QString>
 #include <QStringList>
 

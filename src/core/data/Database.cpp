@@ -1,7 +1,7 @@
 #define SQLITE_HAS_CODEC 1
 #include <sqlcipher/sqlite3.h>
 
-#include "Database.h"
+#include "core/data/Database.h"
 
 #include <QFileInfo>
 #include <algorithm>

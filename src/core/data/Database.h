@@ -3,7 +3,7 @@
 // (TStatement), free SQL with bound parameters (TQuery) and tables with one current row (TTable).
 // Everything here runs on the GUI thread.
 
-#include "Exceptions.h"
+#include "core/Exceptions.h"
 #include <QByteArray>
 #include <QHash>
 #include <QString>

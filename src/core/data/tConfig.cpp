@@ -1,4 +1,4 @@
-#include "tConfig.h"
+#include "core/data/tConfig.h"
 
 tConfig AppConfig;
 

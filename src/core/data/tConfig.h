@@ -3,9 +3,9 @@
 // computes at run time and the parameters one window hands to the next. AppConfig is the one shared
 // instance; the calendar settings window makes a second one for its preview.
 
-#include "DateTime.h"
-#include "TColor.h"
-#include "TFont.h"
+#include "core/change/DateTime.h"
+#include "core/image/TColor.h"
+#include "core/image/TFont.h"
 #include <QString>
 #include <QStringList>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "uData.h"
+#include "core/data/uData.h"
 
 TdataMod* dataMod = nullptr;
 

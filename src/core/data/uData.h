@@ -2,7 +2,7 @@
 // The data module: the connection to data.db, its tables and the free-SQL queries. Created once at
 // start and alive for the whole run.
 
-#include "Database.h"
+#include "core/data/Database.h"
 
 class TdataMod {
 public:

@@ -1,10 +1,10 @@
-#include "ConfiguredHotKeys.h"
+#include "core/hotkeys/ConfiguredHotKeys.h"
 
-#include "HotKeyManager.h"
-#include "Messages.h"
-#include "Seams.h"
-#include "TrayBalloon.h"
-#include "tConfig.h"
+#include "core/hotkeys/HotKeyManager.h"
+#include "core/Messages.h"
+#include "core/Seams.h"
+#include "core/TrayBalloon.h"
+#include "core/data/tConfig.h"
 #include <array>
 
 namespace {

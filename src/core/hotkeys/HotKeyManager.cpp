@@ -1,4 +1,4 @@
-#include "HotKeyManager.h"
+#include "core/hotkeys/HotKeyManager.h"
 
 #include <algorithm>
 

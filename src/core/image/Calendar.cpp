@@ -1,10 +1,10 @@
-#include "Calendar.h"
+#include "core/image/Calendar.h"
 
-#include "Exceptions.h"
-#include "Paths.h"
-#include "Pictures.h"
-#include "ScreenSize.h"
-#include "Seams.h"
+#include "core/Exceptions.h"
+#include "core/Paths.h"
+#include "core/image/Pictures.h"
+#include "core/ScreenSize.h"
+#include "core/Seams.h"
 
 #include <QFontMetrics>
 #include <QLocale>

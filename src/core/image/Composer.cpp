@@ -1,13 +1,13 @@
-#include "Composer.h"
+#include "core/image/Composer.h"
 
-#include "Calendar.h"
-#include "DesktopBackend.h"
-#include "Exceptions.h"
-#include "Messages.h"
-#include "Pictures.h"
-#include "ScreenSize.h"
-#include "SmartFit.h"
-#include "VCLImageUtils.h"
+#include "core/image/Calendar.h"
+#include "core/change/DesktopBackend.h"
+#include "core/Exceptions.h"
+#include "core/Messages.h"
+#include "core/image/Pictures.h"
+#include "core/ScreenSize.h"
+#include "core/image/SmartFit.h"
+#include "core/image/VCLImageUtils.h"
 
 #include <QFileInfo>
 #include <QImageWriter>

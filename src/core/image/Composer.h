@@ -4,7 +4,7 @@
 // it), draw the month calendar on a screen-sized result, save it as "xqb_wallpaper.bmp" in the program
 // folder and point the desktop at that file.
 
-#include "tConfig.h"
+#include "core/data/tConfig.h"
 
 #include <QString>
 

@@ -1,10 +1,10 @@
-#include "Pictures.h"
+#include "core/image/Pictures.h"
 
-#include "Exceptions.h"
-#include "Paths.h"
-#include "TColor.h"
-#include "VCLImageUtils.h"
-#include "tConfig.h"
+#include "core/Exceptions.h"
+#include "core/Paths.h"
+#include "core/image/TColor.h"
+#include "core/image/VCLImageUtils.h"
+#include "core/data/tConfig.h"
 
 #include <QColorSpace>
 #include <QFile>

@@ -10,7 +10,7 @@
 #include <QImage>
 #include <QString>
 
-#include "VCLImageUtils.h"
+#include "core/image/VCLImageUtils.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,7 +1,7 @@
-#include "SmartFit.h"
+#include "core/image/SmartFit.h"
 
-#include "ScreenSize.h"
-#include "tConfig.h"
+#include "core/ScreenSize.h"
+#include "core/data/tConfig.h"
 
 #include <cstdlib>
 

@@ -1,4 +1,4 @@
-#include "TColor.h"
+#include "core/image/TColor.h"
 
 #include <QGuiApplication>
 #include <QPalette>

@@ -1,4 +1,4 @@
-#include "TFont.h"
+#include "core/image/TFont.h"
 
 #include <algorithm>
 

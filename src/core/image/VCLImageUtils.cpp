@@ -1,6 +1,6 @@
-#include "VCLImageUtils.h"
+#include "core/image/VCLImageUtils.h"
 
-#include "Exceptions.h"
+#include "core/Exceptions.h"
 
 #include <QPainter>
 #include <algorithm>

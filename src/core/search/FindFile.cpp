@@ -1,10 +1,10 @@
-#include "FindFile.h"
+#include "core/search/FindFile.h"
 
-#include "ErrorGuard.h"
-#include "Exceptions.h"
-#include "Paths.h"
-#include "Seams.h"
-#include "tConfig.h"
+#include "core/ErrorGuard.h"
+#include "core/Exceptions.h"
+#include "core/Paths.h"
+#include "core/Seams.h"
+#include "core/data/tConfig.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -16,7 +16,7 @@
 //    meanwhile) and raises no event.
 // Each folder's listing is sorted by name, so results never depend on the file system's order.
 
-#include "SearchCriteria.h"
+#include "core/search/SearchCriteria.h"
 
 #include <QObject>
 #include <QString>

@@ -1,14 +1,14 @@
-#include "FolderMonitor.h"
+#include "core/search/FolderMonitor.h"
 
-#include "TrayBalloon.h"
+#include "core/TrayBalloon.h"
 
-#include "ErrorGuard.h"
-#include "Exceptions.h"
-#include "Messages.h"
-#include "Paths.h"
-#include "Seams.h"
-#include "tConfig.h"
-#include "uData.h"
+#include "core/ErrorGuard.h"
+#include "core/Exceptions.h"
+#include "core/Messages.h"
+#include "core/Paths.h"
+#include "core/Seams.h"
+#include "core/data/tConfig.h"
+#include "core/data/uData.h"
 
 #include <QFile>
 #include <QSet>

@@ -9,7 +9,7 @@
 // Pictures whose names are not valid text are never added (no stored path could name them): the
 // summary counts them with the errors.
 
-#include "FindFile.h"
+#include "core/search/FindFile.h"
 #include "platform/ChangeNotifier.h"
 
 #include <QMutex>

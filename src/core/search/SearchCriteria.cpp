@@ -1,7 +1,7 @@
-#include "SearchCriteria.h"
+#include "core/search/SearchCriteria.h"
 
-#include "Exceptions.h"
-#include "Paths.h"
+#include "core/Exceptions.h"
+#include "core/Paths.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,8 +3,8 @@
 // the folder is missing, the same worker watches the nearest folder above it.
 #include "platform/ChangeNotifier.h"
 
-#include "MessageWindow.h"
-#include "WinText.h"
+#include "platform/win/MessageWindow.h"
+#include "platform/win/WinText.h"
 
 #include <atomic>
 #include <thread>

@@ -2,7 +2,7 @@
 // then the system's set-wallpaper call. Plain Win32 and standard C++ (built by the Windows toolchain).
 #include "platform/Desktop.h"
 
-#include "WinText.h"
+#include "platform/win/WinText.h"
 
 #include <stdexcept>
 #include <string>

@@ -1,6 +1,6 @@
 #include "platform/Download.h"
 
-#include "WinText.h"
+#include "platform/win/WinText.h"
 
 #include <wininet.h>
 

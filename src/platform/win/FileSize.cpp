@@ -1,6 +1,6 @@
 #include "platform/FileSize.h"
 
-#include "WinText.h"
+#include "platform/win/WinText.h"
 
 namespace platform {
 

@@ -1,6 +1,6 @@
 #include "platform/FontCharsets.h"
 
-#include "WinText.h"
+#include "platform/win/WinText.h"
 
 #include <cwchar>
 

@@ -1,6 +1,6 @@
 #include "platform/Fonts.h"
 
-#include "WinText.h"
+#include "platform/win/WinText.h"
 
 #include <algorithm>
 #include <cwctype>

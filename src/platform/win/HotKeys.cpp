@@ -2,8 +2,8 @@
 // combination under a global atom of its own name, which is also the id its presses carry.
 #include "platform/HotKeys.h"
 
-#include "MessageWindow.h"
-#include "WinText.h"
+#include "platform/win/MessageWindow.h"
+#include "platform/win/WinText.h"
 
 #include <algorithm>
 #include <vector>

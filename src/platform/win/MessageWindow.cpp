@@ -1,4 +1,4 @@
-#include "MessageWindow.h"
+#include "platform/win/MessageWindow.h"
 
 namespace platform::win {
 

@@ -3,7 +3,7 @@
 // requests to come forward.
 #include "platform/SingleInstance.h"
 
-#include "MessageWindow.h"
+#include "platform/win/MessageWindow.h"
 
 #include <sddl.h>
 

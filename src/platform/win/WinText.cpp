@@ -1,4 +1,4 @@
-#include "WinText.h"
+#include "platform/win/WinText.h"
 
 #include <wininet.h>
 

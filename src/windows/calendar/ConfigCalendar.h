@@ -4,9 +4,9 @@
 // into the theme, and copy them into the calendar settings the composer draws from. Opened from the
 // tray (one at a time) and from the list window (a new one, modal).
 
-#include "TFont.h"
+#include "core/image/TFont.h"
 
-#include "WindowSupport.h"
+#include "windows/support/WindowSupport.h"
 #include <QImage>
 
 class QCheckBox;

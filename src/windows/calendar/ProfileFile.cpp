@@ -1,7 +1,7 @@
-#include "ProfileFile.h"
+#include "windows/calendar/ProfileFile.h"
 
-#include "Exceptions.h"
-#include "QLocalUtils.h"
+#include "core/Exceptions.h"
+#include "localization/QLocalUtils.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,15 +1,15 @@
-#include "About.h"
+#include "windows/downloads/About.h"
 
-#include "ConfigStore.h"
-#include "Exceptions.h"
-#include "Messages.h"
-#include "Paths.h"
-#include "SystemServices.h"
-#include "WebSafety.h"
-#include "WindowSeams.h"
-#include "WebLists.h"
-#include "WindowSupport.h"
-#include "tConfig.h"
+#include "core/data/ConfigStore.h"
+#include "core/Exceptions.h"
+#include "core/Messages.h"
+#include "core/Paths.h"
+#include "core/SystemServices.h"
+#include "core/WebSafety.h"
+#include "windows/support/WindowSeams.h"
+#include "windows/downloads/WebLists.h"
+#include "windows/support/WindowSupport.h"
+#include "core/data/tConfig.h"
 
 #include <QApplication>
 #include <QCloseEvent>

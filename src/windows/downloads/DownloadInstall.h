@@ -5,7 +5,7 @@
 // below. Every outcome goes to the log the window passes in; only an install that succeeded is counted
 // as a download.
 
-#include "SystemServices.h"
+#include "core/SystemServices.h"
 
 #include <QString>
 #include <functional>

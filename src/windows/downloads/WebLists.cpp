@@ -1,8 +1,8 @@
-#include "WebLists.h"
+#include "windows/downloads/WebLists.h"
 
-#include "Exceptions.h"
-#include "SystemServices.h"
-#include "uData.h"
+#include "core/Exceptions.h"
+#include "core/SystemServices.h"
+#include "core/data/uData.h"
 
 #include <QDate>
 #include <QFile>

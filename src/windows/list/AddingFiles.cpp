@@ -1,11 +1,11 @@
-#include "AddingFiles.h"
+#include "windows/list/AddingFiles.h"
 
-#include "Database.h"
-#include "Exceptions.h"
-#include "Paths.h"
-#include "WindowSupport.h"
-#include "tConfig.h"
-#include "uData.h"
+#include "core/data/Database.h"
+#include "core/Exceptions.h"
+#include "core/Paths.h"
+#include "windows/support/WindowSupport.h"
+#include "core/data/tConfig.h"
+#include "core/data/uData.h"
 
 #include <QCloseEvent>
 #include <QFrame>

@@ -9,8 +9,8 @@
 // in about the time the database needs to write it, and everything added is on disk within a fraction
 // of a second.
 
-#include "FindFile.h"
-#include "WindowSupport.h"
+#include "core/search/FindFile.h"
+#include "windows/support/WindowSupport.h"
 
 #include <QElapsedTimer>
 #include <atomic>

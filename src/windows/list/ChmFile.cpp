@@ -1,4 +1,4 @@
-#include "ChmFile.h"
+#include "windows/list/ChmFile.h"
 
 #include <QFile>
 #include <chm_lib.h>

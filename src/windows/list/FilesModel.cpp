@@ -1,4 +1,4 @@
-#include "FilesModel.h"
+#include "windows/list/FilesModel.h"
 
 namespace {
 // Beyond this many separate runs of removed rows the views are told once that everything changed:

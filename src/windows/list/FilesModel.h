@@ -4,7 +4,7 @@
 // when the grid paints it, rows added to or removed from the table reach the grid as such, and a
 // move of the table's current row (by the grid, the tray's commands or a preview) is announced.
 
-#include "Database.h"
+#include "core/data/Database.h"
 
 #include <QAbstractTableModel>
 #include <QStringList>

@@ -1,7 +1,7 @@
-#include "HelpViewer.h"
+#include "windows/list/HelpViewer.h"
 
-#include "ChmFile.h"
-#include "tConfig.h"
+#include "windows/list/ChmFile.h"
+#include "core/data/tConfig.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

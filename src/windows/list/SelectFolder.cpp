@@ -1,7 +1,7 @@
-#include "SelectFolder.h"
+#include "windows/list/SelectFolder.h"
 
-#include "WindowSupport.h"
-#include "tConfig.h"
+#include "windows/support/WindowSupport.h"
+#include "core/data/tConfig.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -4,7 +4,7 @@
 // It hands its choice over through AppConfig (SelectedPath, FileTypeFlags, IncludeSubfolders,
 // AllowDuplicates) and remembers the folder last selected in AppConfig.LastFolder.
 
-#include "WindowSupport.h"
+#include "windows/support/WindowSupport.h"
 
 class QCheckBox;
 class QFileSystemModel;

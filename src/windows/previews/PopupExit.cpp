@@ -1,10 +1,10 @@
-#include "PopupExit.h"
+#include "windows/previews/PopupExit.h"
 
-#include "Glyphs.h"
-#include "PopupPlacement.h"
-#include "Transitions.h"
-#include "WindowSupport.h"
-#include "tConfig.h"
+#include "windows/support/Glyphs.h"
+#include "windows/previews/PopupPlacement.h"
+#include "windows/previews/Transitions.h"
+#include "windows/support/WindowSupport.h"
+#include "core/data/tConfig.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

@@ -4,7 +4,7 @@
 // program. Ok hides it (the program still ends on time); Cancel, Esc or closing it keeps the program
 // running.
 
-#include "WindowSupport.h"
+#include "windows/support/WindowSupport.h"
 
 class QLabel;
 class QToolButton;

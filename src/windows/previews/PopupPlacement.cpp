@@ -1,7 +1,7 @@
-#include "PopupPlacement.h"
+#include "windows/previews/PopupPlacement.h"
 
-#include "ScreenSize.h"
-#include "SystemServices.h"
+#include "core/ScreenSize.h"
+#include "core/SystemServices.h"
 #include "platform/PanelWindow.h"
 
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "Splash.h"
+#include "windows/previews/Splash.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,4 +1,4 @@
-#include "Transitions.h"
+#include "windows/previews/Transitions.h"
 
 #include <QEasingCurve>
 #include <QPainter>

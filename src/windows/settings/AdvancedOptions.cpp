@@ -1,12 +1,12 @@
-#include "AdvancedOptions.h"
+#include "windows/settings/AdvancedOptions.h"
 
-#include "ColorSelect.h"
-#include "ConfigStore.h"
-#include "ScreenSize.h"
-#include "Shape.h"
-#include "TColor.h"
-#include "WindowSupport.h"
-#include "tConfig.h"
+#include "windows/support/ColorSelect.h"
+#include "core/data/ConfigStore.h"
+#include "core/ScreenSize.h"
+#include "windows/support/Shape.h"
+#include "core/image/TColor.h"
+#include "windows/support/WindowSupport.h"
+#include "core/data/tConfig.h"
 
 #include <QFrame>
 #include <QLabel>

@@ -3,7 +3,7 @@
 // from which a picture is stretched to the whole screen, with a drawing of their effect. Opened
 // modally from the list window.
 
-#include "WindowSupport.h"
+#include "windows/support/WindowSupport.h"
 
 class QFrame;
 class QLabel;

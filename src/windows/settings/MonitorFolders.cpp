@@ -1,12 +1,12 @@
-#include "MonitorFolders.h"
+#include "windows/settings/MonitorFolders.h"
 
-#include "ConfigStore.h"
-#include "FolderMonitor.h"
-#include "Messages.h"
-#include "TrayServices.h"
-#include "WindowSeams.h"
-#include "WindowSupport.h"
-#include "tConfig.h"
+#include "core/data/ConfigStore.h"
+#include "core/search/FolderMonitor.h"
+#include "core/Messages.h"
+#include "windows/support/TrayServices.h"
+#include "windows/support/WindowSeams.h"
+#include "windows/support/WindowSupport.h"
+#include "core/data/tConfig.h"
 
 #include <QApplication>
 #include <QCheckBox>

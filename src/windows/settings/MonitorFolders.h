@@ -2,7 +2,7 @@
 // Folder monitoring: on or off, and the one folder whose pictures the wallpaper list follows. Opened
 // from the tray (one instance) and from the list window (modal).
 
-#include "WindowSupport.h"
+#include "windows/support/WindowSupport.h"
 #include <QString>
 
 class QCheckBox;

@@ -1,16 +1,16 @@
-#include "Preferences.h"
+#include "windows/settings/Preferences.h"
 
-#include "ConfigStore.h"
-#include "ConfiguredHotKeys.h"
-#include "Downloads.h"
-#include "Exceptions.h"
-#include "HotKeyManager.h"
-#include "Messages.h"
-#include "QLocal.h"
-#include "SystemServices.h"
-#include "TrayServices.h"
-#include "WindowSupport.h"
-#include "tConfig.h"
+#include "core/data/ConfigStore.h"
+#include "core/hotkeys/ConfiguredHotKeys.h"
+#include "windows/downloads/Downloads.h"
+#include "core/Exceptions.h"
+#include "core/hotkeys/HotKeyManager.h"
+#include "core/Messages.h"
+#include "localization/QLocal.h"
+#include "core/SystemServices.h"
+#include "windows/support/TrayServices.h"
+#include "windows/support/WindowSupport.h"
+#include "core/data/tConfig.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -4,7 +4,7 @@
 // global hotkeys with their editor. Opened from the tray (one instance) and from the list window
 // (modal).
 
-#include "WindowSupport.h"
+#include "windows/support/WindowSupport.h"
 #include <QMetaType>
 #include <array>
 #include <cstdint>

@@ -1,12 +1,12 @@
-#include "ScheduleProg.h"
+#include "windows/settings/ScheduleProg.h"
 
-#include "ConfigStore.h"
-#include "DateTime.h"
-#include "Messages.h"
-#include "ScheduleCalc.h"
-#include "TrayServices.h"
-#include "WindowSupport.h"
-#include "tConfig.h"
+#include "core/data/ConfigStore.h"
+#include "core/change/DateTime.h"
+#include "core/Messages.h"
+#include "core/change/ScheduleCalc.h"
+#include "windows/support/TrayServices.h"
+#include "windows/support/WindowSupport.h"
+#include "core/data/tConfig.h"
 
 #include <QCheckBox>
 #include <QComboBox>

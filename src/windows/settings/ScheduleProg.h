@@ -3,7 +3,7 @@
 // or weekly on chosen days, ordered or random, and the popup preview shown before a change. Opened
 // from the tray (one instance) and from the list window (modal).
 
-#include "WindowSupport.h"
+#include "windows/support/WindowSupport.h"
 
 class QCheckBox;
 class QComboBox;

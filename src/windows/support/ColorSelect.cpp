@@ -1,6 +1,6 @@
-#include "ColorSelect.h"
+#include "windows/support/ColorSelect.h"
 
-#include "WindowSeams.h"
+#include "windows/support/WindowSeams.h"
 
 #include <QPainter>
 #include <QPixmap>

@@ -1,4 +1,4 @@
-#include "Glyphs.h"
+#include "windows/support/Glyphs.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,4 +1,4 @@
-#include "MessageBoxes.h"
+#include "windows/support/MessageBoxes.h"
 
 #include <QMessageBox>
 

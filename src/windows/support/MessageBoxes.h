@@ -2,7 +2,7 @@
 // The real message boxes: modal Qt boxes with plain text (texts may come from language files or
 // file names, which must never be read as markup).
 
-#include "Seams.h"
+#include "core/Seams.h"
 
 class WidgetMessageBoxes final : public IMessageBoxes {
 public:

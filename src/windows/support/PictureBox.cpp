@@ -1,4 +1,4 @@
-#include "PictureBox.h"
+#include "windows/support/PictureBox.h"
 
 #include <QPaintEvent>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "Shape.h"
+#include "windows/support/Shape.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
-#include "SkinManager.h"
+#include "windows/support/SkinManager.h"
 
-#include "Paths.h"
+#include "core/Paths.h"
 #include "platform/Zip.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "SpinEdit.h"
+#include "windows/support/SpinEdit.h"
 
 #include <climits>
 

@@ -1,9 +1,9 @@
-#include "WindowSeams.h"
+#include "windows/support/WindowSeams.h"
 
-#include "Composer.h"
-#include "HelpViewer.h"
-#include "Messages.h"
-#include "WindowSupport.h"
+#include "core/image/Composer.h"
+#include "windows/list/HelpViewer.h"
+#include "core/Messages.h"
+#include "windows/support/WindowSupport.h"
 #ifdef Q_OS_WIN
 #include "platform/win/HtmlHelp.h"
 #endif

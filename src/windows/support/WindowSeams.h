@@ -3,7 +3,7 @@
 // colour dialogs, links opened in the user's programs, the help viewer, and the wallpaper change. The
 // program always runs the real ones; tests install their own and restore the real ones with nullptr.
 
-#include "tConfig.h"
+#include "core/data/tConfig.h"
 
 #include <QColor>
 #include <QString>

@@ -1,9 +1,9 @@
-#include "WindowSupport.h"
+#include "windows/support/WindowSupport.h"
 
-#include "QLocalSource.h"
-#include "Seams.h"
-#include "TrayServices.h"
-#include "tConfig.h"
+#include "localization/QLocalSource.h"
+#include "core/Seams.h"
+#include "windows/support/TrayServices.h"
+#include "core/data/tConfig.h"
 
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>

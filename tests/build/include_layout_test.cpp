@@ -1,0 +1,78 @@
+// scripts/check-includes on copies of the sources with one wrong include planted in each: every
+// include from a folder above the file's own, a header named by anything but its path below src/,
+// and a widget in the core or the platform layer fail it; the real tree passes.
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kSource = QStringLiteral(KELBO_SOURCE_DIR);
+
+void CopySources(const QString& to) {
+    const QString from = kSource + QStringLiteral("/src");
+    QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString target = to + path.mid(from.size());
+        if (it.fileInfo().isDir())
+            QDir().mkpath(target);
+        else
+            ASSERT_TRUE(QFile::copy(path, target)) << target.toStdString();
+    }
+}
+
+// Runs the check on `tree`; returns its exit code and what it printed.
+int Check(const QString& tree, QByteArray* said) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(kSource + QStringLiteral("/scripts/check-includes"), {tree});
+    if (!p.waitForFinished(60000)) return -1;
+    *said = p.readAll();
+    return p.exitCode();
+}
+
+TEST(IncludeLayout, TheTreeAsItIsPasses) {
+    QByteArray said;
+    EXPECT_EQ(Check(kSource + QStringLiteral("/src"), &said), 0) << said.toStdString();
+}
+
+TEST(IncludeLayout, EveryWrongIncludeFailsTheCheck) {
+    struct Case {
+        const char* file;      // the file the include is planted in (below src/)
+        const char* include;   // the line planted
+    } cases[] = {
+        {"windows/support/Planted.cpp", "#include \"tray/Schedule.h\"\n"},
+        {"tray/Planted.cpp", "#include \"app/Planted.h\"\n"},
+        {"localization/Planted.cpp", "#include \"windows/support/SkinManager.h\"\n"},
+        {"core/Planted.cpp", "#include \"localization/QLocal.h\"\n"},
+        {"core/image/Planted.cpp", "#include \"windows/support/SkinManager.h\"\n"},
+        {"platform/linux/Planted.cpp", "#include \"core/Seams.h\"\n"},
+        {"windows/list/Planted.cpp", "#include \"Config.h\"\n"},
+        {"core/Planted.cpp", "#include <QWidget>\n"},
+        {"platform/Planted.h", "#include <QtWidgets/QLabel>\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + ": " + c.include);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        CopySources(dir.path());
+        // The app folder has no header of its own: give it one to include upward.
+        QFile h(dir.path() + QStringLiteral("/app/Planted.h"));
+        ASSERT_TRUE(h.open(QIODevice::WriteOnly));
+        h.close();
+        QFile f(dir.path() + QLatin1Char('/') + QLatin1String(c.file));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.include);
+        f.close();
+        QByteArray said;
+        const int code = Check(dir.path(), &said);
+        EXPECT_EQ(code, 1) << said.toStdString();
+        EXPECT_TRUE(said.contains("check-includes:")) << said.toStdString();
+    }
+}
+
+}  // namespace
