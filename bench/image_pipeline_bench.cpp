@@ -27,13 +27,13 @@
 #endif
 
 #include "BenchSupport.h"
-#include "core/image/Composer.h"
-#include "core/change/DesktopBackend.h"
 #include "core/Messages.h"
-#include "core/image/Pictures.h"
 #include "core/ScreenSize.h"
-#include "core/image/VCLImageUtils.h"
+#include "core/change/DesktopBackend.h"
 #include "core/data/tConfig.h"
+#include "core/image/Composer.h"
+#include "core/image/Pictures.h"
+#include "core/image/VCLImageUtils.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -189,8 +189,8 @@ bool SaveBmp(const uchar* rgb, int width, int height, const QString& fileName) {
 #ifdef KELBO_HAVE_VIPS
 VipsImage* FromBitmap(const QImage& bitmap) {
     // Rows of a BGR888 QImage are 4-byte aligned; 6000 * 3 already is.
-    return vips_image_new_from_memory(bitmap.constBits(), static_cast<size_t>(bitmap.sizeInBytes()), bitmap.width(),
-                                      bitmap.height(), 3, VIPS_FORMAT_UCHAR);
+    return vips_image_new_from_memory(bitmap.constBits(), static_cast<size_t>(bitmap.sizeInBytes()),
+                                      bitmap.width(), bitmap.height(), 3, VIPS_FORMAT_UCHAR);
 }
 
 // Runs one operation on the decoded 6000 x 4000 picture and takes its pixels out to memory.
@@ -213,8 +213,8 @@ bool VipsToMemory(const std::function<int(VipsImage*, VipsImage**)>& operation) 
 
 // The composition as libvips does it in this process, saved through the composer's BMP writer.
 bool VipsCompose(const QString& fileName) {
-    VipsImage* in = vips_image_new_from_file(fileName.toUtf8().constData(), "access", VIPS_ACCESS_SEQUENTIAL,
-                                             nullptr);
+    VipsImage* in =
+        vips_image_new_from_file(fileName.toUtf8().constData(), "access", VIPS_ACCESS_SEQUENTIAL, nullptr);
     if (!in) return false;
     VipsImage* out = nullptr;
     bool ok = vips_resize(in, &out, 3840.0 / in->Xsize, "vscale", 2160.0 / in->Ysize, "kernel",
@@ -269,10 +269,12 @@ int ComposeOnceAndReport(const QString& file) {
     const QString error = ChangeWallpaper(file, AppConfig);
     const long after = PeakRssKiB();
     const double decoded24 = 6400.0 * 3600 * 3 / 1024;
-    std::printf("\nPeak memory of one composition (calendar drawn): %.1f MiB above the %.1f MiB held before%s%s\n"
-                "  = %.2f x the decoded 24-bit picture (%.1f MiB)\n",
-                (after - before) / 1024.0, before / 1024.0, error.isEmpty() ? "" : ", error: ",
-                error.toUtf8().constData(), (after - before) / decoded24, decoded24 / 1024);
+    std::printf(
+        "\nPeak memory of one composition (calendar drawn): %.1f MiB above the %.1f MiB held before%s%s\n"
+        "  = %.2f x the decoded 24-bit picture (%.1f MiB)\n",
+        (after - before) / 1024.0, before / 1024.0,
+        error.isEmpty() ? "" : ", error: ", error.toUtf8().constData(), (after - before) / decoded24,
+        decoded24 / 1024);
     return error.isEmpty() ? 0 : 1;
 }
 
@@ -313,8 +315,8 @@ int main(int argc, char** argv) {
             {QStringLiteral("vips_affine, bicubic interpolator"), [] {
                  return VipsToMemory([](VipsImage* in, VipsImage** out) {
                      VipsInterpolate* bicubic = vips_interpolate_new("bicubic");
-                     const int result = vips_affine(in, out, 3840.0 / 6000.0, 0, 0, 2160.0 / 4000.0, "interpolate",
-                                                    bicubic, nullptr);
+                     const int result = vips_affine(in, out, 3840.0 / 6000.0, 0, 0, 2160.0 / 4000.0,
+                                                    "interpolate", bicubic, nullptr);
                      g_object_unref(bicubic);
                      return result;
                  });
@@ -322,8 +324,8 @@ int main(int argc, char** argv) {
     Compare(QStringLiteral("Resample 6000 x 4000 -> 3840 x 2160, Lanczos3 widened to ~10 taps (more work)"),
             resample, {QStringLiteral("vips_resize, Lanczos3"), [] {
                            return VipsToMemory([](VipsImage* in, VipsImage** out) {
-                               return vips_resize(in, out, 3840.0 / 6000.0, "vscale", 2160.0 / 4000.0, "kernel",
-                                                  VIPS_KERNEL_LANCZOS3, nullptr);
+                               return vips_resize(in, out, 3840.0 / 6000.0, "vscale", 2160.0 / 4000.0,
+                                                  "kernel", VIPS_KERNEL_LANCZOS3, nullptr);
                            });
                        }});
 #else
@@ -393,8 +395,9 @@ int main(int argc, char** argv) {
     std::printf("\n(floor comparisons left out: libjpeg-turbo's own decoder is not installed)\n");
 #endif
 #ifdef KELBO_HAVE_VIPS
-    Compare(QStringLiteral("Composition, both in this process, writing the same BMP file the same way"), compose,
-            {QStringLiteral("libvips load + vips_resize Lanczos3 + BMP"), [] { return VipsCompose(photo24); }});
+    Compare(
+        QStringLiteral("Composition, both in this process, writing the same BMP file the same way"), compose,
+        {QStringLiteral("libvips load + vips_resize Lanczos3 + BMP"), [] { return VipsCompose(photo24); }});
 #endif
     const QString self = QCoreApplication::applicationFilePath();
     const Side composeCommand{QStringLiteral("the composition as a command"), [self] {
@@ -403,25 +406,28 @@ int main(int argc, char** argv) {
     const Side vipsCommand{QStringLiteral("vips resize (command line)"), [] {
                                return RunTool(QStringLiteral("/usr/bin/vips"),
                                               {QStringLiteral("resize"), photo24,
-                                               workDir->filePath(QStringLiteral("vips.bmp")), QStringLiteral("0.6")});
+                                               workDir->filePath(QStringLiteral("vips.bmp")),
+                                               QStringLiteral("0.6")});
                            }};
     if (QFile::exists(QStringLiteral("/usr/bin/vips"))) {
         Compare(QStringLiteral("Composition against `vips resize` on the same file, both as commands"),
                 composeCommand, vipsCommand, 0.6);
-        Compare(QStringLiteral("Composition in the running program against `vips resize` on the same file"), compose,
-                vipsCommand, 0.6);
+        Compare(QStringLiteral("Composition in the running program against `vips resize` on the same file"),
+                compose, vipsCommand, 0.6);
     } else {
         std::printf("\n(`vips resize` left out: run scripts/setup)\n");
     }
     if (QFile::exists(QStringLiteral("/usr/bin/convert")))
-        Compare(QStringLiteral("Composition against ImageMagick `convert -filter Lanczos -resize`, both as commands"),
-                composeCommand, {QStringLiteral("convert (command line)"), [] {
-                                     return RunTool(QStringLiteral("/usr/bin/convert"),
-                                                    {photo24, QStringLiteral("-filter"), QStringLiteral("Lanczos"),
-                                                     QStringLiteral("-resize"), QStringLiteral("3840x2160!"),
-                                                     QStringLiteral("BMP3:") +
-                                                         workDir->filePath(QStringLiteral("magick.bmp"))});
-                                 }});
+        Compare(QStringLiteral(
+                    "Composition against ImageMagick `convert -filter Lanczos -resize`, both as commands"),
+                composeCommand,
+                {QStringLiteral("convert (command line)"), [] {
+                     return RunTool(
+                         QStringLiteral("/usr/bin/convert"),
+                         {photo24, QStringLiteral("-filter"), QStringLiteral("Lanczos"),
+                          QStringLiteral("-resize"), QStringLiteral("3840x2160!"),
+                          QStringLiteral("BMP3:") + workDir->filePath(QStringLiteral("magick.bmp"))});
+                 }});
 
     // Peak memory, in a process of its own so that making the test pictures does not count.
     QProcess once;

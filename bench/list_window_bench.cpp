@@ -9,18 +9,18 @@
 //   3. "Remove selected files" of 50,000 of 100,000 rows against the sqlcipher tool deleting the
 //      same ids (aim: < 1.5).
 // Runs on the offscreen platform. Usage: list_window_bench [samples]
-#include "windows/list/AddingFiles.h"
 #include "BenchSupport.h"
-#include "windows/list/Config.h"
-#include "core/data/ConfigStore.h"
 #include "MakeDatabase.h"
 #include "core/Messages.h"
 #include "core/ScreenSize.h"
 #include "core/Startup.h"
-#include "windows/support/WindowSeams.h"
-#include "windows/support/WindowSupport.h"
+#include "core/data/ConfigStore.h"
 #include "core/data/tConfig.h"
 #include "core/data/uData.h"
+#include "windows/list/AddingFiles.h"
+#include "windows/list/Config.h"
+#include "windows/support/WindowSeams.h"
+#include "windows/support/WindowSupport.h"
 
 #include <QApplication>
 #include <QDir>

@@ -9,21 +9,21 @@
 //   - the time from the scheduler's call to the popup on the screen with that picture, which must be
 //     well inside the scheduler's one-second tick.
 #include "BenchSupport.h"
-#include "core/image/Composer.h"
-#include "core/data/ConfigStore.h"
-#include "core/change/DesktopBackend.h"
 #include "MakeDatabase.h"
 #include "core/Messages.h"
-#include "windows/support/PictureBox.h"
-#include "core/image/Pictures.h"
-#include "windows/previews/PopupPreview.h"
-#include "windows/previews/Preview.h"
 #include "core/ScreenSize.h"
 #include "core/Startup.h"
-#include "windows/previews/Transitions.h"
-#include "core/image/VCLImageUtils.h"
+#include "core/change/DesktopBackend.h"
+#include "core/data/ConfigStore.h"
 #include "core/data/tConfig.h"
 #include "core/data/uData.h"
+#include "core/image/Composer.h"
+#include "core/image/Pictures.h"
+#include "core/image/VCLImageUtils.h"
+#include "windows/previews/PopupPreview.h"
+#include "windows/previews/Preview.h"
+#include "windows/previews/Transitions.h"
+#include "windows/support/PictureBox.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

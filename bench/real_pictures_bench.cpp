@@ -9,13 +9,13 @@
 //
 // Usage: real_pictures_bench [samples] [picture ...]   (default 3 samples, the packages' pictures)
 #include "BenchSupport.h"
-#include "core/image/Composer.h"
 #include "DecodeWriteFloor.h"
-#include "core/change/DesktopBackend.h"
 #include "core/Messages.h"
 #include "core/ScreenSize.h"
-#include "core/image/VCLImageUtils.h"
+#include "core/change/DesktopBackend.h"
 #include "core/data/tConfig.h"
+#include "core/image/Composer.h"
+#include "core/image/VCLImageUtils.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -155,7 +155,8 @@ int main(int argc, char** argv) {
         };
         auto floor = [&] {
             bool ok = false;
-            const double ms = bench::TimeMs([&] { ok = bench::DecodeAndWrite(picture, floorSize, floorFile); });
+            const double ms =
+                bench::TimeMs([&] { ok = bench::DecodeAndWrite(picture, floorSize, floorFile); });
             return ok ? ms : -1.0;
         };
         // Once each unmeasured: the file in the page cache. The floor writes a BMP of the size the

@@ -9,13 +9,13 @@
 // `find` runs as a process; its start (find on an empty folder, measured the same way in every round)
 // is taken off its time, since the program's searches run inside the program.
 #include "BenchSupport.h"
-#include "core/search/FindFile.h"
-#include "core/search/FolderMonitor.h"
 #include "MakeDatabase.h"
 #include "core/Messages.h"
 #include "core/Seams.h"
 #include "core/data/tConfig.h"
 #include "core/data/uData.h"
+#include "core/search/FindFile.h"
+#include "core/search/FolderMonitor.h"
 
 #include <QCoreApplication>
 #include <QDir>

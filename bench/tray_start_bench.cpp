@@ -12,8 +12,8 @@
 #include "BenchSupport.h"
 #include "MakeDatabase.h"
 #include "core/Startup.h"
-#include "platform/SessionBus.h"
 #include "core/data/uData.h"
+#include "platform/SessionBus.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -58,7 +58,8 @@ public:
                 icon = event.xreparent.window;
                 XSelectInput(m_display, icon, StructureNotifyMask);
                 XWindowAttributes attributes;
-                return XGetWindowAttributes(m_display, icon, &attributes) && attributes.map_state == IsViewable;
+                return XGetWindowAttributes(m_display, icon, &attributes) &&
+                       attributes.map_state == IsViewable;
             }
             return event.type == MapNotify && icon != None && event.xmap.window == icon;
         });
@@ -83,7 +84,8 @@ private:
 };
 
 bool CopyFolder(const QString& from, const QString& to) {
-    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
         const QString target = to + QLatin1Char('/') + QDir(from).relativeFilePath(path);

@@ -1,7 +1,7 @@
 // The picture decoding function on arbitrary bytes as JPEG, PNG and BMP, under a small allocation
 // limit: it decodes or raises EConvertError, and a picture it gives is never past the limit.
-#include "core/Exceptions.h"
 #include "FuzzSupport.h"
+#include "core/Exceptions.h"
 #include "core/image/Pictures.h"
 #include "core/image/VCLImageUtils.h"
 

@@ -1,11 +1,11 @@
 // The web site's lists and version file on arbitrary bytes: the list document is read whole or not
 // at all, a list reaches the kind's web table only when it was read, every row read back holds a
 // value of the list as the reader gave it, and the version file reader reads the same documents.
-#include "windows/downloads/About.h"
 #include "FuzzSupport.h"
 #include "ProgramFolder.h"
-#include "windows/downloads/WebLists.h"
 #include "core/data/uData.h"
+#include "windows/downloads/About.h"
+#include "windows/downloads/WebLists.h"
 
 #include <QGuiApplication>
 #include <set>

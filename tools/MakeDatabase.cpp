@@ -1,7 +1,7 @@
 #include "MakeDatabase.h"
 
-#include "core/data/Database.h"
 #include "core/Exceptions.h"
+#include "core/data/Database.h"
 #include "core/data/uData.h"
 
 #include <QFile>

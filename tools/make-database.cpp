@@ -1,8 +1,8 @@
 // make-database --out FILE [--data DIR] [--set KEY=VALUE]...
 // Writes a new encrypted data.db from the schema and shipped settings. The password is the
 // program's (KELBO_DB_PASSWORD when set).
-#include "core/Exceptions.h"
 #include "MakeDatabase.h"
+#include "core/Exceptions.h"
 
 #include <QCoreApplication>
 #include <cstdio>

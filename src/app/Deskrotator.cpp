@@ -1,14 +1,14 @@
 // The program's entry: the settings record (already made when the program initialized), then, as the
 // event loop's first work, the data module and its database, the screen scale and the hidden main form.
 #include "core/ErrorGuard.h"
-#include "windows/support/MessageBoxes.h"
 #include "core/Messages.h"
-#include "tray/Schedule.h"
 #include "core/Startup.h"
-#include "platform/EndSession.h"
-#include "platform/SessionBus.h"
 #include "core/data/tConfig.h"
 #include "core/data/uData.h"
+#include "platform/EndSession.h"
+#include "platform/SessionBus.h"
+#include "tray/Schedule.h"
+#include "windows/support/MessageBoxes.h"
 
 #include <QApplication>
 #include <QImageReader>

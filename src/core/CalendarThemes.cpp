@@ -1,8 +1,8 @@
 #include "core/CalendarThemes.h"
 
 #include "core/Paths.h"
-#include "platform/Fonts.h"
 #include "core/data/tConfig.h"
+#include "platform/Fonts.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -2,8 +2,8 @@
 
 #include "core/Messages.h"
 #include "core/Paths.h"
-#include "localization/QLocalSource.h"
 #include "core/data/tConfig.h"
+#include "localization/QLocalSource.h"
 
 #include <QDir>
 #include <algorithm>

@@ -280,9 +280,11 @@ QString ReadProfileString(const QString& fileName, const QString& section, const
     if (!raw) return defaultValue;
 
     const TQCodePage page =
-        utf8 ? TQCodePage::Utf8()
-             : TQCodePage::ForCharset(charset ? CharsetFromName(DecodeLanguageValue(QString::fromLatin1(*charset)))
-                                              : DEFAULT_CHARSET);
+        utf8
+            ? TQCodePage::Utf8()
+            : TQCodePage::ForCharset(charset
+                                         ? CharsetFromName(DecodeLanguageValue(QString::fromLatin1(*charset)))
+                                         : DEFAULT_CHARSET);
     const QString value = TrimControls(page.Decode(*raw));
     if (value.size() >= 2 && (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\'')) &&
         value.back() == value.front())

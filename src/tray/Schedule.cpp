@@ -1,39 +1,39 @@
 #include "tray/Schedule.h"
 
-#include "windows/downloads/About.h"
-#include "localization/BuildForm.h"
 #include "core/CalendarThemes.h"
-#include "core/change/ChangeCommands.h"
-#include "core/image/Composer.h"
-#include "windows/list/Config.h"
-#include "windows/calendar/ConfigCalendar.h"
-#include "core/data/ConfigStore.h"
-#include "core/hotkeys/ConfiguredHotKeys.h"
-#include "core/change/DateTime.h"
 #include "core/ErrorGuard.h"
-#include "core/search/FindFile.h"
-#include "core/search/FolderMonitor.h"
-#include "windows/support/Glyphs.h"
-#include "core/hotkeys/HotKeyManager.h"
-#include "localization/LanguageSetup.h"
 #include "core/Messages.h"
-#include "windows/settings/MonitorFolders.h"
 #include "core/Paths.h"
-#include "windows/previews/PopupExit.h"
-#include "windows/previews/PopupPreview.h"
-#include "windows/settings/Preferences.h"
-#include "localization/QLocalSource.h"
-#include "core/change/ScheduleCalc.h"
-#include "windows/settings/ScheduleProg.h"
-#include "windows/support/SkinManager.h"
-#include "windows/previews/Splash.h"
 #include "core/SystemServices.h"
 #include "core/TrayBalloon.h"
-#include "windows/support/WindowOpener.h"
-#include "platform/SingleInstance.h"
-#include "platform/WindowSystem.h"
+#include "core/change/ChangeCommands.h"
+#include "core/change/DateTime.h"
+#include "core/change/ScheduleCalc.h"
+#include "core/data/ConfigStore.h"
 #include "core/data/tConfig.h"
 #include "core/data/uData.h"
+#include "core/hotkeys/ConfiguredHotKeys.h"
+#include "core/hotkeys/HotKeyManager.h"
+#include "core/image/Composer.h"
+#include "core/search/FindFile.h"
+#include "core/search/FolderMonitor.h"
+#include "localization/BuildForm.h"
+#include "localization/LanguageSetup.h"
+#include "localization/QLocalSource.h"
+#include "platform/SingleInstance.h"
+#include "platform/WindowSystem.h"
+#include "windows/calendar/ConfigCalendar.h"
+#include "windows/downloads/About.h"
+#include "windows/list/Config.h"
+#include "windows/previews/PopupExit.h"
+#include "windows/previews/PopupPreview.h"
+#include "windows/previews/Splash.h"
+#include "windows/settings/MonitorFolders.h"
+#include "windows/settings/Preferences.h"
+#include "windows/settings/ScheduleProg.h"
+#include "windows/support/Glyphs.h"
+#include "windows/support/SkinManager.h"
+#include "windows/support/WindowOpener.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -333,8 +333,8 @@ void TfrmMain::FormCreate() {
     setWindowTitle(AppConfig.AppTitle);
     // 3. Without the database only the steps that need no settings run.
     if (dataMod && dataMod->cnData.Connected()) {
-        dataMod->tabFiles.Open();                                                  // 4.
-        LoadConfiguration();                                                       // 5.
+        dataMod->tabFiles.Open(); // 4.
+        LoadConfiguration();      // 5.
         // The calendar draws with the configured theme's own fonts, which this run has not added yet.
         AddThemeFonts(CalendarThemeFolder(AppConfig.CalThemeName));
         SetUpLanguage();                                                           // 6.-8.

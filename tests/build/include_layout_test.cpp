@@ -42,8 +42,8 @@ TEST(IncludeLayout, TheTreeAsItIsPasses) {
 
 TEST(IncludeLayout, EveryWrongIncludeFailsTheCheck) {
     struct Case {
-        const char* file;      // the file the include is planted in (below src/)
-        const char* include;   // the line planted
+        const char* file;    // the file the include is planted in (below src/)
+        const char* include; // the line planted
     } cases[] = {
         {"windows/support/Planted.cpp", "#include \"tray/Schedule.h\"\n"},
         {"tray/Planted.cpp", "#include \"app/Planted.h\"\n"},
@@ -75,4 +75,4 @@ TEST(IncludeLayout, EveryWrongIncludeFailsTheCheck) {
     }
 }
 
-}  // namespace
+} // namespace

@@ -80,9 +80,9 @@ TEST(ProgramFolderBuild, ARebuildKeepsTheUsersListSettingsAndThemes) {
 
     // Everything the build puts into the program folder; only the executable is left out.
     const QStringList buildArgs{"--build", build, "--target", "program-files"};
-    RunCMake({"-S", src, "-B", build, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=RelWithDebInfo", "-DKELBO_BUILD_TESTS=OFF",
-         "-DKELBO_BUILD_BENCH=OFF"},
-        work.path());
+    RunCMake({"-S", src, "-B", build, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=RelWithDebInfo",
+              "-DKELBO_BUILD_TESTS=OFF", "-DKELBO_BUILD_BENCH=OFF"},
+             work.path());
     RunCMake(buildArgs, work.path());
     const QString dist = build + "/dist/";
     ASSERT_TRUE(QFileInfo::exists(dist + "data.db"));
@@ -114,8 +114,9 @@ TEST(ProgramFolderBuild, ARebuildKeepsTheUsersListSettingsAndThemes) {
 
     Db db(dist + "data.db");
     EXPECT_EQ(db.Value("SELECT count(*) FROM files").toInt(), 3);
-    EXPECT_EQ(db.Value("SELECT value FROM configuration WHERE key = ?", {QStringLiteral("SCHED_HOURS")}).toString(),
-              "12");
+    EXPECT_EQ(
+        db.Value("SELECT value FROM configuration WHERE key = ?", {QStringLiteral("SCHED_HOURS")}).toString(),
+        "12");
     EXPECT_EQ(ReadFile(dist + "themes/Sample/theme.ini"), "[THEME_CONFIG]\nCAL_FONT=mine\n");
     EXPECT_EQ(ReadFile(dist + "themes/Sample/back.txt"), "new");
     EXPECT_FALSE(QFileInfo::exists(dist + "data.db.new"));

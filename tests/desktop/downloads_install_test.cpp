@@ -1,12 +1,12 @@
 // The downloads window on a real X server: a language installed from the sample web site is the
 // language of the real program at its next start (its tray menu speaks German, and so does the about
 // box it opens), and a real Esc cancels a fetch.
-#include "windows/downloads/Downloads.h"
 #include "ProgramFolder.h"
 #include "ProgramProcess.h"
 #include "TestWebSite.h"
 #include "WindowTesting.h"
 #include "core/data/tConfig.h"
+#include "windows/downloads/Downloads.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>

@@ -1,12 +1,12 @@
 // System-wide hotkeys on a real X server: presses with the lock keys in any state, combinations
 // other programs hold, releasing, and the configured hotkeys with their refusal balloons.
-#include "core/hotkeys/ConfiguredHotKeys.h"
-#include "core/hotkeys/HotKeyManager.h"
 #include "HotkeysDesktop.h"
-#include "core/Messages.h"
 #include "Recorders.h"
+#include "core/Messages.h"
 #include "core/Seams.h"
 #include "core/data/tConfig.h"
+#include "core/hotkeys/ConfiguredHotKeys.h"
+#include "core/hotkeys/HotKeyManager.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Hotkeys work when the program's windows do not go through the X server at all: the hotkey
 // manager has an X connection of its own.
-#include "core/hotkeys/HotKeyManager.h"
 #include "HotkeysDesktop.h"
+#include "core/hotkeys/HotKeyManager.h"
 
 #include <QGuiApplication>
 #include <QSignalSpy>

@@ -1,13 +1,13 @@
 // On a real X server: after a wallpaper change the root window shows exactly the composed bitmap, the
 // root pixmap outlives the connection that made it, and the previous wallpaper's pixmap is freed.
-#include "core/image/Composer.h"
-#include "core/Messages.h"
-#include "windows/support/PictureBox.h"
-#include "windows/previews/Preview.h"
 #include "RootPixmap.h"
+#include "core/Messages.h"
 #include "core/ScreenSize.h"
-#include "core/image/VCLImageUtils.h"
 #include "core/data/tConfig.h"
+#include "core/image/Composer.h"
+#include "core/image/VCLImageUtils.h"
+#include "windows/previews/Preview.h"
+#include "windows/support/PictureBox.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,9 +1,9 @@
 // The road a new user takes, on the real program and a real X server: a double click on the tray
 // icon opens the list, "Add folder" puts the pictures of the home folder in it, a row is picked and
 // "Change wallpaper" puts it on the desktop.
-#include "core/data/ConfigStore.h"
 #include "ProgramFolder.h"
 #include "ProgramProcess.h"
+#include "core/data/ConfigStore.h"
 #include "core/data/tConfig.h"
 #include "core/data/uData.h"
 

@@ -1,17 +1,17 @@
 // The preview windows on a real X server: the popup preview announcing a scheduled change without
 // taking the keyboard from the program in use, the desktop then showing the picture picked in it; the
 // full-screen preview's keypad with Num Lock on and off; and the exit window ending the real program.
-#include "core/data/ConfigStore.h"
 #include "HotkeysDesktop.h"
-#include "windows/support/PictureBox.h"
-#include "windows/previews/PopupPreview.h"
-#include "windows/previews/Preview.h"
 #include "ProgramFolder.h"
 #include "ProgramProcess.h"
 #include "Recorders.h"
-#include "tray/Schedule.h"
+#include "core/data/ConfigStore.h"
 #include "core/data/tConfig.h"
 #include "core/data/uData.h"
+#include "tray/Schedule.h"
+#include "windows/previews/PopupPreview.h"
+#include "windows/previews/Preview.h"
+#include "windows/support/PictureBox.h"
 
 #include <QElapsedTimer>
 #include <QFrame>

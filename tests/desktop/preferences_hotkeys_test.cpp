@@ -2,12 +2,12 @@
 // hotkeys: combinations this program, another X client or another row of the window holds are
 // refused, and OK gives the old combinations back and registers the new ones, which then work when
 // pressed.
-#include "core/hotkeys/HotKeyManager.h"
 #include "HotkeysDesktop.h"
-#include "windows/settings/Preferences.h"
-#include "tray/Schedule.h"
 #include "WindowTesting.h"
 #include "core/data/tConfig.h"
+#include "core/hotkeys/HotKeyManager.h"
+#include "tray/Schedule.h"
+#include "windows/settings/Preferences.h"
 
 #include <QCheckBox>
 #include <QComboBox>

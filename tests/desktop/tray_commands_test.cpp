@@ -1,15 +1,15 @@
 // The tray form's commands on a real wallpaper list: the change at start and where it resumes, what
 // every double-click setting and every hotkey runs, and a database that fails under a menu command or
 // a scheduled change (the error box, and the program goes on).
-#include "core/data/ConfigStore.h"
-#include "core/change/DateTime.h"
-#include "core/hotkeys/HotKeyManager.h"
 #include "ProgramFolder.h"
 #include "Recorders.h"
-#include "tray/Schedule.h"
 #include "ScheduleTestSupport.h"
+#include "core/change/DateTime.h"
+#include "core/data/ConfigStore.h"
 #include "core/data/tConfig.h"
 #include "core/data/uData.h"
+#include "core/hotkeys/HotKeyManager.h"
+#include "tray/Schedule.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,18 +1,18 @@
 // The main form on a real X server with a tray host: the icon and its menu, the check items, the
 // double click, exit and the countdown, and the creation handler's reduced and failing paths.
-#include "windows/calendar/ConfigCalendar.h"
-#include "core/data/ConfigStore.h"
 #include "EventLoop.h"
-#include "windows/support/MessageBoxes.h"
-#include "core/Messages.h"
 #include "ProgramFolder.h"
 #include "ProgramProcess.h"
 #include "Recorders.h"
-#include "tray/Schedule.h"
+#include "core/Messages.h"
 #include "core/TrayBalloon.h"
-#include "windows/support/WindowSupport.h"
+#include "core/data/ConfigStore.h"
 #include "core/data/tConfig.h"
 #include "core/data/uData.h"
+#include "tray/Schedule.h"
+#include "windows/calendar/ConfigCalendar.h"
+#include "windows/support/MessageBoxes.h"
+#include "windows/support/WindowSupport.h"
 
 #include <QApplication>
 #include <QCloseEvent>

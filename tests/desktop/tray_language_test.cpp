@@ -1,9 +1,9 @@
 // Start-up in the configured language: the tray menu and the message texts come from its file; a
 // language that is not installed leaves the English design texts.
-#include "core/Messages.h"
 #include "ProgramFolder.h"
-#include "tray/Schedule.h"
+#include "core/Messages.h"
 #include "core/data/tConfig.h"
+#include "tray/Schedule.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,9 +4,9 @@
 #include "ProgramFolder.h"
 #include "ProgramProcess.h"
 #include "Recorders.h"
-#include "tray/Schedule.h"
 #include "core/data/tConfig.h"
 #include "core/data/uData.h"
+#include "tray/Schedule.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -100,7 +100,8 @@ TEST(TrayMissing, NoMessageBusIsStartedWhenTheSessionHasNone) {
 
 TEST(TrayMissing, TheSessionsMessageBusIsUsed) {
     QTemporaryDir home, runtime;
-    QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(runtime.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     const QString address = "unix:path=" + runtime.filePath("bus");
     QProcess bus;
     bus.start("dbus-daemon", {"--session", "--nofork", "--nopidfile", "--address=" + address});
@@ -117,7 +118,8 @@ TEST(TrayMissing, TheSessionsMessageBusIsUsed) {
     ASSERT_TRUE(probe.isConnected()) << probe.lastError().message().toStdString();
     bool connected = false;
     for (const QString& name : probe.interface()->registeredServiceNames().value())
-        if (name.startsWith(':') && probe.interface()->servicePid(name).value() == started.program.processId())
+        if (name.startsWith(':') &&
+            probe.interface()->servicePid(name).value() == started.program.processId())
             connected = true;
     QDBusConnection::disconnectFromBus("probe");
     EXPECT_TRUE(connected) << "the program is not on the session's bus";

@@ -1,12 +1,12 @@
 // The program changing the desktop by itself: on its schedule (the clock moved on instead of
 // waiting a minute) and on the "next wallpaper" hotkey pressed on the keyboard.
-#include "core/data/ConfigStore.h"
 #include "ProgramFolder.h"
 #include "ProgramProcess.h"
 #include "Recorders.h"
-#include "tray/Schedule.h"
+#include "core/data/ConfigStore.h"
 #include "core/data/tConfig.h"
 #include "core/data/uData.h"
+#include "tray/Schedule.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>

@@ -1,12 +1,12 @@
 // On a real X server of a 4K screen, as a bare X session sees it (root-window pixmap): a program that
 // waits in the tray all day gives back the working memory of its changes once the desktop shows the
 // picture, and the root window shows exactly the bitmap that was saved.
-#include "core/image/Composer.h"
-#include "core/Messages.h"
 #include "PeakMemory.h"
+#include "core/Messages.h"
 #include "core/ScreenSize.h"
-#include "core/image/VCLImageUtils.h"
 #include "core/data/tConfig.h"
+#include "core/image/Composer.h"
+#include "core/image/VCLImageUtils.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>

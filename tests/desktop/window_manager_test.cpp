@@ -2,13 +2,13 @@
 // title-bar buttons by its kind rather than by the buttons it asks for): the popup preview and the exit
 // countdown carry a title but nothing to minimise or maximise them, and Esc still cancels the exit.
 #include "HotkeysDesktop.h"
-#include "windows/previews/PopupExit.h"
-#include "windows/previews/PopupPreview.h"
 #include "ProgramFolder.h"
 #include "ProgramProcess.h"
 #include "Recorders.h"
 #include "core/data/tConfig.h"
 #include "core/data/uData.h"
+#include "windows/previews/PopupExit.h"
+#include "windows/previews/PopupPreview.h"
 
 #include <QGuiApplication>
 #include <QPointer>

@@ -1,15 +1,15 @@
 // The about box: its panels coming in, the update check against a real web site on loopback with each
 // of its outcomes, and the links, of which only web addresses are opened.
-#include "windows/downloads/About.h"
-#include "core/Messages.h"
 #include "QtPrinters.h"
-#include "tray/Schedule.h"
-#include "core/SystemServices.h"
 #include "TestWebSite.h"
 #include "Waits.h"
-#include "windows/support/WindowOpener.h"
 #include "WindowTesting.h"
+#include "core/Messages.h"
+#include "core/SystemServices.h"
 #include "core/data/tConfig.h"
+#include "tray/Schedule.h"
+#include "windows/downloads/About.h"
+#include "windows/support/WindowOpener.h"
 
 #include <QElapsedTimer>
 #include <QFile>

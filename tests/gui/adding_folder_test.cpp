@@ -1,14 +1,14 @@
 // Adding a folder: the folder chooser's hand-over, the adding window's two searches on real folders
 // and a real database, and the list window's "Add folder" that runs them.
-#include "windows/list/AddingFiles.h"
-#include "windows/list/Config.h"
-#include "windows/list/FilesModel.h"
 #include "QtPrinters.h"
-#include "windows/list/SelectFolder.h"
 #include "Waits.h"
 #include "WindowTesting.h"
 #include "core/data/tConfig.h"
 #include "core/data/uData.h"
+#include "windows/list/AddingFiles.h"
+#include "windows/list/Config.h"
+#include "windows/list/FilesModel.h"
+#include "windows/list/SelectFolder.h"
 
 #include <QCheckBox>
 #include <QDir>

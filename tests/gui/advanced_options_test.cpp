@@ -1,12 +1,12 @@
 // The advanced options window on a real database: what it shows for stored values, what OK stores,
 // what Cancel and Esc leave alone, and the drawing of the percentage.
+#include "WindowTesting.h"
+#include "core/Startup.h"
+#include "core/data/tConfig.h"
+#include "core/image/TColor.h"
 #include "windows/settings/AdvancedOptions.h"
 #include "windows/support/ColorSelect.h"
 #include "windows/support/Shape.h"
-#include "core/Startup.h"
-#include "core/image/TColor.h"
-#include "WindowTesting.h"
-#include "core/data/tConfig.h"
 
 #include <QFrame>
 #include <QGuiApplication>
@@ -29,11 +29,10 @@ TEST_F(AdvancedOptions, StoredValuesShownAndStoredAgainByOk) {
         int shown;
         const char* storedPercent;
     } cases[] = {
-        {"80", "0", 80, "80"},
-        {"30", "255", 50, "50"},          // below the range: the nearer bound
-        {"120", "16711680", 95, "95"},    // above it
-        {"62", "-2147483643", 62, "62"},  // not a step of 5; a system colour kept as it is
-        {"75", "-5", 75, "75"},           // a colour no system has, kept as it is
+        {"80", "0", 80, "80"},           {"30", "255", 50, "50"}, // below the range: the nearer bound
+        {"120", "16711680", 95, "95"},                            // above it
+        {"62", "-2147483643", 62, "62"}, // not a step of 5; a system colour kept as it is
+        {"75", "-5", 75, "75"},          // a colour no system has, kept as it is
     };
     for (const auto& c : cases) {
         Store("WALLPAPER_RESAMPLE_MIN_PERCENT", c.percent);

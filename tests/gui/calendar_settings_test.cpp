@@ -1,19 +1,19 @@
 // The calendar settings window on a real database and real theme folders: reading a theme (its faults
 // logged line by line), writing one back, opening with a missing theme, the live preview, the OK's
 // settings and refusals, and the wallpaper the composer then draws.
-#include "windows/support/ColorSelect.h"
-#include "core/image/Composer.h"
-#include "windows/calendar/ConfigCalendar.h"
-#include "core/change/DesktopBackend.h"
-#include "windows/downloads/Downloads.h"
 #include "MakeDatabase.h"
-#include "core/Messages.h"
-#include "windows/support/SpinEdit.h"
 #include "TestWebSite.h"
 #include "Waits.h"
-#include "windows/support/WindowOpener.h"
 #include "WindowTesting.h"
+#include "core/Messages.h"
+#include "core/change/DesktopBackend.h"
 #include "core/data/tConfig.h"
+#include "core/image/Composer.h"
+#include "windows/calendar/ConfigCalendar.h"
+#include "windows/downloads/Downloads.h"
+#include "windows/support/ColorSelect.h"
+#include "windows/support/SpinEdit.h"
+#include "windows/support/WindowOpener.h"
 
 #include <QCheckBox>
 #include <QComboBox>

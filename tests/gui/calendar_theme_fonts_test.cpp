@@ -2,12 +2,12 @@
 // a fresh process): reading the theme makes its own fonts usable and chosen, and saving writes the
 // faces as a theme can name them on any machine (never with the font system's maker suffix, and never
 // the face that only stood in for one that is not installed).
-#include "windows/calendar/ConfigCalendar.h"
-#include "windows/support/SpinEdit.h"
-#include "core/image/TFont.h"
 #include "Waits.h"
 #include "WindowTesting.h"
 #include "core/data/tConfig.h"
+#include "core/image/TFont.h"
+#include "windows/calendar/ConfigCalendar.h"
+#include "windows/support/SpinEdit.h"
 
 #include <QComboBox>
 #include <QDir>

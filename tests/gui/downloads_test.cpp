@@ -2,16 +2,16 @@
 // variants of it): reading the lists, the installed-language filter, the detail pages, installing a
 // language and a theme, and every way a broken or hostile site is refused with nothing changed outside
 // the program folder's cache, languages and themes folders.
-#include "windows/downloads/Downloads.h"
-#include "localization/MemIniFile.h"
-#include "core/Messages.h"
 #include "QtPrinters.h"
 #include "SkinsZipFixture.h"
-#include "core/SystemServices.h"
 #include "TestWebSite.h"
 #include "WindowTesting.h"
+#include "core/Messages.h"
+#include "core/SystemServices.h"
 #include "core/data/tConfig.h"
 #include "core/data/uData.h"
+#include "localization/MemIniFile.h"
+#include "windows/downloads/Downloads.h"
 
 #include <QCryptographicHash>
 #include <QDirIterator>

@@ -2,19 +2,19 @@
 // settings ask for a window) ending the program on its eleventh tick, hidden by Ok, stopped by
 // Cancel or Esc; and the splash held on the screen while the program starts.
 #include "EventLoop.h"
-#include "windows/previews/PopupExit.h"
-#include "windows/previews/PopupPreview.h"
 #include "ProgramFolder.h"
-#include "localization/QLocalSource.h"
 #include "Recorders.h"
-#include "tray/Schedule.h"
-#include "core/ScreenSize.h"
-#include "windows/previews/Splash.h"
-#include "windows/previews/Transitions.h"
 #include "Waits.h"
 #include "WindowTesting.h"
-#include "localization_TestFiles.h"
+#include "core/ScreenSize.h"
 #include "core/data/tConfig.h"
+#include "localization/QLocalSource.h"
+#include "localization_TestFiles.h"
+#include "tray/Schedule.h"
+#include "windows/previews/PopupExit.h"
+#include "windows/previews/PopupPreview.h"
+#include "windows/previews/Splash.h"
+#include "windows/previews/Transitions.h"
 
 #include <QApplication>
 #include <QDir>
@@ -35,7 +35,8 @@ namespace {
 class StartupWindows : public ::testing::Test {
 protected:
     // With a language, the program folder holds the shipped language files and starts in it.
-    void Start(std::initializer_list<std::pair<const char*, const char*>> settings, const char* language = nullptr) {
+    void Start(std::initializer_list<std::pair<const char*, const char*>> settings,
+               const char* language = nullptr) {
         DatabaseRecipe recipe;
         recipe.Set.insert("APP_SPLASH", "F");
         for (const auto& [key, value] : settings) recipe.Set.insert(key, value);

@@ -1,13 +1,13 @@
 // The folder monitoring window on a real database and the program's real folder monitor: what it
 // shows and stores, the refusal without a folder, the folder chooser, and OK moving the watch from one
 // folder to another.
-#include "core/search/FolderMonitor.h"
-#include "windows/settings/MonitorFolders.h"
-#include "tray/Schedule.h"
 #include "SearchTestFiles.h"
 #include "WindowTesting.h"
 #include "core/data/tConfig.h"
 #include "core/data/uData.h"
+#include "core/search/FolderMonitor.h"
+#include "tray/Schedule.h"
+#include "windows/settings/MonitorFolders.h"
 
 #include <QCheckBox>
 #include <QElapsedTimer>

@@ -1,11 +1,11 @@
 // The program's help viewer on the help file the build compiles: topics, links inside the file, and
 // nothing fetched from outside it.
+#include "Recorders.h"
+#include "core/Messages.h"
+#include "core/data/tConfig.h"
 #include "windows/list/ChmFile.h"
 #include "windows/list/HelpViewer.h"
-#include "core/Messages.h"
-#include "Recorders.h"
 #include "windows/support/WindowSeams.h"
-#include "core/data/tConfig.h"
 
 #include <QApplication>
 #include <QFile>

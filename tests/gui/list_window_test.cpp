@@ -1,20 +1,20 @@
 // The list window on a real database and real picture files: the grid and the shared table's row
 // following each other, the thumbnail and file information, adding and removing rows, applying and
 // saving, the state panel and the small handlers.
-#include "windows/settings/AdvancedOptions.h"
-#include "windows/list/Config.h"
-#include "core/data/ConfigStore.h"
-#include "core/change/DateTime.h"
-#include "windows/list/FilesModel.h"
-#include "core/Messages.h"
-#include "windows/previews/Preview.h"
-#include "tray/Schedule.h"
-#include "core/change/ScheduleCalc.h"
 #include "Waits.h"
-#include "windows/support/WindowOpener.h"
 #include "WindowTesting.h"
+#include "core/Messages.h"
+#include "core/change/DateTime.h"
+#include "core/change/ScheduleCalc.h"
+#include "core/data/ConfigStore.h"
 #include "core/data/tConfig.h"
 #include "core/data/uData.h"
+#include "tray/Schedule.h"
+#include "windows/list/Config.h"
+#include "windows/list/FilesModel.h"
+#include "windows/previews/Preview.h"
+#include "windows/settings/AdvancedOptions.h"
+#include "windows/support/WindowOpener.h"
 
 #include <QComboBox>
 #include <QFile>

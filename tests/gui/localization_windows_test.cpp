@@ -1,43 +1,43 @@
 // Every window of the program, walked the way the shipped language files reach it: each window
 // section of a shipped file belongs to a window listed here, every control it must have exists under
 // its name, and no key of the files misses.
-#include "windows/downloads/About.h"
-#include "windows/list/AddingFiles.h"
-#include "windows/settings/AdvancedOptions.h"
-#include "windows/list/Config.h"
-#include "windows/calendar/ConfigCalendar.h"
-#include "windows/downloads/Downloads.h"
-#include "localization/LanguageSetup.h"
-#include "core/Messages.h"
-#include "windows/settings/MonitorFolders.h"
-#include "windows/previews/PopupExit.h"
-#include "windows/previews/PopupPreview.h"
-#include "windows/settings/Preferences.h"
-#include "windows/previews/Preview.h"
 #include "ProgramFolder.h"
+#include "core/Messages.h"
+#include "core/data/tConfig.h"
+#include "localization/LanguageSetup.h"
 #include "localization/QFormLocal.h"
 #include "localization/QLocal.h"
 #include "localization/QLocalSource.h"
 #include "localization/QLocalUtils.h"
-#include "tray/Schedule.h"
-#include "windows/settings/ScheduleProg.h"
-#include "windows/list/SelectFolder.h"
-#include "windows/support/SkinManager.h"
-#include "windows/support/WindowSupport.h"
 #include "localization_TestFiles.h"
 #include "localization_WindowWalker.h"
-#include "core/data/tConfig.h"
+#include "tray/Schedule.h"
+#include "windows/calendar/ConfigCalendar.h"
+#include "windows/downloads/About.h"
+#include "windows/downloads/Downloads.h"
+#include "windows/list/AddingFiles.h"
+#include "windows/list/Config.h"
+#include "windows/list/SelectFolder.h"
+#include "windows/previews/PopupExit.h"
+#include "windows/previews/PopupPreview.h"
+#include "windows/previews/Preview.h"
+#include "windows/settings/AdvancedOptions.h"
+#include "windows/settings/MonitorFolders.h"
+#include "windows/settings/Preferences.h"
+#include "windows/settings/ScheduleProg.h"
+#include "windows/support/SkinManager.h"
+#include "windows/support/WindowSupport.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSet>
-#include <QAction>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStyleOptionButton>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -93,15 +93,55 @@ std::vector<LocalizedWindowCheck> ProgramWindows() {
 
         {"frmConfig",
          NewListWindow,
-         {"grdFiles", "pnlconfigButtons", "pnlSplitter", "cmdSplitter", "cmdAddFiles", "cmdRemoveFiles",
-          "cmdPopRemoveFiles", "cmdAddFolder", "popDelete", "mnuRemoveSelFiles", "mnuRemoveAllFiles",
-          "imgPreview", "lblInformation", "lblFormat", "lblDimension", "lblFilesize", "lblNotFound",
-          "optPosition1", "optPosition2", "optPosition3", "optPosition4", "cboResample", "lblInfoResample",
-          "lblFiles", "cmdHelp", "cmdAbout", "cmdChangeWall", "cmdOk", "cmdExit", "cmdPreferences",
-          "cmdCalendarSettings", "cmdFolderMonitoring", "cmdScheduleSettings", "cmdAdvancedOptions",
-          "imgHotKeys", "lblHotKeysActive", "imgCalendar", "lblShowCalendarActive", "imgFolderMon",
-          "lblFolderMonitoringActive", "imgSchedule", "lblScheduleActive", "lblInfoNextChange",
-          "lblNextChange", "imgActive", "imgInactive", "pnlTip", "objTimer", "lblNoFileTypes"}},
+         {"grdFiles",
+          "pnlconfigButtons",
+          "pnlSplitter",
+          "cmdSplitter",
+          "cmdAddFiles",
+          "cmdRemoveFiles",
+          "cmdPopRemoveFiles",
+          "cmdAddFolder",
+          "popDelete",
+          "mnuRemoveSelFiles",
+          "mnuRemoveAllFiles",
+          "imgPreview",
+          "lblInformation",
+          "lblFormat",
+          "lblDimension",
+          "lblFilesize",
+          "lblNotFound",
+          "optPosition1",
+          "optPosition2",
+          "optPosition3",
+          "optPosition4",
+          "cboResample",
+          "lblInfoResample",
+          "lblFiles",
+          "cmdHelp",
+          "cmdAbout",
+          "cmdChangeWall",
+          "cmdOk",
+          "cmdExit",
+          "cmdPreferences",
+          "cmdCalendarSettings",
+          "cmdFolderMonitoring",
+          "cmdScheduleSettings",
+          "cmdAdvancedOptions",
+          "imgHotKeys",
+          "lblHotKeysActive",
+          "imgCalendar",
+          "lblShowCalendarActive",
+          "imgFolderMon",
+          "lblFolderMonitoringActive",
+          "imgSchedule",
+          "lblScheduleActive",
+          "lblInfoNextChange",
+          "lblNextChange",
+          "imgActive",
+          "imgInactive",
+          "pnlTip",
+          "objTimer",
+          "lblNoFileTypes"}},
 
         {"frmSelFolder",
          [] { return static_cast<QWidget*>(new TfrmSelFolder()); },
@@ -114,14 +154,15 @@ std::vector<LocalizedWindowCheck> ProgramWindows() {
 
         {"frmPreview",
          [] { return static_cast<QWidget*>(new TfrmPreview()); },
-         {"imgPreview", "pnlControls", "cmdPrevious", "cmdSetWallpaper", "cmdNext", "cmdExit", "cmdUL", "cmdUC",
-          "cmdUR", "cmdLL", "cmdLC", "cmdLR", "lblImageFile", "lblWallpaperSet", "objTimer"}},
+         {"imgPreview", "pnlControls", "cmdPrevious", "cmdSetWallpaper", "cmdNext", "cmdExit", "cmdUL",
+          "cmdUC", "cmdUR", "cmdLL", "cmdLC", "cmdLR", "lblImageFile", "lblWallpaperSet", "objTimer"}},
 
         {"frmAdvancedOptions",
          [] { return static_cast<QWidget*>(new TfrmAdvancedOptions()); },
-         {"pnlOptions", "lblImagePositioning", "Image1", "Image2", "Image3", "shpPreviewBack", "imgPreviewSmall",
-          "imgFull", "lblCalculated", "lblActual", "lblBackgroundColor", "clWallBackColor", "lblMinimumPercent",
-          "spnPrecentage", "lblTiled", "lblCentered", "lblFitScreen", "cmdOk", "cmdCancel"}},
+         {"pnlOptions", "lblImagePositioning", "Image1", "Image2", "Image3", "shpPreviewBack",
+          "imgPreviewSmall", "imgFull", "lblCalculated", "lblActual", "lblBackgroundColor", "clWallBackColor",
+          "lblMinimumPercent", "spnPrecentage", "lblTiled", "lblCentered", "lblFitScreen", "cmdOk",
+          "cmdCancel"}},
 
         {"frmPopupPreview",
          [] { return static_cast<QWidget*>(new TfrmPopupPreview()); },
@@ -137,40 +178,91 @@ std::vector<LocalizedWindowCheck> ProgramWindows() {
              AppConfig.DownloadKind = 0;
              return static_cast<QWidget*>(new TfrmDownloads());
          },
-         {"imgLanguages", "imgThemes", "lblWelcome", "grdFiles", "HTMLViewer", "cmdInstall", "cmdClose", "pnlError",
-          "imgIcon", "mLogErrors", "imgSuccess", "imgError", "tWebLang", "tWebThemes", "objLanguages",
-          "objFolders"}},
+         {"imgLanguages", "imgThemes", "lblWelcome", "grdFiles", "HTMLViewer", "cmdInstall", "cmdClose",
+          "pnlError", "imgIcon", "mLogErrors", "imgSuccess", "imgError", "tWebLang", "tWebThemes",
+          "objLanguages", "objFolders"}},
 
         {"frmAbout",
          [] { return static_cast<QWidget*>(new TfrmAbout()); },
-         {"sLabelFX1",       "lblCheckVersion", "lblNewVersion", "sPanel2",      "lblVersion",   "imgVersion",
-          "pnlBackground",   "Image2",          "pnlInfo",       "imgCheckVersion", "imgWhatsNew", "imgWeb",
-          "imgEmail",        "imgMadeIn",       "pnlComments",   "lblComments",  "cmdHidePanel", "pnlTranslate",
-          "lblTranslated",   "imgOk",           "sButton1",      "objTimer",     "objTimer2",    "TransitionList1",
-          "Transition1",     "Transition2"}},
+         {"sLabelFX1",   "lblCheckVersion", "lblNewVersion", "sPanel2",         "lblVersion",
+          "imgVersion",  "pnlBackground",   "Image2",        "pnlInfo",         "imgCheckVersion",
+          "imgWhatsNew", "imgWeb",          "imgEmail",      "imgMadeIn",       "pnlComments",
+          "lblComments", "cmdHidePanel",    "pnlTranslate",  "lblTranslated",   "imgOk",
+          "sButton1",    "objTimer",        "objTimer2",     "TransitionList1", "Transition1",
+          "Transition2"}},
 
         {"frmCalendarSettings",
          [] { return static_cast<QWidget*>(new TfrmCalendarSettings()); },
-         {"chkShowCalendar", "cmdToggle", "imgArrowLeft", "imgArrowRight", "lblTheme", "cboTheme",
-          "cmdDownloadThemes", "pnlPreview", "lblCalendarPreview", "imgPrevCalendar", "lblInformation",
-          "imgOriginal", "pnlError", "mLogErrors", "cmdOk", "cmdCancel", "pnlCalendarConfig",
-          "txtBackground", "lblCalendarMargin", "imgInfoNotApplyPreview", "txtMarginHoriz", "txtMarginVert",
-          "txtCalBoxWidth", "txtCalBoxHeight", "txtInnerX", "txtInnerY", "cboCalPosition",
-          "cboCalendarHeader", "cboMonthAlign", "cboWeekBegins", "chkTextShadow", "pnlTextShadow",
-          "txtTextShadowOffset", "cboTextShadowDirection", "cboFontMonthYear", "cboFontWeekDays",
-          "cboFontMonthDays", "cboFontCurrDay", "spFontSizeMonthYear", "spFontSizeWeekdays",
-          "spFontSizeMonthDays", "spFontSizeCurrDay", "clColorMonthYear", "clColorWeekdays",
-          "clColorMonthDays", "clColorCurrDay", "cmdFontMonthYearBold", "cmdFontMonthYearItalic",
-          "cmdFontWeekDaysBold", "cmdFontWeekDaysItalic", "cmdFontMonthDaysBold", "cmdFontMonthDaysItalic",
-          "cmdFontCurrDayBold", "cmdFontCurrDayItalic", "cboCharSetMonthYear", "cboCharSetWeekDays",
-          "txtCurrDayBackground", "cmdCurrDayBackRemove", "cmdThemeSave", "cmdThemeCancel", "objTimer",
-          "objFolders", "lblcw", "lblch"}},
+         {"chkShowCalendar",
+          "cmdToggle",
+          "imgArrowLeft",
+          "imgArrowRight",
+          "lblTheme",
+          "cboTheme",
+          "cmdDownloadThemes",
+          "pnlPreview",
+          "lblCalendarPreview",
+          "imgPrevCalendar",
+          "lblInformation",
+          "imgOriginal",
+          "pnlError",
+          "mLogErrors",
+          "cmdOk",
+          "cmdCancel",
+          "pnlCalendarConfig",
+          "txtBackground",
+          "lblCalendarMargin",
+          "imgInfoNotApplyPreview",
+          "txtMarginHoriz",
+          "txtMarginVert",
+          "txtCalBoxWidth",
+          "txtCalBoxHeight",
+          "txtInnerX",
+          "txtInnerY",
+          "cboCalPosition",
+          "cboCalendarHeader",
+          "cboMonthAlign",
+          "cboWeekBegins",
+          "chkTextShadow",
+          "pnlTextShadow",
+          "txtTextShadowOffset",
+          "cboTextShadowDirection",
+          "cboFontMonthYear",
+          "cboFontWeekDays",
+          "cboFontMonthDays",
+          "cboFontCurrDay",
+          "spFontSizeMonthYear",
+          "spFontSizeWeekdays",
+          "spFontSizeMonthDays",
+          "spFontSizeCurrDay",
+          "clColorMonthYear",
+          "clColorWeekdays",
+          "clColorMonthDays",
+          "clColorCurrDay",
+          "cmdFontMonthYearBold",
+          "cmdFontMonthYearItalic",
+          "cmdFontWeekDaysBold",
+          "cmdFontWeekDaysItalic",
+          "cmdFontMonthDaysBold",
+          "cmdFontMonthDaysItalic",
+          "cmdFontCurrDayBold",
+          "cmdFontCurrDayItalic",
+          "cboCharSetMonthYear",
+          "cboCharSetWeekDays",
+          "txtCurrDayBackground",
+          "cmdCurrDayBackRemove",
+          "cmdThemeSave",
+          "cmdThemeCancel",
+          "objTimer",
+          "objFolders",
+          "lblcw",
+          "lblch"}},
 
         {"frmScheduleConfig",
          [] { return static_cast<QWidget*>(new TfrmScheduleConfig()); },
-         {"chkAutoChange", "pnlConfig", "lblChange", "cboSchedType", "lblEvery", "spHours", "lblHours", "spMinutes",
-          "lblMinutes", "lblSelectDays", "lstDaysOfWeek", "optFreqOrdered", "optFreqRandom", "chkShowPopupPreview",
-          "txtPopupSeconds", "lblSeconds", "cmdOk", "cmdCancel"}},
+         {"chkAutoChange", "pnlConfig", "lblChange", "cboSchedType", "lblEvery", "spHours", "lblHours",
+          "spMinutes", "lblMinutes", "lblSelectDays", "lstDaysOfWeek", "optFreqOrdered", "optFreqRandom",
+          "chkShowPopupPreview", "txtPopupSeconds", "lblSeconds", "cmdOk", "cmdCancel"}},
 
         {"frmFoldersMonitor",
          [] { return static_cast<QWidget*>(new TfrmFoldersMonitor()); },
@@ -179,14 +271,50 @@ std::vector<LocalizedWindowCheck> ProgramWindows() {
 
         {"frmPreferences",
          [] { return static_cast<QWidget*>(new TfrmPreferences()); },
-         {"lblApplicationSettings", "lblDblClick", "cboDblClick", "lblLanguage", "cboLanguage", "cmdMoreLanguages",
-          "lblSkin", "cboSkin", "lblPriority", "cboPriority", "chkLoadWindows", "chkShowWelcome", "chkExitConfirm",
-          "chkChangeAtStart", "chkExitApp", "chkExitPopupConfirm", "lblRestart", "chkUseHotkeys", "pnlKeyComb",
-          "lblHKNextWallpaper", "lblHKPrevWallpaper", "lblHKRandomWallpaper", "lblHKLockComputer",
-          "txtHKNextWallpaper", "txtHKPrevWallpaper", "txtHKRandomWallpaper", "txtHKLockComputer",
-          "cmdHKAddNextWallpaper", "cmdHKAddPrevWallpaper", "cmdHKAddRandomWallpaper", "cmdHKAddLockComputer",
-          "cmdHKDelNextWallpaper", "cmdHKDelPrevWallpaper", "cmdHKDelRandomWallpaper", "cmdHKDelLockComputer",
-          "pnlKeys", "chkControl", "chkShift", "chkAlt", "chkWin", "lblKey", "cboKeys", "cmdOk", "cmdCancel"}},
+         {"lblApplicationSettings",
+          "lblDblClick",
+          "cboDblClick",
+          "lblLanguage",
+          "cboLanguage",
+          "cmdMoreLanguages",
+          "lblSkin",
+          "cboSkin",
+          "lblPriority",
+          "cboPriority",
+          "chkLoadWindows",
+          "chkShowWelcome",
+          "chkExitConfirm",
+          "chkChangeAtStart",
+          "chkExitApp",
+          "chkExitPopupConfirm",
+          "lblRestart",
+          "chkUseHotkeys",
+          "pnlKeyComb",
+          "lblHKNextWallpaper",
+          "lblHKPrevWallpaper",
+          "lblHKRandomWallpaper",
+          "lblHKLockComputer",
+          "txtHKNextWallpaper",
+          "txtHKPrevWallpaper",
+          "txtHKRandomWallpaper",
+          "txtHKLockComputer",
+          "cmdHKAddNextWallpaper",
+          "cmdHKAddPrevWallpaper",
+          "cmdHKAddRandomWallpaper",
+          "cmdHKAddLockComputer",
+          "cmdHKDelNextWallpaper",
+          "cmdHKDelPrevWallpaper",
+          "cmdHKDelRandomWallpaper",
+          "cmdHKDelLockComputer",
+          "pnlKeys",
+          "chkControl",
+          "chkShift",
+          "chkAlt",
+          "chkWin",
+          "lblKey",
+          "cboKeys",
+          "cmdOk",
+          "cmdCancel"}},
 
     };
 }
@@ -199,7 +327,8 @@ const QStringList kWindowsNotBuiltYet{
 // The language files users have: the shipped ones and those the sample web site offers.
 QStringList ShippedLanguageFiles() {
     QStringList files;
-    for (const char* path : {KELBO_SOURCE_DIR "/data/languages", KELBO_SOURCE_DIR "/data/site/files/languages"}) {
+    for (const char* path :
+         {KELBO_SOURCE_DIR "/data/languages", KELBO_SOURCE_DIR "/data/site/files/languages"}) {
         const QDir folder(QString::fromLatin1(path));
         for (const QString& name : ListLanguageFiles(folder.path())) files += folder.filePath(name);
     }
@@ -286,7 +415,8 @@ public:
     AllLanguages() {
         source.AddLanguage(QStringLiteral("English"),
                            QStringLiteral(KELBO_SOURCE_DIR "/data/languages/english_app_default.lng"));
-        source.AddLanguage(QStringLiteral("Spanish"), QStringLiteral(KELBO_SOURCE_DIR "/data/languages/spanish.lng"));
+        source.AddLanguage(QStringLiteral("Spanish"),
+                           QStringLiteral(KELBO_SOURCE_DIR "/data/languages/spanish.lng"));
         source.AddLanguage(QStringLiteral("German"),
                            QStringLiteral(KELBO_SOURCE_DIR "/data/site/files/languages/german.lng"));
         source.AddLanguage(QStringLiteral("French"),
@@ -302,15 +432,16 @@ public:
     AllLanguages(const AllLanguages&) = delete;
     AllLanguages& operator=(const AllLanguages&) = delete;
 
-    // Builds the window with the language and its messages active; the tray form reads its own source, which is
-    // pointed at the same file.
+    // Builds the window with the language and its messages active; the tray form reads its own source, which
+    // is pointed at the same file.
     std::unique_ptr<QWidget> Build(const LocalizedWindowCheck& check, int language) {
         // The texts windows set at run time come from the messages of the same language.
         AppConfig.LanguageIndex = language;
         LoadMessages(source);
         std::unique_ptr<QWidget> window(check.Create());
         if (auto* tray = dynamic_cast<TfrmMain*>(window.get())) {
-            tray->LangSource->AddLanguage(source.GetLanguageName(language), source.GetLanguageFileName(language));
+            tray->LangSource->AddLanguage(source.GetLanguageName(language),
+                                          source.GetLanguageFileName(language));
             tray->LangSource->SetActiveLanguage(tray->LangSource->LanguageCount() - 1);
         }
         return window;
@@ -331,7 +462,8 @@ TEST(ProgramWindows, TheEnglishTextsAreTheDesignTexts) {
         ASSERT_NE(localizer, nullptr) << check.Section.toStdString();
         for (const QString& key : english.ReadSection(check.Section)) {
             const int at = ListIndexOfName(localizer->Originals, key);
-            const QString design = at < 0 ? QString() : DecodeLanguageValue(ListValue(localizer->Originals[at]));
+            const QString design =
+                at < 0 ? QString() : DecodeLanguageValue(ListValue(localizer->Originals[at]));
             EXPECT_EQ(english.ReadString(check.Section, key, QString()), design)
                 << "[" << check.Section.toStdString() << "] " << key.toStdString();
         }
@@ -351,7 +483,8 @@ TEST(ProgramWindows, AWindowInSpanishShowsNoEnglishText) {
             englishTexts.insert(english.ReadString(section.Name, key, QString()).trimmed());
             spanishTexts.insert(spanish.ReadString(section.Name, key, QString()).trimmed());
         }
-    for (const MessageText& message : MessageTexts) englishTexts.insert(QString::fromUtf16(message.Default).trimmed());
+    for (const MessageText& message : MessageTexts)
+        englishTexts.insert(QString::fromUtf16(message.Default).trimmed());
     englishTexts -= spanishTexts; // words both languages write alike ("Ok")
     englishTexts.remove(QString());
 
@@ -359,14 +492,15 @@ TEST(ProgramWindows, AWindowInSpanishShowsNoEnglishText) {
         const std::unique_ptr<QWidget> window = languages.Build(check, 1);
         auto expectSpanish = [&](const QObject* object, const QString& what, const QString& text) {
             EXPECT_FALSE(englishTexts.contains(text.trimmed()))
-                << check.Section.toStdString() << "." << object->objectName().toStdString() << " " << what.toStdString()
-                << " is English: \"" << text.toStdString() << '"';
+                << check.Section.toStdString() << "." << object->objectName().toStdString() << " "
+                << what.toStdString() << " is English: \"" << text.toStdString() << '"';
         };
         expectSpanish(window.get(), "title", window->windowTitle());
         for (QWidget* widget : window->findChildren<QWidget*>()) {
             expectSpanish(widget, "hint", widget->toolTip());
             if (auto* label = qobject_cast<QLabel*>(widget)) expectSpanish(widget, "text", label->text());
-            if (auto* button = qobject_cast<QAbstractButton*>(widget)) expectSpanish(widget, "text", button->text());
+            if (auto* button = qobject_cast<QAbstractButton*>(widget))
+                expectSpanish(widget, "text", button->text());
         }
         for (QAction* action : window->findChildren<QAction*>()) {
             expectSpanish(action, "text", action->text());
@@ -389,7 +523,8 @@ std::optional<CaptionRoom> RoomOf(QWidget* control) {
         for (const QString& line : label->text().split(QLatin1Char('\n')))
             needed = std::max(needed, label->fontMetrics().horizontalAdvance(line));
         return CaptionRoom{label->text(), needed,
-                           label->contentsRect().width() - 2 * label->margin() - std::max(0, label->indent())};
+                           label->contentsRect().width() - 2 * label->margin() -
+                               std::max(0, label->indent())};
     }
     auto* button = qobject_cast<QAbstractButton*>(control);
     if (!button || button->text().isEmpty()) return std::nullopt;
@@ -399,9 +534,12 @@ std::optional<CaptionRoom> RoomOf(QWidget* control) {
     option.icon = button->icon();
     option.iconSize = button->iconSize();
     QStyle::SubElement contents = QStyle::SE_PushButtonContents;
-    if (qobject_cast<QCheckBox*>(button)) contents = QStyle::SE_CheckBoxContents;
-    else if (qobject_cast<QRadioButton*>(button)) contents = QStyle::SE_RadioButtonContents;
-    else if (!qobject_cast<QPushButton*>(button)) return std::nullopt;
+    if (qobject_cast<QCheckBox*>(button))
+        contents = QStyle::SE_CheckBoxContents;
+    else if (qobject_cast<QRadioButton*>(button))
+        contents = QStyle::SE_RadioButtonContents;
+    else if (!qobject_cast<QPushButton*>(button))
+        return std::nullopt;
     int available = button->style()->subElementRect(contents, &option, button).width();
     if (!button->icon().isNull()) available -= button->iconSize().width() + 4;
     QString shown = button->text();
@@ -420,8 +558,8 @@ void CheckCaptions(QWidget* window, const QString& where) {
         // A panel too narrow for the control hides its end as well.
         room->Available -= control->width() - control->visibleRegion().boundingRect().width();
         EXPECT_LE(room->Needed, room->Available)
-            << where.toStdString() << "." << control->objectName().toStdString() << " \"" << room->Text.toStdString()
-            << "\" needs " << room->Needed << " px, has " << room->Available;
+            << where.toStdString() << "." << control->objectName().toStdString() << " \""
+            << room->Text.toStdString() << "\" needs " << room->Needed << " px, has " << room->Available;
     }
 }
 

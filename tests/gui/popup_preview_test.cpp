@@ -1,22 +1,22 @@
 // The popup preview as the scheduler shows it: the real tray form's tick on a real database with the
 // clock moved by the test, and the three results the popup can leave (the countdown's end, Proceed,
 // Cancel) besides a plain close; its walks, its placement, and what goes wrong meanwhile.
-#include "core/data/ConfigStore.h"
-#include "core/change/DateTime.h"
-#include "core/change/DesktopBackend.h"
 #include "EventLoop.h"
-#include "core/image/Pictures.h"
-#include "windows/previews/PopupPreview.h"
 #include "ProgramFolder.h"
 #include "Recorders.h"
-#include "tray/Schedule.h"
 #include "ScheduleTestSupport.h"
+#include "WindowTesting.h"
 #include "core/ScreenSize.h"
 #include "core/TrayBalloon.h"
-#include "windows/support/WindowOpener.h"
-#include "WindowTesting.h"
+#include "core/change/DateTime.h"
+#include "core/change/DesktopBackend.h"
+#include "core/data/ConfigStore.h"
 #include "core/data/tConfig.h"
 #include "core/data/uData.h"
+#include "core/image/Pictures.h"
+#include "tray/Schedule.h"
+#include "windows/previews/PopupPreview.h"
+#include "windows/support/WindowOpener.h"
 
 #include <QApplication>
 #include <QFile>

@@ -2,16 +2,16 @@
 // enabling chains, the autostart entry and its refusal, the key list, and the hotkey editor's checks
 // that need no desktop (the combinations other programs hold are tried on a real X server in
 // tests/desktop/preferences_hotkeys_test.cpp).
-#include "core/data/ConfigStore.h"
-#include "core/hotkeys/HotKeyManager.h"
-#include "localization/LanguageSetup.h"
-#include "core/Messages.h"
-#include "windows/downloads/Downloads.h"
-#include "windows/settings/Preferences.h"
-#include "localization/QLocalSource.h"
 #include "TestWebSite.h"
 #include "WindowTesting.h"
+#include "core/Messages.h"
+#include "core/data/ConfigStore.h"
 #include "core/data/tConfig.h"
+#include "core/hotkeys/HotKeyManager.h"
+#include "localization/LanguageSetup.h"
+#include "localization/QLocalSource.h"
+#include "windows/downloads/Downloads.h"
+#include "windows/settings/Preferences.h"
 
 #include <QCheckBox>
 #include <QComboBox>

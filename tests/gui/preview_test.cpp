@@ -1,18 +1,18 @@
 // The full-screen preview on a real database and real pictures: the smart-fit layout it draws, the
 // panel's six places by button and keypad, stepping through the shared list, making the picture on
 // show the wallpaper, and pictures that are missing or cannot be read.
-#include "core/data/ConfigStore.h"
-#include "core/change/DateTime.h"
-#include "windows/support/PictureBox.h"
-#include "core/image/Pictures.h"
-#include "windows/previews/Preview.h"
-#include "core/change/ScheduleCalc.h"
-#include "core/ScreenSize.h"
-#include "core/image/TColor.h"
-#include "core/image/VCLImageUtils.h"
 #include "WindowTesting.h"
+#include "core/ScreenSize.h"
+#include "core/change/DateTime.h"
+#include "core/change/ScheduleCalc.h"
+#include "core/data/ConfigStore.h"
 #include "core/data/tConfig.h"
 #include "core/data/uData.h"
+#include "core/image/Pictures.h"
+#include "core/image/TColor.h"
+#include "core/image/VCLImageUtils.h"
+#include "windows/previews/Preview.h"
+#include "windows/support/PictureBox.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,15 +1,15 @@
 // The schedule window on a real database: what it shows for stored values, what OK stores, the
 // refusal of 0 hours 0 minutes, which controls each box enables, and OK switching the scheduler at
 // once.
-#include "core/data/ConfigStore.h"
-#include "core/change/DateTime.h"
-#include "localization/LanguageSetup.h"
+#include "WindowTesting.h"
 #include "core/Messages.h"
+#include "core/change/DateTime.h"
+#include "core/data/ConfigStore.h"
+#include "core/data/tConfig.h"
+#include "localization/LanguageSetup.h"
 #include "localization/QLocalSource.h"
 #include "tray/Schedule.h"
 #include "windows/settings/ScheduleProg.h"
-#include "WindowTesting.h"
-#include "core/data/tConfig.h"
 
 #include <QCheckBox>
 #include <QComboBox>

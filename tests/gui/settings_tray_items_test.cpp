@@ -1,11 +1,11 @@
 // The tray menu's items of the settings windows: each opens its window without blocking, and a window
 // that is open already is brought back instead of a second one.
+#include "WindowTesting.h"
+#include "tray/Schedule.h"
 #include "windows/settings/MonitorFolders.h"
 #include "windows/settings/Preferences.h"
-#include "tray/Schedule.h"
 #include "windows/settings/ScheduleProg.h"
 #include "windows/support/WindowOpener.h"
-#include "WindowTesting.h"
 
 #include <QAction>
 

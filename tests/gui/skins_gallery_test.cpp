@@ -3,14 +3,12 @@
 // (tests/skins-gallery/<skin>.png) for a person to look at. The checks make sure the skin really took
 // hold: its colours are on screen, also on the pop-ups, and its pictures (the check mark) were found
 // inside the archive.
-#include "windows/previews/Preview.h"
-#include "tray/Schedule.h"
-#include "windows/support/SkinManager.h"
 #include "Waits.h"
+#include "tray/Schedule.h"
+#include "windows/previews/Preview.h"
+#include "windows/support/SkinManager.h"
 
 #include <QAction>
-#include <cmath>
-#include <QHash>
 #include <QActionGroup>
 #include <QApplication>
 #include <QCheckBox>
@@ -21,6 +19,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -46,6 +45,7 @@
 #include <QToolTip>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -455,7 +455,8 @@ TEST_P(SkinGalleryTest, EveryIconStandsOutFromItsSurface) {
             ++pictures;
             const QRect item = menu->actionGeometry(action);
             // The picture's column at the item's left, a square as high as the item.
-            const QRect zone(item.left(), item.top(), std::min(item.height() + 6, item.width()), item.height());
+            const QRect zone(item.left(), item.top(), std::min(item.height() + 6, item.width()),
+                             item.height());
             EXPECT_GE(PixelsStandingOut(image, zone), enough)
                 << skin.name << " menu item " << action->objectName().toStdString();
         }

@@ -1,7 +1,7 @@
 // The skin manager with real skin archives: a good skin changes how widgets are drawn and goes away
 // again; every kind of unusable skin leaves the application exactly as it was.
-#include "windows/support/SkinManager.h"
 #include "SkinsZipFixture.h"
+#include "windows/support/SkinManager.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -95,13 +95,11 @@ TEST_F(SkinManagerTest, UnusableSkinsLeaveTheApplicationUnskinned) {
     // pictures that would fill the disk when unpacked.
     WriteDeflatedZip(skins + "/Bomb.asz", {{"skin.qss", 64u << 20}});
     WriteDeflatedZip(skins + "/Lying.asz", {{"skin.qss", 8u << 20, 80}});
-    WriteDeflatedZip(skins + "/Huge.asz", {{"skin.qss", 60, 0, '\n'},
-                                           {"images/a.png", 40u << 20},
-                                           {"images/b.png", 40u << 20}});
+    WriteDeflatedZip(skins + "/Huge.asz",
+                     {{"skin.qss", 60, 0, '\n'}, {"images/a.png", 40u << 20}, {"images/b.png", 40u << 20}});
 
-    const char* names[] = {"NotZip", "NoSheet", "Unsafe", "Absent",   "../Outside", "sub/Inner",
-                           "sub\\Inner", "..",    "",       "Good.asz", "Bomb",       "Lying",
-                           "Huge"};
+    const char* names[] = {"NotZip", "NoSheet", "Unsafe",   "Absent", "../Outside", "sub/Inner", "sub\\Inner",
+                           "..",     "",        "Good.asz", "Bomb",   "Lying",      "Huge"};
     for (const char* name : names) {
         SCOPED_TRACE(name);
         TsSkinManager manager;

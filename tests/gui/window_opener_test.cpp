@@ -3,10 +3,10 @@
 #include "windows/support/WindowOpener.h"
 #include "windows/support/WindowSupport.h"
 
-#include <QWindow>
 #include <QDialog>
 #include <QPointer>
 #include <QTimer>
+#include <QWindow>
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -20,7 +20,8 @@ class TfrmSampleDialog : public TDialogWindow {
     Q_OBJECT
 public:
     TfrmSampleDialog() {
-        BuildWindow(this, [] {}, [] {});
+        BuildWindow(
+            this, [] {}, [] {});
     }
     int Cancelled = 0;
     int* Closed = nullptr;

@@ -1,8 +1,8 @@
 #include "windows/list/Config.h"
-#include "windows/list/AddingFiles.h"
 #include "Screenshots.h"
-#include "windows/list/SelectFolder.h"
 #include "core/data/tConfig.h"
+#include "windows/list/AddingFiles.h"
+#include "windows/list/SelectFolder.h"
 
 #include <QDir>
 #include <QLabel>

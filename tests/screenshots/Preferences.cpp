@@ -1,8 +1,8 @@
 #include "windows/settings/Preferences.h"
-#include "core/hotkeys/HotKeyManager.h"
-#include "core/Messages.h"
 #include "Screenshots.h"
+#include "core/Messages.h"
 #include "core/data/tConfig.h"
+#include "core/hotkeys/HotKeyManager.h"
 
 KELBO_SCREENSHOT("frmPreferences", [](ScreenshotStage& stage) -> QWidget* {
     // Hotkeys on with three of the four set, a skin chosen, the change at start and the exit after it.

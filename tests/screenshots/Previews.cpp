@@ -1,8 +1,8 @@
+#include "Screenshots.h"
+#include "core/data/tConfig.h"
 #include "windows/previews/PopupExit.h"
 #include "windows/previews/PopupPreview.h"
 #include "windows/previews/Preview.h"
-#include "Screenshots.h"
-#include "core/data/tConfig.h"
 
 #include <QTimer>
 

@@ -40,6 +40,6 @@ bool RegisterScreenshot(ScreenshotScene scene);
 #define KELBO_SCREENSHOT_CAT2(a, b) a##b
 #define KELBO_SCREENSHOT_CAT(a, b) KELBO_SCREENSHOT_CAT2(a, b)
 // KELBO_SCREENSHOT("frmConfig", [](ScreenshotStage& stage) -> QWidget* { ... });
-#define KELBO_SCREENSHOT(name, show)                                                                        \
-    static const bool KELBO_SCREENSHOT_CAT(screenshotRegistered, __LINE__) =                                \
+#define KELBO_SCREENSHOT(name, show)                                                                         \
+    static const bool KELBO_SCREENSHOT_CAT(screenshotRegistered, __LINE__) =                                 \
         RegisterScreenshot(ScreenshotScene{QStringLiteral(name), show})

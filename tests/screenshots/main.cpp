@@ -7,19 +7,19 @@
 // Runs on any display; scripts/screenshots runs it on its own X server.
 #include "Screenshots.h"
 
-#include "core/data/ConfigStore.h"
-#include "localization/LanguageSetup.h"
-#include "localization/MemIniFile.h"
-#include "core/Messages.h"
 #include "ProgramFolder.h"
-#include "localization/QLocalSource.h"
+#include "core/Messages.h"
 #include "core/ScreenSize.h"
-#include "windows/support/SkinManager.h"
 #include "core/Startup.h"
-#include "windows/previews/Transitions.h"
-#include "windows/support/WindowSupport.h"
+#include "core/data/ConfigStore.h"
 #include "core/data/tConfig.h"
 #include "core/data/uData.h"
+#include "localization/LanguageSetup.h"
+#include "localization/MemIniFile.h"
+#include "localization/QLocalSource.h"
+#include "windows/previews/Transitions.h"
+#include "windows/support/SkinManager.h"
+#include "windows/support/WindowSupport.h"
 
 #include <QApplication>
 #include <QDir>

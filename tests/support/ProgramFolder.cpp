@@ -1,8 +1,8 @@
 #include "ProgramFolder.h"
 
-#include "core/data/ConfigStore.h"
 #include "core/Messages.h"
 #include "core/Startup.h"
+#include "core/data/ConfigStore.h"
 #include "core/data/tConfig.h"
 #include "core/data/uData.h"
 
@@ -22,7 +22,8 @@ TestProgramFolder::~TestProgramFolder() {
     // Removed by its bytes: Qt cannot name the files some tests make with names that are not UTF-8,
     // and would leave them (and the folder) behind.
     std::error_code ignored;
-    std::filesystem::remove_all(std::filesystem::path(QFile::encodeName(m_dir.path()).toStdString()), ignored);
+    std::filesystem::remove_all(std::filesystem::path(QFile::encodeName(m_dir.path()).toStdString()),
+                                ignored);
 }
 
 QString TestProgramFolder::Path() const {

@@ -1,8 +1,8 @@
 #include "ScheduleTestSupport.h"
 
-#include "core/data/Database.h"
 #include "MakeDatabase.h"
 #include "core/Messages.h"
+#include "core/data/Database.h"
 #include "core/data/tConfig.h"
 #include "core/data/uData.h"
 

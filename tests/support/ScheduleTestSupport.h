@@ -2,10 +2,10 @@
 // Helpers of the schedule and change-command tests: a clock the test sets, a random source that
 // plays back chosen numbers, a balloon recorder and a wallpaper list in a real temporary database.
 
-#include "core/change/DateTime.h"
 #include "ProgramFolder.h"
 #include "Recorders.h"
 #include "core/Seams.h"
+#include "core/change/DateTime.h"
 
 #include <QList>
 #include <QString>

@@ -1,8 +1,8 @@
 // The main of every test program: a QApplication (offscreen or on the X server the runner started),
 // a private runtime folder, no message bus started for the tests, no pauses for show, then GoogleTest.
+#include "platform/SessionBus.h"
 #include "windows/previews/Splash.h"
 #include "windows/previews/Transitions.h"
-#include "platform/SessionBus.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,10 +1,10 @@
 #include "WindowTesting.h"
 
-#include "core/data/ConfigStore.h"
-#include "tray/Schedule.h"
 #include "core/ScreenSize.h"
+#include "core/data/ConfigStore.h"
 #include "core/data/tConfig.h"
 #include "core/data/uData.h"
+#include "tray/Schedule.h"
 
 #include <QCheckBox>
 #include <QRadioButton>
@@ -115,8 +115,8 @@ void Click(QAbstractButton* button) {
         option.icon = button->icon();
         const bool check = qobject_cast<QCheckBox*>(button) != nullptr;
         at = button->style()
-                 ->subElementRect(check ? QStyle::SE_CheckBoxClickRect : QStyle::SE_RadioButtonClickRect, &option,
-                                  button)
+                 ->subElementRect(check ? QStyle::SE_CheckBoxClickRect : QStyle::SE_RadioButtonClickRect,
+                                  &option, button)
                  .center();
     }
     QTest::mouseClick(button, Qt::LeftButton, {}, at);

@@ -38,9 +38,9 @@ public:
     QList<QColor> ColorAnswers;
     bool OpenUrlAnswer = true;
 
-    QStringList Filters;     // of each open dialog shown
-    QList<QUrl> OpenedUrls;  // links opened
-    QStringList HelpShown;   // "file#topic"
+    QStringList Filters;    // of each open dialog shown
+    QList<QUrl> OpenedUrls; // links opened
+    QStringList HelpShown;  // "file#topic"
 };
 
 // The windows shown modally: their class names in order. Each is handed to Answer (when set) before it

@@ -1,7 +1,7 @@
 // The settings store: exact keys, the value encodings with their field widths, and how a load that
 // meets a bad number stops.
-#include "core/data/ConfigStore.h"
 #include "ProgramFolder.h"
+#include "core/data/ConfigStore.h"
 #include "core/data/uData.h"
 
 #include <gtest/gtest.h>

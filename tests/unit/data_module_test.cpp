@@ -336,7 +336,8 @@ TEST_F(OpeningTheDatabase, ASecondProcessFailsAtOnceAndTheFirstKeepsWorking) {
 
 namespace {
 TEST(StartupValues, ScreenScaleIsDpiOver96WithTwoDecimals) {
-    const std::pair<double, float> cases[] = {{96, 1.00f}, {120, 1.25f}, {144, 1.50f}, {192, 2.00f}, {72, 0.75f}};
+    const std::pair<double, float> cases[] = {
+        {96, 1.00f}, {120, 1.25f}, {144, 1.50f}, {192, 2.00f}, {72, 0.75f}};
     for (const auto& [dpi, scale] : cases) EXPECT_FLOAT_EQ(ComputeDpiScale(dpi), scale) << dpi;
 }
 } // namespace

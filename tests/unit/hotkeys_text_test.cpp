@@ -1,9 +1,9 @@
 // Packing hotkey codes and turning them into key names; hotkeys without a desktop.
-#include "core/hotkeys/ConfiguredHotKeys.h"
-#include "core/hotkeys/HotKeyManager.h"
 #include "core/Messages.h"
 #include "core/Seams.h"
 #include "core/data/tConfig.h"
+#include "core/hotkeys/ConfiguredHotKeys.h"
+#include "core/hotkeys/HotKeyManager.h"
 
 #include <gtest/gtest.h>
 

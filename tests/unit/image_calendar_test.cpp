@@ -1,10 +1,10 @@
 // Calendar geometry: placement on the screen, the grid, week start, header kinds and alignment,
 // shadow offsets, today's mark and its pictures, and what a failing picture leaves behind.
-#include "core/image/Calendar.h"
-#include "core/Exceptions.h"
 #include "RoundMetricsFont.h"
+#include "core/Exceptions.h"
 #include "core/ScreenSize.h"
 #include "core/Seams.h"
+#include "core/image/Calendar.h"
 
 #include <QTemporaryDir>
 #include <functional>

@@ -1,15 +1,15 @@
 // The composer: error texts, the desktop values for each position, placement, the calendar rule, and
 // bad input (corrupt, misnamed, odd formats and sizes). The desktop is a recorder; the pictures and
 // the saved bitmap are real files.
-#include "core/image/Calendar.h"
-#include "core/image/Composer.h"
-#include "core/change/DesktopBackend.h"
 #include "ImageReference.h"
-#include "core/Messages.h"
 #include "PeakMemory.h"
-#include "core/image/Pictures.h"
+#include "core/Messages.h"
 #include "core/ScreenSize.h"
 #include "core/Seams.h"
+#include "core/change/DesktopBackend.h"
+#include "core/image/Calendar.h"
+#include "core/image/Composer.h"
+#include "core/image/Pictures.h"
 #include "core/image/VCLImageUtils.h"
 
 #include <QBuffer>
@@ -188,9 +188,10 @@ TEST_F(ImageComposer, PlacementAndResampling) {
     AppConfig.WallpaperPosition = 4;
     for (const char* name : {"c.png", "c@2x.png", "c@3x.jpg"}) {
         const QString file = QString::fromLatin1(name);
-        ASSERT_EQ(ChangeWallpaper(Picture(file, Solid(41, 23, Qt::white), file.endsWith(".jpg") ? "JPEG" : "PNG"),
-                                  AppConfig),
-                  QString());
+        ASSERT_EQ(
+            ChangeWallpaper(Picture(file, Solid(41, 23, Qt::white), file.endsWith(".jpg") ? "JPEG" : "PNG"),
+                            AppConfig),
+            QString());
         const QImage saved = Saved();
         ASSERT_EQ(saved.size(), QSize(64, 48));
         const QRgb background = qRgb(10, 20, 30);
@@ -262,13 +263,15 @@ TEST_F(ImageComposer, TheWallpaperFileIsTheBmpThePluginsWrite) {
         for (int x = 0; x < odd.width(); ++x) odd.setPixel(x, y, qRgb(x * 40, y * 60, x + y));
     odd.setDotsPerMeterX(2835);
     odd.setDotsPerMeterY(5000);
-    for (const QString& picture : {Picture(QStringLiteral("odd.png"), odd, "PNG"),
-                                   Picture(QStringLiteral("photo.jpg"), Solid(64, 48, Qt::darkCyan), "JPEG")}) {
+    for (const QString& picture :
+         {Picture(QStringLiteral("odd.png"), odd, "PNG"),
+          Picture(QStringLiteral("photo.jpg"), Solid(64, 48, Qt::darkCyan), "JPEG")}) {
         ASSERT_EQ(ChangeWallpaper(picture, AppConfig), QString()) << picture.toStdString();
         QByteArray expected;
         QBuffer buffer(&expected);
         buffer.open(QIODevice::WriteOnly);
-        ASSERT_TRUE(QImageWriter(&buffer, "bmp").write(ReadBitmap24(picture, WallpaperPictureFormat(picture))));
+        ASSERT_TRUE(
+            QImageWriter(&buffer, "bmp").write(ReadBitmap24(picture, WallpaperPictureFormat(picture))));
         QFile saved(WallpaperFileName());
         ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
         EXPECT_EQ(saved.readAll(), expected) << picture.toStdString();
@@ -291,14 +294,16 @@ TEST_F(ImageComposer, LargeChangesGiveTheirWorkingMemoryBack) {
     photo = QImage();
     // What every change loads once (decoders, fonts) is loaded by a small one first.
     AppConfig.WallpaperPosition = 4;
-    ASSERT_EQ(ChangeWallpaper(Picture(QStringLiteral("small.jpg"), Solid(64, 48, Qt::red), "JPEG"), AppConfig),
-              QString());
+    ASSERT_EQ(
+        ChangeWallpaper(Picture(QStringLiteral("small.jpg"), Solid(64, 48, Qt::red), "JPEG"), AppConfig),
+        QString());
 
     SetScreenSize(QSize(3840, 2160));
     const long before = ProcessStatusKiB("VmRSS");
     for (int change = 0; change < 3; ++change) ASSERT_EQ(ChangeWallpaper(large, AppConfig), QString());
     const long after = ProcessStatusKiB("VmRSS");
-    EXPECT_LE(after, before * 1.15) << before / 1024 << " MiB before the changes, " << after / 1024 << " after";
+    EXPECT_LE(after, before * 1.15) << before / 1024 << " MiB before the changes, " << after / 1024
+                                    << " after";
 }
 
 TEST_F(ImageComposer, CalendarOnlyOnScreenSizedBitmaps) {

@@ -1,9 +1,9 @@
 // The per-user desktop store: the five values with their exact names, in the registry key's section,
 // written by the real backend and read back; a store that cannot be written raises.
-#include "core/image/Composer.h"
 #include "core/Exceptions.h"
-#include "platform/Desktop.h"
 #include "core/data/tConfig.h"
+#include "core/image/Composer.h"
+#include "platform/Desktop.h"
 
 #include <QDir>
 #include <QFile>

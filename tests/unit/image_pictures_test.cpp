@@ -1,8 +1,8 @@
 // The picture decoder: JPEG files of every kind a camera or an editor writes decode into the 24-bit
 // bitmap with the pixels the image plugins give, thumbnails hold exactly the pixels of the whole
 // picture resampled, and pictures too large or too costly to decode are refused, not attempted.
-#include "core/Exceptions.h"
 #include "PeakMemory.h"
+#include "core/Exceptions.h"
 #include "core/image/Pictures.h"
 #include "core/image/VCLImageUtils.h"
 
@@ -31,11 +31,11 @@ struct JpegOptions {
 // An EXIF block holding only the orientation tag.
 QByteArray ExifOrientation(int orientation) {
     QByteArray exif("Exif\0\0", 6);
-    exif += QByteArray("II*\0\x08\0\0\0", 8);             // little-endian TIFF header, first IFD at 8
-    exif += QByteArray("\x01\0", 2);                      // one entry
-    exif += QByteArray("\x12\x01\x03\0\x01\0\0\0", 8);    // 0x0112 Orientation, SHORT, count 1
+    exif += QByteArray("II*\0\x08\0\0\0", 8);          // little-endian TIFF header, first IFD at 8
+    exif += QByteArray("\x01\0", 2);                   // one entry
+    exif += QByteArray("\x12\x01\x03\0\x01\0\0\0", 8); // 0x0112 Orientation, SHORT, count 1
     exif += static_cast<char>(orientation);
-    exif += QByteArray("\0\0\0\0\0\0", 6);                // value padding, no next IFD
+    exif += QByteArray("\0\0\0\0\0\0", 6); // value padding, no next IFD
     return exif;
 }
 
@@ -53,8 +53,9 @@ QByteArray EncodeJpeg(const QImage& picture, const JpegOptions& options) {
     info.image_width = static_cast<JDIMENSION>(rgb.width());
     info.image_height = static_cast<JDIMENSION>(rgb.height());
     info.input_components = options.kind == Kind::Colour ? 3 : options.kind == Kind::Grey ? 1 : 4;
-    info.in_color_space =
-        options.kind == Kind::Colour ? JCS_RGB : options.kind == Kind::Grey ? JCS_GRAYSCALE : JCS_CMYK;
+    info.in_color_space = options.kind == Kind::Colour ? JCS_RGB
+                          : options.kind == Kind::Grey ? JCS_GRAYSCALE
+                                                       : JCS_CMYK;
     jpeg_set_defaults(&info);
     info.density_unit = 1; // 72 dots per inch
     info.X_density = info.Y_density = 72;
@@ -163,7 +164,7 @@ TEST_F(Pictures, JpegsOfEveryKindDecodeTo24BitsWithThePluginsPixelsAndThumbnails
         {"65,000 wide", {65000, 3}, {}},
         {"thumbnail sized", {131, 90}, {}},
         {"exif rotated", {64, 32}, {Kind::Colour, 2, 2, false, 6}}, // not rotated: stays 64 x 32
-        {"cut off", {400, 300}, {}, true},                           // the rest decodes grey
+        {"cut off", {400, 300}, {}, true},                          // the rest decodes grey
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

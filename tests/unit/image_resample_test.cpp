@@ -171,8 +171,8 @@ TEST(ImageResample, CenterOnBackgroundGivesThePixelsOfDrawingOnAFilledCanvas) {
         expected.fill(QColor(colour));
         {
             QPainter painter(&expected);
-            DrawBitmapAlpha(painter, (canvas.width() - picture.width()) / 2, (canvas.height() - picture.height()) / 2,
-                            picture, 100);
+            DrawBitmapAlpha(painter, (canvas.width() - picture.width()) / 2,
+                            (canvas.height() - picture.height()) / 2, picture, 100);
         }
         const QImage centred = CenterOnBackground(picture, canvas, colour);
         EXPECT_EQ(centred.format(), kBitmap24Format);

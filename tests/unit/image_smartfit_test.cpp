@@ -1,8 +1,8 @@
 // Smart fit on a 1920 x 1080 screen: every decision row, the minimum-percent extremes and a portrait
 // screen.
 #include "core/ScreenSize.h"
-#include "core/image/SmartFit.h"
 #include "core/data/tConfig.h"
+#include "core/image/SmartFit.h"
 
 #include <gtest/gtest.h>
 

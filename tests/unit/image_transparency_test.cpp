@@ -1,14 +1,14 @@
 // Pictures with an alpha channel are decoded blended over the wallpaper background colour, in every
 // format that carries alpha, for the composer and the thumbnails alike; opaque pixels keep their colour.
 // One of the translucent wallpapers MATE ships composes to exactly its blend.
-#include "core/image/Composer.h"
-#include "core/change/DesktopBackend.h"
 #include "core/Messages.h"
-#include "core/image/Pictures.h"
 #include "core/ScreenSize.h"
+#include "core/change/DesktopBackend.h"
+#include "core/data/tConfig.h"
+#include "core/image/Composer.h"
+#include "core/image/Pictures.h"
 #include "core/image/TColor.h"
 #include "core/image/VCLImageUtils.h"
-#include "core/data/tConfig.h"
 
 #include <QFile>
 #include <QImageReader>

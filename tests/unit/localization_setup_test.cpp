@@ -1,11 +1,11 @@
 // The language set-up of start: which files are listed, which language is chosen, and the message
 // texts read from it; and the shipped language files themselves.
-#include "localization/LanguageSetup.h"
-#include "core/Messages.h"
 #include "PeakMemory.h"
+#include "core/Messages.h"
+#include "core/data/tConfig.h"
+#include "localization/LanguageSetup.h"
 #include "localization/QLocalSource.h"
 #include "localization_TestFiles.h"
-#include "core/data/tConfig.h"
 
 #include <QDir>
 #include <QTemporaryDir>

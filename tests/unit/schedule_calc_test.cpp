@@ -1,7 +1,7 @@
 // When the next automatic change is due, for the interval, daily and weekly schedules.
+#include "ScheduleTestSupport.h"
 #include "core/Exceptions.h"
 #include "core/change/ScheduleCalc.h"
-#include "ScheduleTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The wallpaper change commands on a real wallpaper list: which row each one applies, and the frame
 // around it (balloons, the last wallpaper, the reschedule).
-#include "core/change/ChangeCommands.h"
-#include "core/data/ConfigStore.h"
-#include "core/Messages.h"
-#include "core/change/ScheduleCalc.h"
 #include "ScheduleTestSupport.h"
+#include "core/Messages.h"
+#include "core/change/ChangeCommands.h"
+#include "core/change/ScheduleCalc.h"
+#include "core/data/ConfigStore.h"
 #include "core/data/uData.h"
 
 #include <gtest/gtest.h>

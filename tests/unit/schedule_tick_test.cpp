@@ -1,9 +1,9 @@
 // The once-a-second scheduler tick: when it opens the popup preview, when it changes the wallpaper
 // and with which command, and that settings it cannot use make it do nothing rather than fail or
 // change the wallpaper every second.
+#include "ScheduleTestSupport.h"
 #include "core/change/ChangeCommands.h"
 #include "core/change/ScheduleCalc.h"
-#include "ScheduleTestSupport.h"
 #include "core/data/uData.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // Search criteria: list splitting, locations and targets, masks and wildcards, filters, attributes,
 // sizes, time stamps and the content search, each against tables of cases.
+#include "SearchTestFiles.h"
 #include "core/Exceptions.h"
 #include "core/search/SearchCriteria.h"
-#include "SearchTestFiles.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>

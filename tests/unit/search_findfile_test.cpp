@@ -1,8 +1,8 @@
 // The file search component on real folders: what it reports and in which order, levels, folder
 // answers, links back up the tree, FIFOs, unreadable targets; inline and threaded searches, abort
 // and destruction while a worker runs.
-#include "core/search/FindFile.h"
 #include "SearchTestFiles.h"
+#include "core/search/FindFile.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

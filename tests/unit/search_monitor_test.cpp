@@ -1,14 +1,14 @@
 // The folder monitor's passes on a real folder tree and a real encrypted database: the first-pass
 // rule, additions and removals, rows of sibling folders, hidden files, duplicates, the order of new
 // rows, failed inserts, unreadable folders and the summary balloon.
-#include "core/search/FolderMonitor.h"
 #include "MakeDatabase.h"
-#include "core/Messages.h"
 #include "ProgramFolder.h"
-#include "core/Seams.h"
 #include "SearchTestFiles.h"
+#include "core/Messages.h"
+#include "core/Seams.h"
 #include "core/data/tConfig.h"
 #include "core/data/uData.h"
+#include "core/search/FolderMonitor.h"
 
 #include <QSemaphore>
 #include <QTemporaryDir>

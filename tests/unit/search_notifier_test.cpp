@@ -1,8 +1,8 @@
 // The change notifier on real folders: files in folders made after watching began (also at once, in
 // a new sub-subfolder), trees moved in, switching off and pointing elsewhere; and the monitor's timer
 // started by it.
-#include "core/search/FolderMonitor.h"
 #include "SearchTestFiles.h"
+#include "core/search/FolderMonitor.h"
 #include "platform/ChangeNotifier.h"
 
 #include <QCoreApplication>

@@ -1,9 +1,9 @@
 // Downloads against a real HTTP server on loopback, started inside the test.
-#include "core/Exceptions.h"
 #include "PeakMemory.h"
 #include "SysServicesHttpServer.h"
-#include "core/SystemServices.h"
 #include "TestWebSite.h"
+#include "core/Exceptions.h"
+#include "core/SystemServices.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -8,8 +8,8 @@ namespace {
 
 // A list of one entry whose name element holds `depth` nested elements around "N".
 QByteArray NestedName(int depth) {
-    return "<l><x><id>1</id><name>" + QByteArray("<a>").repeated(depth) + "N" + QByteArray("</a>").repeated(depth) +
-           "</name><date>20240101</date></x></l>";
+    return "<l><x><id>1</id><name>" + QByteArray("<a>").repeated(depth) + "N" +
+           QByteArray("</a>").repeated(depth) + "</name><date>20240101</date></x></l>";
 }
 
 TEST(WebLists, FieldsKeepTheTextOfTheirChildElements) {
@@ -28,7 +28,10 @@ TEST(WebLists, DocumentsNestedBeyondTheLimitAreRefused) {
     const struct {
         int depth;
         bool read;
-    } cases[] = {{kMaxWebXmlDepth - 3, true}, {kMaxWebXmlDepth - 2, false}, {100, false}, {10000, false},
+    } cases[] = {{kMaxWebXmlDepth - 3, true},
+                 {kMaxWebXmlDepth - 2, false},
+                 {100, false},
+                 {10000, false},
                  {1000000, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.depth);

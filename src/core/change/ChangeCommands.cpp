@@ -1,10 +1,10 @@
 #include "core/change/ChangeCommands.h"
 
-#include "core/data/ConfigStore.h"
-#include "core/change/DateTime.h"
 #include "core/Messages.h"
-#include "core/change/ScheduleCalc.h"
 #include "core/TrayBalloon.h"
+#include "core/change/DateTime.h"
+#include "core/change/ScheduleCalc.h"
+#include "core/data/ConfigStore.h"
 #include "core/data/uData.h"
 
 namespace {

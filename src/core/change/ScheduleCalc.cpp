@@ -1,7 +1,7 @@
 #include "core/change/ScheduleCalc.h"
 
-#include "core/change/ChangeCommands.h"
 #include "core/Exceptions.h"
+#include "core/change/ChangeCommands.h"
 
 #include <QtGlobal>
 

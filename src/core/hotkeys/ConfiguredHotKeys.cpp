@@ -1,10 +1,10 @@
 #include "core/hotkeys/ConfiguredHotKeys.h"
 
-#include "core/hotkeys/HotKeyManager.h"
 #include "core/Messages.h"
 #include "core/Seams.h"
 #include "core/TrayBalloon.h"
 #include "core/data/tConfig.h"
+#include "core/hotkeys/HotKeyManager.h"
 #include <array>
 
 namespace {

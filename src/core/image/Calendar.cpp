@@ -2,9 +2,9 @@
 
 #include "core/Exceptions.h"
 #include "core/Paths.h"
-#include "core/image/Pictures.h"
 #include "core/ScreenSize.h"
 #include "core/Seams.h"
+#include "core/image/Pictures.h"
 
 #include <QFontMetrics>
 #include <QLocale>

@@ -4,8 +4,8 @@
 // numbers in a seven-column grid, today's number in its own font on an optional picture, and a black
 // shadow copy under every text.
 
-#include "core/image/TFont.h"
 #include "core/data/tConfig.h"
+#include "core/image/TFont.h"
 
 #include <QDate>
 #include <QImage>

@@ -1,11 +1,11 @@
 #include "core/image/Composer.h"
 
-#include "core/image/Calendar.h"
-#include "core/change/DesktopBackend.h"
 #include "core/Exceptions.h"
 #include "core/Messages.h"
-#include "core/image/Pictures.h"
 #include "core/ScreenSize.h"
+#include "core/change/DesktopBackend.h"
+#include "core/image/Calendar.h"
+#include "core/image/Pictures.h"
 #include "core/image/SmartFit.h"
 #include "core/image/VCLImageUtils.h"
 
@@ -45,7 +45,8 @@ void PutLE(char* at, quint32 value, int bytes) {
 void WriteBmp24(QIODevice& file, const QImage& bitmap) {
     const qint64 rowBytes = (qint64{bitmap.width()} * 3 + 3) & ~qint64{3};
     const qint64 imageBytes = rowBytes * bitmap.height();
-    if (54 + imageBytes > 0xFFFFFFFFLL) throw EInOutError(QStringLiteral("The bitmap is too large for a BMP file"));
+    if (54 + imageBytes > 0xFFFFFFFFLL)
+        throw EInOutError(QStringLiteral("The bitmap is too large for a BMP file"));
     char header[54] = {'B', 'M'};
     PutLE(header + 2, static_cast<quint32>(54 + imageBytes), 4);
     PutLE(header + 10, 54, 4);
@@ -225,7 +226,8 @@ QString ChangeWallpaper(const QString& path, tConfig& config) {
                             fit = CalcSmartFit(size.width(), size.height());
                             if (fit->NeedResample) target = QSize(fit->Width, fit->Height);
                         }
-                        streamed = target.isValid() && qint64{size.width()} * size.height() * 3 > kStreamedPictureBytes;
+                        streamed = target.isValid() &&
+                                   qint64{size.width()} * size.height() * 3 > kStreamedPictureBytes;
                         return streamed ? target : QSize();
                     },
                     filter);

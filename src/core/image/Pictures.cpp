@@ -2,9 +2,9 @@
 
 #include "core/Exceptions.h"
 #include "core/Paths.h"
+#include "core/data/tConfig.h"
 #include "core/image/TColor.h"
 #include "core/image/VCLImageUtils.h"
-#include "core/data/tConfig.h"
 
 #include <QColorSpace>
 #include <QFile>
@@ -528,7 +528,8 @@ QImage BlendOverBackground(const QImage& picture, TColor background) {
 }
 
 bool IsJpeg(const QByteArray& format) {
-    return format.compare("jpeg", Qt::CaseInsensitive) == 0 || format.compare("jpg", Qt::CaseInsensitive) == 0;
+    return format.compare("jpeg", Qt::CaseInsensitive) == 0 ||
+           format.compare("jpg", Qt::CaseInsensitive) == 0;
 }
 
 } // namespace

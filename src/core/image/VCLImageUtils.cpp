@@ -541,8 +541,11 @@ QImage CenterOnBackground(QImage bitmap, QSize size, QRgb colour) {
         return bitmap;
     }
     if (canvas.isNull())
-        throw EConvertError(QStringLiteral("Out of memory for a %1 x %2 bitmap").arg(size.width()).arg(size.height()));
-    const QImage picture = IsBitmap24(bitmap) ? bitmap : bitmap.convertToFormat(QImage::Format_RGB32).convertToFormat(kBitmap24Format);
+        throw EConvertError(
+            QStringLiteral("Out of memory for a %1 x %2 bitmap").arg(size.width()).arg(size.height()));
+    const QImage picture =
+        IsBitmap24(bitmap) ? bitmap
+                           : bitmap.convertToFormat(QImage::Format_RGB32).convertToFormat(kBitmap24Format);
     const int left = (size.width() - picture.width()) / 2;
     const int top = (size.height() - picture.height()) / 2;
     // The part of the canvas the picture covers, and where in the picture it starts.
@@ -562,7 +565,8 @@ QImage CenterOnBackground(QImage bitmap, QSize size, QRgb colour) {
         }
         const size_t from = static_cast<size_t>(x0) * 3, to = static_cast<size_t>(x1) * 3;
         std::memcpy(row, background.data(), from);
-        std::memcpy(row + from, picture.constScanLine(y - top) + static_cast<size_t>(x0 - left) * 3, to - from);
+        std::memcpy(row + from, picture.constScanLine(y - top) + static_cast<size_t>(x0 - left) * 3,
+                    to - from);
         std::memcpy(row + to, background.data() + to, rowBytes - to);
     }
     return canvas;

@@ -463,7 +463,8 @@ void WriteDesktopValues(const DesktopValues& values) {
     // Every change names the same file, mostly with the same style: values already stored as they are
     // need not be written (and flushed to disk) again.
     QFile stored(file);
-    if (stored.open(QIODevice::ReadOnly) && stored.size() == content.size() && stored.readAll() == content) return;
+    if (stored.open(QIODevice::ReadOnly) && stored.size() == content.size() && stored.readAll() == content)
+        return;
     stored.close();
     if (!QDir().mkpath(QFileInfo(file).absolutePath()))
         throw std::runtime_error("Cannot create the folder of " + file.toStdString());

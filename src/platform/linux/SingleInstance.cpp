@@ -21,11 +21,11 @@ SingleInstance::SingleInstance(const std::string& name) : m_impl(std::make_uniqu
     // An abstract socket: nothing is left behind after a crash, and a live name cannot be taken
     // over. Abstract names are visible to every user, so the user id is part of the name; so is the
     // session's runtime folder, which makes it one copy per user session.
-    const QByteArray digest = QCryptographicHash::hash(QByteArray::fromStdString(name) + '\0' +
-                                                           qgetenv("XDG_RUNTIME_DIR"),
-                                                       QCryptographicHash::Sha1)
-                                  .toHex()
-                                  .left(16);
+    const QByteArray digest =
+        QCryptographicHash::hash(QByteArray::fromStdString(name) + '\0' + qgetenv("XDG_RUNTIME_DIR"),
+                                 QCryptographicHash::Sha1)
+            .toHex()
+            .left(16);
     const QString socketName = QStringLiteral("kelbo-%1-%2").arg(QString::fromLatin1(digest)).arg(getuid());
 
     QLocalSocket probe;

@@ -149,7 +149,8 @@ std::string MiB(std::uint64_t bytes) {
 bool WithinMemberLimits(const std::string& archivePath, const std::vector<Entry>& entries,
                         const ZipLimits& limits, std::string& error) {
     if (entries.size() > limits.maxMembers) {
-        error = archivePath + ": the archive holds more than " + std::to_string(limits.maxMembers) + " members";
+        error =
+            archivePath + ": the archive holds more than " + std::to_string(limits.maxMembers) + " members";
         return false;
     }
     return true;

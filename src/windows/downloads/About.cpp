@@ -1,15 +1,15 @@
 #include "windows/downloads/About.h"
 
-#include "core/data/ConfigStore.h"
 #include "core/Exceptions.h"
 #include "core/Messages.h"
 #include "core/Paths.h"
 #include "core/SystemServices.h"
 #include "core/WebSafety.h"
-#include "windows/support/WindowSeams.h"
-#include "windows/downloads/WebLists.h"
-#include "windows/support/WindowSupport.h"
+#include "core/data/ConfigStore.h"
 #include "core/data/tConfig.h"
+#include "windows/downloads/WebLists.h"
+#include "windows/support/WindowSeams.h"
+#include "windows/support/WindowSupport.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -307,12 +307,13 @@ void TfrmAbout::Design() {
     black.setColor(QPalette::WindowText, Qt::white);
     pnlTranslate->setPalette(black);
     // A strip of its own colours under every skin.
-    pnlTranslate->setStyleSheet(QStringLiteral("#pnlTranslate { background: black; border: none; }"
-                                               "#pnlTranslate QLabel { color: white; background: transparent; }"));
+    pnlTranslate->setStyleSheet(
+        QStringLiteral("#pnlTranslate { background: black; border: none; }"
+                       "#pnlTranslate QLabel { color: white; background: transparent; }"));
     pnlTranslate->setGeometry(1, 188, 374, 32);
     pnlTranslate->hide();
     lblTranslated = NewLabel(pnlTranslate, "lblTranslated",
-                          QStringLiteral("English texts by the Kelbo Wallpaper Vozirid team."));
+                             QStringLiteral("English texts by the Kelbo Wallpaper Vozirid team."));
     lblTranslated->setWordWrap(true);
     lblTranslated->setAlignment(Qt::AlignCenter);
     lblTranslated->setPalette(black);

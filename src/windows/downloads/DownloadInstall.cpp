@@ -1,18 +1,18 @@
 #include "windows/downloads/DownloadInstall.h"
 
-#include "core/data/ConfigStore.h"
 #include "core/Exceptions.h"
+#include "core/Messages.h"
+#include "core/Paths.h"
+#include "core/WebSafety.h"
+#include "core/data/ConfigStore.h"
+#include "core/data/tConfig.h"
+#include "core/data/uData.h"
 #include "core/search/FindFile.h"
 #include "localization/LanguageSetup.h"
 #include "localization/MemIniFile.h"
-#include "core/Messages.h"
-#include "core/Paths.h"
-#include "windows/downloads/WebLists.h"
-#include "core/WebSafety.h"
-#include "windows/support/WindowSupport.h"
 #include "platform/Zip.h"
-#include "core/data/tConfig.h"
-#include "core/data/uData.h"
+#include "windows/downloads/WebLists.h"
+#include "windows/support/WindowSupport.h"
 
 #include <QFile>
 #include <QFileInfo>

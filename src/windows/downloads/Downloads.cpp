@@ -1,17 +1,17 @@
 #include "windows/downloads/Downloads.h"
 
-#include "core/data/ConfigStore.h"
 #include "core/Exceptions.h"
-#include "core/search/FindFile.h"
 #include "core/Messages.h"
 #include "core/Paths.h"
-#include "core/image/Pictures.h"
 #include "core/SystemServices.h"
 #include "core/WebSafety.h"
-#include "windows/support/WindowSupport.h"
-#include "platform/Fonts.h"
+#include "core/data/ConfigStore.h"
 #include "core/data/tConfig.h"
 #include "core/data/uData.h"
+#include "core/image/Pictures.h"
+#include "core/search/FindFile.h"
+#include "platform/Fonts.h"
+#include "windows/support/WindowSupport.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>

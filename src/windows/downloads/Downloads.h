@@ -10,8 +10,8 @@
 // the program folder's cache, languages and themes folders, addresses never leave the site, page
 // values are escaped, and the page viewer follows no link and reads only the cache.
 
-#include "windows/downloads/DownloadInstall.h"
 #include "core/SystemServices.h"
+#include "windows/downloads/DownloadInstall.h"
 #include "windows/downloads/WebLists.h"
 #include "windows/support/WindowSupport.h"
 

@@ -1,11 +1,11 @@
 #include "windows/list/AddingFiles.h"
 
-#include "core/data/Database.h"
 #include "core/Exceptions.h"
 #include "core/Paths.h"
-#include "windows/support/WindowSupport.h"
+#include "core/data/Database.h"
 #include "core/data/tConfig.h"
 #include "core/data/uData.h"
+#include "windows/support/WindowSupport.h"
 
 #include <QCloseEvent>
 #include <QFrame>

@@ -1,7 +1,7 @@
 #include "windows/list/SelectFolder.h"
 
-#include "windows/support/WindowSupport.h"
 #include "core/data/tConfig.h"
+#include "windows/support/WindowSupport.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

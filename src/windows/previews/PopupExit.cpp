@@ -1,10 +1,10 @@
 #include "windows/previews/PopupExit.h"
 
-#include "windows/support/Glyphs.h"
+#include "core/data/tConfig.h"
 #include "windows/previews/PopupPlacement.h"
 #include "windows/previews/Transitions.h"
+#include "windows/support/Glyphs.h"
 #include "windows/support/WindowSupport.h"
-#include "core/data/tConfig.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

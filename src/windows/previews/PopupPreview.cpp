@@ -1,19 +1,19 @@
 #include "windows/previews/PopupPreview.h"
 
-#include "core/change/DateTime.h"
-#include "windows/support/Glyphs.h"
 #include "core/Messages.h"
 #include "core/Paths.h"
-#include "core/image/Pictures.h"
-#include "windows/previews/PopupPlacement.h"
-#include "core/change/ScheduleCalc.h"
 #include "core/Seams.h"
-#include "windows/support/Shape.h"
-#include "windows/previews/Transitions.h"
-#include "core/image/VCLImageUtils.h"
-#include "windows/support/WindowSupport.h"
+#include "core/change/DateTime.h"
+#include "core/change/ScheduleCalc.h"
 #include "core/data/tConfig.h"
 #include "core/data/uData.h"
+#include "core/image/Pictures.h"
+#include "core/image/VCLImageUtils.h"
+#include "windows/previews/PopupPlacement.h"
+#include "windows/previews/Transitions.h"
+#include "windows/support/Glyphs.h"
+#include "windows/support/Shape.h"
+#include "windows/support/WindowSupport.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>

@@ -1,12 +1,12 @@
 #include "windows/settings/AdvancedOptions.h"
 
-#include "windows/support/ColorSelect.h"
-#include "core/data/ConfigStore.h"
 #include "core/ScreenSize.h"
-#include "windows/support/Shape.h"
-#include "core/image/TColor.h"
-#include "windows/support/WindowSupport.h"
+#include "core/data/ConfigStore.h"
 #include "core/data/tConfig.h"
+#include "core/image/TColor.h"
+#include "windows/support/ColorSelect.h"
+#include "windows/support/Shape.h"
+#include "windows/support/WindowSupport.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -154,7 +154,8 @@ void TfrmAdvancedOptions::FormCreate() {
     m_x = static_cast<int>(std::trunc(27.0f * AppConfig.DpiScale));
     m_y = static_cast<int>(std::trunc(44.0f * AppConfig.DpiScale));
     // 3.
-    shpPreviewBack->setGeometry(Image1->x() + 12, Image1->y() + 16, Image1->width() - 24, Image1->height() - 62);
+    shpPreviewBack->setGeometry(Image1->x() + 12, Image1->y() + 16, Image1->width() - 24,
+                                Image1->height() - 62);
     PlaceInDrawing(imgPreviewSmall, 44, 28, imgPreviewSmall->width(), imgPreviewSmall->height());
     imgFull->move(Image2->x() + 12, Image2->y() + 16);
     // 4.

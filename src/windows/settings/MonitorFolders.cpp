@@ -1,12 +1,12 @@
 #include "windows/settings/MonitorFolders.h"
 
-#include "core/data/ConfigStore.h"
-#include "core/search/FolderMonitor.h"
 #include "core/Messages.h"
+#include "core/data/ConfigStore.h"
+#include "core/data/tConfig.h"
+#include "core/search/FolderMonitor.h"
 #include "windows/support/TrayServices.h"
 #include "windows/support/WindowSeams.h"
 #include "windows/support/WindowSupport.h"
-#include "core/data/tConfig.h"
 
 #include <QApplication>
 #include <QCheckBox>

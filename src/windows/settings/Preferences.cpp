@@ -1,16 +1,16 @@
 #include "windows/settings/Preferences.h"
 
-#include "core/data/ConfigStore.h"
-#include "core/hotkeys/ConfiguredHotKeys.h"
-#include "windows/downloads/Downloads.h"
 #include "core/Exceptions.h"
-#include "core/hotkeys/HotKeyManager.h"
 #include "core/Messages.h"
-#include "localization/QLocal.h"
 #include "core/SystemServices.h"
+#include "core/data/ConfigStore.h"
+#include "core/data/tConfig.h"
+#include "core/hotkeys/ConfiguredHotKeys.h"
+#include "core/hotkeys/HotKeyManager.h"
+#include "localization/QLocal.h"
+#include "windows/downloads/Downloads.h"
 #include "windows/support/TrayServices.h"
 #include "windows/support/WindowSupport.h"
-#include "core/data/tConfig.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,12 +1,12 @@
 #include "windows/settings/ScheduleProg.h"
 
-#include "core/data/ConfigStore.h"
-#include "core/change/DateTime.h"
 #include "core/Messages.h"
+#include "core/change/DateTime.h"
 #include "core/change/ScheduleCalc.h"
+#include "core/data/ConfigStore.h"
+#include "core/data/tConfig.h"
 #include "windows/support/TrayServices.h"
 #include "windows/support/WindowSupport.h"
-#include "core/data/tConfig.h"
 
 #include <QCheckBox>
 #include <QComboBox>

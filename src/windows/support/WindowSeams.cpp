@@ -1,8 +1,8 @@
 #include "windows/support/WindowSeams.h"
 
+#include "core/Messages.h"
 #include "core/image/Composer.h"
 #include "windows/list/HelpViewer.h"
-#include "core/Messages.h"
 #include "windows/support/WindowSupport.h"
 #ifdef Q_OS_WIN
 #include "platform/win/HtmlHelp.h"

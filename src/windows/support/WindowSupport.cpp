@@ -1,9 +1,9 @@
 #include "windows/support/WindowSupport.h"
 
-#include "localization/QLocalSource.h"
 #include "core/Seams.h"
-#include "windows/support/TrayServices.h"
 #include "core/data/tConfig.h"
+#include "localization/QLocalSource.h"
+#include "windows/support/TrayServices.h"
 
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
@@ -64,7 +64,8 @@ int CaptionWidth(QWidget* control) {
     if (auto* label = qobject_cast<QLabel*>(control)) {
         if (label->wordWrap() || label->text().isEmpty() || label->textFormat() == Qt::RichText) return 0;
         const int frame = label->width() - label->contentsRect().width();
-        return TextWidth(label, label->text(), false) + frame + 2 * label->margin() + std::max(0, label->indent());
+        return TextWidth(label, label->text(), false) + frame + 2 * label->margin() +
+               std::max(0, label->indent());
     }
     auto* button = qobject_cast<QAbstractButton*>(control);
     if (!button || button->text().isEmpty()) return 0;
@@ -90,9 +91,9 @@ int CaptionWidth(QWidget* control) {
 
 // Widgets whose insides are their own business.
 bool IsComposite(const QWidget* widget) {
-    return qobject_cast<const QAbstractScrollArea*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget) ||
-           qobject_cast<const QComboBox*>(widget) || qobject_cast<const QAbstractButton*>(widget) ||
-           qobject_cast<const QLabel*>(widget);
+    return qobject_cast<const QAbstractScrollArea*>(widget) ||
+           qobject_cast<const QAbstractSpinBox*>(widget) || qobject_cast<const QComboBox*>(widget) ||
+           qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const QLabel*>(widget);
 }
 
 bool InLayout(const QWidget* widget) {
@@ -122,8 +123,9 @@ int FitWidth(QWidget* widget) {
         for (Child& child : placed) {
             int shift = 0;
             for (const Child& other : placed)
-                if (other.Grown > 0 && other.Widget != child.Widget && other.Old.right() <= child.Old.left() + 2 &&
-                    other.Old.top() <= child.Old.bottom() && child.Old.top() <= other.Old.bottom())
+                if (other.Grown > 0 && other.Widget != child.Widget &&
+                    other.Old.right() <= child.Old.left() + 2 && other.Old.top() <= child.Old.bottom() &&
+                    child.Old.top() <= other.Old.bottom())
                     shift += other.Grown;
             if (shift > 0) child.Widget->move(child.Widget->x() + shift, child.Widget->y());
         }

@@ -19,8 +19,8 @@
 //  - reaches what lies outside it through seams tests can answer: message boxes (the box helpers
 //    below), dialogs, links and help (WindowSeams.h), and the wallpaper change (WallpaperChanger()).
 
-#include "localization/BuildForm.h"
 #include "core/ErrorGuard.h"
+#include "localization/BuildForm.h"
 
 #include <QAbstractButton>
 #include <QAction>
