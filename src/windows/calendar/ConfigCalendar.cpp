@@ -12,7 +12,7 @@
 #include "core/image/TColor.h"
 #include "core/image/VCLImageUtils.h"
 #include "core/search/FindFile.h"
-#include "windows/calendar/ProfileFile.h"
+#include "core/themes/ProfileFile.h"
 #include "windows/downloads/Downloads.h"
 #include "windows/support/ColorSelect.h"
 #include "windows/support/SpinEdit.h"
