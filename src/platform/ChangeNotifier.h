@@ -34,8 +34,10 @@ public:
     // Called once for each batch of changes noticed.
     void SetChangeHandler(std::function<void()> handler);
 
-private:
+    // The watching, each platform's own (platform/ChangeNotifierImpl.h).
     struct Impl;
+
+private:
     std::unique_ptr<Impl> m_impl;
 };
 

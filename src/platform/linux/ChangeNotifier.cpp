@@ -6,7 +6,7 @@
 // the nearest folder above it that exists is watched instead, for folders made or moved into it, until
 // the watched folder is there again. A mount or unmount changes what a path names without any event in
 // the folders themselves, so the mount table is watched too.
-#include "platform/ChangeNotifier.h"
+#include "platform/ChangeNotifierImpl.h"
 
 #include <QObject>
 #include <QSocketNotifier>
@@ -46,12 +46,8 @@ bool IsFolder(const std::string& path, struct stat* info = nullptr) {
     struct stat* target = info ? info : &local;
     return ::stat(path.c_str(), target) == 0 && S_ISDIR(target->st_mode);
 }
-} // namespace
 
-struct ChangeNotifier::Impl {
-    std::string directory;
-    bool enabled = false;
-    std::function<void()> handler;
+struct Watcher final : ChangeNotifier::Impl {
     int fd = -1;
     std::unique_ptr<QSocketNotifier> notifier;
     std::unordered_map<int, std::string> watches; // watch descriptor -> folder ending in "/"
@@ -73,9 +69,9 @@ struct ChangeNotifier::Impl {
     } seen;
     std::string seenFor;
 
-    ~Impl() { Stop(); }
+    ~Watcher() override { Stop(); }
 
-    void Restart() {
+    void Restart() override {
         Stop();
         if (enabled && !directory.empty()) Start();
     }
@@ -290,31 +286,10 @@ struct ChangeNotifier::Impl {
     }
 };
 
-ChangeNotifier::ChangeNotifier() : m_impl(std::make_unique<Impl>()) {}
-ChangeNotifier::~ChangeNotifier() = default;
+} // namespace
 
-void ChangeNotifier::SetDirectory(const std::string& folder) {
-    if (folder == m_impl->directory) return;
-    m_impl->directory = folder;
-    m_impl->Restart();
-}
-
-const std::string& ChangeNotifier::Directory() const {
-    return m_impl->directory;
-}
-
-void ChangeNotifier::SetEnabled(bool enabled) {
-    if (enabled == m_impl->enabled) return;
-    m_impl->enabled = enabled;
-    m_impl->Restart();
-}
-
-bool ChangeNotifier::Enabled() const {
-    return m_impl->enabled;
-}
-
-void ChangeNotifier::SetChangeHandler(std::function<void()> handler) {
-    m_impl->handler = std::move(handler);
+std::unique_ptr<ChangeNotifier::Impl> NewChangeWatcher() {
+    return std::make_unique<Watcher>();
 }
 
 } // namespace platform

@@ -1,7 +1,7 @@
 // Changes below a folder on Windows: ReadDirectoryChangesW over the whole subtree on a worker thread,
 // which posts a notice to a message-only window of the owner's thread; the handler runs there. While
 // the folder is missing, the same worker watches the nearest folder above it.
-#include "platform/ChangeNotifier.h"
+#include "platform/ChangeNotifierImpl.h"
 
 #include "platform/win/MessageWindow.h"
 #include "platform/win/WinText.h"
@@ -261,12 +261,7 @@ private:
     std::thread m_thread;
 };
 
-} // namespace
-
-struct ChangeNotifier::Impl {
-    std::string directory;
-    bool enabled = false;
-    std::function<void()> handler;
+struct Watcher final : ChangeNotifier::Impl {
     std::unique_ptr<FolderWatch> watch;
     WPARAM generation = 0;
     std::string watchedBefore; // the folder the last watch was on
@@ -277,9 +272,9 @@ struct ChangeNotifier::Impl {
                                   return true;
                               }};
 
-    ~Impl() { watch.reset(); }
+    ~Watcher() override { watch.reset(); }
 
-    void Restart() {
+    void Restart() override {
         // The old worker is stopped before anything else: after this no notice of it is acted on.
         watch.reset();
         ++generation;
@@ -300,31 +295,10 @@ struct ChangeNotifier::Impl {
     }
 };
 
-ChangeNotifier::ChangeNotifier() : m_impl(std::make_unique<Impl>()) {}
-ChangeNotifier::~ChangeNotifier() = default;
+} // namespace
 
-void ChangeNotifier::SetDirectory(const std::string& folder) {
-    if (folder == m_impl->directory) return;
-    m_impl->directory = folder;
-    m_impl->Restart();
-}
-
-const std::string& ChangeNotifier::Directory() const {
-    return m_impl->directory;
-}
-
-void ChangeNotifier::SetEnabled(bool enabled) {
-    if (enabled == m_impl->enabled) return;
-    m_impl->enabled = enabled;
-    m_impl->Restart();
-}
-
-bool ChangeNotifier::Enabled() const {
-    return m_impl->enabled;
-}
-
-void ChangeNotifier::SetChangeHandler(std::function<void()> handler) {
-    m_impl->handler = std::move(handler);
+std::unique_ptr<ChangeNotifier::Impl> NewChangeWatcher() {
+    return std::make_unique<Watcher>();
 }
 
 } // namespace platform
