@@ -65,6 +65,7 @@ TFont NewFont(const QFont& windowFont) {
 
 TfrmCalendarSettings::TfrmCalendarSettings(QWidget* parent) : TDialogWindow(parent) {
     setObjectName(QStringLiteral("frmCalendarSettings"));
+    OnEscape(&TfrmCalendarSettings::cmdCancelClick);
     Localizer = BuildWindow(
         this, [this] { Design(); }, [this] { FormCreate(); });
 }
@@ -119,10 +120,6 @@ void TfrmCalendarSettings::cmdToggleClick() {
 
 void TfrmCalendarSettings::cmdCancelClick() {
     close();
-}
-
-void TfrmCalendarSettings::reject() {
-    Guarded([this] { cmdCancelClick(); });
 }
 
 bool TfrmCalendarSettings::eventFilter(QObject* watched, QEvent* event) {

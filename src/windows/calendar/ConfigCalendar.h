@@ -184,8 +184,6 @@ public slots:
     void ValueChanged();
 
 protected:
-    // Esc presses Cancel.
-    void reject() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

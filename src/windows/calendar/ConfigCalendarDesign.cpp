@@ -18,6 +18,7 @@
 #include "windows/calendar/ConfigCalendarShared.h"
 #include "windows/downloads/Downloads.h"
 #include "windows/support/ColorSelect.h"
+#include "windows/support/Glyphs.h"
 #include "windows/support/SpinEdit.h"
 #include "windows/support/WindowSeams.h"
 #include "windows/support/WindowSupport.h"
@@ -39,7 +40,6 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -109,27 +109,6 @@ QIcon ShadowPicture(int direction) {
     return QIcon(pixmap);
 }
 
-QPixmap ArrowPicture(bool left) {
-    QPixmap pixmap = Canvas(16, 16);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(74, 128, 196), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    for (const int x : {3, 8}) {
-        QPainterPath chevron;
-        if (left) {
-            chevron.moveTo(x + 5, 3);
-            chevron.lineTo(x, 8);
-            chevron.lineTo(x + 5, 13);
-        } else {
-            chevron.moveTo(x, 3);
-            chevron.lineTo(x + 5, 8);
-            chevron.lineTo(x, 13);
-        }
-        p.drawPath(chevron);
-    }
-    return pixmap;
-}
-
 QIcon DownloadPicture() {
     QPixmap pixmap = Canvas(20, 20);
     QPainter p(&pixmap);
@@ -140,16 +119,6 @@ QIcon DownloadPicture() {
     p.drawLine(15, 8, 10, 13);
     p.setPen(QPen(QColor(112, 124, 142), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.drawPolyline(QPolygon({QPoint(3, 13), QPoint(3, 17), QPoint(17, 17), QPoint(17, 13)}));
-    return QIcon(pixmap);
-}
-
-QIcon RemovePicture() {
-    QPixmap pixmap = Canvas(12, 12);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(190, 50, 50), 2, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(2, 2, 10, 10);
-    p.drawLine(10, 2, 2, 10);
     return QIcon(pixmap);
 }
 
@@ -165,37 +134,14 @@ QIcon BrowsePicture() {
 
 // ---------------------------------------------------------------------------------------------------
 
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const QRect& geometry) {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setTextFormat(Qt::PlainText);
-    l->setGeometry(geometry);
-    return l;
+// A picture file's field: filled by the browse button or by a picture dropped on it.
+QLineEdit* NewFileField(QWidget* parent, const char* name, const QRect& geometry) {
+    auto* field = NewControl<QLineEdit>(parent, name, geometry);
+    field->setReadOnly(true);
+    field->setAcceptDrops(true);
+    return field;
 }
 
-TSpinEdit* MakeSpin(QWidget* parent, const char* name, const QRect& geometry) {
-    auto* s = new TSpinEdit(parent);
-    s->setObjectName(QString::fromLatin1(name));
-    s->setGeometry(geometry);
-    return s;
-}
-
-QComboBox* MakeList(QWidget* parent, const char* name, const QStringList& items, const QRect& geometry) {
-    auto* c = new QComboBox(parent);
-    c->setObjectName(QString::fromLatin1(name));
-    c->addItems(items);
-    c->setGeometry(geometry);
-    return c;
-}
-
-QLineEdit* MakeFileField(QWidget* parent, const char* name, const QRect& geometry) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setReadOnly(true);
-    e->setAcceptDrops(true);
-    e->setGeometry(geometry);
-    return e;
-}
 // A face's name as a theme can give it: the font system names a family that more than one maker
 // supplies with the maker after it ("Nimbus Sans [urw]"), which no other machine knows the face by.
 QString FaceWithoutFoundry(const QString& face) {
@@ -216,7 +162,7 @@ using namespace calendar_settings;
 
 void TfrmCalendarSettings::Design() {
     setWindowTitle(QStringLiteral("Calendar settings"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(kDialogFlags);
     setFixedSize(810, 489);
     const QSize screen = LogicalScreen(this);
     move((screen.width() - width()) / 2, (screen.height() - height()) / 2);
@@ -227,11 +173,11 @@ void TfrmCalendarSettings::Design() {
 
     imgArrowLeft = new QLabel(this);
     imgArrowLeft->setObjectName(QStringLiteral("imgArrowLeft"));
-    imgArrowLeft->setPixmap(ArrowPicture(true));
+    imgArrowLeft->setPixmap(GlyphIcon(Glyph::Previous, 16).pixmap(16, 16));
     imgArrowLeft->hide();
     imgArrowRight = new QLabel(this);
     imgArrowRight->setObjectName(QStringLiteral("imgArrowRight"));
-    imgArrowRight->setPixmap(ArrowPicture(false));
+    imgArrowRight->setPixmap(GlyphIcon(Glyph::Next, 16).pixmap(16, 16));
     imgArrowRight->hide();
     cmdToggle = new QToolButton(this);
     cmdToggle->setObjectName(QStringLiteral("cmdToggle"));
@@ -239,8 +185,8 @@ void TfrmCalendarSettings::Design() {
     cmdToggle->setIconSize(QSize(16, 16));
     cmdToggle->setGeometry(width() - 46, 6, 26, 26);
 
-    lblTheme = MakeLabel(this, "lblTheme", QStringLiteral("Theme"), QRect(20, 36, 200, 18));
-    cboTheme = MakeList(this, "cboTheme", {}, QRect(20, 55, 320, 28));
+    lblTheme = NewLabel(this, "lblTheme", QStringLiteral("Theme"), QRect(20, 36, 200, 18));
+    cboTheme = NewList(this, "cboTheme", {}, QRect(20, 55, 320, 28));
     cmdDownloadThemes = new QPushButton(this);
     cmdDownloadThemes->setObjectName(QStringLiteral("cmdDownloadThemes"));
     cmdDownloadThemes->setToolTip(QStringLiteral("Donwload more themes from Internet"));
@@ -253,15 +199,15 @@ void TfrmCalendarSettings::Design() {
     pnlPreview->setObjectName(QStringLiteral("pnlPreview"));
     pnlPreview->setFrameShape(QFrame::StyledPanel);
     pnlPreview->setGeometry(20, 93, 380, 330);
-    lblCalendarPreview = MakeLabel(pnlPreview, "lblCalendarPreview", QStringLiteral("Calendar preview"),
-                                   QRect(15, 6, 350, 20));
+    lblCalendarPreview =
+        NewLabel(pnlPreview, "lblCalendarPreview", QStringLiteral("Calendar preview"), QRect(15, 6, 350, 20));
     QFont bold = lblCalendarPreview->font();
     bold.setBold(true);
     lblCalendarPreview->setFont(bold);
     imgPrevCalendar = new QLabel(pnlPreview);
     imgPrevCalendar->setObjectName(QStringLiteral("imgPrevCalendar"));
     imgPrevCalendar->setGeometry(15, 28, 350, 250);
-    lblInformation = MakeLabel(
+    lblInformation = NewLabel(
         pnlPreview, "lblInformation",
         QStringLiteral("The changes that you made here will take effect in the next wallpaper change."),
         QRect(15, 284, 350, 40));
@@ -322,19 +268,17 @@ void TfrmCalendarSettings::Design() {
     pnlCalendarConfig->setWidget(settings);
 
     // The measured background size; the OK's refusals.
-    lblcw = MakeLabel(this, "lblcw", QString(), QRect());
+    lblcw = NewLabel(this, "lblcw", QString());
     lblcw->setProperty("Tag", 0);
     lblcw->hide();
-    lblch = MakeLabel(this, "lblch", QString(), QRect());
+    lblch = NewLabel(this, "lblch", QString());
     lblch->setProperty("Tag", 0);
     lblch->hide();
-    lblBoxTooWide =
-        MakeLabel(this, "lblBoxTooWide",
-                  QStringLiteral("The text box is wider than the screen. Make it narrower."), QRect());
+    lblBoxTooWide = NewLabel(this, "lblBoxTooWide",
+                             QStringLiteral("The text box is wider than the screen. Make it narrower."));
     lblBoxTooWide->hide();
-    lblBoxTooHigh =
-        MakeLabel(this, "lblBoxTooHigh",
-                  QStringLiteral("The text box is higher than the screen. Make it lower."), QRect());
+    lblBoxTooHigh = NewLabel(this, "lblBoxTooHigh",
+                             QStringLiteral("The text box is higher than the screen. Make it lower."));
     lblBoxTooHigh->hide();
 
     objTimer = new QTimer(this);
@@ -357,8 +301,8 @@ void TfrmCalendarSettings::Design() {
 }
 
 void TfrmCalendarSettings::DesignSettings(QWidget* panel) {
-    lblBackground = MakeLabel(panel, "lblBackground", QStringLiteral("Background"), QRect(8, 6, 340, 18));
-    txtBackground = MakeFileField(panel, "txtBackground", QRect(8, 24, 340, 26));
+    lblBackground = NewLabel(panel, "lblBackground", QStringLiteral("Background"), QRect(8, 6, 340, 18));
+    txtBackground = NewFileField(panel, "txtBackground", QRect(8, 24, 340, 26));
 
     // The label and its info picture side by side, whatever length the label's text takes.
     auto* margin = new QWidget(panel);
@@ -366,7 +310,7 @@ void TfrmCalendarSettings::DesignSettings(QWidget* panel) {
     auto* marginRow = new QHBoxLayout(margin);
     marginRow->setContentsMargins(0, 0, 0, 0);
     marginRow->setSpacing(6);
-    lblCalendarMargin = MakeLabel(margin, "lblCalendarMargin", QStringLiteral("Screen margin"), QRect());
+    lblCalendarMargin = NewLabel(margin, "lblCalendarMargin", QStringLiteral("Screen margin"));
     imgInfoNotApplyPreview = new QLabel(margin);
     imgInfoNotApplyPreview->setObjectName(QStringLiteral("imgInfoNotApplyPreview"));
     imgInfoNotApplyPreview->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(14, 14));
@@ -374,28 +318,28 @@ void TfrmCalendarSettings::DesignSettings(QWidget* panel) {
     marginRow->addWidget(lblCalendarMargin);
     marginRow->addWidget(imgInfoNotApplyPreview);
     marginRow->addStretch();
-    lblMarginHoriz = MakeLabel(panel, "lblMarginHoriz", QStringLiteral("Horizontal"), QRect(20, 82, 80, 24));
-    txtMarginHoriz = MakeSpin(panel, "txtMarginHoriz", QRect(100, 80, 78, 26));
-    lblMarginVert = MakeLabel(panel, "lblMarginVert", QStringLiteral("Vertical"), QRect(190, 82, 80, 24));
-    txtMarginVert = MakeSpin(panel, "txtMarginVert", QRect(270, 80, 78, 26));
+    lblMarginHoriz = NewLabel(panel, "lblMarginHoriz", QStringLiteral("Horizontal"), QRect(20, 82, 80, 24));
+    txtMarginHoriz = NewControl<TSpinEdit>(panel, "txtMarginHoriz", QRect(100, 80, 78, 26));
+    lblMarginVert = NewLabel(panel, "lblMarginVert", QStringLiteral("Vertical"), QRect(190, 82, 80, 24));
+    txtMarginVert = NewControl<TSpinEdit>(panel, "txtMarginVert", QRect(270, 80, 78, 26));
 
-    lblTextBoxDimensions = MakeLabel(panel, "lblTextBoxDimensions", QStringLiteral("Text box dimensions"),
-                                     QRect(8, 114, 340, 18));
-    lblCalBoxWidth = MakeLabel(panel, "lblCalBoxWidth", QStringLiteral("Width"), QRect(20, 138, 80, 24));
-    txtCalBoxWidth = MakeSpin(panel, "txtCalBoxWidth", QRect(100, 136, 78, 26));
-    lblCalBoxHeight = MakeLabel(panel, "lblCalBoxHeight", QStringLiteral("Height"), QRect(190, 138, 80, 24));
-    txtCalBoxHeight = MakeSpin(panel, "txtCalBoxHeight", QRect(270, 136, 78, 26));
+    lblTextBoxDimensions = NewLabel(panel, "lblTextBoxDimensions", QStringLiteral("Text box dimensions"),
+                                    QRect(8, 114, 340, 18));
+    lblCalBoxWidth = NewLabel(panel, "lblCalBoxWidth", QStringLiteral("Width"), QRect(20, 138, 80, 24));
+    txtCalBoxWidth = NewControl<TSpinEdit>(panel, "txtCalBoxWidth", QRect(100, 136, 78, 26));
+    lblCalBoxHeight = NewLabel(panel, "lblCalBoxHeight", QStringLiteral("Height"), QRect(190, 138, 80, 24));
+    txtCalBoxHeight = NewControl<TSpinEdit>(panel, "txtCalBoxHeight", QRect(270, 136, 78, 26));
 
-    lblInnerPosition = MakeLabel(panel, "lblInnerPosition", QStringLiteral("Text box inner position"),
-                                 QRect(8, 170, 340, 18));
-    lblInnerX = MakeLabel(panel, "lblInnerX", QStringLiteral("X"), QRect(20, 194, 80, 24));
-    txtInnerX = MakeSpin(panel, "txtInnerX", QRect(100, 192, 78, 26));
-    lblInnerY = MakeLabel(panel, "lblInnerY", QStringLiteral("Y"), QRect(190, 194, 80, 24));
-    txtInnerY = MakeSpin(panel, "txtInnerY", QRect(270, 192, 78, 26));
+    lblInnerPosition = NewLabel(panel, "lblInnerPosition", QStringLiteral("Text box inner position"),
+                                QRect(8, 170, 340, 18));
+    lblInnerX = NewLabel(panel, "lblInnerX", QStringLiteral("X"), QRect(20, 194, 80, 24));
+    txtInnerX = NewControl<TSpinEdit>(panel, "txtInnerX", QRect(100, 192, 78, 26));
+    lblInnerY = NewLabel(panel, "lblInnerY", QStringLiteral("Y"), QRect(190, 194, 80, 24));
+    txtInnerY = NewControl<TSpinEdit>(panel, "txtInnerY", QRect(270, 192, 78, 26));
 
     lblCalPosition =
-        MakeLabel(panel, "lblCalPosition", QStringLiteral("Position in the screen"), QRect(8, 226, 185, 18));
-    cboCalPosition = MakeList(
+        NewLabel(panel, "lblCalPosition", QStringLiteral("Position in the screen"), QRect(8, 226, 185, 18));
+    cboCalPosition = NewList(
         panel, "cboCalPosition",
         {QStringLiteral("Upper-left"), QStringLiteral("Upper-center"), QStringLiteral("Upper-right"),
          QStringLiteral("Middle-left"), QStringLiteral("Middle-center"), QStringLiteral("Middle-right"),
@@ -404,22 +348,21 @@ void TfrmCalendarSettings::DesignSettings(QWidget* panel) {
     cboCalPosition->setIconSize(QSize(24, 18));
     for (int i = 0; i < cboCalPosition->count(); ++i) cboCalPosition->setItemIcon(i, PositionPicture(i));
     cboCalPosition->setCurrentIndex(8);
-    lblWeekBegins =
-        MakeLabel(panel, "lblWeekBegins", QStringLiteral("Week begins"), QRect(199, 226, 149, 18));
-    cboWeekBegins = MakeList(panel, "cboWeekBegins", {QStringLiteral("Sunday"), QStringLiteral("Monday")},
-                             QRect(199, 245, 149, 28));
+    lblWeekBegins = NewLabel(panel, "lblWeekBegins", QStringLiteral("Week begins"), QRect(199, 226, 149, 18));
+    cboWeekBegins = NewList(panel, "cboWeekBegins", {QStringLiteral("Sunday"), QStringLiteral("Monday")},
+                            QRect(199, 245, 149, 28));
 
     lblCalendarHeader =
-        MakeLabel(panel, "lblCalendarHeader", QStringLiteral("Calendar header"), QRect(8, 280, 165, 18));
+        NewLabel(panel, "lblCalendarHeader", QStringLiteral("Calendar header"), QRect(8, 280, 165, 18));
     cboCalendarHeader =
-        MakeList(panel, "cboCalendarHeader",
-                 {QStringLiteral("None"), QStringLiteral("Month"), QStringLiteral("Month+Year")},
-                 QRect(8, 299, 165, 28));
+        NewList(panel, "cboCalendarHeader",
+                {QStringLiteral("None"), QStringLiteral("Month"), QStringLiteral("Month+Year")},
+                QRect(8, 299, 165, 28));
     lblMonthAlign =
-        MakeLabel(panel, "lblMonthAlign", QStringLiteral("Header alignment"), QRect(183, 280, 165, 18));
-    cboMonthAlign = MakeList(panel, "cboMonthAlign",
-                             {QStringLiteral("Left"), QStringLiteral("Center"), QStringLiteral("Right")},
-                             QRect(183, 299, 165, 28));
+        NewLabel(panel, "lblMonthAlign", QStringLiteral("Header alignment"), QRect(183, 280, 165, 18));
+    cboMonthAlign = NewList(panel, "cboMonthAlign",
+                            {QStringLiteral("Left"), QStringLiteral("Center"), QStringLiteral("Right")},
+                            QRect(183, 299, 165, 28));
     cboMonthAlign->setIconSize(QSize(20, 16));
     for (int i = 0; i < cboMonthAlign->count(); ++i) cboMonthAlign->setItemIcon(i, AlignPicture(i));
     cboMonthAlign->setEnabled(false);
@@ -432,14 +375,14 @@ void TfrmCalendarSettings::DesignSettings(QWidget* panel) {
     pnlTextShadow->setGeometry(8, 360, 340, 34);
     pnlTextShadow->setEnabled(false);
     lblTextShadowOffset =
-        MakeLabel(pnlTextShadow, "lblTextShadowOffset", QStringLiteral("Offset"), QRect(12, 5, 80, 24));
-    txtTextShadowOffset = MakeSpin(pnlTextShadow, "txtTextShadowOffset", QRect(92, 3, 78, 26));
+        NewLabel(pnlTextShadow, "lblTextShadowOffset", QStringLiteral("Offset"), QRect(12, 5, 80, 24));
+    txtTextShadowOffset = NewControl<TSpinEdit>(pnlTextShadow, "txtTextShadowOffset", QRect(92, 3, 78, 26));
     txtTextShadowOffset->setRange(1, 5);
     txtTextShadowOffset->setValue(1);
-    lblTextShadowDirection = MakeLabel(pnlTextShadow, "lblTextShadowDirection", QStringLiteral("Direction"),
-                                       QRect(182, 5, 80, 24));
-    cboTextShadowDirection = MakeList(pnlTextShadow, "cboTextShadowDirection",
-                                      {QString(), QString(), QString(), QString()}, QRect(262, 2, 70, 28));
+    lblTextShadowDirection =
+        NewLabel(pnlTextShadow, "lblTextShadowDirection", QStringLiteral("Direction"), QRect(182, 5, 80, 24));
+    cboTextShadowDirection = NewList(pnlTextShadow, "cboTextShadowDirection",
+                                     {QString(), QString(), QString(), QString()}, QRect(262, 2, 70, 28));
     cboTextShadowDirection->setIconSize(QSize(22, 18));
     for (int i = 0; i < 4; ++i) cboTextShadowDirection->setItemIcon(i, ShadowPicture(i));
 
@@ -467,13 +410,13 @@ void TfrmCalendarSettings::DesignSettings(QWidget* panel) {
         SelectFace(faces, QStringLiteral("Arial"));
 
     lblCurrDayBackground =
-        MakeLabel(panel, "lblCurrDayBackground", QStringLiteral("Current day background (optional)"),
-                  QRect(8, 712, 340, 18));
-    txtCurrDayBackground = MakeFileField(panel, "txtCurrDayBackground", QRect(8, 730, 308, 26));
+        NewLabel(panel, "lblCurrDayBackground", QStringLiteral("Current day background (optional)"),
+                 QRect(8, 712, 340, 18));
+    txtCurrDayBackground = NewFileField(panel, "txtCurrDayBackground", QRect(8, 730, 308, 26));
     cmdCurrDayBackRemove = new QToolButton(panel);
     cmdCurrDayBackRemove->setObjectName(QStringLiteral("cmdCurrDayBackRemove"));
     cmdCurrDayBackRemove->setToolTip(QStringLiteral("Remove current day background"));
-    cmdCurrDayBackRemove->setIcon(RemovePicture());
+    cmdCurrDayBackRemove->setIcon(GlyphIcon(Glyph::Close, 16));
     cmdCurrDayBackRemove->setGeometry(322, 730, 26, 26);
 
     cmdThemeSave = new QToolButton(panel);
@@ -545,8 +488,8 @@ QGroupBox* TfrmCalendarSettings::DesignFont(QWidget* panel, const char* group, c
     auto* box = new QGroupBox(QString::fromLatin1(title), panel);
     box->setObjectName(QString::fromLatin1(group));
     box->setGeometry(8, top, 340, charset ? 86 : 56);
-    face = MakeList(box, faceName, {}, QRect(8, 22, 138, 26));
-    size = MakeSpin(box, sizeName, QRect(150, 22, 64, 26));
+    face = NewList(box, faceName, {}, QRect(8, 22, 138, 26));
+    size = NewControl<TSpinEdit>(box, sizeName, QRect(150, 22, 64, 26));
     size->setValue(12);
     color = new TsColorSelect(box);
     color->setObjectName(QString::fromLatin1(colorName));
@@ -569,8 +512,8 @@ QGroupBox* TfrmCalendarSettings::DesignFont(QWidget* panel, const char* group, c
     italic = styleButton(italicName, QStringLiteral("I"), false, 306);
     if (charset) {
         *charsetLabel =
-            MakeLabel(box, charsetLabelName, QStringLiteral("Font charset"), QRect(8, 56, 100, 24));
-        *charset = MakeList(box, charsetName, {}, QRect(110, 54, 222, 26));
+            NewLabel(box, charsetLabelName, QStringLiteral("Font charset"), QRect(8, 56, 100, 24));
+        *charset = NewList(box, charsetName, {}, QRect(110, 54, 222, 26));
     }
     return box;
 }

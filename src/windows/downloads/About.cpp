@@ -29,8 +29,7 @@ namespace {
 int g_transitionDuration = 1000;
 
 QLabel* Picture(QWidget* parent, const char* name, const char* resource) {
-    auto* l = new QLabel(parent);
-    l->setObjectName(QString::fromLatin1(name));
+    auto* l = NewControl<QLabel>(parent, name);
     l->setPixmap(QPixmap(QString::fromLatin1(resource)));
     return l;
 }
@@ -158,6 +157,7 @@ bool TPanelTransition::eventFilter(QObject* watched, QEvent* event) {
 
 TfrmAbout::TfrmAbout(QWidget* parent) : TDialogWindow(parent) {
     setObjectName(QStringLiteral("frmAbout"));
+    OnEscape(&TfrmAbout::cmdOkClick);
     Localizer = BuildWindow(
         this, [this] { Design(); }, [this] { FormCreate(); });
 }
@@ -170,10 +170,8 @@ void TfrmAbout::Design() {
     setFixedSize(409, 348);
 
     auto icon = [](QWidget* parent, const char* name, const char* resource, int left, const char* hint) {
-        auto* l = new TClickImage(parent);
-        l->setObjectName(QString::fromLatin1(name));
+        auto* l = NewControl<TClickImage>(parent, name, QRect(left, 1, 16, 16));
         l->setPixmap(QPixmap(QString::fromLatin1(resource)));
-        l->setGeometry(left, 1, 16, 16);
         l->setToolTip(QString::fromLatin1(hint));
         return l;
     };
@@ -406,10 +404,6 @@ void TfrmAbout::imgEmailClick() {
 
 void TfrmAbout::cmdOkClick() {
     close();
-}
-
-void TfrmAbout::reject() {
-    Guarded([this] { cmdOkClick(); });
 }
 
 void TfrmAbout::closeEvent(QCloseEvent* event) {

@@ -125,7 +125,6 @@ public slots:
     void cmdOkClick();
 
 protected:
-    void reject() override;
     // No closing while the check fetches (the box must outlive it).
     void closeEvent(QCloseEvent* event) override;
 

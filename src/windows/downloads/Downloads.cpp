@@ -197,6 +197,7 @@ QVariant THtmlViewer::loadResource(int, const QUrl& name) {
 
 TfrmDownloads::TfrmDownloads(QWidget* parent) : TDialogWindow(parent) {
     setObjectName(QStringLiteral("frmDownloads"));
+    OnEscape(&TfrmDownloads::cmdCloseClick);
     Localizer = BuildWindow(
         this, [this] { Design(); }, [this] { FormCreate(); });
 }
@@ -675,10 +676,6 @@ TInstallContext TfrmDownloads::InstallContext() {
 
 void TfrmDownloads::cmdCloseClick() {
     close();
-}
-
-void TfrmDownloads::reject() {
-    Guarded([this] { cmdCloseClick(); });
 }
 
 void TfrmDownloads::closeEvent(QCloseEvent* event) {

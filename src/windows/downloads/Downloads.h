@@ -111,8 +111,6 @@ public slots:
     void cmdCloseClick();
 
 protected:
-    // Esc closes.
-    void reject() override;
     // Closing while a fetch is under way cancels it; the window closes once the fetch has returned
     // (it must outlive it), and no further fetch starts.
     void closeEvent(QCloseEvent* event) override;

@@ -24,6 +24,7 @@ constexpr int kPauseAfterFailureMs = 1000;
 
 TfrmAddingFiles::TfrmAddingFiles(QWidget* parent) : TDialogWindow(parent) {
     setObjectName(QStringLiteral("frmAddingFiles"));
+    OnEscape(&TfrmAddingFiles::cmdCancelClick);
     Localizer = BuildWindow(
         this, [this] { Design(); }, [this] { FormCreate(); });
 }
@@ -348,8 +349,4 @@ void TfrmAddingFiles::closeEvent(QCloseEvent* event) {
     }
     StopSearches();
     TDialogWindow::closeEvent(event);
-}
-
-void TfrmAddingFiles::reject() {
-    Guarded([this] { cmdCancelClick(); });
 }

@@ -64,7 +64,6 @@ protected:
     void showEvent(QShowEvent* event) override;
     // FormClose: whatever closes the window stops both searches; nothing is added after it.
     void closeEvent(QCloseEvent* event) override;
-    void reject() override;
 
 private:
     struct Found {

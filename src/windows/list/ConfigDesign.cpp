@@ -43,21 +43,11 @@ QFont DesignFont(qreal pointSize = 0) {
     return font;
 }
 
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QRect geometry = QRect()) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setTextFormat(Qt::PlainText);
+// A label in the window's design face.
+QLabel* DesignLabel(QWidget* parent, const char* name, const QString& text, const QRect& geometry = QRect()) {
+    QLabel* label = NewLabel(parent, name, text, geometry);
     label->setFont(DesignFont());
-    if (geometry.isValid()) label->setGeometry(geometry);
     return label;
-}
-
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text, QRect geometry = QRect()) {
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setAutoDefault(false);
-    if (geometry.isValid()) button->setGeometry(geometry);
-    return button;
 }
 
 // The grid's current row is marked whether or not it is selected: the selection is only what the
@@ -146,14 +136,13 @@ void TfrmConfig::Design() {
     pnlBottom->setObjectName(QStringLiteral("pnlBottom"));
     pnlBottom->setFixedHeight(205);
     left->addWidget(pnlBottom);
-    cmdAddFiles = MakeButton(pnlBottom, "cmdAddFiles", QStringLiteral("Add files"), QRect(0, 0, 100, 35));
+    cmdAddFiles = NewButton(pnlBottom, "cmdAddFiles", QStringLiteral("Add files"), QRect(0, 0, 100, 35));
     cmdRemoveFiles =
-        MakeButton(pnlBottom, "cmdRemoveFiles", QStringLiteral("Remove files"), QRect(106, 0, 100, 35));
-    cmdPopRemoveFiles = MakeButton(pnlBottom, "cmdPopRemoveFiles", QString(), QRect(206, 0, 20, 35));
+        NewButton(pnlBottom, "cmdRemoveFiles", QStringLiteral("Remove files"), QRect(106, 0, 100, 35));
+    cmdPopRemoveFiles = NewButton(pnlBottom, "cmdPopRemoveFiles", QString(), QRect(206, 0, 20, 35));
     cmdPopRemoveFiles->setIcon(QIcon(QStringLiteral(":/pictures/drop-down.svg")));
     cmdPopRemoveFiles->setIconSize(QSize(10, 10));
-    cmdAddFolder =
-        MakeButton(pnlBottom, "cmdAddFolder", QStringLiteral("Add folder"), QRect(232, 0, 100, 35));
+    cmdAddFolder = NewButton(pnlBottom, "cmdAddFolder", QStringLiteral("Add folder"), QRect(232, 0, 100, 35));
 
     popDelete = new QMenu(this);
     popDelete->setObjectName(QStringLiteral("popDelete"));
@@ -169,7 +158,7 @@ void TfrmConfig::Design() {
     }
     mnuRemoveSelFiles->setChecked(true);
 
-    lblFiles = MakeLabel(pnlBottom, "lblFiles", QStringLiteral("Wallpapers 00"), QRect(0, 41, 332, 22));
+    lblFiles = DesignLabel(pnlBottom, "lblFiles", QStringLiteral("Wallpapers 00"), QRect(0, 41, 332, 22));
     lblFiles->setFont(DesignFont(11));
 
     pnlInformation = new QFrame(pnlBottom);
@@ -187,31 +176,31 @@ void TfrmConfig::Design() {
     imgPreview->setToolTip(QStringLiteral("Double click on this thumb to see a full screen preview"));
     imgPreview->installEventFilter(this);
     lblInformation =
-        MakeLabel(pnlInformation, "lblInformation", QStringLiteral("Information"), QRect(148, 6, 180, 18));
+        DesignLabel(pnlInformation, "lblInformation", QStringLiteral("Information"), QRect(148, 6, 180, 18));
     QFont bold = lblInformation->font();
     bold.setBold(true);
     lblInformation->setFont(bold);
-    lblFormat = MakeLabel(pnlInformation, "lblFormat", QStringLiteral("Format:"), QRect(148, 26, 180, 17));
+    lblFormat = DesignLabel(pnlInformation, "lblFormat", QStringLiteral("Format:"), QRect(148, 26, 180, 17));
     lblDimension =
-        MakeLabel(pnlInformation, "lblDimension", QStringLiteral("Dimension:"), QRect(148, 44, 180, 17));
+        DesignLabel(pnlInformation, "lblDimension", QStringLiteral("Dimension:"), QRect(148, 44, 180, 17));
     lblFilesize =
-        MakeLabel(pnlInformation, "lblFilesize", QStringLiteral("File size:"), QRect(148, 62, 180, 17));
+        DesignLabel(pnlInformation, "lblFilesize", QStringLiteral("File size:"), QRect(148, 62, 180, 17));
     lblNotFound =
-        MakeLabel(pnlInformation, "lblNotFound", QStringLiteral("File not found"), QRect(148, 80, 180, 17));
+        DesignLabel(pnlInformation, "lblNotFound", QStringLiteral("File not found"), QRect(148, 80, 180, 17));
     lblNotFound->setStyleSheet(QStringLiteral("color: red;"));
     lblNotFound->hide();
 
     cmdChangeWall =
-        MakeButton(pnlBottom, "cmdChangeWall", QStringLiteral("Change wallpaper"), QRect(0, 177, 150, 28));
-    cmdOk = MakeButton(pnlBottom, "cmdOk", QStringLiteral("&Ok"), QRect(162, 177, 82, 28));
-    cmdExit = MakeButton(pnlBottom, "cmdExit", QStringLiteral("Close"), QRect(250, 177, 82, 28));
+        NewButton(pnlBottom, "cmdChangeWall", QStringLiteral("Change wallpaper"), QRect(0, 177, 150, 28));
+    cmdOk = NewButton(pnlBottom, "cmdOk", QStringLiteral("&Ok"), QRect(162, 177, 82, 28));
+    cmdExit = NewButton(pnlBottom, "cmdExit", QStringLiteral("Close"), QRect(250, 177, 82, 28));
 
     // The splitter: collapses and restores the button panel.
     pnlSplitter = new QFrame(this);
     pnlSplitter->setObjectName(QStringLiteral("pnlSplitter"));
     pnlSplitter->setFixedWidth(kSplitterWidth);
     cmdSplitter =
-        MakeButton(pnlSplitter, "cmdSplitter", QStringLiteral(">\n>\n>"), QRect(0, 0, kSplitterWidth, 86));
+        NewButton(pnlSplitter, "cmdSplitter", QStringLiteral(">\n>\n>"), QRect(0, 0, kSplitterWidth, 86));
     cmdSplitter->setFocusPolicy(Qt::NoFocus);
     layout->addWidget(pnlSplitter);
 
@@ -247,26 +236,26 @@ void TfrmConfig::Design() {
                            QStringLiteral("BSpline"), QStringLiteral("Hermite"), QStringLiteral("Mitchell"),
                            QStringLiteral("Bell"), QStringLiteral("Lanczos"), QStringLiteral("Lagrange")});
     cboResample->setGeometry(4, 48, 296, 26);
-    lblInfoResample =
-        MakeLabel(pnlconfigButtons, "lblInfoResample",
-                  QStringLiteral("Select the appropiate algorithm to adjust the pictures to fit the screen."),
-                  QRect(4, 78, 296, 34));
+    lblInfoResample = DesignLabel(
+        pnlconfigButtons, "lblInfoResample",
+        QStringLiteral("Select the appropiate algorithm to adjust the pictures to fit the screen."),
+        QRect(4, 78, 296, 34));
     lblInfoResample->setWordWrap(true);
     lblInfoResample->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    cmdPreferences = MakeButton(pnlconfigButtons, "cmdPreferences", QStringLiteral("&Preferences"),
-                                QRect(4, 118, 145, 28));
-    cmdCalendarSettings = MakeButton(pnlconfigButtons, "cmdCalendarSettings",
-                                     QStringLiteral("&Calendar settings"), QRect(155, 118, 145, 28));
-    cmdFolderMonitoring = MakeButton(pnlconfigButtons, "cmdFolderMonitoring",
-                                     QStringLiteral("&Folder monitoring"), QRect(4, 150, 145, 28));
-    cmdScheduleSettings = MakeButton(pnlconfigButtons, "cmdScheduleSettings", QStringLiteral("&Schedule"),
-                                     QRect(155, 150, 145, 28));
-    cmdAdvancedOptions = MakeButton(pnlconfigButtons, "cmdAdvancedOptions",
-                                    QStringLiteral("&Advanced options"), QRect(4, 182, 145, 28));
-    cmdHelp = MakeButton(pnlconfigButtons, "cmdHelp", QStringLiteral("?"), QRect(240, 182, 28, 28));
+    cmdPreferences =
+        NewButton(pnlconfigButtons, "cmdPreferences", QStringLiteral("&Preferences"), QRect(4, 118, 145, 28));
+    cmdCalendarSettings = NewButton(pnlconfigButtons, "cmdCalendarSettings",
+                                    QStringLiteral("&Calendar settings"), QRect(155, 118, 145, 28));
+    cmdFolderMonitoring = NewButton(pnlconfigButtons, "cmdFolderMonitoring",
+                                    QStringLiteral("&Folder monitoring"), QRect(4, 150, 145, 28));
+    cmdScheduleSettings = NewButton(pnlconfigButtons, "cmdScheduleSettings", QStringLiteral("&Schedule"),
+                                    QRect(155, 150, 145, 28));
+    cmdAdvancedOptions = NewButton(pnlconfigButtons, "cmdAdvancedOptions",
+                                   QStringLiteral("&Advanced options"), QRect(4, 182, 145, 28));
+    cmdHelp = NewButton(pnlconfigButtons, "cmdHelp", QStringLiteral("?"), QRect(240, 182, 28, 28));
     cmdHelp->setToolTip(QStringLiteral("Help"));
-    cmdAbout = MakeButton(pnlconfigButtons, "cmdAbout", QStringLiteral("A"), QRect(272, 182, 28, 28));
+    cmdAbout = NewButton(pnlconfigButtons, "cmdAbout", QStringLiteral("A"), QRect(272, 182, 28, 28));
     cmdAbout->setToolTip(QStringLiteral("About this application"));
 
     pnlStates = new QFrame(pnlconfigButtons);
@@ -278,7 +267,7 @@ void TfrmConfig::Design() {
         icon = new QLabel(pnlStates);
         icon->setObjectName(QString::fromLatin1(iconName));
         icon->setGeometry(10, top, 16, 16);
-        text = MakeLabel(pnlStates, textName, QString::fromLatin1(design), QRect(32, top - 1, 256, 18));
+        text = DesignLabel(pnlStates, textName, QString::fromLatin1(design), QRect(32, top - 1, 256, 18));
     };
     stateRow(10, imgHotKeys, "imgHotKeys", lblHotKeysActive, "lblHotKeysActive", "Hotkeys are inactive");
     stateRow(32, imgCalendar, "imgCalendar", lblShowCalendarActive, "lblShowCalendarActive",
@@ -287,9 +276,9 @@ void TfrmConfig::Design() {
              "Folder monitoring is inactive");
     stateRow(76, imgSchedule, "imgSchedule", lblScheduleActive, "lblScheduleActive", "Schedule is inactive");
     lblInfoNextChange =
-        MakeLabel(pnlStates, "lblInfoNextChange", QStringLiteral("Next Change"), QRect(10, 104, 276, 18));
+        DesignLabel(pnlStates, "lblInfoNextChange", QStringLiteral("Next Change"), QRect(10, 104, 276, 18));
     lblNextChange =
-        MakeLabel(pnlStates, "lblNextChange", QStringLiteral("**********"), QRect(10, 124, 276, 18));
+        DesignLabel(pnlStates, "lblNextChange", QStringLiteral("**********"), QRect(10, 124, 276, 18));
     QFont strong = lblNextChange->font();
     strong.setBold(true);
     lblNextChange->setFont(strong);
@@ -305,12 +294,12 @@ void TfrmConfig::Design() {
     imgInactive->setGeometry(24, 380, 16, 16);
     imgInactive->hide();
 
-    lblNoFileTypes = MakeLabel(pnlconfigButtons, "lblNoFileTypes",
-                               QStringLiteral("No picture type was chosen, so no file was added."));
+    lblNoFileTypes = DesignLabel(pnlconfigButtons, "lblNoFileTypes",
+                                 QStringLiteral("No picture type was chosen, so no file was added."));
     lblNoFileTypes->hide();
 
     // Shown only while the window is maximised, over the room the window does not need.
-    pnlTip = MakeLabel(this, "pnlTip", QStringLiteral("Kelbo Wallpaper Vozirid"));
+    pnlTip = DesignLabel(this, "pnlTip", QStringLiteral("Kelbo Wallpaper Vozirid"));
     pnlTip->setFrameShape(QFrame::StyledPanel);
     pnlTip->setAlignment(Qt::AlignCenter);
     QFont tipFont = DesignFont(14);

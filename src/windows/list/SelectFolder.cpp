@@ -17,13 +17,6 @@
 #include <QVBoxLayout>
 
 namespace {
-QCheckBox* MakeCheck(QWidget* parent, const char* name, const char* text, bool checked) {
-    auto* box = new QCheckBox(QString::fromLatin1(text), parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setChecked(checked);
-    return box;
-}
-
 QString Flag(const QCheckBox* box) {
     return box->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
 }
@@ -31,14 +24,14 @@ QString Flag(const QCheckBox* box) {
 
 TfrmSelFolder::TfrmSelFolder(QWidget* parent) : TDialogWindow(parent) {
     setObjectName(QStringLiteral("frmSelFolder"));
+    OnEscape(&TfrmSelFolder::cmdCancelClick);
     Localizer = BuildWindow(
         this, [this] { Design(); }, [this] { FormCreate(); });
 }
 
 void TfrmSelFolder::Design() {
     setWindowTitle(QStringLiteral("Select a folder with pictures"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::WindowMaximizeButtonHint);
+    setWindowFlags(kDialogFlags | Qt::WindowMaximizeButtonHint);
     setMinimumSize(405, 403);
     resize(405, 403);
 
@@ -60,9 +53,10 @@ void TfrmSelFolder::Design() {
     objFolders->setMinimumSize(371, 248);
     layout->addWidget(objFolders, 1);
 
-    chkSubFolders = MakeCheck(this, "chkSubFolders", "Include files in sub-folders", false);
+    chkSubFolders = NewCheck(this, "chkSubFolders", QStringLiteral("Include files in sub-folders"));
     layout->addWidget(chkSubFolders);
-    chkAllowDuplicates = MakeCheck(this, "chkAllowDuplicates", "Allow duplicate files in the list", false);
+    chkAllowDuplicates =
+        NewCheck(this, "chkAllowDuplicates", QStringLiteral("Allow duplicate files in the list"));
     layout->addWidget(chkAllowDuplicates);
     lblFileTypes = new QLabel(QStringLiteral("Look for these file types"), this);
     lblFileTypes->setObjectName(QStringLiteral("lblFileTypes"));
@@ -72,9 +66,9 @@ void TfrmSelFolder::Design() {
     auto* types = new QHBoxLayout();
     types->setContentsMargins(12, 0, 0, 0);
     types->setSpacing(24);
-    chkJPG = MakeCheck(this, "chkJPG", "JPG/JPEG", true);
-    chkPNG = MakeCheck(this, "chkPNG", "PNG", true);
-    chkBMP = MakeCheck(this, "chkBMP", "BMP", true);
+    chkJPG = NewCheck(this, "chkJPG", QStringLiteral("JPG/JPEG"), true);
+    chkPNG = NewCheck(this, "chkPNG", QStringLiteral("PNG"), true);
+    chkBMP = NewCheck(this, "chkBMP", QStringLiteral("BMP"), true);
     types->addWidget(chkJPG);
     types->addWidget(chkPNG);
     types->addWidget(chkBMP);
@@ -140,10 +134,6 @@ void TfrmSelFolder::cmdOkClick() {
 
 void TfrmSelFolder::cmdCancelClick() {
     close();
-}
-
-void TfrmSelFolder::reject() {
-    Guarded([this] { cmdCancelClick(); });
 }
 
 void TfrmSelFolder::closeEvent(QCloseEvent* event) {

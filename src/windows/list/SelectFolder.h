@@ -42,8 +42,6 @@ public slots:
 protected:
     // FormClose: whatever closes the window, the folder selected then is remembered.
     void closeEvent(QCloseEvent* event) override;
-    // Esc presses Cancel.
-    void reject() override;
 
 private:
     void Design();

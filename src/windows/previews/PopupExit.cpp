@@ -21,6 +21,7 @@ constexpr int kDesignSeconds = 10;
 
 TfrmPopupExit::TfrmPopupExit(QWidget* owner) : TDialogWindow(nullptr) {
     setObjectName(QStringLiteral("frmPopupExit"));
+    OnEscape(&TfrmPopupExit::cmdCancelClick);
     FreeWithOwner(this, owner);
     Localizer = BuildWindow(
         this, [this] { Design(); }, [this] { FormCreate(); });
@@ -56,13 +57,8 @@ void TfrmPopupExit::Design() {
 
     // Picture buttons: tool buttons, whose look no skin widens past the design's 32 pixels.
     auto button = [this](const char* name, const char* hint, Glyph glyph, int left) {
-        auto* b = new QToolButton(this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setToolTip(QString::fromLatin1(hint));
-        b->setIcon(GlyphIcon(glyph, 20));
-        b->setIconSize(QSize(20, 20));
-        b->setGeometry(left, 5, 32, 29);
-        return b;
+        return NewPictureButton(this, name, QString::fromLatin1(hint), GlyphIcon(glyph, 20), QSize(20, 20),
+                                QRect(left, 5, 32, 29));
     };
     cmdOk = button("cmdOk", "Porceed", Glyph::Proceed, 225);
     cmdCancel = button("cmdCancel", "Cancel", Glyph::Cancel, 261);
@@ -104,10 +100,6 @@ void TfrmPopupExit::cmdOkClick() {
 void TfrmPopupExit::cmdCancelClick() {
     tmrClose->stop();
     close();
-}
-
-void TfrmPopupExit::reject() {
-    Guarded([this] { cmdCancelClick(); });
 }
 
 void TfrmPopupExit::keyPressEvent(QKeyEvent* event) {

@@ -34,8 +34,6 @@ public slots:
     void cmdCancelClick();
 
 protected:
-    // Esc acts as Cancel.
-    void reject() override;
     // Enter presses Ok, the window's default button.
     void keyPressEvent(QKeyEvent* event) override;
     // Whatever closes the window takes the countdown along.

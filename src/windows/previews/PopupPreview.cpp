@@ -57,26 +57,14 @@ void TfrmPopupPreview::Design() {
     setAutoFillBackground(true);
 
     auto glyphButton = [this](const char* name, const char* hint, Glyph glyph, QRect geometry) {
-        auto* b = new QToolButton(this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setToolTip(QString::fromLatin1(hint));
-        b->setIcon(GlyphIcon(glyph, 20));
-        b->setIconSize(QSize(20, 20));
-        b->setGeometry(geometry);
-        return b;
-    };
-    auto textButton = [this](const char* name, const char* caption, QRect geometry) {
-        auto* b = new QPushButton(QString::fromLatin1(caption), this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        b->setGeometry(geometry);
-        return b;
+        return NewPictureButton(this, name, QString::fromLatin1(hint), GlyphIcon(glyph, 20), QSize(20, 20),
+                                geometry);
     };
     cmdPrevious = glyphButton("cmdPrevious", "Previous wallpaper", Glyph::Previous, {16, 8, 30, 28});
     cmdRandom = glyphButton("cmdRandom", "Random wallpaper", Glyph::Random, {13, 8, 30, 28});
-    cmdProceed = textButton("cmdProceed", "Proceed", {50, 8, 80, 28});
+    cmdProceed = NewButton(this, "cmdProceed", QStringLiteral("Proceed"), {50, 8, 80, 28});
     cmdNext = glyphButton("cmdNext", "Next wallpaper", Glyph::Next, {134, 8, 30, 28});
-    cmdCancel = textButton("cmdCancel", "Cancel", {192, 8, 80, 28});
+    cmdCancel = NewButton(this, "cmdCancel", QStringLiteral("Cancel"), {192, 8, 80, 28});
 
     shpPreview = new TShape(this);
     shpPreview->setObjectName(QStringLiteral("shpPreview"));

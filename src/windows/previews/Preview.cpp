@@ -68,15 +68,12 @@ void TfrmPreview::Design() {
     pnlControls->resize(330, 75);
 
     auto button = [this](const char* name, const char* hint, const QIcon& icon, QRect geometry) {
-        auto* b = new QToolButton(pnlControls);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setToolTip(QString::fromLatin1(hint));
+        QToolButton* b = NewPictureButton(
+            pnlControls, name, QString::fromLatin1(hint), icon,
+            geometry.size() - QSize(geometry.width() > 20 ? 18 : 4, geometry.height() > 20 ? 10 : 4),
+            geometry);
         b->setAutoRaise(true);
         b->setFocusPolicy(Qt::NoFocus);
-        b->setIcon(icon);
-        b->setIconSize(geometry.size() -
-                       QSize(geometry.width() > 20 ? 18 : 4, geometry.height() > 20 ? 10 : 4));
-        b->setGeometry(geometry);
         return b;
     };
     cmdPrevious = button("cmdPrevious", "Left arrow key", GlyphIcon(Glyph::Previous, 28), {8, 6, 50, 40});

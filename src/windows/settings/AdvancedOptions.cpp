@@ -24,18 +24,18 @@ constexpr int kSampleHeight = 111;
 
 TfrmAdvancedOptions::TfrmAdvancedOptions(QWidget* parent) : TDialogWindow(parent) {
     setObjectName(QStringLiteral("frmAdvancedOptions"));
+    OnEscape(&TfrmAdvancedOptions::cmdCancelClick);
     Localizer = BuildWindow(
         this, [this] { Design(); }, [this] { FormCreate(); });
 }
 
 void TfrmAdvancedOptions::Design() {
     setWindowTitle(QStringLiteral("Advanced options"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(kDialogFlags);
     setFixedSize(504, 438);
 
     auto picture = [](QWidget* parent, const char* name, const QString& resource) {
-        auto* l = new QLabel(parent);
-        l->setObjectName(QString::fromLatin1(name));
+        auto* l = NewControl<QLabel>(parent, name);
         l->setAttribute(Qt::WA_TranslucentBackground);
         if (!resource.isEmpty()) {
             const QPixmap pixmap(resource);
@@ -194,8 +194,4 @@ void TfrmAdvancedOptions::cmdOkClick() {
 
 void TfrmAdvancedOptions::cmdCancelClick() {
     close();
-}
-
-void TfrmAdvancedOptions::reject() {
-    Guarded([this] { cmdCancelClick(); });
 }

@@ -51,10 +51,6 @@ public slots:
     void cmdOkClick();
     void cmdCancelClick();
 
-protected:
-    // Esc presses Cancel.
-    void reject() override;
-
 private:
     void Design();
     // Places a control of the drawing at (left, top) from the sample screen's origin, with that

@@ -28,13 +28,14 @@ bool TBrowseForFolderDialog::Execute() {
 
 TfrmFoldersMonitor::TfrmFoldersMonitor(QWidget* parent) : TDialogWindow(parent) {
     setObjectName(QStringLiteral("frmFoldersMonitor"));
+    OnEscape(&TfrmFoldersMonitor::cmdCancelClick);
     Localizer = BuildWindow(
         this, [this] { Design(); }, [this] { FormCreate(); });
 }
 
 void TfrmFoldersMonitor::Design() {
     setWindowTitle(QStringLiteral("Folders monitoring"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(kDialogFlags);
 
     auto* layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
@@ -123,8 +124,4 @@ void TfrmFoldersMonitor::cmdOkClick() {
 
 void TfrmFoldersMonitor::cmdCancelClick() {
     close();
-}
-
-void TfrmFoldersMonitor::reject() {
-    Guarded([this] { cmdCancelClick(); });
 }

@@ -46,10 +46,6 @@ public slots:
     void cmdOkClick();
     void cmdCancelClick();
 
-protected:
-    // Esc presses Cancel.
-    void reject() override;
-
 private:
     void Design();
 };

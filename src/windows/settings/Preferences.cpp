@@ -44,25 +44,24 @@ int LastMatchFromOne(const QComboBox* combo, const QString& text) {
 
 TfrmPreferences::TfrmPreferences(QWidget* parent) : TDialogWindow(parent) {
     setObjectName(QStringLiteral("frmPreferences"));
+    OnEscape(&TfrmPreferences::cmdCancelClick);
     Localizer = BuildWindow(
         this, [this] { Design(); }, [this] { FormCreate(); });
 }
 
 void TfrmPreferences::Design() {
     setWindowTitle(QStringLiteral("Preferences"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(kDialogFlags);
 
     auto combo = [](QWidget* parent, const char* name, std::initializer_list<const char*> items) {
-        auto* c = new QComboBox(parent);
-        c->setObjectName(QString::fromLatin1(name));
-        for (const char* item : items) c->addItem(QString::fromLatin1(item));
+        QStringList texts;
+        for (const char* item : items) texts << QString::fromLatin1(item);
+        QComboBox* c = NewList(parent, name, texts);
         c->setMinimumWidth(220);
         return c;
     };
     auto check = [](QWidget* parent, const char* name, const char* text) {
-        auto* c = new QCheckBox(QString::fromLatin1(text), parent);
-        c->setObjectName(QString::fromLatin1(name));
-        return c;
+        return NewCheck(parent, name, QString::fromLatin1(text));
     };
     auto indented = [](QWidget* widget, int indent) {
         auto* row = new QHBoxLayout();
@@ -460,8 +459,4 @@ void TfrmPreferences::cmdOkClick() {
 
 void TfrmPreferences::cmdCancelClick() {
     close();
-}
-
-void TfrmPreferences::reject() {
-    Guarded([this] { cmdCancelClick(); });
 }

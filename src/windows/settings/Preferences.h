@@ -98,10 +98,6 @@ public slots:
     void cmdHKDelLockComputerClick();
     void cmdMoreLanguagesClick();
 
-protected:
-    // Esc presses Cancel.
-    void reject() override;
-
 private:
     void Design();
     // Lists the built-in English and the program's languages; returns the last item from 1 on that is

@@ -28,17 +28,17 @@ constexpr int kWeekly = 2;
 
 TfrmScheduleConfig::TfrmScheduleConfig(QWidget* parent) : TDialogWindow(parent) {
     setObjectName(QStringLiteral("frmScheduleConfig"));
+    OnEscape(&TfrmScheduleConfig::cmdCancelClick);
     Localizer = BuildWindow(
         this, [this] { Design(); }, [this] { FormCreate(); });
 }
 
 void TfrmScheduleConfig::Design() {
     setWindowTitle(QStringLiteral("Schedule configuration"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(kDialogFlags);
 
     auto spin = [](QWidget* parent, const char* name, int low, int high, int value) {
-        auto* s = new QSpinBox(parent);
-        s->setObjectName(QString::fromLatin1(name));
+        auto* s = NewControl<QSpinBox>(parent, name);
         s->setRange(low, high);
         s->setValue(value);
         s->setMinimumWidth(64);
@@ -228,8 +228,4 @@ void TfrmScheduleConfig::cmdOkClick() {
 
 void TfrmScheduleConfig::cmdCancelClick() {
     close();
-}
-
-void TfrmScheduleConfig::reject() {
-    Guarded([this] { cmdCancelClick(); });
 }

@@ -48,10 +48,6 @@ public slots:
     void cmdOkClick();
     void cmdCancelClick();
 
-protected:
-    // Esc presses Cancel.
-    void reject() override;
-
 private:
     void Design();
     // The days ticked in the list: seven "1"/"0", Sunday first.

@@ -270,17 +270,39 @@ void FitCaptions(QWidget* window) {
     FitWidth(window);
 }
 
-QLabel* NewLabel(QWidget* parent, const char* name, const QString& text) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
+QLabel* NewLabel(QWidget* parent, const char* name, const QString& text, const QRect& geometry) {
+    auto* label = NewControl<QLabel>(parent, name, geometry);
+    label->setText(text);
     label->setTextFormat(Qt::PlainText);
     return label;
 }
 
-QPushButton* NewButton(QWidget* parent, const char* name, const QString& text) {
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(QString::fromLatin1(name));
+QPushButton* NewButton(QWidget* parent, const char* name, const QString& text, const QRect& geometry) {
+    auto* button = NewControl<QPushButton>(parent, name, geometry);
+    button->setText(text);
     button->setAutoDefault(false);
+    return button;
+}
+
+QCheckBox* NewCheck(QWidget* parent, const char* name, const QString& text, bool checked) {
+    auto* box = NewControl<QCheckBox>(parent, name);
+    box->setText(text);
+    box->setChecked(checked);
+    return box;
+}
+
+QComboBox* NewList(QWidget* parent, const char* name, const QStringList& items, const QRect& geometry) {
+    auto* list = NewControl<QComboBox>(parent, name, geometry);
+    list->addItems(items);
+    return list;
+}
+
+QToolButton* NewPictureButton(QWidget* parent, const char* name, const QString& hint, const QIcon& icon,
+                              const QSize& iconSize, const QRect& geometry) {
+    auto* button = NewControl<QToolButton>(parent, name, geometry);
+    button->setToolTip(hint);
+    button->setIcon(icon);
+    button->setIconSize(iconSize);
     return button;
 }
 
@@ -346,4 +368,11 @@ void SetModalRunner(ModalRunner runner) {
 
 void TDialogWindow::closeEvent(QCloseEvent* event) {
     event->accept();
+}
+
+void TDialogWindow::reject() {
+    if (m_escape)
+        Guarded(m_escape);
+    else
+        QDialog::reject();
 }

@@ -24,6 +24,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QDoubleSpinBox>
@@ -33,6 +34,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
+#include <QToolButton>
 #include <QWidget>
 #include <functional>
 
@@ -51,7 +53,20 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Esc runs the window's handler (usually its Cancel) through the error guard, set from the
+    // window's constructor; a window that sets none is hidden by Esc as any dialog is.
+    template <typename Window> void OnEscape(void (Window::*handler)()) {
+        m_escape = [this, handler] { (static_cast<Window*>(this)->*handler)(); };
+    }
+    void reject() override;
+
+private:
+    std::function<void()> m_escape;
 };
+
+// The title bar of the program's dialogs: the title and the close box, nothing else.
+constexpr Qt::WindowFlags kDialogFlags =
+    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
 
 // The language source every window's localizer reads: the tray form's LangSource; null before the
 // tray form exists (the design texts then stay). Tests may set their own (nullptr goes back).
@@ -73,12 +88,31 @@ TQFormLocalizer* BuildWindow(QWidget* window, const std::function<void()>& desig
 void FitCaptions(QWidget* window);
 
 // ---------------------------------------------------------------------------------------------------
-// Controls of a design, each made on its parent under its name with its English design text.
+// Controls of a design, each made on its parent under its name with its English design text, and
+// placed at geometry when one is given (a control in a layout takes none).
+
+// Any control: made on its parent under its name.
+template <typename Control>
+Control* NewControl(QWidget* parent, const char* name, const QRect& geometry = QRect()) {
+    auto* control = new Control(parent);
+    control->setObjectName(QString::fromLatin1(name));
+    if (geometry.isValid()) control->setGeometry(geometry);
+    return control;
+}
 
 // A label showing its text as plain text (texts may come from language files).
-QLabel* NewLabel(QWidget* parent, const char* name, const QString& text);
+QLabel* NewLabel(QWidget* parent, const char* name, const QString& text, const QRect& geometry = QRect());
 // A push button that is never pressed by Enter unless made the default button.
-QPushButton* NewButton(QWidget* parent, const char* name, const QString& text);
+QPushButton* NewButton(QWidget* parent, const char* name, const QString& text,
+                       const QRect& geometry = QRect());
+// A check box, ticked or not.
+QCheckBox* NewCheck(QWidget* parent, const char* name, const QString& text, bool checked = false);
+// A drop-down list with its design items.
+QComboBox* NewList(QWidget* parent, const char* name, const QStringList& items,
+                   const QRect& geometry = QRect());
+// A picture button with its hint: a tool button, whose look no skin widens past its design size.
+QToolButton* NewPictureButton(QWidget* parent, const char* name, const QString& hint, const QIcon& icon,
+                              const QSize& iconSize, const QRect& geometry);
 // The "&Ok" and "&Cancel" buttons of a dialog at the right of a row, OK the default button.
 QHBoxLayout* NewOkCancelRow(QWidget* window, QPushButton*& cmdOk, QPushButton*& cmdCancel);
 
