@@ -88,7 +88,7 @@ bool ReadListDocument(const QByteArray& data, std::vector<TListEntry>& entries) 
 int ReadWebList(const QString& FileName, int Kind, bool& tableEmptied,
                 const std::function<void()>& invalidEntry) {
     tableEmptied = false;
-    // 1.
+    // 1. No file named: nothing was fetched.
     if (FileName.isEmpty()) return 255;
     try {
         // 2. A list is read whole into memory: one far beyond any real list is not read at all.
@@ -105,7 +105,8 @@ int ReadWebList(const QString& FileName, int Kind, bool& tableEmptied,
         table.Open();
         table.EmptyTable();
         tableEmptied = true;
-        // 4.-5.
+        // 4.-5. Each entry becomes a row; a language entry that cannot is reported and skipped, a theme
+        // entry that cannot ends the reading.
         for (const TListEntry& entry : entries) {
             try {
                 table.Append();

@@ -83,18 +83,18 @@ void TfrmCalendarSettings::FormCreate() {
     for (int i = 0; i < cboTheme->count(); ++i)
         themeFonts = AddThemeFonts(ThemeFolder(cboTheme->itemText(i))) || themeFonts;
     if (themeFonts) FillFaces();
-    // 3.
+    // 3. Every font starts as the window's own.
     WorkMonthFont = WorkWeekDaysFont = WorkMonthDaysFont = WorkCurrDayFont = NewFont(font());
-    // 4.
+    // 4. The configured theme is selected; one whose folder is gone is said.
     if (cboTheme->count() > 0) {
         const int index =
             cboTheme->findText(AppConfig.CalThemeName, Qt::MatchExactly | Qt::MatchCaseSensitive);
         cboTheme->setCurrentIndex(index);
         if (index < 0) ShowErrorBox(strMsgThemeFolderNotFound);
     }
-    // 5.
+    // 5. Its settings fill the controls.
     ReadTheme(AppConfig.CalThemeName);
-    // 6.
+    // 6. The preview shows them.
     CalendarTest();
     // 7. Its click handling runs only when this changes the box.
     chkShowCalendar->setChecked(AppConfig.WallpaperShowCalendar);

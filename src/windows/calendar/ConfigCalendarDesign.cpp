@@ -1,5 +1,6 @@
-// The calendar settings window's design: its pictures, drawn here so they follow no skin's palette,
-// its controls and where they stand, and the face and character set lists.
+// The calendar settings window's design: its own pictures, drawn here so they follow no skin's palette
+// (the arrows and the cross are the shared glyphs), its controls and where they stand, and the face and
+// character set lists.
 #include "windows/calendar/ConfigCalendar.h"
 
 #include "core/CalendarThemes.h"

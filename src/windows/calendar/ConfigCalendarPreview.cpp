@@ -106,10 +106,10 @@ void TfrmCalendarSettings::AssignFonts() {
 
 void TfrmCalendarSettings::CalendarTest() {
     m_drawing = true;
-    // 1.
+    // 1. A fresh copy of the sample wallpaper.
     m_preview = m_original.copy();
     try {
-        // 2.
+        // 2. A settings record of what the controls show, the calendar in the preview's corner.
         tConfig record;
         record.CalMarginHorizontal = kPreviewMargin;
         record.CalMarginVertical = kPreviewMargin;
@@ -130,7 +130,7 @@ void TfrmCalendarSettings::CalendarTest() {
         record.CalWeekDaysFont = WorkWeekDaysFont;
         record.CalMonthDaysFont = WorkMonthDaysFont;
         record.CalCurrDayFont = WorkCurrDayFont;
-        // 3.
+        // 3. Drawn only over a background picture that exists.
         if (IsFile(txtBackground->text())) {
             record.CalBackground = txtBackground->text();
             if (IsFile(txtCurrDayBackground->text()))
@@ -146,7 +146,7 @@ void TfrmCalendarSettings::CalendarTest() {
         return;
     }
     imgPrevCalendar->setPixmap(QPixmap::fromImage(m_preview));
-    // 5.
+    // 5. Nothing waits to be drawn now.
     PreviewPending = false;
     m_drawing = false;
 }

@@ -336,11 +336,11 @@ void TfrmAbout::objTimer2Timer() {
 
 void TfrmAbout::imgCheckVersionClick() {
     if (m_checking) return;
-    // 1.
+    // 1. Where the version file is published and where it is kept.
     const QUrl address = SiteAddress(AppConfig.WebUrl, GetConfigValue(QStringLiteral("WEB_URL_CHECKUPDATE")));
     const QString versionFile =
         AppConfig.AppPath + QStringLiteral("cache") + PathDelim() + QStringLiteral("version.xml");
-    // 2.
+    // 2. The version file is fetched, the wait cursor showing meanwhile.
     bool done = false;
     try {
         if (!address.isValid()) throw EInternetError(QStringLiteral("Not an address of the web site"));
@@ -355,7 +355,7 @@ void TfrmAbout::imgCheckVersionClick() {
         } restore{m_checking};
         done = DownloadFile(address.toString(QUrl::FullyEncoded), versionFile);
     } catch (const std::exception&) {
-        // 4.
+        // 4. No answer from the site.
         lblCheckVersion->setText(strErrorNoWebResponse);
         return;
     }

@@ -46,7 +46,7 @@ QString InstallLanguage(const TInstallContext& context) {
     const QString local = context.cacheFile(fileName);
     QString installed;
     try {
-        // 1.
+        // 1. The language file is fetched into the cache.
         if (!context.fetch(address, local, TDownloadKind::LanguageFile)) {
             context.log.AddLog(strErrorDownloadingFile, false);
             return QString();
@@ -79,7 +79,7 @@ QString InstallLanguage(const TInstallContext& context) {
         // 3. Only a language that was installed counts as a download.
         context.callCounter(QStringLiteral("xqb_empty_l.tmp"));
     } catch (const std::exception&) {
-        // 4.
+        // 4. No answer from the site.
         context.log.AddLog(strErrorNoWebResponse, false);
     }
     return installed;
@@ -102,7 +102,7 @@ void InstallTheme(const TInstallContext& context, TFindFile& fontSearch) {
     }
     const QString local = context.cacheFile(fileName);
     try {
-        // 1.
+        // 1. The theme's archive is fetched into the cache.
         if (!context.fetch(address, local, TDownloadKind::ThemeArchive)) {
             context.log.AddLog(strErrorDownloadingFile, false);
             return;
@@ -112,7 +112,8 @@ void InstallTheme(const TInstallContext& context, TFindFile& fontSearch) {
             context.log.AddLog(strErrorExtractingFiles, false);
             return;
         }
-        // 3.
+        // 3. The archive is unpacked into the themes folder within its limits, and the theme's fonts
+        // are looked for.
         try {
             const QString themes = AppConfig.AppPath + QStringLiteral("themes");
             platform::ZipLimits limits;
@@ -131,7 +132,7 @@ void InstallTheme(const TInstallContext& context, TFindFile& fontSearch) {
             context.log.AddLog(strErrorExtractingFiles, false);
         }
     } catch (const std::exception&) {
-        // 4.
+        // 4. No answer from the site.
         context.log.AddLog(strErrorNoWebResponse, false);
     }
 }

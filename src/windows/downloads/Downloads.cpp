@@ -402,18 +402,18 @@ bool TfrmDownloads::ShowWelcome(const QString& fileName) {
 }
 
 void TfrmDownloads::CreateLanguages() {
-    // 1.
+    // 1. The languages' picture and welcome text.
     imgLanguages->setVisible(true);
     lblWelcome->setText(strDownWelcomeLanguages);
-    // 2.
+    // 2. The address of the list for this version.
     const QString address =
         AppConfig.WebUrl + GetConfigValue(QStringLiteral("WEB_URL_LANGUAGES")) + AppConfig.AppVersion;
     // 3. The list read before in this run stays on show whatever happens to this fetch.
     tWebLang->setHeaderData(0, Qt::Horizontal, strLanguages);
     if (g_languagesRead) BindGrid(tWebLang);
-    // 4.
+    // 4. The welcome page; without it nothing is fetched.
     if (!ShowWelcome(QStringLiteral("welcome_languages.html"))) return;
-    // 5.
+    // 5. The list is fetched into the cache.
     const QString list = CacheFile(QStringLiteral("languages.xml"));
     QString error;
     DownloadWebFile(address, list, error);
@@ -421,7 +421,7 @@ void TfrmDownloads::CreateLanguages() {
         AddLog(error, false);
         return;
     }
-    // 6.
+    // 6. The list read fills the grid.
     const int read = ReadXML(list, 1);
     if (read == 0) {
         dataMod->tabWebLanguages.First();
@@ -438,12 +438,12 @@ void TfrmDownloads::CreateThemes() {
     lblWelcome->setText(strDownWelcomeThemes);
     grdFiles->setModel(tWebThemes);
     tWebThemes->setHeaderData(0, Qt::Horizontal, strCalendarThemes);
-    // 2.
+    // 2. The welcome page; without it nothing is fetched.
     if (!ShowWelcome(QStringLiteral("welcome_themes.html"))) return;
-    // 3.
+    // 3. The address of the list for this version.
     const QString address =
         AppConfig.WebUrl + GetConfigValue(QStringLiteral("WEB_URL_THEMES")) + AppConfig.AppVersion;
-    // 4.
+    // 4. The list is fetched into the cache.
     const QString list = CacheFile(QStringLiteral("themes.xml"));
     QString error;
     DownloadWebFile(address, list, error);
@@ -451,7 +451,7 @@ void TfrmDownloads::CreateThemes() {
         AddLog(strErrorNoWebResponse, false);
         return;
     }
-    // 5.
+    // 5. The list read fills the grid.
     const int read = ReadXML(list, 2);
     if (read == 0) {
         dataMod->tabWebThemes.First();
@@ -490,7 +490,7 @@ int TfrmDownloads::ReadXML(const QString& FileName, int Kind) {
     bool emptied = false;
     const int result = ReadWebList(FileName, Kind, emptied, [this] { AddLog(strInvalidData, false); });
     if (Kind == 1 && emptied) g_languagesRead = true;
-    // 6.
+    // 6. A languages list read: the installed languages are looked for.
     if (result == 0 && Kind == 1) {
         objLanguages->Criteria.Files.SetLocation(AppConfig.AppPath + QStringLiteral("languages"));
         objLanguages->Execute();
@@ -566,7 +566,7 @@ void TfrmDownloads::grdFilesCellClick() {
 
 void TfrmDownloads::BuildPage(int kind) {
     TTable& table = KindTable();
-    // 1.
+    // 1. The page's pattern from the cache; no install until the page shows.
     mHtml =
         ReadLines(CacheFile(kind == 1 ? QStringLiteral("languages.html") : QStringLiteral("themes.html")));
     cmdInstall->setEnabled(false);
@@ -584,7 +584,7 @@ void TfrmDownloads::BuildPage(int kind) {
             {QStringLiteral("[author]"), text("author")},     {QStringLiteral("[size]"), text("file_size")},
             {QStringLiteral("[contact]"), text("contact")},   {QStringLiteral("[url_flag]"), QString()},
             {QStringLiteral("[comments]"), text("comments")}};
-        // 2.
+        // 2. The flag is fetched for the page.
         const QString safe = FetchPicture(table.FieldAsString(QStringLiteral("url_flag")));
         // The page lies in the cache folder and finds the picture by its relative path.
         replacements[5].second = safe.isEmpty() ? QString() : HtmlPathAttribute(safe);
@@ -602,7 +602,7 @@ void TfrmDownloads::BuildPage(int kind) {
     for (QString& line : mHtml)
         for (const auto& [placeholder, value] : replacements)
             line.replace(placeholder, value, Qt::CaseSensitive);
-    // 4.
+    // 4. The page is written to the cache and shown; then it may be installed.
     const QString page =
         CacheFile(kind == 1 ? QStringLiteral("tmp0001.html") : QStringLiteral("tmp0002.html"));
     SaveLines(page, mHtml);

@@ -95,7 +95,7 @@ void TfrmAddingFiles::Design() {
 }
 
 void TfrmAddingFiles::FormCreate() {
-    // 1.
+    // 1. Nothing counted or added yet.
     prgProgress->setValue(0);
     m_total = 0;
     m_done = 0;
@@ -109,7 +109,7 @@ void TfrmAddingFiles::FormCreate() {
         files.SetLocation(AppConfig.SelectedPath);
         files.SetSubfolders(AppConfig.IncludeSubfolders == QLatin1String("1"));
     }
-    // 3.
+    // 3. The pictures are counted first.
     objFileCount->Execute();
 }
 
@@ -189,7 +189,7 @@ bool TfrmAddingFiles::AddOne(const Found& file) {
         m_duplicateTest->Reset();
         if (!row || cuenta != 0) return true;
     }
-    // 3.
+    // 3. The picture is added to the list.
     try {
         m_insert->Reset();
         m_insert->Bind(1, folder);
@@ -245,12 +245,12 @@ void TfrmAddingFiles::HandleFound() {
         while (!m_pending.empty() && !m_closing) {
             const Found file = std::move(m_pending.front());
             m_pending.pop_front();
-            // 1.
+            // 1. The picture's path, for the window to show.
             shown = file.Folder + (file.Folder.endsWith(PathDelim()) ? QString() : QString(PathDelim())) +
                     file.Name;
-            // 2. and 3.
+            // 2. and 3. The duplicate test, then the adding.
             const bool added = AddOne(file);
-            // 4.
+            // 4. The progress bar moves every fifth picture.
             ++m_done;
             const int total = m_total.load();
             if (total > 0 && m_done % 5 == 0) m_position = 100 * m_done / total;

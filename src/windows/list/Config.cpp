@@ -106,13 +106,13 @@ TfrmConfig::TfrmConfig(QWidget* parent) : QWidget(parent) {
 TfrmConfig::~TfrmConfig() = default;
 
 void TfrmConfig::FormCreate() {
-    // 1.
+    // 1. The settings panel's width, for showing it again after hiding it.
     m_panelTag = pnlconfigButtons->width();
-    // 2.
+    // 2. The chosen language's place in the language list.
     if (TQCustomLanguageSource* source = WindowLanguageSource())
         for (int i = 1; i < source->LanguageCount(); ++i)
             if (source->GetLanguageName(i) == AppConfig.AppLanguage) AppConfig.LanguageIndex = i;
-    // 3.
+    // 3. The file-not-found text; the list's table open.
     lblNotFound->setText(strFileNotFound);
     TTable& files = dataMod->tabFiles;
     if (!files.Active()) files.Open();
@@ -126,11 +126,11 @@ void TfrmConfig::FormCreate() {
     for (QAbstractButton* button : findChildren<QAbstractButton*>()) fixedFace << button;
     for (QWidget* control : fixedFace)
         if (!control->testAttribute(Qt::WA_SetFont)) control->setFont(fixed);
-    // 5.
+    // 5. The column titles and the window's title in the language.
     tFiles->setHeaderData(TFilesModel::colFilename, Qt::Horizontal, strFiles);
     tFiles->setHeaderData(TFilesModel::colFolder, Qt::Horizontal, strFolder);
     setWindowTitle(windowTitle() + QStringLiteral(" - ") + AppConfig.AppTitle);
-    // 6.
+    // 6. The stored placement and filter.
     QRadioButton* positions[] = {optPosition1, optPosition2, optPosition3, optPosition4};
     if (AppConfig.WallpaperPosition >= 1 && AppConfig.WallpaperPosition <= 4)
         positions[AppConfig.WallpaperPosition - 1]->setChecked(true);
@@ -142,7 +142,7 @@ void TfrmConfig::FormCreate() {
         if (row >= 0) files.SetRecNo(row + 1);
     }
     FollowTable(tFiles->CurrentRow());
-    // 8.
+    // 8. The current picture's information, the count and the state lights; the grid takes the keys.
     m_paneTimer->stop();
     grdFilesCellClick();
     ShowCount();
@@ -202,13 +202,13 @@ void TfrmConfig::ClearThumbnail() {
 // Thumbnail and file information
 
 void TfrmConfig::grdFilesCellClick() {
-    // 1.
+    // 1. Nothing to show for an empty list.
     lblNotFound->hide();
     const TTable& files = dataMod->tabFiles;
     if (files.IsEmpty()) return;
     const QString path = CurrentPath();
     const QString name = ExtractFileName(path);
-    // 2.
+    // 2. A missing file: the bare captions and no thumbnail.
     if (!QFileInfo::exists(path)) {
         lblFormat->setText(strFormat);
         lblDimension->setText(strDimension);
@@ -217,10 +217,10 @@ void TfrmConfig::grdFilesCellClick() {
         ClearThumbnail();
         return;
     }
-    // 3.
+    // 3. Only a picture kind the program reads.
     const QByteArray format = WallpaperPictureFormat(name);
     if (format.isEmpty()) return;
-    // 4. and 5.
+    // 4. and 5. The thumbnail and the picture's kind, size and file size.
     try {
         QSize pictureSize;
         const QImage thumbnail = ReadThumbnail24(path, format, imgPreview->size(), &pictureSize);
@@ -231,7 +231,7 @@ void TfrmConfig::grdFilesCellClick() {
         lblFilesize->setText(strFileSize + QLatin1Char(' ') + myFileSize(path));
         imgPreview->setPixmap(QPixmap::fromImage(thumbnail));
     } catch (const Exception&) {
-        // 6.
+        // 6. A picture that cannot be read is said.
         ShowErrorBox(strErrorReadingFile + QLatin1Char(' ') + name);
     } catch (const std::exception&) {
         ShowErrorBox(strErrorReadingFile + QLatin1Char(' ') + name);
@@ -290,13 +290,13 @@ void TfrmConfig::ShowStates() {
 // Editing the list
 
 void TfrmConfig::cmdAddFilesClick() {
-    // 1.
+    // 1. The user picks the files.
     const QStringList chosen = Prompts().OpenFiles(this, QString(), kOpenFilter);
     QPointer<TfrmConfig> alive(this);
     TTable& files = dataMod->tabFiles;
     TQuery& query = dataMod->qryQuery;
     for (const QString& file : chosen) {
-        // 2.
+        // 2. Its folder, ending in a separator, and its name.
         const QFileInfo info(file);
         QString folder = info.absolutePath();
         if (!folder.endsWith(PathDelim())) folder += PathDelim();
@@ -308,7 +308,7 @@ void TfrmConfig::cmdAddFilesClick() {
         const bool present = query.Eof() || query.FieldByName(QStringLiteral("cuenta")).toLongLong() != 0;
         query.Close();
         if (present) continue;
-        // 4. and 5.
+        // 4. and 5. The row is added; one that cannot be is said and the next file follows.
         try {
             files.Append();
             files.SetField(QStringLiteral("folder"), folder);
@@ -334,7 +334,7 @@ void TfrmConfig::cmdPopRemoveFilesClick() {
 
 void TfrmConfig::cmdRemoveFilesClick() {
     TTable& files = dataMod->tabFiles;
-    // 1.
+    // 1. Nothing to remove from an empty list.
     if (files.IsEmpty()) {
         ShowStandardError(strNoItemsInList);
         return;
@@ -365,14 +365,14 @@ void TfrmConfig::cmdRemoveFilesClick() {
             }
         }
     }
-    // 4.
+    // 4. The count shows what is left.
     ShowCount();
 }
 
 void TfrmConfig::cmdAddFolderClick() {
-    // 1.
+    // 1. The user picks a folder and the kinds of picture.
     OpenModalWindow<TfrmSelFolder>();
-    // 2.
+    // 2. Its pictures of the kinds ticked are added; with no kind ticked nothing is.
     if (!AppConfig.SelectedPath.isEmpty()) {
         QStringList masks;
         const QString flags = AppConfig.FileTypeFlags;
@@ -386,7 +386,7 @@ void TfrmConfig::cmdAddFolderClick() {
         else
             OpenModalWindow<TfrmAddingFiles>();
     }
-    // 3.
+    // 3. The list shows what was added.
     dataMod->tabFiles.Refresh();
     ShowCount();
 }
@@ -396,12 +396,12 @@ void TfrmConfig::cmdAddFolderClick() {
 
 void TfrmConfig::cmdChangeWallClick() {
     TTable& files = dataMod->tabFiles;
-    // 1.
+    // 1. An empty list has no wallpaper to change to.
     if (files.IsEmpty()) {
         ShowErrorBox(strAtLeastOneWallpaper);
         return;
     }
-    // 2.
+    // 2. The current row's picture.
     const QString path = CurrentPath();
     const qint32 id = CurrentId();
     // 3. In memory only, until the settings are next read.
@@ -409,10 +409,10 @@ void TfrmConfig::cmdChangeWallClick() {
     for (int i = 0; i < 4; ++i)
         if (positions[i]->isChecked()) AppConfig.WallpaperPosition = static_cast<uint8_t>(i + 1);
     AppConfig.WallpaperResample = static_cast<uint8_t>(cboResample->currentIndex());
-    // 4.
+    // 4. The wallpaper is changed; a failure is said.
     const QString error = WallpaperChanger()(path, AppConfig);
     if (!error.isEmpty()) ShowErrorBox(error);
-    // 5.
+    // 5. The picture is remembered as the last wallpaper.
     AppConfig.WallpaperLastId = id;
     SetConfigValue(QStringLiteral("WALLPAPER_LAST_ID"), QString::number(id > 0 ? id : 0));
 }

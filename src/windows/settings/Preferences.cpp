@@ -256,7 +256,7 @@ int TfrmPreferences::ListLanguages() {
 }
 
 void TfrmPreferences::FormCreate() {
-    // 1.
+    // 1. The languages there are, the stored one found among them.
     const int language = ListLanguages();
     // 2. A stored index that is not in a list selects nothing.
     cboDblClick->setCurrentIndex(AppConfig.AppTrayDblClick);
@@ -278,12 +278,12 @@ void TfrmPreferences::FormCreate() {
     chkExitPopupConfirm->setChecked(AppConfig.AppExitPopupConfirm);
     chkChangeAtStart->setChecked(AppConfig.AppChangeAtStart);
     chkExitConfirm->setChecked(AppConfig.AppExitConfirm);
-    // 5.
+    // 5. The keys a hotkey may take.
     GetPotentialKeys();
     // 6. The editor follows the box also when the box keeps its design state.
     chkUseHotkeys->setChecked(AppConfig.HkUseHotkeys);
     chkUseHotkeysClick();
-    // 7.
+    // 7. The stored hotkeys, one a row.
     SetRow(1, AppConfig.HkNextWallpaper);
     SetRow(2, AppConfig.HkPrevWallpaper);
     SetRow(3, AppConfig.HkRandomWallpaper);

@@ -1,9 +1,10 @@
 #pragma once
 // What every window of the program shares. A window:
 //
-//  - is one class named Tfrm<Role> in windows/<Unit>.h/.cpp, whose objectName is its window name
-//    (frmConfig): the language files find its texts by that name; a dialog window derives from
-//    TDialogWindow (below), never from QDialog directly;
+//  - is one class named Tfrm<Role> in windows/<area>/<Unit>.h/.cpp (its design may stand in
+//    <Unit>Design.cpp), whose objectName is its window name (frmConfig): the language files find its
+//    texts by that name; a dialog window derives from TDialogWindow (below), never from QDialog
+//    directly, and names its Esc handler with OnEscape;
 //  - names every control, component and menu item exactly (cmdOk, grdFiles, objTimer) and gives
 //    them their English design texts;
 //  - is built by BuildWindow from its constructor: design, then its localizer "Localizer" on the
