@@ -75,7 +75,8 @@ struct MessageText {
 // The 60 texts in the order LoadMessages reads them.
 extern const std::array<MessageText, 60> MessageTexts;
 
-// Sets every text to its English default (what a language without a "Messages" section yields).
+// Sets every text to its English default (what a language without a "Messages" section yields). The
+// texts start so; tests call it to start again from them.
 void SetDefaultMessages();
 // Releases the texts when the program ends.
 void ReleaseMessages();

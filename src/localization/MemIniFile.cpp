@@ -139,10 +139,6 @@ QStringList TMemIniFile::ReadSection(const QString& section) const {
     return keys;
 }
 
-bool TMemIniFile::SectionExists(const QString& section) const {
-    return FindSection(section) != nullptr;
-}
-
 void TMemIniFile::RemoveSection(const QString& section) {
     for (qsizetype i = m_sections.size() - 1; i >= 0; --i)
         if (SameName(m_sections[i].Name, section)) {

@@ -44,7 +44,6 @@ public:
     void WriteRaw(const QString& section, const QString& key, const QString& raw);
     // The keys of the section in file order (duplicates included).
     QStringList ReadSection(const QString& section) const;
-    bool SectionExists(const QString& section) const;
     // Removes the (last) section of that name from memory.
     void RemoveSection(const QString& section);
     // Writes the whole image; raises EInOutError naming the file when it cannot be written.
@@ -52,6 +51,7 @@ public:
     // Empties the image in memory only.
     void Clear() { m_sections.clear(); }
 
+    // The whole image as read (tests compare it with the file).
     const QList<Section>& Sections() const { return m_sections; }
     // The file's text as UpdateFile writes it.
     QString ToText() const;

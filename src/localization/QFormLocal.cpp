@@ -97,12 +97,6 @@ void TQFormLocalizer::SetPropNames(const QStringList& names) {
     m_propNames = names;
 }
 
-void TQFormLocalizer::SetDependencies(const QStringList& list) {
-    if (&list == &m_dependencies) return;
-    m_dependencies = list;
-    Localize();
-}
-
 void TQFormLocalizer::SetExcluded(const QStringList& list) {
     if (&list == &m_excluded) return;
     m_excluded = list;
@@ -262,7 +256,6 @@ void TQFormLocalizer::ApplySettings(int charset, int biDiMode) {
     // Fonts carry no character set here: a font of its own on each widget would only break the
     // inheritance of the window's font. The reading direction goes to every widget of the window.
     m_appliedCharset = charset;
-    m_appliedBiDiMode = biDiMode;
     const Qt::LayoutDirection direction = DirectionOf(biDiMode);
     if (auto* w = qobject_cast<QWidget*>(Owner())) w->setLayoutDirection(direction);
     for (QObject* c : Components())

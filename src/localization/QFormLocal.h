@@ -30,15 +30,10 @@ public:
 
     QObject* Owner() const { return parent(); }
 
-    const QStringList& PropNames() const { return m_propNames; }
     // With a language active, the names dropped get their design texts back and the names added have
     // their current texts kept in Originals; the section is not applied again.
     void SetPropNames(const QStringList& names);
     QStringList Originals;
-    // Kept for collecting values; the program sets none.
-    const QStringList& Dependencies() const { return m_dependencies; }
-    void SetDependencies(const QStringList& list);
-    const QStringList& Excluded() const { return m_excluded; }
     void SetExcluded(const QStringList& list);
     int SaveOptions = 0;
 
@@ -68,9 +63,9 @@ public:
     static QString GetPropertyValue(QObject* object, QObject* root, const QString& path);
     void SetPropertyValue(QObject* object, const QString& path, const QString& text);
 
-    // The character set last applied (fonts take none on this platform; kept for the code page).
+    // The character set last applied (fonts take none on this platform; kept for the code page, and
+    // read by the tests).
     int AppliedCharset() const { return m_appliedCharset; }
-    int AppliedBiDiMode() const { return m_appliedBiDiMode; }
 
     void StoreOriginals();
     void RestoreOriginals(const QStringList& names, bool remove);
@@ -97,8 +92,6 @@ private:
     void Collect(const QStringList& names, const CollectVisitor& visit);
 
     QStringList m_propNames{QStringLiteral("Caption"), QStringLiteral("Hint")};
-    QStringList m_dependencies;
     QStringList m_excluded;
     int m_appliedCharset = DEFAULT_CHARSET;
-    int m_appliedBiDiMode = bdLeftToRight;
 };

@@ -50,6 +50,8 @@ public:
     virtual ~TQLanguageSettings() = default;
 
     virtual QString GetLanguageName() const;
+    // The setters complete the settings' interface that a derived source may override; the program
+    // reads the settings only, tests set them.
     virtual void SetLanguageName(const QString& value);
     virtual int GetBiDiMode() const;
     virtual void SetBiDiMode(int value);
@@ -90,6 +92,7 @@ public:
 
     // While the owner builds its design, SetActiveLanguage only remembers the index; Loaded applies it
     // and arms the change notifications.
+    // (The program's windows load through BuildForm, which needs no call; tests drive it directly.)
     void BeginLoad() { m_loading = true; }
     void Loaded();
     bool IsLoading() const { return m_loading; }
@@ -105,7 +108,6 @@ public:
     void AddLanguage(const QString& name, const QString& fileName);
 
     QString OriginalName() const { return m_originalName; }
-    void SetOriginalName(const QString& name) { m_originalName = name; }
     // OriginalName for -1, else the entry's display name.
     QString GetLanguageName(int index) const;
     // "" for -1, else the entry's own file.
@@ -113,7 +115,6 @@ public:
 
     TQLanguageSettings& ActiveSettings() { return *m_settings; }
     const TQLanguageSettings& ActiveSettings() const { return *m_settings; }
-    void SetActiveSettings(const TQLanguageSettings& settings) { m_settings->Assign(settings); }
 
     TQLangChangingEvent OnLanguageChanging;
     TQNotifyEvent OnLanguageChanged;
@@ -121,6 +122,7 @@ public:
     // Adds a localizer once; with immediate set and a language active, localizes it at once.
     void RegisterLocalizer(TQCustomLocalizer* localizer, bool localizeNow);
     void UnregisterLocalizer(TQCustomLocalizer* localizer);
+    // Whether the source still reaches the localizer (tests check the unregistering).
     bool IsRegistered(const TQCustomLocalizer* localizer) const { return m_localizers.contains(localizer); }
     // Localize of every registered localizer, in registration order.
     void LocalizeAll();

@@ -37,7 +37,6 @@ public:
     // The character one byte stands for (a "#" code of 128 or more means a byte of this page).
     QString DecodeByte(unsigned char byte) const;
     const char* Name() const { return m_name; }
-    bool IsUtf8() const { return m_utf8; }
 
 private:
     const char* m_name = "windows-1252";

@@ -27,7 +27,8 @@ public:
     void SetDirectory(const std::string& folder);
     const std::string& Directory() const;
 
-    // Disabled, nothing is watched and nothing is reported.
+    // Disabled, nothing is watched and nothing is reported (the folder monitor keeps its own switch;
+    // tests read this one).
     void SetEnabled(bool enabled);
     bool Enabled() const;
 

@@ -35,7 +35,7 @@ struct ZipMember {
 };
 
 // The members of the archive, in the archive's order. False (with the reason) when the file cannot be
-// opened as a ZIP archive.
+// opened as a ZIP archive. The program extracts whole archives; the fuzz target and tests list them.
 bool ZipListMembers(const std::string& archivePath, std::vector<ZipMember>& members, std::string& error);
 
 // Reads the member named exactly `memberName` into `data`. False when the archive cannot be opened, the

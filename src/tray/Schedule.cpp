@@ -150,7 +150,6 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent) {
     // finds another one running asks it to come forward and ends without doing anything else.
     abfOneInstance1 = std::make_unique<platform::SingleInstance>(AppConfig.AppTitle.toStdString());
     if (abfOneInstance1->AnotherInstanceRunning()) {
-        m_secondInstance = true;
         QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
                                   Qt::QueuedConnection);
         return;

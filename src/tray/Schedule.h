@@ -32,9 +32,6 @@ public:
     explicit TfrmMain(QWidget* parent = nullptr);
     ~TfrmMain() override;
 
-    // True when another copy of the program was found running: this copy does nothing and ends.
-    bool SecondInstance() const { return m_secondInstance; }
-
     // Components other windows reach.
     QSystemTrayIcon* objTray = nullptr;
     QTimer* objAlarm = nullptr;
@@ -82,7 +79,6 @@ public:
     // The exit countdown: one second per frame of imgCount.
     QTimer* tmrClose = nullptr;
     QList<QIcon> imgCount;
-    int8_t CloseCounter() const { return m_closeCounter; }
 
     // The tray's own picture.
     static QIcon ApplicationIcon();
@@ -94,6 +90,8 @@ public slots:
     void mnuChangeNextClick();
     void mnuChangePrevClick();
     void mnuVoziriDandomClick();
+    // The change to the entry the popup preview chose; the alarm runs the same change through
+    // SchedulerTick, so this handler is the form's own entry to it that nothing in the program calls.
     void mnuChangeUsingID();
     void mnuLockComputerClick();
     void mnuShowCalendarClick();
@@ -143,7 +141,6 @@ private:
     void TellWhenNoTray();
 
     std::unique_ptr<platform::SingleInstance> abfOneInstance1;
-    bool m_secondInstance = false;
     int8_t m_closeCounter = 0;
 };
 

@@ -8,7 +8,8 @@
 
 using TDateTime = double;
 
-// The calendar date 1899-12-30 is day 0.
+// The calendar date 1899-12-30 is day 0. The program counts from dates it reads; tests build theirs
+// with this.
 TDateTime EncodeDate(int year, int month, int day);
 // Raises EConvertError("Invalid argument to time encode") for a time outside the day.
 TDateTime EncodeTime(int hour, int minute, int second, int msec);

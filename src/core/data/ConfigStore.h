@@ -16,7 +16,8 @@ void LoadConfiguration();
 // The same for any record (tests and tools).
 void LoadConfigurationInto(tConfig& config);
 
-// The keys LoadConfiguration reads, in the order it reads them.
+// The keys LoadConfiguration reads, in the order it reads them (tests hold the order and the seed
+// file against it).
 const QStringList& ConfigurationKeys();
 
 // Strict decimal conversion: an optional "-" and digits only, within 32 bits; raises EConvertError

@@ -34,7 +34,8 @@ public:
     bool Connected() const { return m_db != nullptr; }
     sqlite3* Handle() const;
 
-    // Runs statements that take no parameters and return no rows (schema, pragmas).
+    // Runs statements that take no parameters and return no rows (schema, pragmas): for the tests and
+    // benchmarks that build their databases, not used by the program.
     void ExecuteDirect(const QString& sql);
     void StartTransaction();
     void Commit();

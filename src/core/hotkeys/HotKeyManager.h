@@ -39,7 +39,8 @@ QString ExtraKeyName(uint16_t Key);
 
 // Sets the modifier names of localized texts from the names the keyboard gives its Shift, Ctrl and
 // Alt keys, as the unit does at start with the active keyboard. A keyboard that writes Alt in
-// capitals gets "WIN" for the Windows key, any other "Win".
+// capitals gets "WIN" for the Windows key, any other "Win". The names are read from the keyboard at
+// their first use; tests give a keyboard's names with this.
 void SetModifierNames(const QString& ShiftName, const QString& CtrlName, const QString& AltName);
 
 class THotKeyManager : public QObject {

@@ -17,5 +17,6 @@ QString WallpaperFileName();
 QString ChangeWallpaper(const QString& path, tConfig& config);
 
 // Writes the five desktop values for the style (0 tile, 1 centre, 2 stretch, 3 centre at the origin
-// x, y) and applies them to the desktop.
+// x, y) and applies them to the desktop. The wallpaper change does this itself with the picture it
+// made; tests drive the values alone.
 void SetDesktopWallpaper(int style, int x, int y);

@@ -116,7 +116,7 @@ QImage ResampleBitmapRows(const TBmpData24& source, int newWidth, int newHeight,
 // sourceSize, ascending, each once.
 std::vector<int> SourceRowsRead(int sourceSize, int targetSize, uint8_t filter);
 
-// A copy of the picture with its size and pixel format.
+// A copy of the picture with its size and pixel format (tests hold that the copy owns its pixels).
 QImage CloneBitmap(const QImage& graphic);
 
 // A canvas of the given size filled with the colour, the 24-bit bitmap drawn on it at its own size

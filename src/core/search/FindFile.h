@@ -40,6 +40,8 @@ public:
 
     uint32_t Attributes() const;
     uint32_t Size() const; // low 32 bits
+    // The times are part of what a search reports of each entry; the program filters on them through
+    // the criteria and reads none itself, tests read them.
     TDateTime CreatedTime() const;
     TDateTime ModifiedTime() const;
     TDateTime AccessedTime() const;
@@ -88,7 +90,6 @@ public:
     // Stops the running search; ignored when none runs or it is already aborted.
     void Abort();
     bool Busy() const { return m_busy; }
-    bool Aborted() const { return m_abort; }
 
     // Folders of the last search whose listing (or an entry's details) could not be read, each ending
     // in the separator. Valid once the search has finished. A caller that deletes what it did not

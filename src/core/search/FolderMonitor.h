@@ -47,6 +47,7 @@ public:
     // GUI thread, after the listing has ended: synchronises (except after the first listing).
     void objFindMonitorSearchFinish(TFindFile* sender);
 
+    // Whether the next pass is the first, which only fills the found list (tests wait on it).
     bool FirstPass() const { return m_firstPass; }
 
     // The synchronisation itself, on the data module's tables: deletes the rows below watched (a

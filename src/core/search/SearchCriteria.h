@@ -134,7 +134,6 @@ public:
     void SetLocation(const QString& value);
     // When set, Location names one folder exactly as it stands: a folder the user chose may hold ";",
     // "<" or ">" in its name and must never be read as several folders or as level syntax.
-    bool LiteralLocation() const { return m_literalLocation; }
     void SetLiteralLocation(bool value);
     const QStringList& Paths() const { return m_paths; }
     void SetPaths(const QStringList& value);
@@ -144,6 +143,7 @@ public:
     void SetMinLevel(uint16_t value);
     uint16_t MaxLevel() const { return m_maxLevel; }
     void SetMaxLevel(uint16_t value);
+    // The folder listing's masks as SetFileName split them (tests check the split).
     const QStringList& Filters() const { return m_filters; }
     void SetFilters(const QStringList& value) { m_filters = value; }
 
@@ -258,8 +258,8 @@ struct TStringVariants {
 
 class TContentCriteria : public TCustomCriteria {
 public:
-    const QString& Phrase() const { return m_phrase; }
     void SetPhrase(const QString& value);
+    // The phrase in the three encodings a file may hold (tests check the conversions).
     const TStringVariants& Prepared() const { return m_prepared; }
     TContentSearchOptions Options = 0;
 

@@ -139,7 +139,8 @@ public:
     // A value changed since the preview was last drawn.
     bool PreviewPending = false;
 
-    // The preview as last drawn.
+    // The preview as last drawn, and where the current-day picture's dialog starts: what tests
+    // observe of the window.
     const QImage& PreviewBitmap() const { return m_preview; }
     // The folder the current-day picture's dialog starts in.
     const QString& CurrDayDialogFolder() const { return m_currDayFolder; }

@@ -57,6 +57,7 @@ public:
 
     // Makes the panel visible through the transition. Returns at once; the transition plays on.
     void Show(QWidget* panel);
+    // Still playing (tests wait for the end).
     bool Playing() const { return m_animation != nullptr; }
     // Ends the transition now, the panel in its place.
     void Finish();

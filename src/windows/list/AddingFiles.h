@@ -41,7 +41,8 @@ public:
     TFindFile* objFolders = nullptr;
     TQFormLocalizer* Localizer = nullptr;
 
-    // The counters: the counting search's total and the pictures handled so far.
+    // The counters: the counting search's total and the pictures handled so far. These and Paused are
+    // what tests observe of the adding.
     int Total() const { return m_total.load(); }
     int Done() const { return m_done; }
     // The progress position last set (it may be above 100 while the count lags behind).

@@ -86,7 +86,7 @@ public:
     QTimer* objTimer = nullptr;
     TQFormLocalizer* Localizer = nullptr;
 
-    // The button panel's design width, which the splitter restores.
+    // The button panel's design width, which the splitter restores (tests check the restoring).
     int PanelTag() const { return m_panelTag; }
 
     // The text of a file's size: "0 Kb" when it is not found, else in Kb with one decimal up to a

@@ -24,7 +24,7 @@ public:
     QTimer* tmrClose = nullptr;
     TQFormLocalizer* Localizer = nullptr;
 
-    // The seconds still to count (the label only shows them).
+    // The seconds still to count (the label only shows them; tests read the count).
     int SecondsLeft() const { return m_seconds; }
 
 public slots:

@@ -38,9 +38,6 @@ public:
     QTimer* objTimer = nullptr;
     TQFormLocalizer* Localizer = nullptr;
 
-    // The id of the list entry on show; 0 when the picture came from a path alone.
-    int ShownId() const { return m_shownId; }
-
 public slots:
     void FormCreate();
     // A key pressed while the window has the keyboard.

@@ -103,10 +103,6 @@ void Play(QWidget* window, Kind kind, int boxSize) {
 
 } // namespace
 
-int TransitionDuration() {
-    return duration;
-}
-
 void SetTransitionDuration(int milliseconds) {
     duration = std::max(0, milliseconds);
 }

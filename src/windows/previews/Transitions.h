@@ -7,7 +7,6 @@
 class QWidget;
 
 // How long a show transition plays, in milliseconds: 1500 unless changed; 0 plays none (tests).
-int TransitionDuration();
 void SetTransitionDuration(int milliseconds);
 
 // Pixelate: first the window's colour turns into blocks of boxSize pixels of the window's face, then

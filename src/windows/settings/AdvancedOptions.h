@@ -40,7 +40,7 @@ public:
     QPushButton* cmdCancel = nullptr;
     TQFormLocalizer* Localizer = nullptr;
 
-    // The sample screen's origin inside the drawing, in the screen's pixels.
+    // The sample screen's origin inside the drawing, in the screen's pixels (tests check the placing).
     int OffsetX() const { return m_x; }
     int OffsetY() const { return m_y; }
 

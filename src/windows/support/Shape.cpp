@@ -11,16 +11,7 @@ void TShape::SetBrushColor(const QColor& color) {
     update();
 }
 
-void TShape::SetPenColor(const QColor& color) {
-    m_pen = color;
-    update();
-}
-
 void TShape::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), m_brush);
-    if (m_pen.isValid()) {
-        p.setPen(m_pen);
-        p.drawRect(rect().adjusted(0, 0, -1, -1));
-    }
 }

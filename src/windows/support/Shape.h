@@ -10,16 +10,13 @@ class TShape : public QWidget {
 public:
     explicit TShape(QWidget* parent = nullptr);
 
+    // The fill (tests read the colour a window gave it).
     QColor BrushColor() const { return m_brush; }
     void SetBrushColor(const QColor& color);
-    // An outline of one pixel in this colour; invalid for none.
-    QColor PenColor() const { return m_pen; }
-    void SetPenColor(const QColor& color);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     QColor m_brush = Qt::white;
-    QColor m_pen;
 };
