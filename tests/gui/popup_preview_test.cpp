@@ -5,6 +5,7 @@
 #include "ProgramFolder.h"
 #include "Recorders.h"
 #include "ScheduleTestSupport.h"
+#include "TestFifo.h"
 #include "WindowTesting.h"
 #include "core/ScreenSize.h"
 #include "core/TrayBalloon.h"
@@ -321,12 +322,14 @@ TEST_F(PopupPreview, TheWalksOverTheList) {
 }
 
 TEST_F(PopupPreview, MissingAndUnreadablePicturesAreToldInTheNamesPlace) {
-    Start({{"WALLPAPER_LAST_ID", "3"}}, {"red.png", "text.jpg", "gone.png"});
+    Start({{"WALLPAPER_LAST_ID", "4"}}, {"red.png", "text.jpg", "gone.png", "fifo.jpg"});
     QFile text(folder->Path() + "text.jpg");
     ASSERT_TRUE(text.open(QIODevice::WriteOnly | QIODevice::Truncate));
     text.write("not a picture");
     text.close();
     QFile::remove(folder->Path() + "gone.png");
+    QFile::remove(folder->Path() + "fifo.jpg");
+    const TestFifo fifo(folder->Path() + "fifo.jpg");
     TickAt(50);
     TfrmPopupPreview* popup = Popup();
     ASSERT_NE(popup, nullptr);
@@ -342,6 +345,10 @@ TEST_F(PopupPreview, MissingAndUnreadablePicturesAreToldInTheNamesPlace) {
     EXPECT_TRUE(popup->imgPreview->pixmap().isNull());
     popup->tmrCloseTimer();
     EXPECT_EQ(popup->SecondsLeft(), 8); // the countdown goes on
+    // A FIFO is told as a picture that cannot be read, at once: nothing waits for a writer.
+    Click(popup->cmdNext);
+    EXPECT_EQ(popup->lblFilename->text(), "Error reading file: fifo.jpg");
+    EXPECT_FALSE(fifo.ReaderBlocked());
     EXPECT_TRUE(boxes.Boxes.isEmpty());
 }
 
