@@ -1,6 +1,7 @@
 // Each desktop that draws its own window over the root window is told of the wallpaper through its own
 // settings, with the placement in its own words; the root-window pixmap is set as well. The desktops'
 // tools are stand-ins on the PATH that note their arguments; the X server is real.
+#include "QtPrinters.h"
 #include "RootPixmap.h"
 #include "core/data/tConfig.h"
 #include "core/image/Composer.h"

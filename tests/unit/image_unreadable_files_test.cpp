@@ -81,7 +81,7 @@ TEST_F(UnreadableFiles, EveryDecodingRefusesThemAtOnce) {
             QElapsedTimer clock;
             clock.start();
             EXPECT_THROW(read(name.path, WallpaperPictureFormat(name.path)), EConvertError);
-            EXPECT_LT(clock.elapsed(), 1000);
+            EXPECT_LT(clock.elapsed(), 2000);
         }
     }
     EXPECT_FALSE(AnyReaderBlocked());

@@ -167,7 +167,10 @@ TEST_F(DownloadFileTest, ATricklingServerIsCutOffAtTheKindsTotalTime) {
 // A redirect is followed on the site itself only: another host, port or scheme is a failed download,
 // refused by the redirect's check at once (an error status, not a failed connection to the other end).
 TEST_F(DownloadFileTest, RedirectsStayOnTheSite) {
+    // A redirect followed to a TLS address of this plain server would wait for a handshake that
+    // never comes: bounded here, so that such a fault fails in seconds.
     SetDownloadTimeout(3000);
+    SetDownloadLimit(TDownloadKind::Page, {DownloadLimit(TDownloadKind::Page).MaxBytes, 3000});
     TestWebSite site(dir.path());
     site.Answer("/real", "the real file");
     const QString root = site.Root(); // http://127.0.0.1:<port>/
