@@ -248,8 +248,8 @@ void TfrmMain::BuildMenu() {
     connect(mnuPop, &QMenu::aboutToShow, this, &TfrmMain::mnuPopPopup);
     // The items' pictures come from the desktop's icon theme, whose look-up costs as much as the rest
     // of the form: they are fetched when the menu first opens, not while the program starts. A theme's
-    // pale pictures are drawn in the menu's text colour where they would not stand out from its face,
-    // and a rim keeps dark pictures visible in a dark skin's menu.
+    // pictures get a rim that keeps dark ones visible in a dark skin's menu, and are drawn in the
+    // menu's text colour where they would still not stand out from its face (pale grey ones).
     using Icons = std::vector<std::pair<QAction*, QStyle::StandardPixmap>>;
     auto icons = std::make_shared<Icons>();
     connect(
@@ -264,7 +264,7 @@ void TfrmMain::BuildMenu() {
                 const QIcon picture = style->standardIcon(icon);
                 action->setIcon(picture.isNull()
                                     ? picture
-                                    : WithHalo(Legible(picture, iconSize, surface, ink), iconSize));
+                                    : Legible(WithHalo(picture, iconSize), iconSize, surface, ink));
             }
             icons->clear();
         },
