@@ -226,6 +226,30 @@ TEST_F(PopupPreview, CancelSkipsTheChangeAndReschedulesFromNow) {
     EXPECT_NE(Popup(), nullptr);
 }
 
+// An answered popup is no popup closed without an answer: the next change is offered too, even when
+// the first tick after the answer comes only once that change is due (the computer slept meanwhile).
+TEST_F(PopupPreview, AfterAnAnswerTheNextChangeIsOfferedEvenToALateTick) {
+    const struct {
+        const char* answer;
+        double nextDue; // seconds after the start
+    } cases[] = {{"cmdProceed", 121}, {"cmdCancel", 112}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        Start();
+        TickAt(50);
+        clock.At = kStart.addSecs(52);
+        Click(Child<QAbstractButton>(Popup(), c.answer));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (AppConfig.PendingWallpaperId > 0) TickAt(61); // the chosen picture, at its time
+        const int changes = desktop.Changes;
+        ASSERT_NEAR(AppConfig.NextChange, At(c.nextDue), 1e-9);
+        TickAt(c.nextDue + 1);
+        EXPECT_NE(Popup(), nullptr);
+        EXPECT_EQ(desktop.Changes, changes);
+        form.reset();
+    }
+}
+
 TEST_F(PopupPreview, AnyOtherCloseLeavesTheScheduleAlone) {
     Start();
     TickAt(50);
