@@ -63,9 +63,9 @@ TFont NewFont(const QFont& windowFont) {
 
 } // namespace
 
-TfrmCalendarSettings::TfrmCalendarSettings(QWidget* parent) : TDialogWindow(parent) {
+TfrmCalendarSettings::TfrmCalendarSettings(QWidget* parent)
+    : TDialogWindow(parent, &TfrmCalendarSettings::cmdCancelClick) {
     setObjectName(QStringLiteral("frmCalendarSettings"));
-    OnEscape(&TfrmCalendarSettings::cmdCancelClick);
     Localizer = BuildWindow(
         this, [this] { Design(); }, [this] { FormCreate(); });
 }

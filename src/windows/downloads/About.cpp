@@ -155,9 +155,8 @@ bool TPanelTransition::eventFilter(QObject* watched, QEvent* event) {
 
 // ---------------------------------------------------------------------------------------------------
 
-TfrmAbout::TfrmAbout(QWidget* parent) : TDialogWindow(parent) {
+TfrmAbout::TfrmAbout(QWidget* parent) : TDialogWindow(parent, &TfrmAbout::cmdOkClick) {
     setObjectName(QStringLiteral("frmAbout"));
-    OnEscape(&TfrmAbout::cmdOkClick);
     Localizer = BuildWindow(
         this, [this] { Design(); }, [this] { FormCreate(); });
 }

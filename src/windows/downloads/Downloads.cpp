@@ -196,9 +196,8 @@ QVariant THtmlViewer::loadResource(int, const QUrl& name) {
 // ---------------------------------------------------------------------------------------------------
 // The window
 
-TfrmDownloads::TfrmDownloads(QWidget* parent) : TDialogWindow(parent) {
+TfrmDownloads::TfrmDownloads(QWidget* parent) : TDialogWindow(parent, &TfrmDownloads::cmdCloseClick) {
     setObjectName(QStringLiteral("frmDownloads"));
-    OnEscape(&TfrmDownloads::cmdCloseClick);
     Localizer = BuildWindow(
         this, [this] { Design(); }, [this] { FormCreate(); });
 }

@@ -22,9 +22,8 @@ constexpr qint64 kRunMs = 25;
 constexpr int kPauseAfterFailureMs = 1000;
 } // namespace
 
-TfrmAddingFiles::TfrmAddingFiles(QWidget* parent) : TDialogWindow(parent) {
+TfrmAddingFiles::TfrmAddingFiles(QWidget* parent) : TDialogWindow(parent, &TfrmAddingFiles::cmdCancelClick) {
     setObjectName(QStringLiteral("frmAddingFiles"));
-    OnEscape(&TfrmAddingFiles::cmdCancelClick);
     Localizer = BuildWindow(
         this, [this] { Design(); }, [this] { FormCreate(); });
 }

@@ -22,9 +22,8 @@ QString Flag(const QCheckBox* box) {
 }
 } // namespace
 
-TfrmSelFolder::TfrmSelFolder(QWidget* parent) : TDialogWindow(parent) {
+TfrmSelFolder::TfrmSelFolder(QWidget* parent) : TDialogWindow(parent, &TfrmSelFolder::cmdCancelClick) {
     setObjectName(QStringLiteral("frmSelFolder"));
-    OnEscape(&TfrmSelFolder::cmdCancelClick);
     Localizer = BuildWindow(
         this, [this] { Design(); }, [this] { FormCreate(); });
 }

@@ -19,9 +19,8 @@ namespace {
 constexpr int kDesignSeconds = 10;
 } // namespace
 
-TfrmPopupExit::TfrmPopupExit(QWidget* owner) : TDialogWindow(nullptr) {
+TfrmPopupExit::TfrmPopupExit(QWidget* owner) : TDialogWindow(nullptr, &TfrmPopupExit::cmdCancelClick) {
     setObjectName(QStringLiteral("frmPopupExit"));
-    OnEscape(&TfrmPopupExit::cmdCancelClick);
     FreeWithOwner(this, owner);
     Localizer = BuildWindow(
         this, [this] { Design(); }, [this] { FormCreate(); });

@@ -22,9 +22,9 @@ constexpr int kSampleWidth = 177;
 constexpr int kSampleHeight = 111;
 } // namespace
 
-TfrmAdvancedOptions::TfrmAdvancedOptions(QWidget* parent) : TDialogWindow(parent) {
+TfrmAdvancedOptions::TfrmAdvancedOptions(QWidget* parent)
+    : TDialogWindow(parent, &TfrmAdvancedOptions::cmdCancelClick) {
     setObjectName(QStringLiteral("frmAdvancedOptions"));
-    OnEscape(&TfrmAdvancedOptions::cmdCancelClick);
     Localizer = BuildWindow(
         this, [this] { Design(); }, [this] { FormCreate(); });
 }

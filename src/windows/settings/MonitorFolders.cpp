@@ -26,9 +26,9 @@ bool TBrowseForFolderDialog::Execute() {
     return true;
 }
 
-TfrmFoldersMonitor::TfrmFoldersMonitor(QWidget* parent) : TDialogWindow(parent) {
+TfrmFoldersMonitor::TfrmFoldersMonitor(QWidget* parent)
+    : TDialogWindow(parent, &TfrmFoldersMonitor::cmdCancelClick) {
     setObjectName(QStringLiteral("frmFoldersMonitor"));
-    OnEscape(&TfrmFoldersMonitor::cmdCancelClick);
     Localizer = BuildWindow(
         this, [this] { Design(); }, [this] { FormCreate(); });
 }

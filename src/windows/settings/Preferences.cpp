@@ -42,9 +42,8 @@ int LastMatchFromOne(const QComboBox* combo, const QString& text) {
 
 } // namespace
 
-TfrmPreferences::TfrmPreferences(QWidget* parent) : TDialogWindow(parent) {
+TfrmPreferences::TfrmPreferences(QWidget* parent) : TDialogWindow(parent, &TfrmPreferences::cmdCancelClick) {
     setObjectName(QStringLiteral("frmPreferences"));
-    OnEscape(&TfrmPreferences::cmdCancelClick);
     Localizer = BuildWindow(
         this, [this] { Design(); }, [this] { FormCreate(); });
 }

@@ -26,9 +26,9 @@ constexpr int kDays = 7;
 constexpr int kWeekly = 2;
 } // namespace
 
-TfrmScheduleConfig::TfrmScheduleConfig(QWidget* parent) : TDialogWindow(parent) {
+TfrmScheduleConfig::TfrmScheduleConfig(QWidget* parent)
+    : TDialogWindow(parent, &TfrmScheduleConfig::cmdCancelClick) {
     setObjectName(QStringLiteral("frmScheduleConfig"));
-    OnEscape(&TfrmScheduleConfig::cmdCancelClick);
     Localizer = BuildWindow(
         this, [this] { Design(); }, [this] { FormCreate(); });
 }

@@ -4,7 +4,7 @@
 //  - is one class named Tfrm<Role> in windows/<area>/<Unit>.h/.cpp (its design may stand in
 //    <Unit>Design.cpp), whose objectName is its window name (frmConfig): the language files find its
 //    texts by that name; a dialog window derives from TDialogWindow (below), never from QDialog
-//    directly, and names its Esc handler with OnEscape;
+//    directly, and names its Esc handler there;
 //  - names every control, component and menu item exactly (cmdOk, grdFiles, objTimer) and gives
 //    them their English design texts;
 //  - is built by BuildWindow from its constructor: design, then its localizer "Localizer" on the
@@ -51,14 +51,14 @@ class TDialogWindow : public QDialog {
     Q_OBJECT
 public:
     using QDialog::QDialog;
+    // escape: the window's handler Esc runs (usually its Cancel), through the error guard. A window
+    // made without one is hidden by Esc as any dialog is.
+    template <typename Window>
+    TDialogWindow(QWidget* parent, void (Window::*escape)())
+        : QDialog(parent), m_escape([this, escape] { (static_cast<Window*>(this)->*escape)(); }) {}
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    // Esc runs the window's handler (usually its Cancel) through the error guard, set from the
-    // window's constructor; a window that sets none is hidden by Esc as any dialog is.
-    template <typename Window> void OnEscape(void (Window::*handler)()) {
-        m_escape = [this, handler] { (static_cast<Window*>(this)->*handler)(); };
-    }
     void reject() override;
 
 private:
