@@ -5,6 +5,7 @@
 #include "core/data/uData.h"
 
 #include <QDate>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QXmlStreamReader>
 
@@ -37,6 +38,63 @@ QDate ListDate(const QString& text) {
         throw EConvertError(QStringLiteral("'%1' is not a valid date").arg(text));
     return date;
 }
+
+// The transaction a list is stored in. Left without Commit (an error), it is rolled back and the
+// table reads what the database holds again.
+class TListStore {
+public:
+    TListStore(TDatabase& db, TTable& table) : m_db(db), m_table(table), m_own(!db.InTransaction()) {
+        if (m_own) m_db.StartTransaction();
+    }
+    ~TListStore() {
+        if (!m_done) Undo();
+    }
+    TListStore(const TListStore&) = delete;
+    TListStore& operator=(const TListStore&) = delete;
+
+    // The transaction ended without a commit (the engine rolls back on some failures by itself).
+    bool Lost() const { return m_own && !m_db.InTransaction(); }
+    // True when the rows are stored.
+    bool Commit() {
+        if (m_done) return true;
+        m_done = true;
+        if (!m_own) return true;
+        if (Lost()) {
+            Reload();
+            return false;
+        }
+        try {
+            m_db.Commit();
+            return true;
+        } catch (const std::exception&) {
+            Undo();
+            return false;
+        }
+    }
+    // Back to the list stored before; 254, the result of a list not read.
+    int Undo() {
+        m_done = true;
+        try {
+            if (m_own && m_db.InTransaction()) m_db.Rollback();
+        } catch (const std::exception&) {
+        }
+        Reload();
+        return 254;
+    }
+
+private:
+    void Reload() {
+        try {
+            m_table.Close();
+            m_table.Open();
+        } catch (const std::exception&) {
+        }
+    }
+    TDatabase& m_db;
+    TTable& m_table;
+    const bool m_own;
+    bool m_done = false;
+};
 
 } // namespace
 
@@ -86,7 +144,7 @@ bool ReadListDocument(const QByteArray& data, std::vector<TListEntry>& entries) 
 }
 
 int ReadWebList(const QString& FileName, int Kind, bool& tableEmptied,
-                const std::function<void()>& invalidEntry) {
+                const std::function<void()>& invalidEntry, const std::function<bool()>& answer) {
     tableEmptied = false;
     // 1.
     if (FileName.isEmpty()) return 255;
@@ -103,10 +161,20 @@ int ReadWebList(const QString& FileName, int Kind, bool& tableEmptied,
         TTable& table = Kind == 2 ? dataMod->tabWebThemes : dataMod->tabWebLanguages;
         table.Close();
         table.Open();
+        TListStore store(dataMod->cnData, table);
         table.EmptyTable();
         tableEmptied = true;
         // 4.-5.
+        QElapsedTimer answered;
+        answered.start();
         for (const TListEntry& entry : entries) {
+            if (answer && answered.elapsed() >= kWebListAnswerMs) {
+                if (!answer()) {
+                    tableEmptied = false;
+                    return store.Undo();
+                }
+                answered.restart();
+            }
             try {
                 table.Append();
                 table.SetField(QStringLiteral("id"), SmallInt(Field(entry, "id")));
@@ -135,11 +203,26 @@ int ReadWebList(const QString& FileName, int Kind, bool& tableEmptied,
                 table.Post();
             } catch (const std::exception&) {
                 table.Cancel();
-                if (Kind == 2) return 254;
+                // The entries before it stay.
+                if (Kind == 2) {
+                    store.Commit();
+                    return 254;
+                }
                 invalidEntry();
             }
+            // A failure the engine answered by ending the transaction took the rows before with it.
+            if (store.Lost()) {
+                tableEmptied = false;
+                return store.Undo();
+            }
+        }
+        if (!store.Commit()) {
+            tableEmptied = false;
+            return 254;
         }
     } catch (const std::exception&) {
+        // The store, when there was one, has gone back to the list before.
+        tableEmptied = false;
         return 254;
     }
     return 0;

@@ -32,12 +32,18 @@ using TListEntry = std::map<QString, QString>;
 // reader's limit) fails the whole document.
 bool ReadListDocument(const QByteArray& data, std::vector<TListEntry>& entries);
 
+// How long storing a list goes on before it lets the program answer again.
+inline constexpr int kWebListAnswerMs = 25;
+
 // Reads a fetched list file into the kind's web table (1 languages, 2 themes): 0 read; 253 shorter
 // than 11 bytes; 254 not readable as a list, or (themes) an entry that fails; 255 no file name.
 // tableEmptied tells whether the table was emptied for the list; invalidEntry is called for each
 // language entry that could not be stored (the others are kept).
+// The list is stored in one transaction. While it is stored, answer is called every kWebListAnswerMs
+// (it lets the program answer the user); when it returns false the storing stops, the table keeps
+// the list it held before, tableEmptied is false and the result is 254.
 int ReadWebList(const QString& FileName, int Kind, bool& tableEmptied,
-                const std::function<void()>& invalidEntry);
+                const std::function<void()>& invalidEntry, const std::function<bool()>& answer = {});
 
 // The text after the last "/" of URL; empty when it holds none.
 QString ListFileName(const QString& URL);

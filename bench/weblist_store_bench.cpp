@@ -1,0 +1,177 @@
+// Storing a long list of the web site: a theme list of 100,000 entries (3.8 MB, as many as a list's
+// size allows) read into its web table as the downloads window does, against the sqlcipher
+// command-line tool inserting the same rows in one transaction. Both run as a process of their own
+// started by this one (this program again, with --store), so both pay a process start, the key
+// derivation and the opening of the file; the samples alternate which side goes first, and the ratio
+// is the median of the per-round ratios with its spread (the aim is <= 2). Our side also reports the
+// longest time the program went without answering while it stored the list.
+#include "BenchSupport.h"
+#include "MakeDatabase.h"
+#include "core/Messages.h"
+#include "core/Startup.h"
+#include "core/data/uData.h"
+#include "core/web/WebLists.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+constexpr int kEntries = 100000;
+constexpr int kRounds = 7;
+
+QByteArray Date(int i) {
+    return QByteArray::number(20240101 + i % 28);
+}
+
+// The list the site sends: an id and a date each, the least an entry needs.
+QByteArray ListDocument() {
+    QByteArray xml = "<themes>";
+    for (int i = 0; i < kEntries; ++i)
+        xml += "<e><id>" + QByteArray::number(i % 10) + "</id><date>" + Date(i) + "</date></e>";
+    return xml + "</themes>";
+}
+
+// The same rows as the tool inserts them.
+QByteArray ImportScript() {
+    QByteArray sql = "PRAGMA key = '" + DatabasePassword() + "';\nBEGIN;\nDELETE FROM web_themes;\n";
+    for (int i = 0; i < kEntries; ++i) {
+        const QByteArray date = Date(i);
+        sql +=
+            "INSERT INTO web_themes (id, name, author, file_size, release_date, url_preview, url) VALUES (" +
+            QByteArray::number(i % 10) + ",'','','','" + date.left(4) + "-" + date.mid(4, 2) + "-" +
+            date.mid(6, 2) + "','','');\n";
+    }
+    return sql + "COMMIT;\n";
+}
+
+// The child process of our side: the list read into the table as the downloads window reads it,
+// answering events meanwhile. Writes the longest time without an answer (ms) to gapFile.
+int StoreThroughWebLists(const QString& folder, const QString& list, const QString& gapFile) {
+    if (!OpenDataModule(folder)) return 2;
+    QElapsedTimer sinceAnswer;
+    sinceAnswer.start();
+    qint64 longest = 0;
+    bool emptied = false;
+    const int result = ReadWebList(
+        list, 2, emptied, [] {},
+        [&] {
+            longest = std::max(longest, sinceAnswer.elapsed());
+            QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers |
+                                            QEventLoop::X11ExcludeTimers);
+            sinceAnswer.restart();
+            return true;
+        });
+    delete dataMod;
+    dataMod = nullptr;
+    QFile gap(gapFile);
+    if (!gap.open(QIODevice::WriteOnly)) return 4;
+    gap.write(QByteArray::number(longest));
+    if (result != 0) std::fprintf(stderr, "the list was not read: %d\n", result);
+    return result == 0 ? 0 : 3;
+}
+
+// Runs a process to its end; returns its time in ms, or a negative number when it failed.
+double TimedRun(const QString& program, const QStringList& arguments, const QString& input = {}) {
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    if (!input.isEmpty()) process.setStandardInputFile(input);
+    QElapsedTimer t;
+    t.start();
+    process.start(program, arguments);
+    if (!process.waitForStarted(-1) || !process.waitForFinished(-1)) return -1;
+    const double ms = t.nsecsElapsed() / 1e6;
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        std::fprintf(stderr, "%s ended with %d\n", qPrintable(program), process.exitCode());
+        return -1;
+    }
+    return ms;
+}
+
+int RowsIn(const QString& folder) {
+    OpenDataModule(folder);
+    dataMod->tabWebThemes.Open();
+    const int rows = dataMod->tabWebThemes.RecordCount();
+    delete dataMod;
+    dataMod = nullptr;
+    return rows;
+}
+
+bool WriteFile(const QString& path, const QByteArray& data) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    if (argc == 5 && std::strcmp(argv[1], "--store") == 0)
+        return StoreThroughWebLists(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+                                    QString::fromLocal8Bit(argv[4]));
+    SetDefaultMessages();
+
+    QTemporaryDir work;
+    const QString list = work.filePath(QStringLiteral("themes.xml"));
+    const QString script = work.filePath(QStringLiteral("import.sql"));
+    const QByteArray document = ListDocument();
+    if (document.size() > kMaxWebListSize || !WriteFile(list, document) || !WriteFile(script, ImportScript()))
+        return 1;
+
+    std::vector<double> gaps;
+    int round = 0;
+    const auto ours = [&]() -> double {
+        const QString folder = work.filePath(QStringLiteral("ours%1").arg(round));
+        const QString gap = folder + QStringLiteral("/gap");
+        const double ms =
+            TimedRun(QCoreApplication::applicationFilePath(), {QStringLiteral("--store"), folder, list, gap});
+        if (ms < 0 || RowsIn(folder) != kEntries) return -1;
+        QFile file(gap);
+        if (!file.open(QIODevice::ReadOnly)) return -1;
+        gaps.push_back(file.readAll().toDouble());
+        return ms;
+    };
+    const auto tool = [&]() -> double {
+        const QString folder = work.filePath(QStringLiteral("tool%1").arg(round));
+        const double ms = TimedRun(QStringLiteral("sqlcipher"),
+                                   {QStringLiteral("-bail"), folder + QStringLiteral("/data.db")}, script);
+        return ms < 0 || RowsIn(folder) != kEntries ? -1 : ms;
+    };
+    bench::Pairs pairs;
+    for (round = 0; round < kRounds && !pairs.Failed; ++round) {
+        for (const char* side : {"ours", "tool"}) {
+            const QString folder = work.filePath(QStringLiteral("%1%2").arg(QLatin1String(side)).arg(round));
+            QDir().mkpath(folder);
+            MakeDatabase({folder + QStringLiteral("/data.db"), {}, {}, {}, {}});
+        }
+        double o = 0, t = 0;
+        if (round % 2 == 0) {
+            o = ours();
+            t = tool();
+        } else {
+            t = tool();
+            o = ours();
+        }
+        if (o < 0 || t < 0) {
+            std::fprintf(stderr, "round %d: a side failed or its table is not complete\n", round);
+            pairs.Failed = true;
+            break;
+        }
+        pairs.A.push_back(o);
+        pairs.B.push_back(t);
+        pairs.Ratios.push_back(o / t);
+    }
+    std::printf("store a list of %d entries (%.1f MB) in one transaction, process start and key derivation "
+                "included, %d rounds:\n",
+                kEntries, document.size() / 1e6, kRounds);
+    bool met = bench::PrintPairs("web list reader", "sqlcipher tool", pairs, bench::AtMost(2.0));
+    met &= bench::PrintFigure("longest time without answering", gaps, " ms");
+    return met ? 0 : 1;
+}
