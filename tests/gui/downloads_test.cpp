@@ -431,7 +431,10 @@ TEST_F(Downloads, ALongListIsStoredWhileTheWindowAnswers) {
             QMetaObject::invokeMethod(
                 qApp,
                 [&] {
-                    rowsThen = dataMod->tabWebThemes.RecordCount();
+                    TQuery count(dataMod->cnData);
+                    count.SetSQL("select count(*) n from web_themes");
+                    count.Open();
+                    rowsThen = count.FieldByName("n").toInt();
                     for (QWidget* widget : QApplication::topLevelWidgets())
                         if (auto* window = qobject_cast<TfrmDownloads*>(widget); window && close)
                             window->close();

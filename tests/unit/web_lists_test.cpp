@@ -58,10 +58,11 @@ TEST(WebLists, AListIsStoredInOneTransactionOrNotAtAll) {
     TestProgramFolder folder;
     folder.OpenDataModule();
     const QString list = folder.Path() + "themes.xml";
-    const auto writeList = [&list](int entries, const QByteArray& last = {}) {
+    const auto writeList = [&list](int entries, const QByteArray& date = "20240101",
+                                   const QByteArray& last = {}) {
         QByteArray xml = "<l>";
         for (int i = 0; i < entries; ++i)
-            xml += "<e><id>" + QByteArray::number(i % 100) + "</id><date>20240101</date></e>";
+            xml += "<e><id>" + QByteArray::number(i % 100) + "</id><date>" + date + "</date></e>";
         QFile file(list);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(xml + last + "</l>");
@@ -86,15 +87,18 @@ TEST(WebLists, AListIsStoredInOneTransactionOrNotAtAll) {
     EXPECT_EQ(commits, 1);
     EXPECT_EQ(stored(), 3000);
 
-    // Stopped the first time it lets the program answer, with rows of the new list stored by then.
+    // Stopped once rows of the new list are stored.
     commits = 0;
-    int rowsThen = -1;
-    writeList(100000);
+    int rowsThen = 0;
+    writeList(100000, "20240202");
     const int result = ReadWebList(
         list, 2, emptied, [] {},
         [&rowsThen] {
-            rowsThen = dataMod->tabWebThemes.RecordCount();
-            return false;
+            TQuery count(dataMod->cnData);
+            count.SetSQL("select count(*) n from web_themes where release_date = '2024-02-02'");
+            count.Open();
+            rowsThen = count.FieldByName("n").toInt();
+            return rowsThen == 0;
         });
     EXPECT_EQ(result, 254);
     EXPECT_FALSE(emptied);
@@ -105,7 +109,8 @@ TEST(WebLists, AListIsStoredInOneTransactionOrNotAtAll) {
     EXPECT_EQ(stored(), 3000);
 
     commits = 0;
-    writeList(10, "<e><id>x</id><date>20240101</date></e><e><id>11</id><date>20240101</date></e>");
+    writeList(10, "20240101",
+              "<e><id>x</id><date>20240101</date></e><e><id>11</id><date>20240101</date></e>");
     EXPECT_EQ(ReadWebList(list, 2, emptied, [] {}), 254);
     EXPECT_EQ(commits, 1);
     EXPECT_EQ(stored(), 10);
