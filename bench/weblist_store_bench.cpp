@@ -4,7 +4,8 @@
 // started by this one (this program again, with --store), so both pay a process start, the key
 // derivation and the opening of the file; the samples alternate which side goes first, and the ratio
 // is the median of the per-round ratios with its spread (the aim is <= 2). Our side also reports the
-// longest time the program went without answering while it stored the list.
+// longest time the program went without answering while it read and stored the list (the aim is
+// <= 100 ms).
 #include "BenchSupport.h"
 #include "MakeDatabase.h"
 #include "core/Messages.h"
@@ -17,7 +18,6 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -79,23 +79,6 @@ int StoreThroughWebLists(const QString& folder, const QString& list, const QStri
     return result == 0 ? 0 : 3;
 }
 
-// Runs a process to its end; returns its time in ms, or a negative number when it failed.
-double TimedRun(const QString& program, const QStringList& arguments, const QString& input = {}) {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedChannels);
-    if (!input.isEmpty()) process.setStandardInputFile(input);
-    QElapsedTimer t;
-    t.start();
-    process.start(program, arguments);
-    if (!process.waitForStarted(-1) || !process.waitForFinished(-1)) return -1;
-    const double ms = t.nsecsElapsed() / 1e6;
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        std::fprintf(stderr, "%s ended with %d\n", qPrintable(program), process.exitCode());
-        return -1;
-    }
-    return ms;
-}
-
 int RowsIn(const QString& folder) {
     OpenDataModule(folder);
     dataMod->tabWebThemes.Open();
@@ -125,53 +108,37 @@ int main(int argc, char** argv) {
     if (document.size() > kMaxWebListSize || !WriteFile(list, document) || !WriteFile(script, ImportScript()))
         return 1;
 
+    // Each side stores into a database of its own, made before its time starts.
     std::vector<double> gaps;
-    int round = 0;
+    int made = 0;
+    const auto freshDatabase = [&] {
+        const QString folder = work.filePath(QString::number(++made));
+        QDir().mkpath(folder);
+        MakeDatabase({folder + QStringLiteral("/data.db"), {}, {}, {}, {}});
+        return folder;
+    };
     const auto ours = [&]() -> double {
-        const QString folder = work.filePath(QStringLiteral("ours%1").arg(round));
+        const QString folder = freshDatabase();
         const QString gap = folder + QStringLiteral("/gap");
-        const double ms =
-            TimedRun(QCoreApplication::applicationFilePath(), {QStringLiteral("--store"), folder, list, gap});
-        if (ms < 0 || RowsIn(folder) != kEntries) return -1;
+        const double ms = bench::TimedRun(QCoreApplication::applicationFilePath(),
+                                          {QStringLiteral("--store"), folder, list, gap});
         QFile file(gap);
-        if (!file.open(QIODevice::ReadOnly)) return -1;
+        if (ms < 0 || RowsIn(folder) != kEntries || !file.open(QIODevice::ReadOnly)) return -1;
         gaps.push_back(file.readAll().toDouble());
         return ms;
     };
     const auto tool = [&]() -> double {
-        const QString folder = work.filePath(QStringLiteral("tool%1").arg(round));
-        const double ms = TimedRun(QStringLiteral("sqlcipher"),
-                                   {QStringLiteral("-bail"), folder + QStringLiteral("/data.db")}, script);
+        const QString folder = freshDatabase();
+        const double ms =
+            bench::TimedRun(QStringLiteral("sqlcipher"),
+                            {QStringLiteral("-bail"), folder + QStringLiteral("/data.db")}, script);
         return ms < 0 || RowsIn(folder) != kEntries ? -1 : ms;
     };
-    bench::Pairs pairs;
-    for (round = 0; round < kRounds && !pairs.Failed; ++round) {
-        for (const char* side : {"ours", "tool"}) {
-            const QString folder = work.filePath(QStringLiteral("%1%2").arg(QLatin1String(side)).arg(round));
-            QDir().mkpath(folder);
-            MakeDatabase({folder + QStringLiteral("/data.db"), {}, {}, {}, {}});
-        }
-        double o = 0, t = 0;
-        if (round % 2 == 0) {
-            o = ours();
-            t = tool();
-        } else {
-            t = tool();
-            o = ours();
-        }
-        if (o < 0 || t < 0) {
-            std::fprintf(stderr, "round %d: a side failed or its table is not complete\n", round);
-            pairs.Failed = true;
-            break;
-        }
-        pairs.A.push_back(o);
-        pairs.B.push_back(t);
-        pairs.Ratios.push_back(o / t);
-    }
+    const bench::Pairs pairs = bench::Alternate(kRounds, ours, tool);
     std::printf("store a list of %d entries (%.1f MB) in one transaction, process start and key derivation "
                 "included, %d rounds:\n",
                 kEntries, document.size() / 1e6, kRounds);
     bool met = bench::PrintPairs("web list reader", "sqlcipher tool", pairs, bench::AtMost(2.0));
-    met &= bench::PrintFigure("longest time without answering", gaps, " ms");
+    met &= bench::PrintFigure("longest time without answering", gaps, " ms", bench::AtMost(100));
     return met ? 0 : 1;
 }

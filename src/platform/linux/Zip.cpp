@@ -289,6 +289,21 @@ bool WriteMember(const Archive& archive, const Entry& entry, const fs::path& fil
     return ok && out;
 }
 
+// The folder extraction writes into, made when it is missing; false (with the reason) when it cannot
+// be made or is no folder.
+bool MakeFolder(const fs::path& folder, const std::string& name, std::string& error) {
+    std::error_code ec;
+    if (!fs::exists(folder, ec) && !fs::create_directories(folder, ec)) {
+        error = name + ": " + ec.message();
+        return false;
+    }
+    if (!fs::is_directory(folder, ec)) {
+        error = name + ": not a folder";
+        return false;
+    }
+    return true;
+}
+
 // Renames a folder to a name that must not exist yet: never onto an existing folder, even an empty one.
 bool RenameNew(const fs::path& from, const fs::path& to, std::error_code& ec) {
 #ifdef RENAME_NOREPLACE
@@ -381,14 +396,7 @@ bool ZipExtractAll(const std::string& archivePath, const std::string& folder, st
 
     std::error_code ec;
     const bool targetExisted = fs::exists(target, ec);
-    if (!targetExisted && !fs::create_directories(target, ec)) {
-        error = folder + ": " + ec.message();
-        return false;
-    }
-    if (!fs::is_directory(target, ec)) {
-        error = folder + ": not a folder";
-        return false;
-    }
+    if (!MakeFolder(target, folder, error)) return false;
 
     // The data goes to a staging folder beside the final places (same file system, so the moves below
     // are renames), and only when every member has been read whole is anything moved into place.
@@ -464,14 +472,7 @@ bool ZipExtractFolder(const std::string& archivePath, const std::string& parent,
         error = Utf8FromPath(place) + ": it exists already";
         return false;
     }
-    if (!fs::exists(target, ec) && !fs::create_directories(target, ec)) {
-        error = parent + ": " + ec.message();
-        return false;
-    }
-    if (!fs::is_directory(target, ec)) {
-        error = parent + ": not a folder";
-        return false;
-    }
+    if (!MakeFolder(target, parent, error)) return false;
 
     // The folder is made whole in a staging folder beside its place, then moved there by one rename:
     // it is there complete or not at all, whenever the program is stopped.
