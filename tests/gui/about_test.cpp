@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFrame>
 #include <QGraphicsOpacityEffect>
+#include <QPointer>
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTimer>
@@ -204,7 +205,8 @@ TEST_F(About, ClosingTheBoxDuringTheCheckCancelsItAndCloses) {
         clock.start();
         ClickImage(w->imgCheckVersion);
         EXPECT_LT(clock.elapsed(), 4000) << "cancelled, not ended by the time limit";
-        EXPECT_SOON(!w->isVisible());
+        const QPointer<TfrmAbout> alive(w);
+        EXPECT_SOON(!alive || !alive->isVisible());
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
         EXPECT_TRUE(boxes.Boxes.isEmpty());
     }

@@ -930,7 +930,7 @@ TEST_F(Downloads, AThemeArchiveWritesOnlyItsOwnNewFolder) {
         FreeClosedWindows();
     }
     // A theme that keeps to its folder adds that folder and nothing else.
-    WriteDeflatedZip(archive, {{"Evil/", ""}, {"Evil/theme.ini", ini}, {"Evil/pictures/a.png", "a"}});
+    WriteZip(archive, {{"Evil/", ""}, {"Evil/theme.ini", ini.toStdString()}, {"Evil/pictures/a.png", "a"}});
     site.Answer("/files/themes/Evil.zip", ReadAll(archive));
     site.Answer(kThemesList, ListXml({Theme("9", "Evil", "files/themes/Evil.zip")}, "themes"));
     auto* w = Open(2);
