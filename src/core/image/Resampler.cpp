@@ -1,8 +1,8 @@
-#include "core/image/VCLImageUtils.h"
+#include "core/image/Resampler.h"
 
 #include "core/Exceptions.h"
+#include "core/image/ImageThreads.h"
 
-#include <QPainter>
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -12,7 +12,6 @@
 #include <emmintrin.h>
 #endif
 #include <mutex>
-#include <system_error>
 #include <thread>
 
 // How the resampler stays byte-exact and fast.
@@ -36,116 +35,8 @@
 
 namespace {
 
-constexpr long double kPi = 3.141592653589793238462643383279502884L;
-constexpr long double kHalfPi = kPi / 2;
-const long double kHalfPiSquared = kPi * kPi / 2;
-constexpr long double kEightNinths = 8.0L / 9.0L;
-constexpr long double kSixteenNinths = 16.0L / 9.0L;
-
 // Values of the float pass this close to a rounding boundary are recomputed in long double.
 constexpr float kTieBand = 4e-3f;
-
-// Kernel weight for a tap at distance t (filters with a kernel; BSpline is weighted by tap position).
-long double KernelWeight(uint8_t filter, long double t) {
-    switch (filter) {
-    case rfBicubic:
-        return t < 1 ? t * t * t - 2 * t * t + 1 : -t * t * t + 5 * t * t - 8 * t + 4;
-    case rfHermite:
-        return 2 * t * t * t - 3 * t * t + 1;
-    case rfMitchell:
-        return t < 1 ? 7 * t * t * t / 6 - 2 * t * t + kEightNinths
-                     : 2 * t * t - 10 * t / 3 - 7 * t * t * t / 18 + kSixteenNinths;
-    case rfBell:
-        if (t < 0.5L) return 0.75L - t * t;
-        if (t < 1.5L) return 0.5L * (t - 1.5L) * (t - 1.5L);
-        return 0;
-    case rfLanczos:
-        if (t == 0) return 1;
-        return std::sin(kPi * t) * std::sin(kHalfPi * t) / (kHalfPiSquared * t * t);
-    case rfLagrange:
-        return t < 1 ? 0.5L * (t - 2) * (t + 1) * (t - 1) : -(t - 3) * (t - 2) * (t - 1) / 6;
-    default:
-        return 0;
-    }
-}
-
-// Uniform cubic B-spline weight of tap k (0..3 for ix - 1 .. ix + 2) at fraction d.
-long double BSplineWeight(int k, long double d) {
-    switch (k) {
-    case 0:
-        return (1 - d) * (1 - d) * (1 - d) / 6;
-    case 1:
-        return (3 * d * d * d - 6 * d * d + 4) / 6;
-    case 2:
-        return (-3 * d * d * d + 3 * d * d + 3 * d + 1) / 6;
-    default:
-        return d * d * d / 6;
-    }
-}
-
-int TapCount(uint8_t filter) {
-    switch (filter) {
-    case rfNearest:
-        return 1;
-    case rfBilinear:
-    case rfHermite:
-        return 2;
-    default:
-        return 4;
-    }
-}
-
-// Tap positions and weights of one axis: for target position p, taps [p * Taps, p * Taps + Taps).
-struct AxisTaps {
-    int Taps = 0;
-    std::vector<int> Index;          // source column/row actually read (out-of-range rule applied)
-    std::vector<long double> Weight; // extended-precision weight
-    std::vector<float> WeightF;      // the same weight rounded to float for the fast pass
-    std::vector<long double> Frac;   // dx (or dy) of each target position
-};
-
-void FillAxis(AxisTaps& axis, int sourceSize, int targetSize, uint8_t filter, int begin, int end) {
-    const long double scale = static_cast<long double>(sourceSize) / targetSize;
-    const int first = axis.Taps == 4 ? -1 : 0;
-    for (int p = begin; p < end; ++p) {
-        const long double f = p * scale;
-        const int i0 = std::min(static_cast<int>(f), sourceSize - 1);
-        const long double d = f - i0;
-        axis.Frac[p] = d;
-        for (int k = 0; k < axis.Taps; ++k) {
-            const size_t at = static_cast<size_t>(p) * axis.Taps + k;
-            const int nominal = i0 + first + k;
-            long double w;
-            if (filter == rfNearest) {
-                w = 1;
-            } else if (filter == rfBilinear) {
-                w = k == 0 ? 1 - d : d;
-            } else if (filter == rfBSpline) {
-                w = BSplineWeight(k, d);
-            } else {
-                w = KernelWeight(filter, std::fabs(f - static_cast<long double>(nominal)));
-            }
-            axis.Index[at] = nominal < 0 || nominal > sourceSize - 1 ? i0 : nominal;
-            axis.Weight[at] = w;
-            axis.WeightF[at] = static_cast<float>(w);
-        }
-    }
-}
-
-// The weights of the kernels with sines cost as much as a small resample: they are computed in
-// bands too.
-AxisTaps MakeAxis(int sourceSize, int targetSize, uint8_t filter, int threads) {
-    AxisTaps axis;
-    axis.Taps = TapCount(filter);
-    const size_t n = static_cast<size_t>(targetSize) * axis.Taps;
-    axis.Index.resize(n);
-    axis.Weight.resize(n);
-    axis.WeightF.resize(n);
-    axis.Frac.resize(targetSize);
-    InBands(targetSize, targetSize >= 512 ? threads : 1,
-            [&](int begin, int end) { FillAxis(axis, sourceSize, targetSize, filter, begin, end); });
-    return axis;
-}
 
 // The literal extended-precision value of one channel of target pixel (x, y).
 long double ExactValue(const TBmpData24& source, uint8_t filter, const AxisTaps& ax, const AxisTaps& ay,
@@ -328,34 +219,6 @@ QImage NewBitmap24(int width, int height) {
 
 } // namespace
 
-int ImageCoreCount() {
-    return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
-}
-
-void RunOnThreads(int count, const std::function<void(int)>& work) {
-    std::vector<std::thread> workers;
-    int started = 1;
-    try {
-        for (; started < count; ++started) workers.emplace_back(work, started);
-    } catch (const std::system_error&) {
-        // No thread to be had: the rest is done here.
-    }
-    for (int k = started; k < count; ++k) work(k);
-    if (count > 0) work(0);
-    for (std::thread& worker : workers) worker.join();
-}
-
-void InBands(int count, int threads, const std::function<void(int, int)>& work) {
-    if (threads <= 1) {
-        work(0, count);
-        return;
-    }
-    RunOnThreads(threads, [&](int t) {
-        work(static_cast<int>(static_cast<long long>(count) * t / threads),
-             static_cast<int>(static_cast<long long>(count) * (t + 1) / threads));
-    });
-}
-
 // The streaming resampler. The source rows live in a ring of RingRows rows: source row r is kept in
 // slot r % RingRows until no unfinished target row reads it. Target rows are taken in order by the
 // workers, so the rows in progress are always near the decoder, and the finished ones form a prefix
@@ -488,23 +351,6 @@ QImage TRowResampler::Finish() {
     return std::move(d->Target);
 }
 
-TBmpData24::TBmpData24(QImage& bitmap) : Width(bitmap.width()), Height(bitmap.height()) {
-    Rows.resize(static_cast<size_t>(std::max(0, Height)));
-    for (int y = 0; y < Height; ++y) Rows[y] = bitmap.scanLine(y);
-}
-
-TBmpData24::TBmpData24(const QImage& bitmap) : Width(bitmap.width()), Height(bitmap.height()) {
-    Rows.resize(static_cast<size_t>(std::max(0, Height)));
-    for (int y = 0; y < Height; ++y) Rows[y] = const_cast<uint8_t*>(bitmap.constScanLine(y));
-}
-
-uint8_t ClampByte(long double value) {
-    if (!(value >= 0)) return 0;
-    if (value > 255) return 255;
-    // nearbyint follows the current rounding mode, which is round-half-to-even by default.
-    return static_cast<uint8_t>(std::nearbyint(value));
-}
-
 QImage ResampleBitmapRows(const TBmpData24& source, int newWidth, int newHeight, uint8_t filter) {
     QImage result = NewBitmap24(newWidth, newHeight);
     const int threads = ResampleThreads(newWidth, newHeight);
@@ -521,71 +367,5 @@ QImage ResampleBitmapRows(const TBmpData24& source, int newWidth, int newHeight,
 bool ResampleBitmap(QImage& bitmap, int newWidth, int newHeight, uint8_t filter) {
     if (!IsBitmap24(bitmap) || filter > rfLagrange) return false;
     bitmap = ResampleBitmapRows(TBmpData24(static_cast<const QImage&>(bitmap)), newWidth, newHeight, filter);
-    return true;
-}
-
-std::vector<int> SourceRowsRead(int sourceSize, int targetSize, uint8_t filter) {
-    if (sourceSize < 1 || targetSize < 1 || filter > rfLagrange) return {};
-    std::vector<int> rows = MakeAxis(sourceSize, targetSize, filter, 1).Index;
-    std::sort(rows.begin(), rows.end());
-    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-    return rows;
-}
-
-QImage CenterOnBackground(QImage bitmap, QSize size, QRgb colour) {
-    QImage canvas(bitmap.size() == size && IsBitmap24(bitmap) ? QSize(1, 1) : size, kBitmap24Format);
-    if (canvas.size() != size) {
-        // Nothing of the background would show: the bitmap itself, with a new bitmap's resolution.
-        if (bitmap.dotsPerMeterX() != canvas.dotsPerMeterX()) bitmap.setDotsPerMeterX(canvas.dotsPerMeterX());
-        if (bitmap.dotsPerMeterY() != canvas.dotsPerMeterY()) bitmap.setDotsPerMeterY(canvas.dotsPerMeterY());
-        return bitmap;
-    }
-    if (canvas.isNull())
-        throw EConvertError(
-            QStringLiteral("Out of memory for a %1 x %2 bitmap").arg(size.width()).arg(size.height()));
-    const QImage picture =
-        IsBitmap24(bitmap) ? bitmap
-                           : bitmap.convertToFormat(QImage::Format_RGB32).convertToFormat(kBitmap24Format);
-    const int left = (size.width() - picture.width()) / 2;
-    const int top = (size.height() - picture.height()) / 2;
-    // The part of the canvas the picture covers, and where in the picture it starts.
-    const int x0 = std::max(0, left), x1 = std::min(size.width(), left + picture.width());
-    const int y0 = std::max(0, top), y1 = std::min(size.height(), top + picture.height());
-    const uint8_t pixel[3] = {static_cast<uint8_t>(qBlue(colour)), static_cast<uint8_t>(qGreen(colour)),
-                              static_cast<uint8_t>(qRed(colour))};
-    // One row of background, copied wherever background shows.
-    std::vector<uint8_t> background(static_cast<size_t>(size.width()) * 3);
-    for (size_t i = 0; i < background.size(); ++i) background[i] = pixel[i % 3];
-    const size_t rowBytes = background.size();
-    for (int y = 0; y < size.height(); ++y) {
-        uint8_t* row = canvas.scanLine(y);
-        if (y < y0 || y >= y1 || x0 >= x1) {
-            std::memcpy(row, background.data(), rowBytes);
-            continue;
-        }
-        const size_t from = static_cast<size_t>(x0) * 3, to = static_cast<size_t>(x1) * 3;
-        std::memcpy(row, background.data(), from);
-        std::memcpy(row + from, picture.constScanLine(y - top) + static_cast<size_t>(x0 - left) * 3,
-                    to - from);
-        std::memcpy(row + to, background.data() + to, rowBytes - to);
-    }
-    return canvas;
-}
-
-QImage CloneBitmap(const QImage& graphic) {
-    return graphic.copy();
-}
-
-bool DrawBitmapAlpha(QPainter& canvas, int x, int y, const QImage& bitmap, float percent) {
-    if (!canvas.isActive()) return false;
-    const int alpha = static_cast<int>(std::nearbyint(static_cast<long double>(percent) * 255 / 100));
-    canvas.save();
-    canvas.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    canvas.setOpacity(std::clamp(alpha, 0, 255) / 255.0);
-    if (bitmap.hasAlphaChannel())
-        canvas.drawImage(x, y, bitmap.convertToFormat(QImage::Format_RGB32));
-    else
-        canvas.drawImage(x, y, bitmap);
-    canvas.restore();
     return true;
 }
