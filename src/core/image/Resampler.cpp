@@ -12,6 +12,7 @@
 #include <emmintrin.h>
 #endif
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 // How the resampler stays byte-exact and fast.
@@ -24,14 +25,17 @@
 //
 //  1. The tap positions and weights depend only on the column (or the row), so they are computed once
 //     per column and per row with exactly the same expressions, as long double.
-//  2. Each channel value is first computed in float, separably (the window's source rows combined
-//     with the row weights, then the columns filtered, three channels per 4-lane vector). The sums
-//     stay below 600 in magnitude (taps of at most 255, weights whose absolute sums stay below 1.5 per
-//     axis), so with 8 roundings of relative error 2^-24 along the way the float value lies within
-//     about 3e-4 of the extended-precision sum and rounds to the same byte unless it lies within
-//     kTieBand of a half. Only those values (exact ties from rational kernels, and well under 1 % of
-//     the others) are recomputed with the literal long double loop.
-//  3. Target rows are split into bands, one per thread.
+//  2. Each channel value is first computed in float, separably: each source row a target row reads is
+//     filtered to the target width once (three channels per 4-lane vector), and each target row
+//     combines the filtered rows of its taps with the row weights. The sums stay below 600 in
+//     magnitude (taps of at most 255, weights whose absolute sums stay below 1.5 per axis), so with 8
+//     roundings of relative error 2^-24 along the way the float value lies within about 3.5e-4 of the
+//     extended-precision sum and rounds to the same byte unless it lies within kTieBand of a half.
+//     Only those values (exact ties from rational kernels, and well under 1 % of the others) are
+//     recomputed with the literal long double loop.
+//  3. The work is shared out row by row: a source row is filtered by the first thread whose target
+//     row needs it, target rows are taken in order, and only a window of source rows is kept, so a
+//     decoder can hand its rows over while it decodes the ones below.
 
 namespace {
 
@@ -67,23 +71,29 @@ long double ExactValue(const TBmpData24& source, uint8_t filter, const AxisTaps&
 
 using Float4 = float __attribute__((vector_size(16)));
 
-// Vertical pass: one row of source width from the window's source rows and the target row's weights.
+// Vertical pass: one target row from the horizontally filtered rows its taps read and its weights.
 // Contiguous and branch-free, so the compiler vectorises it.
-__attribute__((optimize("O3"))) void CombineRows(const uint8_t* const* rows, const float* weight, int taps,
+__attribute__((optimize("O3"))) void CombineRows(const float* const* rows, const float* weight, int taps,
                                                  int length, float* out) {
     if (taps == 4) {
-        const uint8_t *r0 = rows[0], *r1 = rows[1], *r2 = rows[2], *r3 = rows[3];
+        const float *r0 = rows[0], *r1 = rows[1], *r2 = rows[2], *r3 = rows[3];
         const float w0 = weight[0], w1 = weight[1], w2 = weight[2], w3 = weight[3];
         for (int i = 0; i < length; ++i) out[i] = r0[i] * w0 + r1[i] * w1 + r2[i] * w2 + r3[i] * w3;
     } else {
-        const uint8_t *r0 = rows[0], *r1 = rows[1];
+        const float *r0 = rows[0], *r1 = rows[1];
         const float w0 = weight[0], w1 = weight[1];
         for (int i = 0; i < length; ++i) out[i] = r0[i] * w0 + r1[i] * w1;
     }
 }
 
-// Horizontal pass: the three channels of a pixel as one 4-lane vector (the fourth lane is the next
-// pixel's blue and is ignored; the rows carry one float of padding).
+// A source row's bytes as floats, for the horizontal pass.
+__attribute__((optimize("O3"))) void WidenRow(const uint8_t* row, int length, float* out) {
+    for (int i = 0; i < length; ++i) out[i] = row[i];
+}
+
+// Horizontal pass: one source row (as floats) filtered to the target width, the three channels of a
+// pixel as one 4-lane vector (the fourth lane is the next pixel's blue and is ignored; the rows carry
+// one float of padding).
 void FilterColumns(const float* row, const AxisTaps& ax, int targetWidth, float* out) {
     const int taps = ax.Taps;
     const int* index = ax.Index.data();
@@ -140,71 +150,17 @@ inline bool RoundFour(const float* in, uint8_t* out) {
 #endif
 }
 
-// Working rows of one thread's vertical and horizontal passes, kept from one target row to the next.
+// Working rows of one thread, kept from one row to the next.
 struct RowScratch {
-    std::vector<float> Combined;
-    std::vector<float> Filtered;
+    std::vector<float> Widened;  // a source row as floats
+    std::vector<float> Combined; // a target row before rounding
 };
-
-void ResampleRows(const TBmpData24& source, TBmpData24& target, uint8_t filter, const AxisTaps& ax,
-                  const AxisTaps& ay, int rowBegin, int rowEnd, RowScratch& scratch) {
-    const int nw = target.Width;
-    if (filter == rfNearest) {
-        for (int y = rowBegin; y < rowEnd; ++y) {
-            const uint8_t* src = source.Rows[ay.Index[y]];
-            uint8_t* dst = target.Rows[y];
-            for (int x = 0; x < nw; ++x) {
-                const uint8_t* p = src + 3 * ax.Index[x];
-                dst[3 * x] = p[0];
-                dst[3 * x + 1] = p[1];
-                dst[3 * x + 2] = p[2];
-            }
-        }
-        return;
-    }
-    const int taps = ay.Taps;
-    std::vector<float>& combined = scratch.Combined;
-    std::vector<float>& filtered = scratch.Filtered;
-    combined.resize(static_cast<size_t>(source.Width) * 3 + 1);
-    filtered.resize(static_cast<size_t>(nw) * 3 + 1);
-    const uint8_t* rows[4] = {};
-    for (int y = rowBegin; y < rowEnd; ++y) {
-        const size_t by = static_cast<size_t>(y) * taps;
-        for (int k = 0; k < taps; ++k) rows[k] = source.Rows[ay.Index[by + k]];
-        CombineRows(rows, &ay.WeightF[by], taps, source.Width * 3, combined.data());
-        FilterColumns(combined.data(), ax, nw, filtered.data());
-        uint8_t* dst = target.Rows[y];
-        for (int i = 0; i < 3 * nw; ++i) {
-            if (i % 4 == 0 && i + 4 <= 3 * nw && RoundFour(&filtered[i], dst + i)) {
-                i += 3;
-                continue;
-            }
-            const float v = filtered[i];
-            uint8_t byte;
-            if (v < 0.5f - kTieBand) {
-                byte = 0;
-            } else if (v > 254.5f + kTieBand) {
-                byte = 255;
-            } else {
-                // v is positive here, so truncation is the floor (and needs no library call).
-                const int whole = static_cast<int>(v);
-                const float fraction = v - static_cast<float>(whole);
-                if (std::fabs(fraction - 0.5f) < kTieBand)
-                    byte = ClampByte(ExactValue(source, filter, ax, ay, i / 3, y, i % 3));
-                else
-                    byte = static_cast<uint8_t>(fraction < 0.5f ? whole : whole + 1);
-            }
-            dst[i] = byte;
-        }
-    }
-}
 
 // Bands of at least 16 rows and about 64k target pixels each, no more than one per core.
 int ResampleThreads(int newWidth, int newHeight) {
     const long long pixels = static_cast<long long>(newWidth) * newHeight;
-    const int hardware = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     return static_cast<int>(
-        std::clamp<long long>(std::min<long long>(pixels / 65536, newHeight / 16), 1, hardware));
+        std::clamp<long long>(std::min<long long>(pixels / 65536, newHeight / 16), 1, ImageCoreCount()));
 }
 
 QImage NewBitmap24(int width, int height) {
@@ -219,29 +175,84 @@ QImage NewBitmap24(int width, int height) {
 
 } // namespace
 
-// The streaming resampler. The source rows live in a ring of RingRows rows: source row r is kept in
-// slot r % RingRows until no unfinished target row reads it. Target rows are taken in order by the
-// workers, so the rows in progress are always near the decoder, and the finished ones form a prefix
-// but for the few in progress.
+// The resampler's rows. The source rows a target row reads (SourceRowsRead) are ranked in order; the
+// one of rank k lives in slot k % RingRows of two rings: its bytes (unless the caller's bitmap holds
+// them) and its horizontally filtered floats. A slot is taken again only once no unfinished target
+// row reads the row that held it. Target rows are taken in order, so the rows in progress are always
+// near the decoder, and the finished ones form a prefix but for the few in progress.
 struct TRowResampler::State {
     int SourceWidth = 0, SourceHeight = 0;
     uint8_t Filter = rfNearest;
     AxisTaps Ax, Ay;
+    std::vector<int> Read; // the source rows read, ascending
+    std::vector<int> Rank; // each source row's place in Read, -1 when no target row reads it
     int RingRows = 0;
-    std::unique_ptr<uint8_t[]> Ring; // not zeroed: every row is written before it is read
-    TBmpData24 Source;               // Rows[r] points into the ring
+    std::unique_ptr<uint8_t[]> Ring; // source bytes, when a decoder writes them; not zeroed: every
+                                     // row is written before it is read
+    std::unique_ptr<float[]> Filtered;
+    size_t FilteredStride = 0;
+    std::vector<uint8_t> Discard; // where a decoder writes the rows no target row reads
+    TBmpData24 Source;            // Rows[r]: a ring slot or the caller's row; null when not read
     QImage Target;
     TBmpData24 TargetView;
 
     std::mutex Lock;
-    std::condition_variable RowsArrived;  // workers wait for source rows
-    std::condition_variable RowsFinished; // the decoder waits for a slot of the ring
+    std::condition_variable RowsArrived;  // source rows delivered
+    std::condition_variable RowFiltered;  // a source row's horizontal pass done
+    std::condition_variable RowsFinished; // the finished prefix grew: slots may be taken again
     int Delivered = 0;                    // source rows [0, Delivered) are complete
     int FinishedPrefix = 0;               // target rows [0, FinishedPrefix) are done
+    int NextRow = 0;                      // the next target row to take
     std::vector<char> Finished;
+    std::vector<char> RowState; // of each source row: 0 not filtered, 1 being filtered, 2 filtered
     bool Stopped = false;
-    std::atomic<int> NextRow{0};
     std::vector<std::thread> Workers;
+
+    // external: the whole source bitmap, all of it there; null for rows a decoder hands over.
+    void Init(int sourceWidth, int sourceHeight, int newWidth, int newHeight, uint8_t filter, int threads,
+              const QImage* external) {
+        if (sourceWidth < 1 || sourceHeight < 1 || filter > rfLagrange)
+            throw EConvertError(QStringLiteral("Cannot resample a bitmap of %1 x %2 pixels")
+                                    .arg(sourceWidth)
+                                    .arg(sourceHeight));
+        Target = NewBitmap24(newWidth, newHeight);
+        SourceWidth = sourceWidth;
+        SourceHeight = sourceHeight;
+        Filter = filter;
+        Ax = MakeAxis(sourceWidth, newWidth, filter, threads);
+        Ay = MakeAxis(sourceHeight, newHeight, filter, threads);
+        Read = Ay.Index;
+        std::sort(Read.begin(), Read.end());
+        Read.erase(std::unique(Read.begin(), Read.end()), Read.end());
+        Rank.assign(static_cast<size_t>(sourceHeight), -1);
+        for (size_t k = 0; k < Read.size(); ++k) Rank[static_cast<size_t>(Read[k])] = static_cast<int>(k);
+        // Room for the rows of the target rows in progress (four each at most), the decoder's batch
+        // and some slack so that neither side waits for the other.
+        RingRows = std::min(static_cast<int>(Read.size()), kMaxBatchRows + 4 * (threads + 2) + 48);
+        const size_t rowBytes = static_cast<size_t>(sourceWidth) * 3;
+        Source.Width = sourceWidth;
+        Source.Height = sourceHeight;
+        Source.Rows.assign(static_cast<size_t>(sourceHeight), nullptr);
+        if (external) {
+            for (const int r : Read)
+                Source.Rows[static_cast<size_t>(r)] = const_cast<uint8_t*>(external->constScanLine(r));
+            Delivered = sourceHeight;
+        } else {
+            Ring.reset(new uint8_t[rowBytes * static_cast<size_t>(RingRows)]);
+            for (const int r : Read)
+                Source.Rows[static_cast<size_t>(r)] =
+                    Ring.get() + rowBytes * static_cast<size_t>(Rank[static_cast<size_t>(r)] % RingRows);
+            Discard.resize(rowBytes);
+        }
+        if (filter != rfNearest) {
+            // Four floats of padding: the last pixel's vector reaches one float past the row.
+            FilteredStride = static_cast<size_t>(newWidth) * 3 + 4;
+            Filtered.reset(new float[FilteredStride * static_cast<size_t>(RingRows)]);
+            RowState.assign(static_cast<size_t>(sourceHeight), 0);
+        }
+        TargetView = TBmpData24(Target);
+        Finished.assign(static_cast<size_t>(newHeight), 0);
+    }
 
     int LowestRow(int y) const { // the first source row target row y reads
         const size_t at = static_cast<size_t>(y) * Ay.Taps;
@@ -251,20 +262,104 @@ struct TRowResampler::State {
         const size_t at = static_cast<size_t>(y) * Ay.Taps;
         return *std::max_element(Ay.Index.begin() + at, Ay.Index.begin() + at + Ay.Taps);
     }
+    // Whether the slots of source rows up to rank `rank` are free of rows an unfinished target row
+    // reads. Called with Lock held.
+    bool SlotsFree(int rank) const {
+        return FinishedPrefix >= Target.height() ||
+               rank - RingRows < Rank[static_cast<size_t>(LowestRow(FinishedPrefix))];
+    }
+    float* FilteredRow(int r) const {
+        return Filtered.get() + FilteredStride * static_cast<size_t>(Rank[static_cast<size_t>(r)] % RingRows);
+    }
 
+    void FilterSourceRow(int r, RowScratch& scratch) {
+        const int length = SourceWidth * 3;
+        scratch.Widened.resize(static_cast<size_t>(length) + 1, 0.0f);
+        WidenRow(Source.Rows[static_cast<size_t>(r)], length, scratch.Widened.data());
+        FilterColumns(scratch.Widened.data(), Ax, Target.width(), FilteredRow(r));
+    }
+
+    // Target row y from its source rows, which are all there (and filtered).
+    void ResampleRow(int y, RowScratch& scratch) {
+        const int nw = Target.width();
+        uint8_t* dst = TargetView.Rows[static_cast<size_t>(y)];
+        if (Filter == rfNearest) {
+            const uint8_t* src = Source.Rows[static_cast<size_t>(Ay.Index[static_cast<size_t>(y)])];
+            for (int x = 0; x < nw; ++x) {
+                const uint8_t* p = src + 3 * Ax.Index[static_cast<size_t>(x)];
+                dst[3 * x] = p[0];
+                dst[3 * x + 1] = p[1];
+                dst[3 * x + 2] = p[2];
+            }
+            return;
+        }
+        const int taps = Ay.Taps;
+        const size_t by = static_cast<size_t>(y) * taps;
+        const float* rows[4] = {};
+        for (int k = 0; k < taps; ++k) rows[k] = FilteredRow(Ay.Index[by + k]);
+        std::vector<float>& combined = scratch.Combined;
+        combined.resize(static_cast<size_t>(nw) * 3);
+        CombineRows(rows, &Ay.WeightF[by], taps, nw * 3, combined.data());
+        for (int i = 0; i < 3 * nw; ++i) {
+            if (i % 4 == 0 && i + 4 <= 3 * nw && RoundFour(&combined[i], dst + i)) {
+                i += 3;
+                continue;
+            }
+            const float v = combined[i];
+            uint8_t byte;
+            if (v < 0.5f - kTieBand) {
+                byte = 0;
+            } else if (v > 254.5f + kTieBand) {
+                byte = 255;
+            } else {
+                // v is positive here, so truncation is the floor (and needs no library call).
+                const int whole = static_cast<int>(v);
+                const float fraction = v - static_cast<float>(whole);
+                if (std::fabs(fraction - 0.5f) < kTieBand)
+                    byte = ClampByte(ExactValue(Source, Filter, Ax, Ay, i / 3, y, i % 3));
+                else
+                    byte = static_cast<uint8_t>(fraction < 0.5f ? whole : whole + 1);
+            }
+            dst[i] = byte;
+        }
+    }
+
+    // Takes target rows until none is left; on every worker thread and, at the end, on the caller's.
     void Work() {
         RowScratch scratch;
+        std::unique_lock<std::mutex> lock(Lock);
         for (;;) {
-            const int y = NextRow.fetch_add(1);
-            if (y >= Target.height()) return;
-            const int highest = HighestRow(y);
-            {
-                std::unique_lock<std::mutex> lock(Lock);
-                RowsArrived.wait(lock, [&] { return Stopped || Delivered > highest; });
-                if (Stopped) return;
+            if (Stopped || NextRow >= Target.height()) return;
+            const int y = NextRow++;
+            const size_t by = static_cast<size_t>(y) * Ay.Taps;
+            if (Filter == rfNearest) {
+                const int row = Ay.Index[by];
+                RowsArrived.wait(lock, [&] { return Stopped || Delivered > row; });
+            } else {
+                // Its filtered rows must not take the slots of rows an earlier target row still reads.
+                const int highest = Rank[static_cast<size_t>(HighestRow(y))];
+                RowsFinished.wait(lock, [&] { return Stopped || SlotsFree(highest); });
+                for (int k = 0; k < Ay.Taps && !Stopped; ++k) {
+                    const int r = Ay.Index[by + k];
+                    RowsArrived.wait(lock, [&] { return Stopped || Delivered > r; });
+                    if (Stopped) break;
+                    char& state = RowState[static_cast<size_t>(r)];
+                    if (state == 0) {
+                        state = 1;
+                        lock.unlock();
+                        FilterSourceRow(r, scratch);
+                        lock.lock();
+                        state = 2;
+                        RowFiltered.notify_all();
+                    } else {
+                        RowFiltered.wait(lock, [&] { return Stopped || state == 2; });
+                    }
+                }
             }
-            ResampleRows(Source, TargetView, Filter, Ax, Ay, y, y + 1, scratch);
-            std::lock_guard<std::mutex> lock(Lock);
+            if (Stopped) return;
+            lock.unlock();
+            ResampleRow(y, scratch);
+            lock.lock();
             Finished[static_cast<size_t>(y)] = 1;
             const int before = FinishedPrefix;
             while (FinishedPrefix < Target.height() && Finished[static_cast<size_t>(FinishedPrefix)])
@@ -273,46 +368,45 @@ struct TRowResampler::State {
         }
     }
 
+    void StartWorkers(int count) {
+        try {
+            Workers.reserve(static_cast<size_t>(count));
+            for (int t = 0; t < count; ++t) Workers.emplace_back([this] { Work(); });
+        } catch (const std::system_error&) {
+            // No more threads to be had: those running (and the caller) do the work.
+        }
+    }
+
+    void Join() {
+        for (auto& worker : Workers) worker.join();
+        Workers.clear();
+    }
+
+    ~State() { Stop(); }
+
     void Stop() {
         {
             std::lock_guard<std::mutex> lock(Lock);
             Stopped = true;
         }
         RowsArrived.notify_all();
-        for (auto& worker : Workers) worker.join();
-        Workers.clear();
+        RowFiltered.notify_all();
+        RowsFinished.notify_all();
+        Join();
     }
 };
 
 TRowResampler::TRowResampler(int sourceWidth, int sourceHeight, int newWidth, int newHeight, uint8_t filter)
     : d(std::make_unique<State>()) {
-    if (sourceWidth < 1 || sourceHeight < 1 || filter > rfLagrange)
-        throw EConvertError(
-            QStringLiteral("Cannot resample a bitmap of %1 x %2 pixels").arg(sourceWidth).arg(sourceHeight));
-    d->Target = NewBitmap24(newWidth, newHeight);
-    d->SourceWidth = sourceWidth;
-    d->SourceHeight = sourceHeight;
-    d->Filter = filter;
+    // The decoder keeps a core busy: the workers take the others, and the caller joins them at the end.
     const int threads = ResampleThreads(newWidth, newHeight);
-    d->Ax = MakeAxis(sourceWidth, newWidth, filter, threads);
-    d->Ay = MakeAxis(sourceHeight, newHeight, filter, threads);
-    // Room for the rows of the target rows in progress (a few per thread, each reading a window of
-    // about the scale factor's rows), the decoder's batch and some slack so that neither side waits.
-    const int scale = sourceHeight / newHeight + 1;
-    d->RingRows = std::min(sourceHeight, kMaxBatchRows + 8 + 4 * (threads + 2) * scale + 64);
-    const size_t rowBytes = static_cast<size_t>(sourceWidth) * 3;
-    d->Ring.reset(new uint8_t[rowBytes * static_cast<size_t>(d->RingRows)]);
-    d->Source.Width = sourceWidth;
-    d->Source.Height = sourceHeight;
-    d->Source.Rows.resize(static_cast<size_t>(sourceHeight));
-    for (int r = 0; r < sourceHeight; ++r)
-        d->Source.Rows[static_cast<size_t>(r)] =
-            d->Ring.get() + rowBytes * static_cast<size_t>(r % d->RingRows);
-    d->TargetView = TBmpData24(d->Target);
-    d->Finished.assign(static_cast<size_t>(newHeight), 0);
+    d->Init(sourceWidth, sourceHeight, newWidth, newHeight, filter, threads, nullptr);
     try {
-        d->Workers.reserve(static_cast<size_t>(threads));
-        for (int t = 0; t < threads; ++t) d->Workers.emplace_back([this] { d->Work(); });
+        d->StartWorkers(std::max(1, std::min(threads, ImageCoreCount() - 1)));
+        // The decoder waits for the workers: without one it would wait for ever.
+        if (d->Workers.empty())
+            throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again),
+                                    "No thread for the resampler");
     } catch (...) {
         d->Stop();
         throw;
@@ -323,14 +417,23 @@ TRowResampler::~TRowResampler() {
     d->Stop();
 }
 
+bool TRowResampler::Reads(int y) const {
+    return y >= 0 && y < d->SourceHeight && d->Rank[static_cast<size_t>(y)] >= 0;
+}
+
+int TRowResampler::NextRowRead(int y) const {
+    const auto next = std::lower_bound(d->Read.begin(), d->Read.end(), y);
+    return next == d->Read.end() ? d->SourceHeight : *next;
+}
+
 uint8_t* TRowResampler::SourceRow(int y) {
-    // Slot y % RingRows held row y - RingRows: every target row still to finish must read only later rows.
-    const int replaced = y - d->RingRows;
-    if (replaced >= 0) {
+    if (!Reads(y)) return d->Discard.data();
+    // The slot held the row RingRows ranks above: every target row still to finish must read only
+    // later rows.
+    const int rank = d->Rank[static_cast<size_t>(y)];
+    if (rank >= d->RingRows) {
         std::unique_lock<std::mutex> lock(d->Lock);
-        d->RowsFinished.wait(lock, [&] {
-            return d->FinishedPrefix >= d->Target.height() || d->LowestRow(d->FinishedPrefix) > replaced;
-        });
+        d->RowsFinished.wait(lock, [&] { return d->SlotsFree(rank); });
     }
     return d->Source.Rows[static_cast<size_t>(y)];
 }
@@ -345,27 +448,23 @@ void TRowResampler::RowsDone(int count) {
 
 QImage TRowResampler::Finish() {
     RowsDone(d->SourceHeight);
-    for (auto& worker : d->Workers) worker.join();
-    d->Workers.clear();
+    d->Work();
+    d->Join();
     d->Ring.reset();
+    d->Filtered.reset();
     return std::move(d->Target);
-}
-
-QImage ResampleBitmapRows(const TBmpData24& source, int newWidth, int newHeight, uint8_t filter) {
-    QImage result = NewBitmap24(newWidth, newHeight);
-    const int threads = ResampleThreads(newWidth, newHeight);
-    const AxisTaps ax = MakeAxis(source.Width, newWidth, filter, threads);
-    const AxisTaps ay = MakeAxis(source.Height, newHeight, filter, threads);
-    TBmpData24 target(result);
-    InBands(newHeight, threads, [&](int begin, int end) {
-        RowScratch scratch;
-        ResampleRows(source, target, filter, ax, ay, begin, end, scratch);
-    });
-    return result;
 }
 
 bool ResampleBitmap(QImage& bitmap, int newWidth, int newHeight, uint8_t filter) {
     if (!IsBitmap24(bitmap) || filter > rfLagrange) return false;
-    bitmap = ResampleBitmapRows(TBmpData24(static_cast<const QImage&>(bitmap)), newWidth, newHeight, filter);
+    // The same rows as a decoder's, all of them there from the start; the caller works too.
+    TRowResampler::State state;
+    const int threads = ResampleThreads(newWidth, newHeight);
+    state.Init(bitmap.width(), bitmap.height(), newWidth, newHeight, filter, threads, &bitmap);
+    state.StartWorkers(threads - 1);
+    state.Work();
+    state.Join();
+    state.Filtered.reset();
+    bitmap = std::move(state.Target);
     return true;
 }

@@ -17,9 +17,11 @@
 bool ResampleBitmap(QImage& bitmap, int newWidth, int newHeight, uint8_t filter);
 
 // ResampleBitmap on a picture that is still being decoded: the decoder writes its rows, top to
-// bottom, into the rows SourceRow hands out and says with RowsDone how many are complete; each target
-// row is computed on a worker thread as soon as the source rows its filter reads are there. The bytes
-// are those of ResampleBitmap. Only a window of source rows is kept, never the whole picture.
+// bottom, into the rows SourceRow hands out and says with RowsDone how many are complete; each source
+// row a target row reads is filtered horizontally once, on a worker thread, as soon as it is there,
+// and each target row is combined from those once they are. The bytes are those of ResampleBitmap.
+// Only a window of source rows is kept, never the whole picture; rows no target row reads (Reads) may
+// be skipped by the decoder.
 class TRowResampler {
 public:
     // Rows a decoder may ask for at once (SourceRow for rows RowsDone has not yet been told of).
@@ -32,20 +34,21 @@ public:
     TRowResampler(const TRowResampler&) = delete;
     TRowResampler& operator=(const TRowResampler&) = delete;
 
+    // Whether a target row reads source row y.
+    bool Reads(int y) const;
+    // The first source row from y on that a target row reads; the source height when none is left.
+    int NextRowRead(int y) const;
     // Where source row y is to be written (rows asked for in order, at most kMaxBatchRows ahead of
-    // RowsDone); waits while the row it takes the place of is still being read.
+    // RowsDone); waits while the row it takes the place of is still being read. A row no target row
+    // reads goes to a scratch row.
     uint8_t* SourceRow(int y);
-    // Source rows [0, count) are complete.
+    // Source rows [0, count) are complete (or not needed).
     void RowsDone(int count);
-    // Waits for the last target row and hands over the new bitmap.
+    // Waits for the last target row, working on the rows left meanwhile, and hands over the new bitmap.
     QImage Finish();
 
 private:
     struct State;
     std::unique_ptr<State> d;
+    friend bool ResampleBitmap(QImage& bitmap, int newWidth, int newHeight, uint8_t filter);
 };
-
-// ResampleBitmap from a view of the source's rows: only the rows SourceRowsRead names need to be
-// there (the others may be null), so a decoder that knows them need not produce the others. Returns
-// the new bitmap; raises EConvertError as ResampleBitmap does.
-QImage ResampleBitmapRows(const TBmpData24& source, int newWidth, int newHeight, uint8_t filter);
