@@ -22,6 +22,8 @@
 #include <vector>
 
 #include <jpeglib.h>
+// After jpeglib.h, which it needs.
+#include <jerror.h>
 
 QByteArray WallpaperPictureFormat(const QString& fileName) {
     const QString ext = ExtractFileExt(fileName).toUpper();
@@ -95,12 +97,76 @@ void CreateJpegDecompressor(jpeg_decompress_struct& info, jpeg_progress_mgr& pro
     info.mem->max_memory_to_use = static_cast<long>(std::min<qint64>(AllocationLimitBytes(), LONG_MAX));
 }
 
+// The file as the decoder reads it: in pieces of 256 KiB. The decoder's fast Huffman path needs the
+// whole of a block group's largest possible coding in its buffer; with the library's own file reader
+// (4 KiB at a time) three quarters of every piece went through the slow path. At the end of the file
+// the decoder is warned and given an end marker, and an empty file is an error, as that reader does.
+struct JpegFileSource {
+    jpeg_source_mgr Manager; // first, so that the decoder's pointer is this one's
+    FILE* File = nullptr;
+    unsigned char* Buffer = nullptr;
+    size_t Size = 0;
+    bool StartOfFile = true;
+
+    static JpegFileSource& Of(j_decompress_ptr cinfo) {
+        return *reinterpret_cast<JpegFileSource*>(cinfo->src);
+    }
+
+    static void Init(j_decompress_ptr cinfo) { Of(cinfo).StartOfFile = true; }
+
+    static boolean Fill(j_decompress_ptr cinfo) {
+        JpegFileSource& source = Of(cinfo);
+        size_t bytes = std::fread(source.Buffer, 1, source.Size, source.File);
+        if (bytes == 0) {
+            if (source.StartOfFile) ERREXIT(cinfo, JERR_INPUT_EMPTY);
+            WARNMS(cinfo, JWRN_JPEG_EOF);
+            source.Buffer[0] = 0xFF;
+            source.Buffer[1] = JPEG_EOI;
+            bytes = 2;
+        }
+        source.Manager.next_input_byte = source.Buffer;
+        source.Manager.bytes_in_buffer = bytes;
+        source.StartOfFile = false;
+        return TRUE;
+    }
+
+    static void Skip(j_decompress_ptr cinfo, long count) {
+        if (count <= 0) return;
+        jpeg_source_mgr& manager = Of(cinfo).Manager;
+        while (static_cast<size_t>(count) > manager.bytes_in_buffer) {
+            count -= static_cast<long>(manager.bytes_in_buffer);
+            Fill(cinfo);
+        }
+        manager.next_input_byte += count;
+        manager.bytes_in_buffer -= static_cast<size_t>(count);
+    }
+
+    static void Term(j_decompress_ptr) {}
+
+    // Makes this the decoder's source of the file's bytes, read into buffer.
+    void Attach(jpeg_decompress_struct& info, FILE* file, std::vector<unsigned char>& buffer) {
+        File = file;
+        Buffer = buffer.data();
+        Size = buffer.size();
+        Manager.init_source = Init;
+        Manager.fill_input_buffer = Fill;
+        Manager.skip_input_data = Skip;
+        Manager.resync_to_restart = jpeg_resync_to_restart;
+        Manager.term_source = Term;
+        Manager.next_input_byte = nullptr;
+        Manager.bytes_in_buffer = 0;
+        info.src = &Manager;
+    }
+};
+
 // Everything of one decoding that is C++: it lives outside the function that calls setjmp, so a jump
 // back from inside the library skips no constructor or destructor.
 struct JpegJob {
     // Read as the decoder goes: a file is never mapped into memory, where another program cutting it
     // short while it is decoded would end this one.
     FILE* File = nullptr;
+    JpegFileSource Source;
+    std::vector<unsigned char> SourceBuffer = std::vector<unsigned char>(256 << 10);
     // Resampled as it is decoded: the size for the picture's own size (an invalid size keeps the
     // picture as it is) and the filter.
     std::function<QSize(QSize)> Plan;
@@ -185,7 +251,7 @@ bool DecodeJpeg(JpegJob& job) {
         return false;
     }
     CreateJpegDecompressor(info, progress);
-    jpeg_stdio_src(&info, job.File);
+    job.Source.Attach(info, job.File, job.SourceBuffer);
     jpeg_read_header(&info, TRUE);
     // The library converts every colour space to blue, green, red but CMYK (and YCCK, which it turns
     // into CMYK); those rows are converted here.
