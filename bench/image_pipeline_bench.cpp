@@ -362,9 +362,14 @@ int MeasureOnce(const QString& what, const QString& file) {
     } else {
         return 2;
     }
+    bool ok = false;
+    QElapsedTimer wall;
+    wall.start();
     CALLGRIND_ZERO_STATS;
-    const bool ok = work();
+    const double cpu = CpuMs([&] { ok = work(); });
     CALLGRIND_DUMP_STATS_AT("measured");
+    std::printf("%s: %.1f ms processor time, %.1f ms wall\n", qUtf8Printable(what), cpu,
+                wall.nsecsElapsed() / 1e6);
     return ok ? 0 : 1;
 }
 

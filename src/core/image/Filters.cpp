@@ -86,7 +86,10 @@ void FillAxis(AxisTaps& axis, int sourceSize, int targetSize, uint8_t filter, in
             }
             axis.Index[at] = nominal < 0 || nominal > sourceSize - 1 ? i0 : nominal;
             axis.Weight[at] = w;
-            axis.WeightF[at] = static_cast<float>(w);
+            // A weight this small (a sine at a multiple of pi, not exactly zero in long double) is zero
+            // in the float pass: as a float it would be denormal, which the processor multiplies a
+            // hundred times slower, and what it adds lies far below the float pass's own error.
+            axis.WeightF[at] = std::fabs(w) < 1e-10L ? 0.0f : static_cast<float>(w);
         }
     }
 }
