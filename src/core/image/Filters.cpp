@@ -114,8 +114,11 @@ AxisTaps MakeAxis(int sourceSize, int targetSize, uint8_t filter, int threads) {
 uint8_t ClampByte(long double value) {
     if (!(value >= 0)) return 0;
     if (value > 255) return 255;
-    // nearbyint follows the current rounding mode, which is round-half-to-even by default.
-    return static_cast<uint8_t>(std::nearbyint(value));
+    // Rounded as nearbyint rounds (in the current rounding mode, half to even by default) without the
+    // library call: added to 2^63, whose units are the last bit of the 64-bit significand, the value
+    // keeps no fraction, and taking 2^63 away again is exact.
+    constexpr long double kUnitsInLastBit = 9223372036854775808.0L;
+    return static_cast<uint8_t>((value + kUnitsInLastBit) - kUnitsInLastBit);
 }
 
 std::vector<int> SourceRowsRead(int sourceSize, int targetSize, uint8_t filter) {

@@ -290,8 +290,15 @@ bool DecodeJpeg(JpegJob& job) {
                 lines[count] = stream.SourceRow(y + count);
                 ++count;
             }
-            const auto read =
-                static_cast<int>(jpeg_read_scanlines(&info, lines, static_cast<JDIMENSION>(count)));
+            // The decoder gives a row group (two rows, as a rule) a call: the batch is filled first, so
+            // that the resampler's threads are woken once for it.
+            int read = 0;
+            while (read < count) {
+                const JDIMENSION rows =
+                    jpeg_read_scanlines(&info, lines + read, static_cast<JDIMENSION>(count - read));
+                if (rows == 0) break;
+                read += static_cast<int>(rows);
+            }
             if (read == 0) break;
             y += read;
             stream.RowsDone(y);

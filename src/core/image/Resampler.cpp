@@ -93,37 +93,36 @@ __attribute__((optimize("O3"))) void WidenRow(const uint8_t* row, int length, fl
 
 // Horizontal pass: one source row (as floats) filtered to the target width, the three channels of a
 // pixel as one 4-lane vector (the fourth lane is the next pixel's blue and is ignored; the rows carry
-// one float of padding).
-void FilterColumns(const float* row, const AxisTaps& ax, int targetWidth, float* out) {
-    const int taps = ax.Taps;
-    const int* index = ax.Index.data();
-    const float* weight = ax.WeightF.data();
+// one float of padding). offset: each tap's first float in the row; weight: each tap's weight in all
+// four lanes.
+void FilterColumns(const float* row, const int* offset, const Float4* weight, int taps, int targetWidth,
+                   float* out) {
     int x = 0;
     if (taps == 4) {
         // Two pixels at a time: two sums that do not wait for each other. Each pixel's sum is formed
         // in the same order as below. The second store overwrites the first one's fourth lane.
-        for (; x + 1 < targetWidth; x += 2, index += 8, weight += 8) {
+        for (; x + 1 < targetWidth; x += 2, offset += 8, weight += 8) {
             Float4 a, b, v;
-            __builtin_memcpy(&v, row + 3 * index[0], sizeof v);
+            __builtin_memcpy(&v, row + offset[0], sizeof v);
             a = v * weight[0];
-            __builtin_memcpy(&v, row + 3 * index[4], sizeof v);
+            __builtin_memcpy(&v, row + offset[4], sizeof v);
             b = v * weight[4];
             for (int k = 1; k < 4; ++k) {
-                __builtin_memcpy(&v, row + 3 * index[k], sizeof v);
+                __builtin_memcpy(&v, row + offset[k], sizeof v);
                 a += v * weight[k];
-                __builtin_memcpy(&v, row + 3 * index[4 + k], sizeof v);
+                __builtin_memcpy(&v, row + offset[4 + k], sizeof v);
                 b += v * weight[4 + k];
             }
             __builtin_memcpy(out + 3 * x, &a, sizeof a);
             __builtin_memcpy(out + 3 * x + 3, &b, sizeof b);
         }
     }
-    for (; x < targetWidth; ++x, index += taps, weight += taps) {
+    for (; x < targetWidth; ++x, offset += taps, weight += taps) {
         Float4 sum, v;
-        __builtin_memcpy(&v, row + 3 * index[0], sizeof v);
+        __builtin_memcpy(&v, row + offset[0], sizeof v);
         sum = v * weight[0];
         for (int k = 1; k < taps; ++k) {
-            __builtin_memcpy(&v, row + 3 * index[k], sizeof v);
+            __builtin_memcpy(&v, row + offset[k], sizeof v);
             sum += v * weight[k];
         }
         __builtin_memcpy(out + 3 * x, &sum, sizeof sum);
@@ -154,6 +153,14 @@ inline bool RoundFour(const float* in, uint8_t* out) {
 struct RowScratch {
     std::vector<float> Widened;  // a source row as floats
     std::vector<float> Combined; // a target row before rounding
+    // The thread waits on this for a source row the decoder has not delivered yet (RowWait).
+    std::condition_variable Arrived;
+};
+
+// A thread waiting for source row Row: the decoder wakes it alone once the row is there.
+struct RowWait {
+    int Row;
+    std::condition_variable* Arrived;
 };
 
 // Bands of at least 16 rows and about 64k target pixels each, no more than one per core.
@@ -176,19 +183,23 @@ QImage NewBitmap24(int width, int height) {
 } // namespace
 
 // The resampler's rows. The source rows a target row reads (SourceRowsRead) are ranked in order; the
-// one of rank k lives in slot k % RingRows of two rings: its bytes (unless the caller's bitmap holds
-// them) and its horizontally filtered floats. A slot is taken again only once no unfinished target
-// row reads the row that held it. Target rows are taken in order, so the rows in progress are always
-// near the decoder, and the finished ones form a prefix but for the few in progress.
+// one of rank k has its bytes in slot k % RingRows of one ring (unless the caller's bitmap holds them)
+// and its horizontally filtered floats in slot k % FilteredRows of another. A slot is taken again
+// only once no unfinished target row reads the row that held it. Target rows are taken in order, so the rows
+// in progress are always near the decoder, and the finished ones form a prefix but for the few in progress.
 struct TRowResampler::State {
     int SourceWidth = 0, SourceHeight = 0;
     uint8_t Filter = rfNearest;
     AxisTaps Ax, Ay;
-    std::vector<int> Read; // the source rows read, ascending
-    std::vector<int> Rank; // each source row's place in Read, -1 when no target row reads it
-    int RingRows = 0;
-    std::unique_ptr<uint8_t[]> Ring; // source bytes, when a decoder writes them; not zeroed: every
-                                     // row is written before it is read
+    std::vector<int> Read;            // the source rows read, ascending
+    std::vector<int> Rank;            // each source row's place in Read, -1 when no target row reads it
+    std::vector<int> ColumnOffset;    // each column tap's first float in a source row
+    std::vector<Float4> ColumnWeight; // each column tap's float weight, in all four lanes
+    int ChunkRows = 1;                // target rows a thread takes at once
+    int RingRows = 0;                 // slots of source bytes
+    int FilteredRows = 0;             // slots of filtered rows
+    std::unique_ptr<uint8_t[]> Ring;  // source bytes, when a decoder writes them; not zeroed: every
+                                      // row is written before it is read
     std::unique_ptr<float[]> Filtered;
     size_t FilteredStride = 0;
     std::vector<uint8_t> Discard; // where a decoder writes the rows no target row reads
@@ -197,12 +208,13 @@ struct TRowResampler::State {
     TBmpData24 TargetView;
 
     std::mutex Lock;
-    std::condition_variable RowsArrived;  // source rows delivered
-    std::condition_variable RowFiltered;  // a source row's horizontal pass done
-    std::condition_variable RowsFinished; // the finished prefix grew: slots may be taken again
-    int Delivered = 0;                    // source rows [0, Delivered) are complete
-    int FinishedPrefix = 0;               // target rows [0, FinishedPrefix) are done
-    int NextRow = 0;                      // the next target row to take
+    std::vector<RowWait*> ArrivalWaits;           // threads waiting for source rows
+    std::condition_variable RowFiltered;          // a source row's horizontal pass done
+    std::condition_variable RowsFinished;         // the finished prefix grew: slots may be taken again
+    int FilteredWaiters = 0, FinishedWaiters = 0; // threads waiting on each
+    int Delivered = 0;                            // source rows [0, Delivered) are complete
+    int FinishedPrefix = 0;                       // target rows [0, FinishedPrefix) are done
+    int NextRow = 0;                              // the next target row to take
     std::vector<char> Finished;
     std::vector<char> RowState; // of each source row: 0 not filtered, 1 being filtered, 2 filtered
     bool Stopped = false;
@@ -226,9 +238,16 @@ struct TRowResampler::State {
         Read.erase(std::unique(Read.begin(), Read.end()), Read.end());
         Rank.assign(static_cast<size_t>(sourceHeight), -1);
         for (size_t k = 0; k < Read.size(); ++k) Rank[static_cast<size_t>(Read[k])] = static_cast<int>(k);
-        // Room for the rows of the target rows in progress (four each at most), the decoder's batch
-        // and some slack so that neither side waits for the other.
-        RingRows = std::min(static_cast<int>(Read.size()), kMaxBatchRows + 4 * (threads + 2) + 48);
+        // A thread takes a few target rows at once, so that threads seldom wait for each other's
+        // source rows. The filtered rows: room for the rows the chunks in progress read (a chunk's
+        // span); the source bytes: those, the decoder's batch and some slack, so that the decoder
+        // seldom waits for the threads.
+        ChunkRows = std::clamp(newHeight / (threads * 4), 1, 8);
+        const int span =
+            std::min(ChunkRows * Ay.Taps, ChunkRows * ((sourceHeight + newHeight - 1) / newHeight) + Ay.Taps);
+        const int read = static_cast<int>(Read.size());
+        FilteredRows = std::min(read, (threads + 1) * span + 8);
+        RingRows = std::min(read, FilteredRows + kMaxBatchRows + 48);
         const size_t rowBytes = static_cast<size_t>(sourceWidth) * 3;
         Source.Width = sourceWidth;
         Source.Height = sourceHeight;
@@ -247,8 +266,15 @@ struct TRowResampler::State {
         if (filter != rfNearest) {
             // Four floats of padding: the last pixel's vector reaches one float past the row.
             FilteredStride = static_cast<size_t>(newWidth) * 3 + 4;
-            Filtered.reset(new float[FilteredStride * static_cast<size_t>(RingRows)]);
+            Filtered.reset(new float[FilteredStride * static_cast<size_t>(FilteredRows)]);
             RowState.assign(static_cast<size_t>(sourceHeight), 0);
+            ColumnOffset.resize(Ax.Index.size());
+            ColumnWeight.resize(Ax.Index.size());
+            for (size_t k = 0; k < Ax.Index.size(); ++k) {
+                ColumnOffset[k] = 3 * Ax.Index[k];
+                const float w = Ax.WeightF[k];
+                ColumnWeight[k] = Float4{w, w, w, w};
+            }
         }
         TargetView = TBmpData24(Target);
         Finished.assign(static_cast<size_t>(newHeight), 0);
@@ -262,21 +288,37 @@ struct TRowResampler::State {
         const size_t at = static_cast<size_t>(y) * Ay.Taps;
         return *std::max_element(Ay.Index.begin() + at, Ay.Index.begin() + at + Ay.Taps);
     }
-    // Whether the slots of source rows up to rank `rank` are free of rows an unfinished target row
-    // reads. Called with Lock held.
-    bool SlotsFree(int rank) const {
+    // Whether, in a ring of ringSize slots, those of source rows up to rank `rank` are free of rows an
+    // unfinished target row reads. Called with Lock held.
+    bool SlotsFree(int rank, int ringSize) const {
         return FinishedPrefix >= Target.height() ||
-               rank - RingRows < Rank[static_cast<size_t>(LowestRow(FinishedPrefix))];
+               rank - ringSize < Rank[static_cast<size_t>(LowestRow(FinishedPrefix))];
     }
     float* FilteredRow(int r) const {
-        return Filtered.get() + FilteredStride * static_cast<size_t>(Rank[static_cast<size_t>(r)] % RingRows);
+        return Filtered.get() +
+               FilteredStride * static_cast<size_t>(Rank[static_cast<size_t>(r)] % FilteredRows);
+    }
+
+    // Waits on the condition until ready(), counted among its waiters (so that it is only signalled
+    // when someone waits). Called with Lock held.
+    template <class Ready>
+    static void WaitFor(std::condition_variable& condition, int& waiters, std::unique_lock<std::mutex>& lock,
+                        Ready ready) {
+        if (ready()) return;
+        ++waiters;
+        condition.wait(lock, ready);
+        --waiters;
+    }
+    static void Signal(std::condition_variable& condition, int waiters) {
+        if (waiters > 0) condition.notify_all();
     }
 
     void FilterSourceRow(int r, RowScratch& scratch) {
         const int length = SourceWidth * 3;
         scratch.Widened.resize(static_cast<size_t>(length) + 1, 0.0f);
         WidenRow(Source.Rows[static_cast<size_t>(r)], length, scratch.Widened.data());
-        FilterColumns(scratch.Widened.data(), Ax, Target.width(), FilteredRow(r));
+        FilterColumns(scratch.Widened.data(), ColumnOffset.data(), ColumnWeight.data(), Ax.Taps,
+                      Target.width(), FilteredRow(r));
     }
 
     // Target row y from its source rows, which are all there (and filtered).
@@ -324,47 +366,63 @@ struct TRowResampler::State {
         }
     }
 
-    // Takes target rows until none is left; on every worker thread and, at the end, on the caller's.
+    // Waits for the source rows target row y reads and filters those no other thread has taken;
+    // false when stopped. Called with Lock held.
+    bool PrepareRow(int y, std::unique_lock<std::mutex>& lock, RowScratch& scratch) {
+        const size_t by = static_cast<size_t>(y) * Ay.Taps;
+        for (int k = 0; k < Ay.Taps; ++k) {
+            const int r = Ay.Index[by + k];
+            if (!Stopped && Delivered <= r) {
+                RowWait wait{r, &scratch.Arrived};
+                ArrivalWaits.push_back(&wait);
+                scratch.Arrived.wait(lock, [&] { return Stopped || Delivered > r; });
+                ArrivalWaits.erase(std::find(ArrivalWaits.begin(), ArrivalWaits.end(), &wait));
+            }
+            if (Stopped) return false;
+            if (Filter == rfNearest) continue;
+            char& state = RowState[static_cast<size_t>(r)];
+            if (state == 0) {
+                state = 1;
+                lock.unlock();
+                FilterSourceRow(r, scratch);
+                lock.lock();
+                state = 2;
+                Signal(RowFiltered, FilteredWaiters);
+            } else {
+                WaitFor(RowFiltered, FilteredWaiters, lock, [&] { return Stopped || state == 2; });
+                if (Stopped) return false;
+            }
+        }
+        return true;
+    }
+
+    // Takes chunks of target rows until none is left; on every worker thread and, at the end, on the
+    // caller's.
     void Work() {
         RowScratch scratch;
         std::unique_lock<std::mutex> lock(Lock);
         for (;;) {
             if (Stopped || NextRow >= Target.height()) return;
-            const int y = NextRow++;
-            const size_t by = static_cast<size_t>(y) * Ay.Taps;
-            if (Filter == rfNearest) {
-                const int row = Ay.Index[by];
-                RowsArrived.wait(lock, [&] { return Stopped || Delivered > row; });
-            } else {
+            const int first = NextRow;
+            const int end = std::min(Target.height(), first + ChunkRows);
+            NextRow = end;
+            if (Filter != rfNearest) {
                 // Its filtered rows must not take the slots of rows an earlier target row still reads.
-                const int highest = Rank[static_cast<size_t>(HighestRow(y))];
-                RowsFinished.wait(lock, [&] { return Stopped || SlotsFree(highest); });
-                for (int k = 0; k < Ay.Taps && !Stopped; ++k) {
-                    const int r = Ay.Index[by + k];
-                    RowsArrived.wait(lock, [&] { return Stopped || Delivered > r; });
-                    if (Stopped) break;
-                    char& state = RowState[static_cast<size_t>(r)];
-                    if (state == 0) {
-                        state = 1;
-                        lock.unlock();
-                        FilterSourceRow(r, scratch);
-                        lock.lock();
-                        state = 2;
-                        RowFiltered.notify_all();
-                    } else {
-                        RowFiltered.wait(lock, [&] { return Stopped || state == 2; });
-                    }
-                }
+                const int highest = Rank[static_cast<size_t>(HighestRow(end - 1))];
+                WaitFor(RowsFinished, FinishedWaiters, lock,
+                        [&] { return Stopped || SlotsFree(highest, FilteredRows); });
             }
-            if (Stopped) return;
-            lock.unlock();
-            ResampleRow(y, scratch);
-            lock.lock();
-            Finished[static_cast<size_t>(y)] = 1;
-            const int before = FinishedPrefix;
-            while (FinishedPrefix < Target.height() && Finished[static_cast<size_t>(FinishedPrefix)])
-                ++FinishedPrefix;
-            if (FinishedPrefix != before) RowsFinished.notify_all();
+            for (int y = first; y < end; ++y) {
+                if (!PrepareRow(y, lock, scratch)) return;
+                lock.unlock();
+                ResampleRow(y, scratch);
+                lock.lock();
+                Finished[static_cast<size_t>(y)] = 1;
+                const int before = FinishedPrefix;
+                while (FinishedPrefix < Target.height() && Finished[static_cast<size_t>(FinishedPrefix)])
+                    ++FinishedPrefix;
+                if (FinishedPrefix != before) Signal(RowsFinished, FinishedWaiters);
+            }
         }
     }
 
@@ -384,12 +442,18 @@ struct TRowResampler::State {
 
     ~State() { Stop(); }
 
+    // Wakes the threads whose source row is there. Called with Lock held.
+    void WakeArrivals() {
+        for (RowWait* wait : ArrivalWaits)
+            if (Stopped || Delivered > wait->Row) wait->Arrived->notify_one();
+    }
+
     void Stop() {
         {
             std::lock_guard<std::mutex> lock(Lock);
             Stopped = true;
+            WakeArrivals();
         }
-        RowsArrived.notify_all();
         RowFiltered.notify_all();
         RowsFinished.notify_all();
         Join();
@@ -433,17 +497,16 @@ uint8_t* TRowResampler::SourceRow(int y) {
     const int rank = d->Rank[static_cast<size_t>(y)];
     if (rank >= d->RingRows) {
         std::unique_lock<std::mutex> lock(d->Lock);
-        d->RowsFinished.wait(lock, [&] { return d->SlotsFree(rank); });
+        State::WaitFor(d->RowsFinished, d->FinishedWaiters, lock,
+                       [&] { return d->SlotsFree(rank, d->RingRows); });
     }
     return d->Source.Rows[static_cast<size_t>(y)];
 }
 
 void TRowResampler::RowsDone(int count) {
-    {
-        std::lock_guard<std::mutex> lock(d->Lock);
-        d->Delivered = std::max(d->Delivered, std::min(count, d->SourceHeight));
-    }
-    d->RowsArrived.notify_all();
+    std::lock_guard<std::mutex> lock(d->Lock);
+    d->Delivered = std::max(d->Delivered, std::min(count, d->SourceHeight));
+    d->WakeArrivals();
 }
 
 QImage TRowResampler::Finish() {
