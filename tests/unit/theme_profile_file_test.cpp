@@ -1,7 +1,7 @@
 // The profile file under the calendar themes: how values are found and read as numbers, and what a
 // write leaves of the file (every other line, its line ends and its encoding).
 #include "core/Exceptions.h"
-#include "windows/calendar/ProfileFile.h"
+#include "core/themes/ProfileFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>
