@@ -344,6 +344,7 @@ void TfrmAbout::imgCheckVersionClick() {
     try {
         if (!address.isValid()) throw EInternetError(QStringLiteral("Not an address of the web site"));
         m_checking = true;
+        m_cancel.Reset();
         QApplication::setOverrideCursor(Qt::WaitCursor);
         struct Restore {
             bool& flag;
@@ -352,7 +353,8 @@ void TfrmAbout::imgCheckVersionClick() {
                 flag = false;
             }
         } restore{m_checking};
-        done = DownloadFile(address.toString(QUrl::FullyEncoded), versionFile);
+        done =
+            DownloadFile(address.toString(QUrl::FullyEncoded), versionFile, TDownloadKind::Page, &m_cancel);
     } catch (const std::exception&) {
         // 4. No answer from the site.
         lblCheckVersion->setText(strErrorNoWebResponse);
@@ -406,9 +408,12 @@ void TfrmAbout::cmdOkClick() {
 }
 
 void TfrmAbout::closeEvent(QCloseEvent* event) {
-    // The fetch runs events: the window stays until it is done with it.
+    // Closing cancels the check; the fetch runs events, so the box stays until it has returned and
+    // closes right after.
     if (m_checking) {
+        m_cancel.Cancel();
         event->ignore();
+        QTimer::singleShot(0, this, &QWidget::close);
         return;
     }
     TDialogWindow::closeEvent(event);
