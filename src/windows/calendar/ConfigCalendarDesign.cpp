@@ -143,6 +143,13 @@ QLineEdit* NewFileField(QWidget* parent, const char* name, const QRect& geometry
     return field;
 }
 
+// A caption and its number field on one row: the caption at (left, top + 2), the field 80 pixels on.
+void NumberField(QWidget* parent, QLabel*& label, const char* labelName, const char* text, TSpinEdit*& field,
+                 const char* fieldName, int left, int top) {
+    label = NewLabel(parent, labelName, QString::fromLatin1(text), QRect(left, top + 2, 80, 24));
+    field = NewControl<TSpinEdit>(parent, fieldName, QRect(left + 80, top, 78, 26));
+}
+
 // A face's name as a theme can give it: the font system names a family that more than one maker
 // supplies with the maker after it ("Nimbus Sans [urw]"), which no other machine knows the face by.
 QString FaceWithoutFoundry(const QString& face) {
@@ -319,24 +326,20 @@ void TfrmCalendarSettings::DesignSettings(QWidget* panel) {
     marginRow->addWidget(lblCalendarMargin);
     marginRow->addWidget(imgInfoNotApplyPreview);
     marginRow->addStretch();
-    lblMarginHoriz = NewLabel(panel, "lblMarginHoriz", QStringLiteral("Horizontal"), QRect(20, 82, 80, 24));
-    txtMarginHoriz = NewControl<TSpinEdit>(panel, "txtMarginHoriz", QRect(100, 80, 78, 26));
-    lblMarginVert = NewLabel(panel, "lblMarginVert", QStringLiteral("Vertical"), QRect(190, 82, 80, 24));
-    txtMarginVert = NewControl<TSpinEdit>(panel, "txtMarginVert", QRect(270, 80, 78, 26));
+    NumberField(panel, lblMarginHoriz, "lblMarginHoriz", "Horizontal", txtMarginHoriz, "txtMarginHoriz", 20,
+                80);
+    NumberField(panel, lblMarginVert, "lblMarginVert", "Vertical", txtMarginVert, "txtMarginVert", 190, 80);
 
     lblTextBoxDimensions = NewLabel(panel, "lblTextBoxDimensions", QStringLiteral("Text box dimensions"),
                                     QRect(8, 114, 340, 18));
-    lblCalBoxWidth = NewLabel(panel, "lblCalBoxWidth", QStringLiteral("Width"), QRect(20, 138, 80, 24));
-    txtCalBoxWidth = NewControl<TSpinEdit>(panel, "txtCalBoxWidth", QRect(100, 136, 78, 26));
-    lblCalBoxHeight = NewLabel(panel, "lblCalBoxHeight", QStringLiteral("Height"), QRect(190, 138, 80, 24));
-    txtCalBoxHeight = NewControl<TSpinEdit>(panel, "txtCalBoxHeight", QRect(270, 136, 78, 26));
+    NumberField(panel, lblCalBoxWidth, "lblCalBoxWidth", "Width", txtCalBoxWidth, "txtCalBoxWidth", 20, 136);
+    NumberField(panel, lblCalBoxHeight, "lblCalBoxHeight", "Height", txtCalBoxHeight, "txtCalBoxHeight", 190,
+                136);
 
     lblInnerPosition = NewLabel(panel, "lblInnerPosition", QStringLiteral("Text box inner position"),
                                 QRect(8, 170, 340, 18));
-    lblInnerX = NewLabel(panel, "lblInnerX", QStringLiteral("X"), QRect(20, 194, 80, 24));
-    txtInnerX = NewControl<TSpinEdit>(panel, "txtInnerX", QRect(100, 192, 78, 26));
-    lblInnerY = NewLabel(panel, "lblInnerY", QStringLiteral("Y"), QRect(190, 194, 80, 24));
-    txtInnerY = NewControl<TSpinEdit>(panel, "txtInnerY", QRect(270, 192, 78, 26));
+    NumberField(panel, lblInnerX, "lblInnerX", "X", txtInnerX, "txtInnerX", 20, 192);
+    NumberField(panel, lblInnerY, "lblInnerY", "Y", txtInnerY, "txtInnerY", 190, 192);
 
     lblCalPosition =
         NewLabel(panel, "lblCalPosition", QStringLiteral("Position in the screen"), QRect(8, 226, 185, 18));
@@ -375,9 +378,8 @@ void TfrmCalendarSettings::DesignSettings(QWidget* panel) {
     pnlTextShadow->setObjectName(QStringLiteral("pnlTextShadow"));
     pnlTextShadow->setGeometry(8, 360, 340, 34);
     pnlTextShadow->setEnabled(false);
-    lblTextShadowOffset =
-        NewLabel(pnlTextShadow, "lblTextShadowOffset", QStringLiteral("Offset"), QRect(12, 5, 80, 24));
-    txtTextShadowOffset = NewControl<TSpinEdit>(pnlTextShadow, "txtTextShadowOffset", QRect(92, 3, 78, 26));
+    NumberField(pnlTextShadow, lblTextShadowOffset, "lblTextShadowOffset", "Offset", txtTextShadowOffset,
+                "txtTextShadowOffset", 12, 3);
     txtTextShadowOffset->setRange(1, 5);
     txtTextShadowOffset->setValue(1);
     lblTextShadowDirection =
