@@ -298,7 +298,7 @@ void TfrmCalendarSettings::cmdThemeSaveClick() {
 }
 
 void TfrmCalendarSettings::cmdDownloadThemesClick() {
-    AppConfig.DownloadKind = 2;
+    AppConfig.DownloadKind = kDownloadThemes;
     OpenModalWindow<TfrmDownloads>();
     if (AppConfig.InstalledThemeName.isEmpty()) return;
     // A theme installed in this run: its fonts may be new, and it is shown at once.
