@@ -122,17 +122,13 @@ private:
     std::thread m_thread;
 };
 
-// Where the composed picture comes from: a JPEG that is resampled may be resampled while it is
-// decoded (the same pixels as decoding it whole and resampling after); anything else is decoded first.
+// Where the composed picture comes from: a JPEG that is resampled is resampled while it is decoded
+// (the same pixels as decoding it whole and resampling after, without the whole picture in memory);
+// anything else is decoded first.
 bool ResamplesWhileDecoding(const char* format, uint8_t filter, uint8_t position) {
     return std::strcmp(format, "jpeg") == 0 && filter < kResampleFilterCount &&
            (position == kPlacementStretch || position == kPlacementSmartFit);
 }
-
-// Resampling while decoding holds only a window of the picture's rows, but its rows are resampled one
-// at a time, which costs more than resampling the whole picture on every core: it is taken only for a
-// picture whose decoded bitmap would be larger than this.
-constexpr qint64 kStreamedPictureBytes = 128LL << 20;
 
 void ApplyDesktopValues(int style, int x, int y, const platform::DesktopPicture* picture) {
     std::string tile = "0";
@@ -220,17 +216,22 @@ QString ChangeWallpaper(const QString& path, tConfig& config) {
                 bitmap = ReadJpegResampled(
                     path,
                     [&](QSize size) {
+                        const QSize screen = ScreenSize();
                         QSize target;
                         if (position == kPlacementStretch) {
-                            const QSize screen = ScreenSize();
                             if (size.width() != screen.width()) target = screen;
+                            if (target.isValid()) loadCalendarPicturesFor(screen);
                         } else {
                             fit = CalcSmartFit(size.width(), size.height());
-                            if (fit->NeedResample) target = QSize(fit->Width, fit->Height);
+                            if (fit->NeedResample) {
+                                target = QSize(fit->Width, fit->Height);
+                                const bool centred =
+                                    fit->CenterOnBackground && screen.height() >= fit->Height;
+                                loadCalendarPicturesFor(centred ? screen : target);
+                            }
                         }
-                        streamed = target.isValid() &&
-                                   qint64{size.width()} * size.height() * 3 > kStreamedPictureBytes;
-                        return streamed ? target : QSize();
+                        streamed = target.isValid();
+                        return target;
                     },
                     filter);
             } else {

@@ -18,6 +18,7 @@
 #include <QCloseEvent>
 #include <QDate>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
@@ -425,6 +426,7 @@ void TfrmDownloads::CreateLanguages() {
     }
     // 6.
     const int read = ReadXML(list, 1);
+    if (m_cancel.Cancelled()) return;
     if (read == 0) {
         dataMod->tabWebLanguages.First();
         tWebLang->setHeaderData(0, Qt::Horizontal, QStringLiteral("   ") + strLanguages);
@@ -454,6 +456,7 @@ void TfrmDownloads::CreateThemes() {
     }
     // 5.
     const int read = ReadXML(list, 2);
+    if (m_cancel.Cancelled()) return;
     if (read == 0) {
         dataMod->tabWebThemes.First();
         BindGrid(tWebThemes);
@@ -489,10 +492,24 @@ void TfrmDownloads::DownloadWebFile(const QString& URL, const QString& FileName,
 
 int TfrmDownloads::ReadXML(const QString& FileName, int Kind) {
     bool emptied = false;
-    const int result = ReadWebList(FileName, Kind, emptied, [this] { AddLog(strInvalidData, false); });
+    int result = 0;
+    {
+        // A long list takes a while: the window answers meanwhile, and closing it stops the storing.
+        FetchScope scope(m_fetching);
+        result = ReadWebList(
+            FileName, Kind, emptied, [this] { AddLog(strInvalidData, false); },
+            [this] {
+                // Input, painting and posted events only: the schedule's timers, the folder monitor and
+                // the hot keys wait the moment until the list is stored, so that nothing else writes
+                // into its transaction.
+                QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers |
+                                                QEventLoop::X11ExcludeTimers);
+                return !m_cancel.Cancelled();
+            });
+    }
     if (Kind == 1 && emptied) g_languagesRead = true;
     // 6.
-    if (result == 0 && Kind == 1) {
+    if (result == 0 && Kind == 1 && !m_cancel.Cancelled()) {
         objLanguages->Criteria.Files.SetLocation(AppConfig.AppPath + QStringLiteral("languages"));
         objLanguages->Execute();
     }
@@ -535,6 +552,9 @@ QString TfrmDownloads::FetchPicture(const QString& relativePath) {
         return QString();
     }
     const QString local = CacheFile(safe);
+    // Only what this fetch wrote may be dropped: a path naming a file that is there (a template, a
+    // list, an earlier download) leaves it as it is.
+    bool fetched = false;
     if (!QFileInfo::exists(local)) {
         const QUrl address = SiteAddress(AppConfig.WebUrl, safe);
         QString error = strErrorDownloadingFile;
@@ -544,8 +564,9 @@ QString TfrmDownloads::FetchPicture(const QString& relativePath) {
             AddLog(error, false);
             return safe;
         }
+        fetched = true;
     }
-    if (QFileInfo(local).isFile()) {
+    if (fetched && QFileInfo(local).isFile()) {
         try {
             ReadPicture(local, PictureFormat(local));
         } catch (const std::exception&) {
