@@ -336,7 +336,7 @@ void TfrmAbout::objTimer2Timer() {
 void TfrmAbout::imgCheckVersionClick() {
     if (m_checking) return;
     // 1. Where the version file is published and where it is kept.
-    const QUrl address = SiteAddress(AppConfig.WebUrl, GetConfigValue(QStringLiteral("WEB_URL_CHECKUPDATE")));
+    const QUrl address = SiteAddress(AppConfig.WebUrl, GetConfigValue(Setting::WebUrlCheckUpdate));
     const QString versionFile =
         AppConfig.AppPath + QStringLiteral("cache") + PathDelim() + QStringLiteral("version.xml");
     // 2. The version file is fetched, the wait cursor showing meanwhile.

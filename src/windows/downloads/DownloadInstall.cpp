@@ -89,7 +89,7 @@ QString InstallLanguage(const TInstallContext& context) {
             if (!QFileInfo::exists(target))
                 throw EInOutError(QStringLiteral("Cannot copy \"%1\"").arg(local));
             const QString name = ReadLanguageName(target);
-            SetConfigValue(QStringLiteral("APP_LANGUAGE"), name);
+            SetConfigValue(Setting::AppLanguage, name);
             // The settings record says what is stored, and the program's language list holds the new
             // language, so that a window listing the languages shows it chosen (the running program
             // keeps its language until the next start).

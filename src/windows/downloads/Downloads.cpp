@@ -389,14 +389,14 @@ QString TfrmDownloads::CacheFile(const QString& name) const {
 }
 
 TTable& TfrmDownloads::KindTable() const {
-    return AppConfig.DownloadKind == 2 ? dataMod->tabWebThemes : dataMod->tabWebLanguages;
+    return AppConfig.DownloadKind == kDownloadThemes ? dataMod->tabWebThemes : dataMod->tabWebLanguages;
 }
 
 void TfrmDownloads::FormCreate() {
     HTMLViewer->SetAllowedFolder(AppConfig.AppPath + QStringLiteral("cache") + PathDelim());
-    if (AppConfig.DownloadKind == 1)
+    if (AppConfig.DownloadKind == kDownloadLanguages)
         CreateLanguages();
-    else if (AppConfig.DownloadKind == 2)
+    else if (AppConfig.DownloadKind == kDownloadThemes)
         CreateThemes();
 }
 
@@ -410,7 +410,7 @@ void TfrmDownloads::CreateLanguages() {
     lblWelcome->setText(strDownWelcomeLanguages);
     // 2. The address of the list for this version.
     const QString address =
-        AppConfig.WebUrl + GetConfigValue(QStringLiteral("WEB_URL_LANGUAGES")) + AppConfig.AppVersion;
+        AppConfig.WebUrl + GetConfigValue(Setting::WebUrlLanguages) + AppConfig.AppVersion;
     // 3. The list read before in this run stays on show whatever happens to this fetch.
     tWebLang->setHeaderData(0, Qt::Horizontal, strLanguages);
     if (g_languagesRead) BindGrid(tWebLang);
@@ -445,8 +445,7 @@ void TfrmDownloads::CreateThemes() {
     // 2. The welcome page; without it nothing is fetched.
     if (!ShowWelcome(QStringLiteral("welcome_themes.html"))) return;
     // 3. The address of the list for this version.
-    const QString address =
-        AppConfig.WebUrl + GetConfigValue(QStringLiteral("WEB_URL_THEMES")) + AppConfig.AppVersion;
+    const QString address = AppConfig.WebUrl + GetConfigValue(Setting::WebUrlThemes) + AppConfig.AppVersion;
     // 4. The list is fetched into the cache.
     const QString list = CacheFile(QStringLiteral("themes.xml"));
     QString error;
@@ -581,7 +580,7 @@ QString TfrmDownloads::FetchPicture(const QString& relativePath) {
 void TfrmDownloads::grdFilesCellClick() {
     if (m_fetching) return;
     const int kind = AppConfig.DownloadKind;
-    if (kind != 1 && kind != 2) return;
+    if (kind != kDownloadLanguages && kind != kDownloadThemes) return;
     TTable& table = KindTable();
     if (!table.Active() || table.IsEmpty()) return;
     BuildPage(kind);
@@ -590,8 +589,8 @@ void TfrmDownloads::grdFilesCellClick() {
 void TfrmDownloads::BuildPage(int kind) {
     TTable& table = KindTable();
     // 1. The page's pattern from the cache; no install until the page shows.
-    mHtml =
-        ReadLines(CacheFile(kind == 1 ? QStringLiteral("languages.html") : QStringLiteral("themes.html")));
+    mHtml = ReadLines(CacheFile(kind == kDownloadLanguages ? QStringLiteral("languages.html")
+                                                           : QStringLiteral("themes.html")));
     cmdInstall->setEnabled(false);
     // The row's values before anything is fetched: the row stays current, but the fetch runs events.
     const QDate date = QDate::fromString(table.FieldAsString(QStringLiteral("release_date")), Qt::ISODate);
@@ -601,7 +600,7 @@ void TfrmDownloads::BuildPage(int kind) {
     };
     std::vector<std::pair<QString, QString>> replacements;
     QPointer<TfrmDownloads> alive(this);
-    if (kind == 1) {
+    if (kind == kDownloadLanguages) {
         replacements = {
             {QStringLiteral("[language]"), text("language")}, {QStringLiteral("[date]"), shortDate},
             {QStringLiteral("[author]"), text("author")},     {QStringLiteral("[size]"), text("file_size")},
@@ -626,8 +625,8 @@ void TfrmDownloads::BuildPage(int kind) {
         for (const auto& [placeholder, value] : replacements)
             line.replace(placeholder, value, Qt::CaseSensitive);
     // 4. The page is written to the cache and shown; then it may be installed.
-    const QString page =
-        CacheFile(kind == 1 ? QStringLiteral("tmp0001.html") : QStringLiteral("tmp0002.html"));
+    const QString page = CacheFile(kind == kDownloadLanguages ? QStringLiteral("tmp0001.html")
+                                                              : QStringLiteral("tmp0002.html"));
     SaveLines(page, mHtml);
     mHtml.clear();
     if (QFileInfo::exists(page)) {
@@ -646,16 +645,16 @@ void TfrmDownloads::cmdInstallClick() {
     if (m_fetching) return;
     TTable& table = KindTable();
     if (!table.Active() || table.IsEmpty()) return;
-    if (AppConfig.DownloadKind == 1)
+    if (AppConfig.DownloadKind == kDownloadLanguages)
         InstallLanguage();
-    else if (AppConfig.DownloadKind == 2)
+    else if (AppConfig.DownloadKind == kDownloadThemes)
         InstallTheme();
 }
 
 void TfrmDownloads::CallCounter(const QString& replyFile) {
     // How often an entry was fetched is the site's business: its answer and its failure are not.
     const QString id = QString::number(KindTable().FieldAsInteger(QStringLiteral("id")));
-    QString counter = GetConfigValue(QStringLiteral("WEB_URL_UPDATECOUNTER"));
+    QString counter = GetConfigValue(Setting::WebUrlUpdateCounter);
     counter.replace(QLatin1String("{0}"), id);
     const QUrl address = SiteAddress(AppConfig.WebUrl, counter);
     if (!address.isValid()) return;
