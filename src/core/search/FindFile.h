@@ -40,8 +40,8 @@ public:
 
     uint32_t Attributes() const;
     uint32_t Size() const; // low 32 bits
-    // The times are part of what a search reports of each entry; the program filters on them through
-    // the criteria and reads none itself, tests read them.
+    // The times are part of what a search reports of each entry, all three kept together; the program
+    // filters on them through the criteria and reads none itself (tests read the last two).
     TDateTime CreatedTime() const;
     TDateTime ModifiedTime() const;
     TDateTime AccessedTime() const;
