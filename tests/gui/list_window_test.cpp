@@ -1,6 +1,7 @@
 // The list window on a real database and real picture files: the grid and the shared table's row
 // following each other, the thumbnail and file information, adding and removing rows, applying and
 // saving, the state panel and the small handlers.
+#include "TestFiles.h"
 #include "Waits.h"
 #include "WindowTesting.h"
 #include "core/Messages.h"
@@ -226,13 +227,9 @@ TEST_F(ListWindow, FileSizeTexts) {
 TEST_F(ListWindow, ThumbnailAndInformationOfTheCurrentRow) {
     Picture("wide.png", QSize(400, 100), Qt::red);
     Picture("it's 100% \"fine\".bmp", QSize(64, 48), Qt::blue);
-    QFile truncated(Dir() + "broken.jpg");
-    ASSERT_TRUE(truncated.open(QIODevice::WriteOnly));
-    truncated.write(QByteArray::fromHex("ffd8ffe000104a464946000101")); // a JPEG that stops in its header
-    truncated.close();
-    QFile notAPicture(Dir() + "notes.gif");
-    ASSERT_TRUE(notAPicture.open(QIODevice::WriteOnly));
-    notAPicture.close();
+    WriteFile(Dir() + "broken.jpg",
+              QByteArray::fromHex("ffd8ffe000104a464946000101")); // a JPEG that stops in its header
+    WriteFile(Dir() + "notes.gif");
     for (const char* name : {"wide.png", "it's 100% \"fine\".bmp", "broken.jpg", "gone.jpg", "notes.gif"})
         Row(name);
     Row("line\nbreak.png");

@@ -1,5 +1,6 @@
 // The profile file under the calendar themes: how values are found and read as numbers, and what a
 // write leaves of the file (every other line, its line ends and its encoding).
+#include "TestFiles.h"
 #include "core/Exceptions.h"
 #include "windows/calendar/ProfileFile.h"
 
@@ -12,9 +13,7 @@ namespace {
 class ProfileFile : public testing::Test {
 protected:
     QString Write(const QByteArray& bytes) {
-        QFile file(Path());
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
+        WriteFile(Path(), bytes);
         return Path();
     }
     QByteArray Bytes() {
