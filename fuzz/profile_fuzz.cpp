@@ -1,7 +1,7 @@
 // The theme file reader (theme.ini) on arbitrary bytes: it reads, a value written through the file
 // reads back as written, writing it changes nothing else, and the text written reads back to itself.
 #include "FuzzSupport.h"
-#include "windows/calendar/ProfileFile.h"
+#include "core/themes/ProfileFile.h"
 
 #include <exception>
 

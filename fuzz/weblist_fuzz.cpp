@@ -4,8 +4,8 @@
 #include "FuzzSupport.h"
 #include "ProgramFolder.h"
 #include "core/data/uData.h"
-#include "windows/downloads/About.h"
-#include "windows/downloads/WebLists.h"
+#include "core/web/VersionFile.h"
+#include "core/web/WebLists.h"
 
 #include <QGuiApplication>
 #include <set>

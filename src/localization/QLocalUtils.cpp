@@ -1,5 +1,7 @@
 #include "localization/QLocalUtils.h"
 
+#include "core/Windows1252.h"
+
 #include <QObject>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -39,30 +41,6 @@ const std::array<CharsetEntry, 19> kCharsets = {{
     {"EASTEUROPE_CHARSET", 238, "windows-1250"},
     {"OEM_CHARSET", 255, "IBM437"},
 }};
-
-// Windows-1252 bytes 0x80..0x9F; the five bytes the page leaves free stand for the C1 controls of
-// the same number, so that every byte survives a read and a write.
-const char16_t kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
-QChar Cp1252Char(unsigned char b) {
-    if (b >= 0x80 && b < 0xA0) return QChar(kCp1252High[b - 0x80]);
-    return QChar(b);
-}
-
-std::optional<char> Cp1252Byte(char16_t c) {
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<char>(c);
-    for (int i = 0; i < 32; ++i)
-        if (kCp1252High[i] == c) return static_cast<char>(0x80 + i);
-    return std::nullopt;
-}
-
-bool IsBlankOrControl(QChar c) {
-    return c.unicode() <= 32;
-}
 
 // A decimal code of a "#" run: leading blanks and a sign allowed, nothing after the digits.
 std::optional<int> ParseCode(QStringView code) {
@@ -127,10 +105,7 @@ TQCodePage TQCodePage::Utf8() {
 QString TQCodePage::Decode(const QByteArray& bytes) const {
     if (m_utf8) return QString::fromUtf8(bytes);
     if (qstrcmp(m_name, "windows-1252") == 0) {
-        QString out(bytes.size(), Qt::Uninitialized);
-        for (qsizetype i = 0; i < bytes.size(); ++i)
-            out[i] = Cp1252Char(static_cast<unsigned char>(bytes[i]));
-        return out;
+        return DecodeCp1252(bytes);
     }
     QStringDecoder decoder(m_name);
     return decoder.decode(bytes);
@@ -141,8 +116,7 @@ QByteArray TQCodePage::Encode(const QString& text) const {
     QByteArray out;
     out.reserve(text.size());
     if (qstrcmp(m_name, "windows-1252") == 0) {
-        for (const QChar c : text) out += Cp1252Byte(c.unicode()).value_or('?');
-        return out;
+        return EncodeCp1252(text);
     }
     QStringEncoder whole(m_name);
     out = whole.encode(text);
@@ -296,13 +270,6 @@ QStringList SplitCommaText(const QString& text) {
         }
     }
     return items;
-}
-
-QString TrimControls(const QString& text) {
-    qsizetype begin = 0, end = text.size();
-    while (begin < end && IsBlankOrControl(text[begin])) ++begin;
-    while (end > begin && IsBlankOrControl(text[end - 1])) --end;
-    return text.mid(begin, end - begin);
 }
 
 QString GetComponentPath(const QObject* component, const QObject* root) {

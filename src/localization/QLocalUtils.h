@@ -4,6 +4,7 @@
 // table and the code page a language file's bytes are read in.
 
 #include "core/Exceptions.h"
+#include "core/TrimControls.h"
 
 #include <QByteArray>
 #include <QString>
@@ -56,10 +57,6 @@ QString DecodeLanguageValue(const QString& value, const TQCodePage& page = TQCod
 // Comma text: the list form of values.
 QString JoinCommaText(const QStringList& items);
 QStringList SplitCommaText(const QString& text);
-
-// Blanks and control characters (codes 0 to 32) off both ends; unlike QString::trimmed this keeps
-// other Unicode spaces and removes every control character.
-QString TrimControls(const QString& text);
 
 // The path of a component under its window: its name, or the root's name for the root; empty for
 // an unnamed component. Every named object below a window belongs to that window directly, whatever

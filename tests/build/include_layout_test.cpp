@@ -55,16 +55,18 @@ TEST(IncludeLayout, EveryWrongIncludeFailsTheCheck) {
         {"core/Planted.cpp", "#include <QWidget>\n"},
         {"platform/Planted.h", "#include <QtWidgets/QLabel>\n"},
     };
+    // One copy of the sources; each case plants its file, runs the check and takes the file away.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    CopySources(dir.path());
+    // The app folder has no header of its own: give it one to include upward.
+    QFile h(dir.path() + QStringLiteral("/app/Planted.h"));
+    ASSERT_TRUE(h.open(QIODevice::WriteOnly));
+    h.close();
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.file) + ": " + c.include);
-        QTemporaryDir dir;
-        ASSERT_TRUE(dir.isValid());
-        CopySources(dir.path());
-        // The app folder has no header of its own: give it one to include upward.
-        QFile h(dir.path() + QStringLiteral("/app/Planted.h"));
-        ASSERT_TRUE(h.open(QIODevice::WriteOnly));
-        h.close();
-        QFile f(dir.path() + QLatin1Char('/') + QLatin1String(c.file));
+        const QString planted = dir.path() + QLatin1Char('/') + QLatin1String(c.file);
+        QFile f(planted);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(c.include);
         f.close();
@@ -72,7 +74,11 @@ TEST(IncludeLayout, EveryWrongIncludeFailsTheCheck) {
         const int code = Check(dir.path(), &said);
         EXPECT_EQ(code, 1) << said.toStdString();
         EXPECT_TRUE(said.contains("check-includes:")) << said.toStdString();
+        QFile::remove(planted);
     }
+    // With every planted file gone the copy passes again: the failures were the planted includes'.
+    QByteArray said;
+    EXPECT_EQ(Check(dir.path(), &said), 0) << said.toStdString();
 }
 
 } // namespace

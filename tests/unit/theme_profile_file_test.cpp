@@ -2,7 +2,7 @@
 // write leaves of the file (every other line, its line ends and its encoding).
 #include "TestFiles.h"
 #include "core/Exceptions.h"
-#include "windows/calendar/ProfileFile.h"
+#include "core/themes/ProfileFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 // Reading the site's lists: entries and fields as elements, child elements' text kept, and documents
 // nested deeper than the formats need refused without the reading's stack growing with them.
-#include "windows/downloads/WebLists.h"
+#include "core/web/WebLists.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 
 #include "core/Exceptions.h"
 #include "core/Paths.h"
+#include "core/Windows1252.h"
 
 #include <QDir>
 #include <QFile>
@@ -439,33 +440,6 @@ void TSizeCriteria::Clear() {
 // Content search
 
 namespace {
-// Windows-1252 at 0x80..0x9F; the five unassigned bytes stand for themselves.
-constexpr char16_t kCp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                                      0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-inline char16_t Cp1252ToUnicode(uint8_t byte) {
-    return byte >= 0x80 && byte < 0xA0 ? kCp1252High[byte - 0x80] : char16_t(byte);
-}
-
-QByteArray UnicodeToCp1252(const QString& text) {
-    QByteArray result;
-    result.reserve(text.size());
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
-            result.append(static_cast<char>(u));
-            continue;
-        }
-        char mapped = '?';
-        for (int i = 0; i < 32; ++i)
-            if (kCp1252High[i] == u) mapped = static_cast<char>(0x80 + i);
-        result.append(mapped);
-    }
-    return result;
-}
-
 // Case folding and word tables for 16-bit characters, built once.
 struct WideTables {
     std::vector<char16_t> lower;
@@ -667,7 +641,7 @@ struct FileCloser {
 
 TStringVariants PreparePhrase(const QString& phrase) {
     TStringVariants result;
-    result.Ansi = UnicodeToCp1252(phrase);
+    result.Ansi = EncodeCp1252(phrase);
     result.Unicode = phrase.normalized(QString::NormalizationForm_C);
     result.Utf8 = result.Unicode.toUtf8();
     return result;

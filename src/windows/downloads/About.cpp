@@ -7,7 +7,7 @@
 #include "core/WebSafety.h"
 #include "core/data/ConfigStore.h"
 #include "core/data/tConfig.h"
-#include "windows/downloads/WebLists.h"
+#include "core/web/VersionFile.h"
 #include "windows/support/WindowSeams.h"
 #include "windows/support/WindowSupport.h"
 
@@ -22,42 +22,11 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVariantAnimation>
-#include <QXmlStreamReader>
 #include <cstdlib>
 
 namespace {
 
 int g_transitionDuration = 1000;
-
-// What a version file says; false when it is no version file (not XML, no root, nothing in it).
-struct TVersionInfo {
-    QString Version;
-    QString Url;
-    QString Comments;
-};
-
-bool ReadVersionFile(const QString& fileName, TVersionInfo& info) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    QXmlStreamReader xml(&file);
-    if (!xml.readNextStartElement()) return false; // the root
-    if (!xml.readNextStartElement()) return false; // its first entry
-    while (xml.readNextStartElement()) {
-        const QStringView name = xml.name();
-        const QString text = ReadWebElementText(xml, 3);
-        if (xml.hasError()) return false;
-        // The first element of each name counts.
-        if (name == QLatin1String("version") && info.Version.isNull())
-            info.Version = text.isNull() ? QStringLiteral("") : text;
-        else if (name == QLatin1String("url") && info.Url.isNull())
-            info.Url = text.isNull() ? QStringLiteral("") : text;
-        else if (name == QLatin1String("comments") && info.Comments.isNull())
-            info.Comments = text.isNull() ? QStringLiteral("") : text;
-    }
-    // The whole document must be well-formed.
-    while (!xml.atEnd()) xml.readNext();
-    return !xml.hasError();
-}
 
 QLabel* Picture(QWidget* parent, const char* name, const char* resource) {
     auto* l = new QLabel(parent);
@@ -67,15 +36,6 @@ QLabel* Picture(QWidget* parent, const char* name, const char* resource) {
 }
 
 } // namespace
-
-bool ReadVersionFields(const QString& fileName, QString& version, QString& url, QString& comments) {
-    TVersionInfo info;
-    if (!ReadVersionFile(fileName, info)) return false;
-    version = info.Version;
-    url = info.Url;
-    comments = info.Comments;
-    return true;
-}
 
 int PanelTransitionDuration() {
     return g_transitionDuration;

@@ -71,10 +71,6 @@ private:
     QPoint m_place;
 };
 
-// Reads a version file as the update check does: the first "version", "url" and "comments" of the
-// root's first entry. False when it is no version file (not XML, no root, nothing in it).
-bool ReadVersionFields(const QString& fileName, QString& version, QString& url, QString& comments);
-
 // How long a panel's transition plays (1000 ms; tests make it 0: the panel is shown at once).
 int PanelTransitionDuration();
 void SetPanelTransitionDuration(int milliseconds);

@@ -8,10 +8,10 @@
 #include "core/data/tConfig.h"
 #include "core/data/uData.h"
 #include "core/search/FindFile.h"
+#include "core/web/WebLists.h"
 #include "localization/LanguageSetup.h"
 #include "localization/MemIniFile.h"
 #include "platform/Zip.h"
-#include "windows/downloads/WebLists.h"
 #include "windows/support/WindowSupport.h"
 
 #include <QFile>

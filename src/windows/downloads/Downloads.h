@@ -11,8 +11,8 @@
 // values are escaped, and the page viewer follows no link and reads only the cache.
 
 #include "core/SystemServices.h"
+#include "core/web/WebLists.h"
 #include "windows/downloads/DownloadInstall.h"
-#include "windows/downloads/WebLists.h"
 #include "windows/support/WindowSupport.h"
 
 #include <QDialog>

@@ -1,7 +1,8 @@
-#include "windows/calendar/ProfileFile.h"
+#include "core/themes/ProfileFile.h"
 
 #include "core/Exceptions.h"
-#include "localization/QLocalUtils.h"
+#include "core/TrimControls.h"
+#include "core/Windows1252.h"
 
 #include <QDir>
 #include <QFile>
@@ -76,7 +77,7 @@ TProfileFile::TProfileFile(QString fileName) : m_fileName(std::move(fileName)) {
     if (utf8.hasError()) {
         m_utf8 = false;
         m_bom = false;
-        text = TQCodePage::Windows1252().Decode(bytes);
+        text = DecodeCp1252(bytes);
     }
 
     // Lines end in CR LF, LF or CR; the file's first line end is the one it is written back with.
@@ -221,11 +222,10 @@ void TProfileFile::UpdateFile() {
     const QString text = ToText();
     QByteArray bytes;
     if (!m_utf8) {
-        const TQCodePage cp1252 = TQCodePage::Windows1252();
-        bytes = cp1252.Encode(text);
+        bytes = EncodeCp1252(text);
         // A character the code page lacks would turn into "?", and text whose bytes begin like a
         // byte-order mark would lose them when read again: the file becomes UTF-8 instead.
-        if (cp1252.Decode(bytes) != text || bytes.startsWith(kUtf8Bom)) m_utf8 = true;
+        if (DecodeCp1252(bytes) != text || bytes.startsWith(kUtf8Bom)) m_utf8 = true;
     }
     if (m_utf8) bytes = text.toUtf8();
     if (m_bom) bytes.prepend(kUtf8Bom);

@@ -1,4 +1,4 @@
-#include "windows/downloads/WebLists.h"
+#include "core/web/WebLists.h"
 
 #include "core/Exceptions.h"
 #include "core/SystemServices.h"

@@ -1,0 +1,610 @@
+// The calendar settings window's design: its pictures, drawn here so they follow no skin's palette,
+// its controls and where they stand, and the face and character set lists.
+#include "windows/calendar/ConfigCalendar.h"
+
+#include "core/CalendarThemes.h"
+#include "core/Exceptions.h"
+#include "core/Messages.h"
+#include "core/Paths.h"
+#include "core/ScreenSize.h"
+#include "core/SystemServices.h"
+#include "core/data/ConfigStore.h"
+#include "core/data/tConfig.h"
+#include "core/image/Calendar.h"
+#include "core/image/TColor.h"
+#include "core/image/VCLImageUtils.h"
+#include "core/search/FindFile.h"
+#include "core/themes/ProfileFile.h"
+#include "windows/calendar/ConfigCalendarShared.h"
+#include "windows/downloads/Downloads.h"
+#include "windows/support/ColorSelect.h"
+#include "windows/support/SpinEdit.h"
+#include "windows/support/WindowSeams.h"
+#include "windows/support/WindowSupport.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QFocusEvent>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
+#include <QTimer>
+#include <QToolButton>
+#include <array>
+
+namespace {
+
+constexpr int kPreviewInterval = 750;
+// ---------------------------------------------------------------------------------------------------
+// The pictures of the window, drawn here so they follow no skin's palette.
+
+QPixmap Canvas(int w, int h) {
+    QPixmap pixmap(w, h);
+    pixmap.fill(Qt::transparent);
+    return pixmap;
+}
+
+// A small screen with the calendar's place marked on it.
+QIcon PositionPicture(int position) {
+    QPixmap pixmap = Canvas(24, 18);
+    QPainter p(&pixmap);
+    p.setPen(QColor(70, 78, 92));
+    p.setBrush(QColor(172, 200, 232));
+    p.drawRect(1, 1, 22, 15);
+    const int col = position % 3, row = position / 3;
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(196, 52, 52));
+    p.drawRect(3 + col * 7, 3 + row * 4, 5, 3);
+    return QIcon(pixmap);
+}
+
+// Three lines of text aligned left, centred or right.
+QIcon AlignPicture(int align) {
+    QPixmap pixmap = Canvas(20, 16);
+    QPainter p(&pixmap);
+    p.setPen(QPen(QColor(112, 124, 142), 2));
+    const int widths[] = {16, 10, 13};
+    for (int i = 0; i < 3; ++i) {
+        const int w = widths[i];
+        const int x = align == 0 ? 2 : align == 1 ? 10 - w / 2 : 18 - w;
+        p.drawLine(x, 3 + i * 5, x + w, 3 + i * 5);
+    }
+    return QIcon(pixmap);
+}
+
+// A letter with its black copy up-left, up-right, down-left or down-right.
+QIcon ShadowPicture(int direction) {
+    QPixmap pixmap = Canvas(22, 18);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    QFont font;
+    font.setPixelSize(14);
+    font.setBold(true);
+    p.setFont(font);
+    const int dx = (direction == 1 || direction == 3) ? 2 : -2;
+    const int dy = direction >= 2 ? 2 : -2;
+    const QRect box(2, 1, 18, 16);
+    p.setPen(Qt::black);
+    p.drawText(box.translated(dx, dy), Qt::AlignCenter, QStringLiteral("A"));
+    p.setPen(QColor(240, 196, 40));
+    p.drawText(box, Qt::AlignCenter, QStringLiteral("A"));
+    return QIcon(pixmap);
+}
+
+QPixmap ArrowPicture(bool left) {
+    QPixmap pixmap = Canvas(16, 16);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(74, 128, 196), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    for (const int x : {3, 8}) {
+        QPainterPath chevron;
+        if (left) {
+            chevron.moveTo(x + 5, 3);
+            chevron.lineTo(x, 8);
+            chevron.lineTo(x + 5, 13);
+        } else {
+            chevron.moveTo(x, 3);
+            chevron.lineTo(x + 5, 8);
+            chevron.lineTo(x, 13);
+        }
+        p.drawPath(chevron);
+    }
+    return pixmap;
+}
+
+QIcon DownloadPicture() {
+    QPixmap pixmap = Canvas(20, 20);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(40, 110, 190), 2.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawLine(10, 2, 10, 12);
+    p.drawLine(5, 8, 10, 13);
+    p.drawLine(15, 8, 10, 13);
+    p.setPen(QPen(QColor(112, 124, 142), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPolyline(QPolygon({QPoint(3, 13), QPoint(3, 17), QPoint(17, 17), QPoint(17, 13)}));
+    return QIcon(pixmap);
+}
+
+QIcon RemovePicture() {
+    QPixmap pixmap = Canvas(12, 12);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(190, 50, 50), 2, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(2, 2, 10, 10);
+    p.drawLine(10, 2, 2, 10);
+    return QIcon(pixmap);
+}
+
+QIcon BrowsePicture() {
+    QPixmap pixmap = Canvas(16, 16);
+    QPainter p(&pixmap);
+    p.setPen(QColor(60, 66, 78));
+    p.setBrush(QColor(232, 196, 92));
+    p.drawRect(1, 4, 13, 9);
+    p.drawRect(1, 2, 5, 2);
+    return QIcon(pixmap);
+}
+
+// ---------------------------------------------------------------------------------------------------
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const QRect& geometry) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setTextFormat(Qt::PlainText);
+    l->setGeometry(geometry);
+    return l;
+}
+
+TSpinEdit* MakeSpin(QWidget* parent, const char* name, const QRect& geometry) {
+    auto* s = new TSpinEdit(parent);
+    s->setObjectName(QString::fromLatin1(name));
+    s->setGeometry(geometry);
+    return s;
+}
+
+QComboBox* MakeList(QWidget* parent, const char* name, const QStringList& items, const QRect& geometry) {
+    auto* c = new QComboBox(parent);
+    c->setObjectName(QString::fromLatin1(name));
+    c->addItems(items);
+    c->setGeometry(geometry);
+    return c;
+}
+
+QLineEdit* MakeFileField(QWidget* parent, const char* name, const QRect& geometry) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setReadOnly(true);
+    e->setAcceptDrops(true);
+    e->setGeometry(geometry);
+    return e;
+}
+// A face's name as a theme can give it: the font system names a family that more than one maker
+// supplies with the maker after it ("Nimbus Sans [urw]"), which no other machine knows the face by.
+QString FaceWithoutFoundry(const QString& face) {
+    static const QRegularExpression foundry(QStringLiteral("^(.+) \\[[^\\]]*\\]$"));
+    const QRegularExpressionMatch match = foundry.match(face);
+    return match.hasMatch() ? match.captured(1) : face;
+}
+
+// The face the system draws for "Arial" where no face of that name is installed.
+QString ArialSubstitute() {
+    static const QString face = FaceWithoutFoundry(QFontInfo(QFont(QStringLiteral("Arial"))).family());
+    return face;
+}
+
+} // namespace
+
+using namespace calendar_settings;
+
+void TfrmCalendarSettings::Design() {
+    setWindowTitle(QStringLiteral("Calendar settings"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(810, 489);
+    const QSize screen = LogicalScreen(this);
+    move((screen.width() - width()) / 2, (screen.height() - height()) / 2);
+
+    chkShowCalendar = new QCheckBox(QStringLiteral("Show calendar on the wallpaper"), this);
+    chkShowCalendar->setObjectName(QStringLiteral("chkShowCalendar"));
+    chkShowCalendar->setGeometry(20, 8, 330, 24);
+
+    imgArrowLeft = new QLabel(this);
+    imgArrowLeft->setObjectName(QStringLiteral("imgArrowLeft"));
+    imgArrowLeft->setPixmap(ArrowPicture(true));
+    imgArrowLeft->hide();
+    imgArrowRight = new QLabel(this);
+    imgArrowRight->setObjectName(QStringLiteral("imgArrowRight"));
+    imgArrowRight->setPixmap(ArrowPicture(false));
+    imgArrowRight->hide();
+    cmdToggle = new QToolButton(this);
+    cmdToggle->setObjectName(QStringLiteral("cmdToggle"));
+    cmdToggle->setToolTip(QStringLiteral("Toggle basic or advanced mode"));
+    cmdToggle->setIconSize(QSize(16, 16));
+    cmdToggle->setGeometry(width() - 46, 6, 26, 26);
+
+    lblTheme = MakeLabel(this, "lblTheme", QStringLiteral("Theme"), QRect(20, 36, 200, 18));
+    cboTheme = MakeList(this, "cboTheme", {}, QRect(20, 55, 320, 28));
+    cmdDownloadThemes = new QPushButton(this);
+    cmdDownloadThemes->setObjectName(QStringLiteral("cmdDownloadThemes"));
+    cmdDownloadThemes->setToolTip(QStringLiteral("Donwload more themes from Internet"));
+    cmdDownloadThemes->setIcon(DownloadPicture());
+    cmdDownloadThemes->setIconSize(QSize(20, 20));
+    cmdDownloadThemes->setAutoDefault(false);
+    cmdDownloadThemes->setGeometry(346, 55, 54, 28);
+
+    pnlPreview = new QFrame(this);
+    pnlPreview->setObjectName(QStringLiteral("pnlPreview"));
+    pnlPreview->setFrameShape(QFrame::StyledPanel);
+    pnlPreview->setGeometry(20, 93, 380, 330);
+    lblCalendarPreview = MakeLabel(pnlPreview, "lblCalendarPreview", QStringLiteral("Calendar preview"),
+                                   QRect(15, 6, 350, 20));
+    QFont bold = lblCalendarPreview->font();
+    bold.setBold(true);
+    lblCalendarPreview->setFont(bold);
+    imgPrevCalendar = new QLabel(pnlPreview);
+    imgPrevCalendar->setObjectName(QStringLiteral("imgPrevCalendar"));
+    imgPrevCalendar->setGeometry(15, 28, 350, 250);
+    lblInformation = MakeLabel(
+        pnlPreview, "lblInformation",
+        QStringLiteral("The changes that you made here will take effect in the next wallpaper change."),
+        QRect(15, 284, 350, 40));
+    lblInformation->setWordWrap(true);
+    lblInformation->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    // The sample wallpaper under the preview: a 24-bit bitmap of the preview's size.
+    imgOriginal = new QLabel(this);
+    imgOriginal->setObjectName(QStringLiteral("imgOriginal"));
+    imgOriginal->hide();
+    m_original = QImage(QStringLiteral(":/pictures/calendar-sample.svg"))
+                     .scaled(350, 250, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                     .convertToFormat(kBitmap24Format);
+    if (m_original.isNull()) {
+        m_original = QImage(350, 250, kBitmap24Format);
+        m_original.fill(QColor(70, 110, 160));
+    }
+    imgOriginal->setPixmap(QPixmap::fromImage(m_original));
+    m_preview = m_original.copy();
+    imgPrevCalendar->setPixmap(QPixmap::fromImage(m_preview));
+
+    pnlError = new QFrame(pnlPreview);
+    pnlError->setObjectName(QStringLiteral("pnlError"));
+    // Over the information label while it shows a theme's faults.
+    pnlError->setGeometry(15, 281, 350, 46);
+    pnlError->setAutoFillBackground(true);
+    imgError = new QLabel(pnlError);
+    imgError->setObjectName(QStringLiteral("imgError"));
+    imgError->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(22, 22));
+    imgError->setGeometry(0, 2, 24, 24);
+    mLogErrors = new QPlainTextEdit(pnlError);
+    mLogErrors->setObjectName(QStringLiteral("mLogErrors"));
+    mLogErrors->setReadOnly(true);
+    mLogErrors->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    mLogErrors->setLineWrapMode(QPlainTextEdit::NoWrap);
+    mLogErrors->setGeometry(28, 0, 322, 46);
+    pnlError->hide();
+    mLogErrors->hide();
+
+    cmdOk = new QPushButton(QStringLiteral("&Ok"), this);
+    cmdOk->setObjectName(QStringLiteral("cmdOk"));
+    cmdOk->setGeometry(220, 441, 85, 30);
+    cmdOk->setDefault(true);
+    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdCancel->setGeometry(315, 441, 85, 30);
+    cmdCancel->setAutoDefault(false);
+
+    pnlCalendarConfig = new QScrollArea(this);
+    pnlCalendarConfig->setObjectName(QStringLiteral("pnlCalendarConfig"));
+    pnlCalendarConfig->setGeometry(410, 36, 380, 397);
+    pnlCalendarConfig->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    pnlCalendarConfig->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    auto* settings = new QWidget();
+    settings->setObjectName(QStringLiteral("pnlCalendarSettings"));
+    settings->setFixedSize(358, 790);
+    DesignSettings(settings);
+    pnlCalendarConfig->setWidget(settings);
+
+    // The measured background size; the OK's refusals.
+    lblcw = MakeLabel(this, "lblcw", QString(), QRect());
+    lblcw->setProperty("Tag", 0);
+    lblcw->hide();
+    lblch = MakeLabel(this, "lblch", QString(), QRect());
+    lblch->setProperty("Tag", 0);
+    lblch->hide();
+    lblBoxTooWide =
+        MakeLabel(this, "lblBoxTooWide",
+                  QStringLiteral("The text box is wider than the screen. Make it narrower."), QRect());
+    lblBoxTooWide->hide();
+    lblBoxTooHigh =
+        MakeLabel(this, "lblBoxTooHigh",
+                  QStringLiteral("The text box is higher than the screen. Make it lower."), QRect());
+    lblBoxTooHigh->hide();
+
+    objTimer = new QTimer(this);
+    objTimer->setObjectName(QStringLiteral("objTimer"));
+    objTimer->setInterval(kPreviewInterval);
+    objFolders = new TFindFile(this);
+    objFolders->setObjectName(QStringLiteral("objFolders"));
+    objFolders->OnFileMatch = [this](TFindFile*, const TFileDetails& found) {
+        cboTheme->addItem(found.Name);
+    };
+
+    OnStateClick(chkShowCalendar, this, &TfrmCalendarSettings::chkShowCalendarClick);
+    OnClick(cmdToggle, this, &TfrmCalendarSettings::cmdToggleClick);
+    OnUserChange(cboTheme, this, &TfrmCalendarSettings::cboThemeChange);
+    OnClick(cmdDownloadThemes, this, &TfrmCalendarSettings::cmdDownloadThemesClick);
+    OnClick(cmdOk, this, &TfrmCalendarSettings::cmdOkClick);
+    OnClick(cmdCancel, this, &TfrmCalendarSettings::cmdCancelClick);
+    OnTimer(objTimer, this, &TfrmCalendarSettings::objTimerTimer);
+    objTimer->start();
+}
+
+void TfrmCalendarSettings::DesignSettings(QWidget* panel) {
+    lblBackground = MakeLabel(panel, "lblBackground", QStringLiteral("Background"), QRect(8, 6, 340, 18));
+    txtBackground = MakeFileField(panel, "txtBackground", QRect(8, 24, 340, 26));
+
+    // The label and its info picture side by side, whatever length the label's text takes.
+    auto* margin = new QWidget(panel);
+    margin->setGeometry(8, 56, 340, 22);
+    auto* marginRow = new QHBoxLayout(margin);
+    marginRow->setContentsMargins(0, 0, 0, 0);
+    marginRow->setSpacing(6);
+    lblCalendarMargin = MakeLabel(margin, "lblCalendarMargin", QStringLiteral("Screen margin"), QRect());
+    imgInfoNotApplyPreview = new QLabel(margin);
+    imgInfoNotApplyPreview->setObjectName(QStringLiteral("imgInfoNotApplyPreview"));
+    imgInfoNotApplyPreview->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(14, 14));
+    imgInfoNotApplyPreview->setToolTip(QStringLiteral("Do not apply in preview"));
+    marginRow->addWidget(lblCalendarMargin);
+    marginRow->addWidget(imgInfoNotApplyPreview);
+    marginRow->addStretch();
+    lblMarginHoriz = MakeLabel(panel, "lblMarginHoriz", QStringLiteral("Horizontal"), QRect(20, 82, 80, 24));
+    txtMarginHoriz = MakeSpin(panel, "txtMarginHoriz", QRect(100, 80, 78, 26));
+    lblMarginVert = MakeLabel(panel, "lblMarginVert", QStringLiteral("Vertical"), QRect(190, 82, 80, 24));
+    txtMarginVert = MakeSpin(panel, "txtMarginVert", QRect(270, 80, 78, 26));
+
+    lblTextBoxDimensions = MakeLabel(panel, "lblTextBoxDimensions", QStringLiteral("Text box dimensions"),
+                                     QRect(8, 114, 340, 18));
+    lblCalBoxWidth = MakeLabel(panel, "lblCalBoxWidth", QStringLiteral("Width"), QRect(20, 138, 80, 24));
+    txtCalBoxWidth = MakeSpin(panel, "txtCalBoxWidth", QRect(100, 136, 78, 26));
+    lblCalBoxHeight = MakeLabel(panel, "lblCalBoxHeight", QStringLiteral("Height"), QRect(190, 138, 80, 24));
+    txtCalBoxHeight = MakeSpin(panel, "txtCalBoxHeight", QRect(270, 136, 78, 26));
+
+    lblInnerPosition = MakeLabel(panel, "lblInnerPosition", QStringLiteral("Text box inner position"),
+                                 QRect(8, 170, 340, 18));
+    lblInnerX = MakeLabel(panel, "lblInnerX", QStringLiteral("X"), QRect(20, 194, 80, 24));
+    txtInnerX = MakeSpin(panel, "txtInnerX", QRect(100, 192, 78, 26));
+    lblInnerY = MakeLabel(panel, "lblInnerY", QStringLiteral("Y"), QRect(190, 194, 80, 24));
+    txtInnerY = MakeSpin(panel, "txtInnerY", QRect(270, 192, 78, 26));
+
+    lblCalPosition =
+        MakeLabel(panel, "lblCalPosition", QStringLiteral("Position in the screen"), QRect(8, 226, 185, 18));
+    cboCalPosition = MakeList(
+        panel, "cboCalPosition",
+        {QStringLiteral("Upper-left"), QStringLiteral("Upper-center"), QStringLiteral("Upper-right"),
+         QStringLiteral("Middle-left"), QStringLiteral("Middle-center"), QStringLiteral("Middle-right"),
+         QStringLiteral("Lower-left"), QStringLiteral("Lower-center"), QStringLiteral("Lower-right")},
+        QRect(8, 245, 185, 28));
+    cboCalPosition->setIconSize(QSize(24, 18));
+    for (int i = 0; i < cboCalPosition->count(); ++i) cboCalPosition->setItemIcon(i, PositionPicture(i));
+    cboCalPosition->setCurrentIndex(8);
+    lblWeekBegins =
+        MakeLabel(panel, "lblWeekBegins", QStringLiteral("Week begins"), QRect(199, 226, 149, 18));
+    cboWeekBegins = MakeList(panel, "cboWeekBegins", {QStringLiteral("Sunday"), QStringLiteral("Monday")},
+                             QRect(199, 245, 149, 28));
+
+    lblCalendarHeader =
+        MakeLabel(panel, "lblCalendarHeader", QStringLiteral("Calendar header"), QRect(8, 280, 165, 18));
+    cboCalendarHeader =
+        MakeList(panel, "cboCalendarHeader",
+                 {QStringLiteral("None"), QStringLiteral("Month"), QStringLiteral("Month+Year")},
+                 QRect(8, 299, 165, 28));
+    lblMonthAlign =
+        MakeLabel(panel, "lblMonthAlign", QStringLiteral("Header alignment"), QRect(183, 280, 165, 18));
+    cboMonthAlign = MakeList(panel, "cboMonthAlign",
+                             {QStringLiteral("Left"), QStringLiteral("Center"), QStringLiteral("Right")},
+                             QRect(183, 299, 165, 28));
+    cboMonthAlign->setIconSize(QSize(20, 16));
+    for (int i = 0; i < cboMonthAlign->count(); ++i) cboMonthAlign->setItemIcon(i, AlignPicture(i));
+    cboMonthAlign->setEnabled(false);
+
+    chkTextShadow = new QCheckBox(QStringLiteral("Text shadow"), panel);
+    chkTextShadow->setObjectName(QStringLiteral("chkTextShadow"));
+    chkTextShadow->setGeometry(8, 336, 200, 22);
+    pnlTextShadow = new QFrame(panel);
+    pnlTextShadow->setObjectName(QStringLiteral("pnlTextShadow"));
+    pnlTextShadow->setGeometry(8, 360, 340, 34);
+    pnlTextShadow->setEnabled(false);
+    lblTextShadowOffset =
+        MakeLabel(pnlTextShadow, "lblTextShadowOffset", QStringLiteral("Offset"), QRect(12, 5, 80, 24));
+    txtTextShadowOffset = MakeSpin(pnlTextShadow, "txtTextShadowOffset", QRect(92, 3, 78, 26));
+    txtTextShadowOffset->setRange(1, 5);
+    txtTextShadowOffset->setValue(1);
+    lblTextShadowDirection = MakeLabel(pnlTextShadow, "lblTextShadowDirection", QStringLiteral("Direction"),
+                                       QRect(182, 5, 80, 24));
+    cboTextShadowDirection = MakeList(pnlTextShadow, "cboTextShadowDirection",
+                                      {QString(), QString(), QString(), QString()}, QRect(262, 2, 70, 28));
+    cboTextShadowDirection->setIconSize(QSize(22, 18));
+    for (int i = 0; i < 4; ++i) cboTextShadowDirection->setItemIcon(i, ShadowPicture(i));
+
+    grpMonthYearFont = DesignFont(
+        panel, "grpMonthYearFont", "Month and year font", 402, cboFontMonthYear, "cboFontMonthYear",
+        spFontSizeMonthYear, "spFontSizeMonthYear", clColorMonthYear, "clColorMonthYear",
+        cmdFontMonthYearBold, "cmdFontMonthYearBold", cmdFontMonthYearItalic, "cmdFontMonthYearItalic",
+        &lblCharSetMonthYear, "lblCharSetMonthYear", &cboCharSetMonthYear, "cboCharSetMonthYear");
+    grpWeekDaysFont =
+        DesignFont(panel, "grpWeekDaysFont", "Weekdays names font", 494, cboFontWeekDays, "cboFontWeekDays",
+                   spFontSizeWeekdays, "spFontSizeWeekdays", clColorWeekdays, "clColorWeekdays",
+                   cmdFontWeekDaysBold, "cmdFontWeekDaysBold", cmdFontWeekDaysItalic, "cmdFontWeekDaysItalic",
+                   &lblCharSetWeekDays, "lblCharSetWeekDays", &cboCharSetWeekDays, "cboCharSetWeekDays");
+    grpMonthDaysFont =
+        DesignFont(panel, "grpMonthDaysFont", "Days of the month font", 586, cboFontMonthDays,
+                   "cboFontMonthDays", spFontSizeMonthDays, "spFontSizeMonthDays", clColorMonthDays,
+                   "clColorMonthDays", cmdFontMonthDaysBold, "cmdFontMonthDaysBold", cmdFontMonthDaysItalic,
+                   "cmdFontMonthDaysItalic", nullptr, nullptr, nullptr, nullptr);
+    grpCurrDayFont = DesignFont(
+        panel, "grpCurrDayFont", "Current day font", 648, cboFontCurrDay, "cboFontCurrDay", spFontSizeCurrDay,
+        "spFontSizeCurrDay", clColorCurrDay, "clColorCurrDay", cmdFontCurrDayBold, "cmdFontCurrDayBold",
+        cmdFontCurrDayItalic, "cmdFontCurrDayItalic", nullptr, nullptr, nullptr, nullptr);
+    FillFaces();
+    for (QComboBox* faces : {cboFontMonthYear, cboFontWeekDays, cboFontMonthDays, cboFontCurrDay})
+        SelectFace(faces, QStringLiteral("Arial"));
+
+    lblCurrDayBackground =
+        MakeLabel(panel, "lblCurrDayBackground", QStringLiteral("Current day background (optional)"),
+                  QRect(8, 712, 340, 18));
+    txtCurrDayBackground = MakeFileField(panel, "txtCurrDayBackground", QRect(8, 730, 308, 26));
+    cmdCurrDayBackRemove = new QToolButton(panel);
+    cmdCurrDayBackRemove->setObjectName(QStringLiteral("cmdCurrDayBackRemove"));
+    cmdCurrDayBackRemove->setToolTip(QStringLiteral("Remove current day background"));
+    cmdCurrDayBackRemove->setIcon(RemovePicture());
+    cmdCurrDayBackRemove->setGeometry(322, 730, 26, 26);
+
+    cmdThemeSave = new QToolButton(panel);
+    cmdThemeSave->setObjectName(QStringLiteral("cmdThemeSave"));
+    cmdThemeSave->setToolTip(QStringLiteral("Save theme changes"));
+    cmdThemeSave->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    cmdThemeSave->setGeometry(286, 762, 28, 26);
+    cmdThemeSave->setEnabled(false);
+    cmdThemeCancel = new QToolButton(panel);
+    cmdThemeCancel->setObjectName(QStringLiteral("cmdThemeCancel"));
+    cmdThemeCancel->setToolTip(QStringLiteral("Cancel theme changes "));
+    cmdThemeCancel->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    cmdThemeCancel->setGeometry(320, 762, 28, 26);
+    cmdThemeCancel->setEnabled(false);
+
+    // The file fields take no typing; a picture may be chosen in the dialog or dropped on them.
+    QAction* browseBackground = txtBackground->addAction(BrowsePicture(), QLineEdit::TrailingPosition);
+    browseBackground->setObjectName(QStringLiteral("actBrowseBackground"));
+    connect(browseBackground, &QAction::triggered, this, [this] {
+        Guarded([this] { ChoosePicture(txtBackground, ExtractFilePath(txtBackground->text())); });
+    });
+    QAction* browseCurrDay = txtCurrDayBackground->addAction(BrowsePicture(), QLineEdit::TrailingPosition);
+    browseCurrDay->setObjectName(QStringLiteral("actBrowseCurrDayBackground"));
+    connect(browseCurrDay, &QAction::triggered, this,
+            [this] { Guarded([this] { ChoosePicture(txtCurrDayBackground, m_currDayFolder); }); });
+    for (QLineEdit* field : {txtBackground, txtCurrDayBackground}) field->installEventFilter(this);
+    for (QWidget* w : std::initializer_list<QWidget*>{cboFontMonthYear, cboFontWeekDays, txtCalBoxWidth,
+                                                      txtCalBoxHeight, txtMarginHoriz, txtMarginVert})
+        w->installEventFilter(this);
+
+    using W = TfrmCalendarSettings;
+    OnStateClick(chkTextShadow, this, &W::chkTextShadowClick);
+    OnUserChange(cboCalendarHeader, this, &W::cboCalendarHeaderChange);
+    OnChange(txtCalBoxWidth, this, &W::txtCalBoxWidthChange);
+    OnChange(txtCalBoxHeight, this, &W::txtCalBoxHeightChange);
+    OnClick(cmdFontMonthYearBold, this, &W::cmdFontMonthYearBoldClick);
+    OnClick(cmdFontMonthYearItalic, this, &W::cmdFontMonthYearItalicClick);
+    OnClick(cmdFontWeekDaysBold, this, &W::cmdFontWeekDaysBoldClick);
+    OnClick(cmdFontWeekDaysItalic, this, &W::cmdFontWeekDaysItalicClick);
+    OnClick(cmdFontMonthDaysBold, this, &W::cmdFontMonthDaysBoldClick);
+    OnClick(cmdFontMonthDaysItalic, this, &W::cmdFontMonthDaysItalicClick);
+    OnClick(cmdFontCurrDayBold, this, &W::cmdFontCurrDayBoldClick);
+    OnClick(cmdFontCurrDayItalic, this, &W::cmdFontCurrDayItalicClick);
+    OnClick(cmdCurrDayBackRemove, this, &W::cmdCurrDayBackRemoveClick);
+    OnClick(cmdThemeSave, this, &W::cmdThemeSaveClick);
+    OnClick(cmdThemeCancel, this, &W::cmdThemeCancelClick);
+    for (QLineEdit* e : {txtBackground, txtCurrDayBackground}) OnChange(e, this, &W::ValueChanged);
+    for (TSpinEdit* s : {txtMarginHoriz, txtMarginVert, txtInnerX, txtInnerY, txtTextShadowOffset,
+                         spFontSizeMonthYear, spFontSizeWeekdays, spFontSizeMonthDays, spFontSizeCurrDay})
+        OnChange(static_cast<QSpinBox*>(s), this, &W::ValueChanged);
+    for (QComboBox* c :
+         {cboCalPosition, cboMonthAlign, cboWeekBegins, cboTextShadowDirection, cboFontMonthYear,
+          cboFontWeekDays, cboFontMonthDays, cboFontCurrDay, cboCharSetMonthYear, cboCharSetWeekDays})
+        OnUserChange(c, this, &W::ValueChanged);
+    for (TsColorSelect* c : {clColorMonthYear, clColorWeekdays, clColorMonthDays, clColorCurrDay})
+        connect(c, &TsColorSelect::ColorChanged, this, [this] { Guarded([this] { ValueChanged(); }); });
+    // A face the user picks is the face, whatever the theme named.
+    for (QComboBox* faces : {cboFontMonthYear, cboFontWeekDays, cboFontMonthDays, cboFontCurrDay})
+        connect(faces, &QComboBox::activated, faces, [faces] { faces->setProperty(kThemeFace, QString()); });
+}
+
+QGroupBox* TfrmCalendarSettings::DesignFont(QWidget* panel, const char* group, const char* title, int top,
+                                            QComboBox*& face, const char* faceName, TSpinEdit*& size,
+                                            const char* sizeName, TsColorSelect*& color,
+                                            const char* colorName, QToolButton*& bold, const char* boldName,
+                                            QToolButton*& italic, const char* italicName,
+                                            QLabel** charsetLabel, const char* charsetLabelName,
+                                            QComboBox** charset, const char* charsetName) {
+    auto* box = new QGroupBox(QString::fromLatin1(title), panel);
+    box->setObjectName(QString::fromLatin1(group));
+    box->setGeometry(8, top, 340, charset ? 86 : 56);
+    face = MakeList(box, faceName, {}, QRect(8, 22, 138, 26));
+    size = MakeSpin(box, sizeName, QRect(150, 22, 64, 26));
+    size->setValue(12);
+    color = new TsColorSelect(box);
+    color->setObjectName(QString::fromLatin1(colorName));
+    color->setGeometry(218, 22, 56, 26);
+    color->SetColorValue(clBlack);
+    auto styleButton = [box](const char* name, const QString& letter, bool isBold, int left) {
+        auto* b = new QToolButton(box);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setText(letter);
+        QFont f = b->font();
+        f.setBold(isBold);
+        f.setItalic(!isBold);
+        f.setFamily(QStringLiteral("Serif"));
+        b->setFont(f);
+        b->setCheckable(true);
+        b->setGeometry(left, 22, 26, 26);
+        return b;
+    };
+    bold = styleButton(boldName, QStringLiteral("B"), true, 278);
+    italic = styleButton(italicName, QStringLiteral("I"), false, 306);
+    if (charset) {
+        *charsetLabel =
+            MakeLabel(box, charsetLabelName, QStringLiteral("Font charset"), QRect(8, 56, 100, 24));
+        *charset = MakeList(box, charsetName, {}, QRect(110, 54, 222, 26));
+    }
+    return box;
+}
+
+void TfrmCalendarSettings::FillFaces() {
+    QStringList faces;
+    for (const QString& family : QFontDatabase::families()) faces << FaceWithoutFoundry(family);
+    faces.removeDuplicates();
+    for (QComboBox* list : {cboFontMonthYear, cboFontWeekDays, cboFontMonthDays, cboFontCurrDay}) {
+        const QString chosen = list->currentIndex() >= 0 ? list->currentText() : QString();
+        const QSignalBlocker blocker(list);
+        list->clear();
+        list->addItems(faces);
+        list->setCurrentIndex(
+            chosen.isEmpty() ? -1 : list->findText(chosen, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    }
+}
+
+void TfrmCalendarSettings::SelectFace(QComboBox* faces, const QString& name) {
+    const auto exact = Qt::MatchExactly | Qt::MatchCaseSensitive;
+    // A theme saved with a maker's suffix finds its face without it.
+    const QString face = FaceWithoutFoundry(name);
+    int index = faces->findText(face, exact);
+    faces->setProperty(kThemeFace, index < 0 ? face : QString());
+    if (index < 0) index = faces->findText(QStringLiteral("Arial"), exact);
+    // Linux desktops rarely have "Arial": the face the system draws in its place keeps a face chosen.
+    if (index < 0) index = faces->findText(ArialSubstitute(), exact);
+    faces->setCurrentIndex(index);
+}
+
+void TfrmCalendarSettings::FillCharsets(QComboBox* face, QComboBox* charsets) {
+    charsets->clear();
+    QStringList names;
+    if (face->currentIndex() >= 0) GetFontCharsets(face->currentText(), names);
+    charsets->addItems(names);
+    charsets->setCurrentIndex(names.isEmpty() ? -1 : 0);
+}

@@ -1,0 +1,152 @@
+// The calendar settings window's live preview: the calendar drawn on a sample of the screen as the
+// settings stand, a moment after the last change.
+#include "windows/calendar/ConfigCalendar.h"
+
+#include "core/CalendarThemes.h"
+#include "core/Exceptions.h"
+#include "core/Messages.h"
+#include "core/Paths.h"
+#include "core/ScreenSize.h"
+#include "core/SystemServices.h"
+#include "core/data/ConfigStore.h"
+#include "core/data/tConfig.h"
+#include "core/image/Calendar.h"
+#include "core/image/TColor.h"
+#include "core/image/VCLImageUtils.h"
+#include "core/search/FindFile.h"
+#include "core/themes/ProfileFile.h"
+#include "windows/calendar/ConfigCalendarShared.h"
+#include "windows/downloads/Downloads.h"
+#include "windows/support/ColorSelect.h"
+#include "windows/support/SpinEdit.h"
+#include "windows/support/WindowSeams.h"
+#include "windows/support/WindowSupport.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QFocusEvent>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
+#include <QTimer>
+#include <QToolButton>
+#include <array>
+
+namespace {
+
+// The preview's fixed place on its sample: whatever the window's margins and position say.
+constexpr int kPreviewMargin = 10;
+
+} // namespace
+
+using namespace calendar_settings;
+
+// ---------------------------------------------------------------------------------------------------
+// Live preview
+
+void TfrmCalendarSettings::objTimerTimer() {
+    // A box of the preview keeps events flowing; its ticks must not draw (and box) again meanwhile.
+    if (m_drawing || !PreviewPending) return;
+    cmdThemeSave->setEnabled(true);
+    cmdThemeCancel->setEnabled(true);
+    AssignFonts();
+    CalendarTest();
+}
+
+void TfrmCalendarSettings::AssignFonts() {
+    struct Source {
+        TFont& Font;
+        QComboBox* Face;
+        TSpinEdit* Size;
+        TsColorSelect* Color;
+        QToolButton* Bold;
+        QToolButton* Italic;
+        QComboBox* Charset;
+    };
+    const Source sources[] = {
+        {WorkMonthFont, cboFontMonthYear, spFontSizeMonthYear, clColorMonthYear, cmdFontMonthYearBold,
+         cmdFontMonthYearItalic, cboCharSetMonthYear},
+        {WorkWeekDaysFont, cboFontWeekDays, spFontSizeWeekdays, clColorWeekdays, cmdFontWeekDaysBold,
+         cmdFontWeekDaysItalic, cboCharSetWeekDays},
+        {WorkMonthDaysFont, cboFontMonthDays, spFontSizeMonthDays, clColorMonthDays, cmdFontMonthDaysBold,
+         cmdFontMonthDaysItalic, nullptr},
+        {WorkCurrDayFont, cboFontCurrDay, spFontSizeCurrDay, clColorCurrDay, cmdFontCurrDayBold,
+         cmdFontCurrDayItalic, nullptr},
+    };
+    for (const Source& s : sources) {
+        s.Font.Name = FaceName(s.Face);
+        s.Font.Size = s.Size->Number();
+        s.Font.Color = s.Color->ColorValue();
+        s.Font.Bold = s.Bold->isChecked();
+        s.Font.Italic = s.Italic->isChecked();
+        if (!s.Charset) continue;
+        for (const TCharSetRec& row : CharSetTable)
+            if (s.Charset->currentText() == QLatin1String(row.Name))
+                s.Font.Charset = static_cast<uint8_t>(row.Charset);
+    }
+}
+
+void TfrmCalendarSettings::CalendarTest() {
+    m_drawing = true;
+    // 1.
+    m_preview = m_original.copy();
+    try {
+        // 2.
+        tConfig record;
+        record.CalMarginHorizontal = kPreviewMargin;
+        record.CalMarginVertical = kPreviewMargin;
+        record.CalPosition = 0;
+        record.CalWidth = lblcw->property("Tag").toInt();
+        record.CalHeight = lblch->property("Tag").toInt();
+        record.CalTextboxWidth = txtCalBoxWidth->Number();
+        record.CalTextboxHeight = txtCalBoxHeight->Number();
+        record.CalInnerX = static_cast<int16_t>(txtInnerX->Number());
+        record.CalInnerY = static_cast<int16_t>(txtInnerY->Number());
+        record.CalHeader = static_cast<int8_t>(cboCalendarHeader->currentIndex());
+        record.CalMonthAlign = static_cast<uint8_t>(cboMonthAlign->currentIndex());
+        record.CalWeekBegins = static_cast<uint8_t>(cboWeekBegins->currentIndex());
+        record.CalTextShadowDirection = static_cast<uint8_t>(cboTextShadowDirection->currentIndex());
+        record.CalTextShadow = chkTextShadow->isChecked();
+        record.CalTextShadowOffset = static_cast<int8_t>(txtTextShadowOffset->Number());
+        record.CalMonthFont = WorkMonthFont;
+        record.CalWeekDaysFont = WorkWeekDaysFont;
+        record.CalMonthDaysFont = WorkMonthDaysFont;
+        record.CalCurrDayFont = WorkCurrDayFont;
+        // 3.
+        if (IsFile(txtBackground->text())) {
+            record.CalBackground = txtBackground->text();
+            if (IsFile(txtCurrDayBackground->text()))
+                record.CalCurrDayBackground = txtCurrDayBackground->text();
+            DrawCalendar(m_preview, record);
+        }
+    } catch (const std::exception&) {
+        // 4. What was drawn until then stays on the preview.
+        imgPrevCalendar->setPixmap(QPixmap::fromImage(m_preview));
+        ShowErrorBox(strErrorCantDrawCalendar);
+        PreviewPending = false;
+        m_drawing = false;
+        return;
+    }
+    imgPrevCalendar->setPixmap(QPixmap::fromImage(m_preview));
+    // 5.
+    PreviewPending = false;
+    m_drawing = false;
+}
