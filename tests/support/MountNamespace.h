@@ -24,6 +24,9 @@ inline void RunAgainInPrivateMountNamespace() {
     QProcess inner;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("KELBO_TEST_MOUNT_NAMESPACE"), QStringLiteral("1"));
+    // The one test runs whole there, whatever share of its program this run has.
+    env.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
+    env.remove(QStringLiteral("GTEST_SHARD_INDEX"));
     inner.setProcessEnvironment(env);
     inner.setProcessChannelMode(QProcess::MergedChannels);
     inner.start(QStringLiteral("unshare"),

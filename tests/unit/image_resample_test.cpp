@@ -33,22 +33,26 @@ int CountDifferences(const QImage& a, const QImage& b) {
 
 } // namespace
 
-TEST(ImageResample, MatchesLiteralArithmeticForEveryFilterAndSize) {
-    uint32_t seed = 1;
-    for (const SizeCase& size : kSizes) {
-        const QImage source = NoiseBitmap(size.sw, size.sh, seed++);
-        for (uint8_t filter = 0; filter <= 8; ++filter) {
-            SCOPED_TRACE(testing::Message() << size.sw << "x" << size.sh << " -> " << size.nw << "x"
-                                            << size.nh << " filter " << int(filter));
-            QImage bitmap = source;
-            ASSERT_TRUE(ResampleBitmap(bitmap, size.nw, size.nh, filter));
-            ASSERT_EQ(bitmap.size(), QSize(size.nw, size.nh));
-            ASSERT_EQ(bitmap.format(), QImage::Format_BGR888);
-            const QImage expected = ReferenceResample(source, size.nw, size.nh, filter);
-            EXPECT_EQ(CountDifferences(bitmap, expected), 0);
-        }
+// One size of the table per case, so that the cases can run side by side.
+class ImageResampleSizes : public testing::TestWithParam<SizeCase> {};
+
+TEST_P(ImageResampleSizes, MatchesLiteralArithmeticForEveryFilter) {
+    const SizeCase size = GetParam();
+    const QImage source =
+        NoiseBitmap(size.sw, size.sh, static_cast<uint32_t>(size.sw * 31 + size.nw * 7 + size.nh));
+    for (uint8_t filter = 0; filter <= 8; ++filter) {
+        SCOPED_TRACE(testing::Message() << size.sw << "x" << size.sh << " -> " << size.nw << "x" << size.nh
+                                        << " filter " << int(filter));
+        QImage bitmap = source;
+        ASSERT_TRUE(ResampleBitmap(bitmap, size.nw, size.nh, filter));
+        ASSERT_EQ(bitmap.size(), QSize(size.nw, size.nh));
+        ASSERT_EQ(bitmap.format(), QImage::Format_BGR888);
+        const QImage expected = ReferenceResample(source, size.nw, size.nh, filter);
+        EXPECT_EQ(CountDifferences(bitmap, expected), 0);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, ImageResampleSizes, testing::ValuesIn(kSizes));
 
 TEST(ImageResample, SameSizeKeepsPixelsOnlyForInterpolatingFilters) {
     const QImage source = NoiseBitmap(23, 17, 7);
