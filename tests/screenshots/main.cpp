@@ -25,7 +25,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QImageReader>
 #include <QLinearGradient>
 #include <QPainter>
@@ -103,17 +102,11 @@ bool Render(const ScreenshotScene& scene, const QString& file) {
         // folder tree read on a thread, a picture loaded late) is in.
         if (QTest::qWaitForWindowExposed(window, 5000)) {
             QImage shot = window->grab().toImage();
-            QElapsedTimer same;
-            same.start();
-            QElapsedTimer total;
-            total.start();
-            while (same.elapsed() < kSettledMs && total.elapsed() < 5000) {
-                QTest::qWait(kSettledMs / 4);
+            for (int look = 0; look < 50; ++look) {
+                QTest::qWait(kSettledMs);
                 QImage again = window->grab().toImage();
-                if (again != shot) {
-                    shot = std::move(again);
-                    same.restart();
-                }
+                if (again == shot) break;
+                shot = std::move(again);
             }
             ok = shot.save(file, "PNG");
         } else {
