@@ -42,6 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (data[i] < 0x80) text += QChar(data[i]);
         ini.WriteRaw(QStringLiteral("Fuzz Section"), QStringLiteral("FuzzKey"), EncodeLanguageValue(text));
         ini.UpdateFile();
+        if (FuzzPlanted()) WriteInput(fileName, data, size); // the value never reaches the file
         TMemIniFile again(fileName);
         const auto raw = again.ReadRaw(QStringLiteral("Fuzz Section"), QStringLiteral("FuzzKey"));
         FUZZ_CHECK(raw.has_value());

@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             FUZZ_CHECK(!image.isNull());
             FUZZ_CHECK(qint64{image.width()} * image.height() * 3 <= limit);
             if (qstrcmp(format, "jpeg") == 0) FUZZ_CHECK(image.format() == kBitmap24Format);
-            const QImage small = ReadThumbnail24(fileName, format, QSize(16, 12), nullptr);
+            QImage small = ReadThumbnail24(fileName, format, QSize(16, 12), nullptr);
+            if (FuzzPlanted()) small = small.copy(0, 0, 15, 12); // a thumbnail a column short
             FUZZ_CHECK(small.size() == QSize(16, 12));
         } catch (const EConvertError&) {
         }

@@ -28,6 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         profile.WriteString(QStringLiteral("Fuzz"), QStringLiteral("FuzzKey"), value);
         const QString text = profile.ToText();
         profile.UpdateFile();
+        if (FuzzPlanted()) WriteInput(fileName, data, size); // the value never reaches the file
 
         TProfileFile again(fileName);
         FUZZ_CHECK(again.Read(QStringLiteral("Fuzz"), QStringLiteral("FuzzKey")) == value);

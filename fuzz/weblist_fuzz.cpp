@@ -55,6 +55,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(emptied);
         FUZZ_CHECK(result == 0 || (kind == 2 && result == 254));
         TTable& table = kind == 2 ? dataMod->tabWebThemes : dataMod->tabWebLanguages;
+        if (FuzzPlanted() && !table.IsEmpty()) { // a row the list did not give
+            table.First();
+            table.Edit();
+            table.SetField(QStringLiteral("author"), QStringLiteral("planted"));
+            table.Post();
+        }
         FUZZ_CHECK(static_cast<size_t>(table.RecordCount() + invalid) <= entries.size());
         if (result == 0) FUZZ_CHECK(static_cast<size_t>(table.RecordCount() + invalid) == entries.size());
         // Every row is one of the list's entries, its texts as the list gave them.

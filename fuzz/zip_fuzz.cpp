@@ -35,6 +35,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         platform::ZipExtractAll(archive.toStdString(), target.toStdString(), error, limits);
 
     // Beside the target folder there is only the archive.
+    if (FuzzPlanted()) { // a member written beside it
+        QFile beside(dir.path() + QStringLiteral("/planted"));
+        FUZZ_CHECK(beside.open(QIODevice::WriteOnly));
+    }
     const QStringList around =
         QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
     FUZZ_CHECK(around == QStringList({QStringLiteral("theme.zip"), QStringLiteral("themes")}));

@@ -8,6 +8,7 @@
 #include "platform/EndSession.h"
 #include "platform/SessionBus.h"
 #include "tray/Schedule.h"
+#include "windows/support/FrameworkTranslations.h"
 #include "windows/support/MessageBoxes.h"
 
 #include <QApplication>
@@ -69,6 +70,8 @@ int main(int argc, char* argv[]) {
     // Photos of 50 megapixels and more must load.
     QImageReader::setAllocationLimit(1024);
     InstallWidgetMessageBoxes();
+    // The boxes' buttons and the choosers in the system's language, as the system's own boxes are.
+    InstallFrameworkTranslations();
 
     // The end of the session (log-off, shutdown) ends the program whenever it comes: in the tray, in
     // any box, and during start-up, before the main form exists or while it is being made.

@@ -247,18 +247,24 @@ void TfrmMain::BuildMenu() {
     mnuPop->setObjectName(QStringLiteral("mnuPop"));
     connect(mnuPop, &QMenu::aboutToShow, this, &TfrmMain::mnuPopPopup);
     // The items' pictures come from the desktop's icon theme, whose look-up costs as much as the rest
-    // of the form: they are fetched when the menu first opens, not while the program starts. The
-    // style's pictures are dark: a rim keeps them visible in a dark skin's menu.
+    // of the form: they are fetched when the menu first opens, not while the program starts. A theme's
+    // pictures get a rim that keeps dark ones visible in a dark skin's menu, and are drawn in the
+    // menu's text colour where they would still not stand out from its face (pale grey ones).
     using Icons = std::vector<std::pair<QAction*, QStyle::StandardPixmap>>;
     auto icons = std::make_shared<Icons>();
     connect(
         mnuPop, &QMenu::aboutToShow, this,
-        [icons] {
+        [this, icons] {
             const QStyle* style = QApplication::style();
             const int iconSize = style->pixelMetric(QStyle::PM_SmallIconSize);
+            mnuPop->ensurePolished();
+            const QColor surface = mnuPop->palette().color(QPalette::Window);
+            const QColor ink = mnuPop->palette().color(QPalette::WindowText);
             for (const auto& [action, icon] : *icons) {
                 const QIcon picture = style->standardIcon(icon);
-                action->setIcon(picture.isNull() ? picture : WithHalo(picture, iconSize));
+                action->setIcon(picture.isNull()
+                                    ? picture
+                                    : Legible(WithHalo(picture, iconSize), iconSize, surface, ink));
             }
             icons->clear();
         },

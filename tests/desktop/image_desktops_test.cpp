@@ -1,6 +1,7 @@
 // Each desktop that draws its own window over the root window is told of the wallpaper through its own
 // settings, with the placement in its own words; the root-window pixmap is set as well. The desktops'
 // tools are stand-ins on the PATH that note their arguments; the X server is real.
+#include "QtPrinters.h"
 #include "RootPixmap.h"
 #include "core/data/tConfig.h"
 #include "core/image/Composer.h"
@@ -23,16 +24,24 @@ protected:
     QString folder, wallpaper;
 
     void SetUp() override {
-        // Each tool notes one line: its name and its arguments, each closed by "|".
-        for (const char* tool : {"gsettings", "pcmanfm-qt", "pcmanfm"}) {
+        // Each tool notes one line: its name and its arguments, each closed by "|"; it answers with
+        // the file <tool>.out when there is one.
+        for (const char* tool : {"gsettings", "pcmanfm-qt", "pcmanfm", "xfconf-query", "xfdesktop"}) {
             QFile script(bin.filePath(QString::fromLatin1(tool)));
             ASSERT_TRUE(script.open(QIODevice::WriteOnly));
             script.write(
                 "#!/bin/sh\n{ printf '%s|' \"$(basename \"$0\")\"; printf '%s|' \"$@\"; echo; } >> \"" +
-                QFile::encodeName(Log()) + "\"\n");
+                QFile::encodeName(Log()) + "\"\ncat \"$0.out\" 2>/dev/null\nexit 0\n");
             script.close();
             script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
         }
+        // xfconf-query's listing of the desktop's properties: one monitor's backdrop among others.
+        QFile listing(bin.filePath(QStringLiteral("xfconf-query.out")));
+        ASSERT_TRUE(listing.open(QIODevice::WriteOnly));
+        listing.write("/backdrop/screen0/monitorVirtual-1/workspace0/color-style\n"
+                      "/backdrop/screen0/monitorVirtual-1/workspace0/image-style\n"
+                      "/backdrop/screen0/monitorVirtual-1/workspace0/last-image\n"
+                      "/backdrop/single-workspace-mode\n");
         qputenv("PATH", QFile::encodeName(bin.path()) + ":" + savedPath);
         // A folder name with a space: it stays inside one argument, and the URI encodes it.
         folder = program.filePath(QStringLiteral("My Wallpapers"));
@@ -69,55 +78,69 @@ TEST_F(ImageDesktops, EachDesktopGetsTheWallpaperInItsOwnWordsForEachStyle) {
     const QString gnome = QStringLiteral("gsettings|set|org.gnome.desktop.background|");
     const QString mate = QStringLiteral("gsettings|set|org.mate.background|");
     const QString cinnamon = QStringLiteral("gsettings|set|org.cinnamon.desktop.background|");
-    // The desktop, whether it also gets the root pixmap, and its calls for tile, centre and stretch.
+    // The composer's styles: 0 tile, 1 centre, 2 stretch; gsettings', pcmanfm's and xfdesktop's names
+    // for them.
+    struct Style {
+        int style;
+        QString option, mode, xfce;
+    };
+    const Style styles[] = {
+        {0, QStringLiteral("wallpaper"), QStringLiteral("tile"), QStringLiteral("2")},
+        {1, QStringLiteral("centered"), QStringLiteral("center"), QStringLiteral("1")},
+        {2, QStringLiteral("stretched"), QStringLiteral("stretch"), QStringLiteral("3")},
+    };
+    // The desktop, whether it also gets the root pixmap, and its calls for each style.
     struct Case {
         const char* desktop;
         bool rootPixmap;
-        std::function<QStringList(const QString& option, const QString& mode)> calls;
+        std::function<QStringList(const Style&)> calls;
     };
+    const QString xfconf = QStringLiteral("xfconf-query|-c|xfce4-desktop|");
+    const QString backdrop = QStringLiteral("-p|/backdrop/screen0/monitorVirtual-1/workspace0/");
     const Case cases[] = {
         {"MATE", true,
-         [&](const QString& option, const QString&) {
+         [&](const Style& s) {
              return QStringList{mate + QStringLiteral("picture-filename|") + wallpaper + QLatin1Char('|'),
-                                mate + QStringLiteral("picture-options|") + option + QLatin1Char('|')};
+                                mate + QStringLiteral("picture-options|") + s.option + QLatin1Char('|')};
          }},
         {"X-Cinnamon", true,
-         [&](const QString& option, const QString&) {
+         [&](const Style& s) {
              return QStringList{cinnamon + QStringLiteral("picture-uri|") + uri + QLatin1Char('|'),
-                                cinnamon + QStringLiteral("picture-options|") + option + QLatin1Char('|')};
+                                cinnamon + QStringLiteral("picture-options|") + s.option + QLatin1Char('|')};
          }},
         {"LXQt", true,
-         [&](const QString&, const QString& mode) {
+         [&](const Style& s) {
              return QStringList{QStringLiteral("pcmanfm-qt|--set-wallpaper=") + wallpaper +
-                                QStringLiteral("|--wallpaper-mode=") + mode + QLatin1Char('|')};
+                                QStringLiteral("|--wallpaper-mode=") + s.mode + QLatin1Char('|')};
          }},
         {"LXDE", true,
-         [&](const QString&, const QString& mode) {
+         [&](const Style& s) {
              return QStringList{QStringLiteral("pcmanfm|--set-wallpaper=") + wallpaper +
-                                QStringLiteral("|--wallpaper-mode=") + mode + QLatin1Char('|')};
+                                QStringLiteral("|--wallpaper-mode=") + s.mode + QLatin1Char('|')};
          }},
         {"Budgie:GNOME", true,
-         [&](const QString& option, const QString&) {
+         [&](const Style& s) {
              return QStringList{gnome + QStringLiteral("picture-uri|") + uri + QLatin1Char('|'),
-                                gnome + QStringLiteral("picture-options|") + option + QLatin1Char('|'),
+                                gnome + QStringLiteral("picture-options|") + s.option + QLatin1Char('|'),
                                 gnome + QStringLiteral("picture-uri-dark|") + uri + QLatin1Char('|')};
          }},
         // GNOME shows its own background: the root pixmap is left alone there, as it always was.
         {"ubuntu:GNOME", false,
-         [&](const QString& option, const QString&) {
+         [&](const Style& s) {
              return QStringList{gnome + QStringLiteral("picture-uri|") + uri + QLatin1Char('|'),
-                                gnome + QStringLiteral("picture-options|") + option + QLatin1Char('|'),
+                                gnome + QStringLiteral("picture-options|") + s.option + QLatin1Char('|'),
                                 gnome + QStringLiteral("picture-uri-dark|") + uri + QLatin1Char('|')};
          }},
-    };
-    // The composer's styles: 0 tile, 1 centre, 2 stretch; gsettings' and pcmanfm's names for them.
-    const struct {
-        int style;
-        QString option, mode;
-    } styles[] = {
-        {0, QStringLiteral("wallpaper"), QStringLiteral("tile")},
-        {1, QStringLiteral("centered"), QStringLiteral("center")},
-        {2, QStringLiteral("stretched"), QStringLiteral("stretch")},
+        // XFCE shows its own background: no root pixmap either.
+        {"XFCE", false,
+         [&](const Style& s) {
+             return QStringList{xfconf + QStringLiteral("-l|"),
+                                xfconf + backdrop + QStringLiteral("last-image|-n|-t|string|-s|") +
+                                    wallpaper + QLatin1Char('|'),
+                                xfconf + backdrop + QStringLiteral("image-style|-n|-t|int|-s|") + s.xfce +
+                                    QLatin1Char('|'),
+                                QStringLiteral("xfdesktop|--reload|")};
+         }},
     };
     for (const Case& c : cases) {
         qputenv("XDG_CURRENT_DESKTOP", c.desktop);
@@ -125,7 +148,7 @@ TEST_F(ImageDesktops, EachDesktopGetsTheWallpaperInItsOwnWordsForEachStyle) {
             SCOPED_TRACE(std::string(c.desktop) + " style " + std::to_string(s.style));
             const unsigned long before = RootPixmap();
             SetDesktopWallpaper(s.style, 0, 0);
-            EXPECT_EQ(TakeCalls(), c.calls(s.option, s.mode));
+            EXPECT_EQ(TakeCalls(), c.calls(s));
             if (c.rootPixmap) {
                 EXPECT_NE(RootPixmap(), before);
             } else {

@@ -221,7 +221,8 @@ TEST(ImageWallpaperFile, APictureWhoseFileCannotBeWrittenIsTakenBack) {
 }
 
 // A desktop that reads the file (XFCE here, its tools stood in for by scripts) is told of it only once
-// the file holds the new picture, although the file is written while the change goes on.
+// the file holds the new picture, although the file is written while the change goes on (a bitmap
+// of tens of megabytes: a small one is written before the desktop is told of it anyway).
 TEST(ImageWallpaperFile, DesktopsThatReadTheFileGetItComplete) {
     QTemporaryDir dir;
     const QString tools = dir.filePath(QStringLiteral("bin"));
@@ -245,12 +246,12 @@ TEST(ImageWallpaperFile, DesktopsThatReadTheFileGetItComplete) {
     SetDefaultMessages();
     const tConfig saved = AppConfig;
     AppConfig.AppPath = dir.path() + QLatin1Char('/');
-    AppConfig.WallpaperPosition = 3;
+    AppConfig.WallpaperPosition = 1; // the picture's own size: a 36 MB bitmap
     AppConfig.WallpaperResample = rfLanczos;
     AppConfig.WallpaperShowCalendar = false;
 
     for (const QColor color : {QColor(Qt::red), QColor(Qt::green), QColor(Qt::blue)}) {
-        QImage picture(2400, 1600, QImage::Format_RGB32);
+        QImage picture(4000, 3000, QImage::Format_RGB32);
         picture.fill(color);
         const QString file = dir.filePath(color.name().mid(1) + QStringLiteral(".jpg"));
         ASSERT_TRUE(picture.save(file, "JPEG"));

@@ -1,5 +1,6 @@
 // The program's help viewer on the help file the build compiles: topics, links inside the file, and
 // nothing fetched from outside it.
+#include "Looks.h"
 #include "Recorders.h"
 #include "TestFiles.h"
 #include "core/Messages.h"
@@ -10,8 +11,11 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QHash>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -88,6 +92,69 @@ TEST_F(HelpViewer, ShowsTheTopicAndFollowsLinksInsideTheHelpOnly) {
     browser->setFocus();
     QTest::keyClick(browser, Qt::Key_Escape);
     EXPECT_FALSE(viewer->isVisible());
+}
+
+// The pixels of a stretch of text that stand out from the page with the contrast text needs (4.5:1).
+int ReadableInk(const QImage& page, const QRect& stretch, QColor paper) {
+    int ink = 0;
+    for (int y = stretch.top(); y <= stretch.bottom(); ++y)
+        for (int x = stretch.left(); x <= stretch.right(); ++x)
+            if (page.rect().contains(x, y) && Contrast(page.pixelColor(x, y), paper) >= 4.5) ++ink;
+    return ink;
+}
+
+QColor MostCommonColour(const QImage& image) {
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) ++counts[image.pixel(x, y)];
+    QRgb most = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > counts.value(most)) most = it.key();
+    return QColor(most);
+}
+
+// Headings, text and links of a page are readable on the viewer's page under every look: a dark skin
+// must not leave the page's dark headings and blue links on its dark face.
+TEST_F(HelpViewer, EveryTextOfAPageIsReadableUnderEveryLook) {
+    for (const QString& look : ShippedLooks()) {
+        SCOPED_TRACE("look \"" + look.toStdString() + '"');
+        LookInEffect effect(look);
+        ASSERT_TRUE(effect.Applied()) << effect.Error().toStdString();
+        ASSERT_TRUE(ShowHelpWindow(nullptr, kHelpFile, "index.html"));
+        THelpViewer* viewer = OpenViewer();
+        ASSERT_NE(viewer, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(viewer));
+        THelpBrowser* browser = viewer->Browser;
+        const QImage page = browser->viewport()->grab().toImage();
+        const QColor paper = MostCommonColour(page);
+
+        // The first stretch of each kind of text that lies on one line.
+        QHash<QString, QRect> stretches;
+        for (QTextBlock block = browser->document()->begin(); block.isValid(); block = block.next())
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                const QTextFragment fragment = it.fragment();
+                if (fragment.text().trimmed().isEmpty()) continue;
+                const QString kind =
+                    block.blockFormat().headingLevel() > 0
+                        ? QStringLiteral("heading %1").arg(block.blockFormat().headingLevel())
+                    : fragment.charFormat().isAnchor() ? QStringLiteral("link")
+                                                       : QStringLiteral("text");
+                QTextCursor cursor(browser->document());
+                cursor.setPosition(fragment.position());
+                const QRect start = browser->cursorRect(cursor);
+                cursor.setPosition(fragment.position() + fragment.length());
+                const QRect end = browser->cursorRect(cursor);
+                if (start.top() != end.top() || stretches.contains(kind)) continue;
+                stretches.insert(kind, QRect(start.topLeft(), QPoint(end.left(), end.bottom())));
+            }
+        for (const char* kind : {"heading 1", "heading 2", "text", "link"}) {
+            ASSERT_TRUE(stretches.contains(kind)) << kind;
+            EXPECT_GE(ReadableInk(page, stretches.value(kind), paper), 20)
+                << kind << " on " << paper.name().toStdString();
+        }
+        viewer->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(HelpViewer, AFileThatIsNoHelpFileIsSaidToBeMissing) {

@@ -1,6 +1,7 @@
 // The list window on a real database and real picture files: the grid and the shared table's row
 // following each other, the thumbnail and file information, adding and removing rows, applying and
 // saving, the state panel and the small handlers.
+#include "TestFifo.h"
 #include "TestFiles.h"
 #include "Waits.h"
 #include "WindowTesting.h"
@@ -18,6 +19,7 @@
 #include "windows/support/WindowOpener.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QImage>
@@ -232,6 +234,8 @@ TEST_F(ListWindow, ThumbnailAndInformationOfTheCurrentRow) {
     WriteFile(Dir() + "notes.gif");
     for (const char* name : {"wide.png", "it's 100% \"fine\".bmp", "broken.jpg", "gone.jpg", "notes.gif"})
         Row(name);
+    const TestFifo fifo(Dir() + "fifo.jpg");
+    Row("fifo.jpg");
     Row("line\nbreak.png");
 
     auto* w = Open();
@@ -273,9 +277,15 @@ TEST_F(ListWindow, ThumbnailAndInformationOfTheCurrentRow) {
     EXPECT_FALSE(w->imgPreview->pixmap().isNull());
 
     // A name with a line break is a name like any other.
-    ClickRow(w, 5);
+    ClickRow(w, 6);
     EXPECT_TRUE(w->lblNotFound->isVisible());
     EXPECT_EQ(boxes.Boxes.size(), 1);
+
+    // A FIFO is a picture that cannot be read, told at once: nothing waits for a writer.
+    ClickRow(w, 5);
+    ASSERT_EQ(boxes.Boxes.size(), 2);
+    EXPECT_EQ(boxes.Boxes[1].Text, "Error reading file: fifo.jpg");
+    EXPECT_FALSE(fifo.ReaderBlocked());
 }
 
 TEST_F(ListWindow, OnlyALetGoNavigationKeyReadsTheThumbnail) {
@@ -322,8 +332,11 @@ TEST_F(ListWindow, AddFilesAddsEachNewFileOnce) {
     dataMod->cnData.ExecuteDirect(
         "CREATE TRIGGER refuse BEFORE INSERT ON files WHEN NEW.filename = 'refused.png' "
         "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    // No picture files, left out without a word as adding a folder leaves them out.
+    const TestFifo fifo(Dir() + "fifo.jpg");
+    ASSERT_TRUE(QDir().mkdir(Dir() + "folder.png"));
     auto* w = Open();
-    prompts.FileAnswers << QStringList{a, b, c, a, bad, b};
+    prompts.FileAnswers << QStringList{a, fifo.Path(), b, c, a, bad, Dir() + "folder.png", "/dev/zero", b};
     Click(w->cmdAddFiles);
     ASSERT_EQ(prompts.Filters.size(), 1);
     EXPECT_EQ(prompts.Filters[0], "All supported files (*.jpg *.jpeg *.png *.bmp);;PNG files (*.png);;"

@@ -29,16 +29,23 @@
 #include "windows/support/WindowSupport.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSizeGrip>
 #include <QStyleOptionButton>
+#include <QTextEdit>
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <memory>
@@ -563,9 +570,56 @@ void CheckCaptions(QWidget* window, const QString& where) {
     }
 }
 
+// The controls a user reads or works: captions, buttons, fields, lists. Pictures, shapes and panels
+// are left out (controls may lie on them), and so are the insides of a control.
+bool IsControl(const QWidget* widget) {
+    if (auto* label = qobject_cast<const QLabel*>(widget)) return !label->text().isEmpty();
+    return qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const QLineEdit*>(widget) ||
+           qobject_cast<const QComboBox*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget) ||
+           qobject_cast<const QAbstractSlider*>(widget) || qobject_cast<const QAbstractItemView*>(widget) ||
+           qobject_cast<const QTextEdit*>(widget) || qobject_cast<const QSizeGrip*>(widget);
+}
+
+// Where a control shows in its window: its rectangle as far as its panels let it show.
+QRect ShownPart(const QWidget* control, const QWidget* window) {
+    QRect shown(control->mapTo(window, QPoint()), control->size());
+    for (const QWidget* panel = control->parentWidget(); panel && panel != window;
+         panel = panel->parentWidget())
+        shown &= QRect(panel->mapTo(window, QPoint()), panel->size());
+    return shown & window->rect();
+}
+
+std::string Described(const QWidget* control, const QRect& shown) {
+    return QStringLiteral("%1 (%2 at %3,%4 %5x%6)")
+        .arg(control->objectName(), QString::fromLatin1(control->metaObject()->className()))
+        .arg(shown.x())
+        .arg(shown.y())
+        .arg(shown.width())
+        .arg(shown.height())
+        .toStdString();
+}
+
+// No two controls of a window cover each other (a caption that widened pushes its neighbours along).
+void CheckNoOverlaps(QWidget* window, const QString& where) {
+    QList<QPair<QWidget*, QRect>> controls;
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+        if (widget->window() != window || !widget->isVisibleTo(window) || !IsControl(widget)) continue;
+        bool inside = false;
+        for (const QWidget* up = widget->parentWidget(); up && up != window; up = up->parentWidget())
+            inside = inside || IsControl(up);
+        const QRect shown = ShownPart(widget, window);
+        if (!inside && !shown.isEmpty()) controls.append({widget, shown});
+    }
+    for (qsizetype i = 0; i < controls.size(); ++i)
+        for (qsizetype j = i + 1; j < controls.size(); ++j)
+            EXPECT_FALSE(controls[i].second.intersects(controls[j].second))
+                << where.toStdString() << ": " << Described(controls[i].first, controls[i].second) << " and "
+                << Described(controls[j].first, controls[j].second) << " overlap";
+}
+
 // No caption of any window is cut off in any language, in the default look or under a skin: every
-// label, button, radio button and check box that shows is at least as wide as its text, and its panel
-// shows all of it.
+// label, button, radio button and check box that shows is at least as wide as its text, its panel
+// shows all of it, and no control covers another.
 TEST(ProgramWindows, EveryCaptionFitsItsControlInEveryLanguage) {
     AllLanguages languages;
     // The default look, then each shipped skin (skins pad buttons and change faces).
@@ -590,6 +644,7 @@ TEST(ProgramWindows, EveryCaptionFitsItsControlInEveryLanguage) {
                 const QString where =
                     languages.source.GetLanguageName(language) + ' ' + skin + ' ' + check.Section;
                 CheckCaptions(window.get(), where);
+                CheckNoOverlaps(window.get(), where);
                 // The list window's state lines read otherwise when every state is on.
                 if (auto* list = qobject_cast<TfrmConfig*>(window.get())) {
                     const tConfig saved = AppConfig;
@@ -598,6 +653,7 @@ TEST(ProgramWindows, EveryCaptionFitsItsControlInEveryLanguage) {
                     list->EvalStates();
                     QCoreApplication::processEvents();
                     CheckCaptions(window.get(), where + ", all on");
+                    CheckNoOverlaps(window.get(), where + ", all on");
                     AppConfig = saved;
                 }
                 window->hide();

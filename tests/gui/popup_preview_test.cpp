@@ -5,6 +5,7 @@
 #include "ProgramFolder.h"
 #include "Recorders.h"
 #include "ScheduleTestSupport.h"
+#include "TestFifo.h"
 #include "WindowTesting.h"
 #include "core/ScreenSize.h"
 #include "core/TrayBalloon.h"
@@ -225,6 +226,30 @@ TEST_F(PopupPreview, CancelSkipsTheChangeAndReschedulesFromNow) {
     EXPECT_NE(Popup(), nullptr);
 }
 
+// An answered popup is no popup closed without an answer: the next change is offered too, even when
+// the first tick after the answer comes only once that change is due (the computer slept meanwhile).
+TEST_F(PopupPreview, AfterAnAnswerTheNextChangeIsOfferedEvenToALateTick) {
+    const struct {
+        const char* answer;
+        double nextDue; // seconds after the start
+    } cases[] = {{"cmdProceed", 121}, {"cmdCancel", 112}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        Start();
+        TickAt(50);
+        clock.At = kStart.addSecs(52);
+        Click(Child<QAbstractButton>(Popup(), c.answer));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (AppConfig.PendingWallpaperId > 0) TickAt(61); // the chosen picture, at its time
+        const int changes = desktop.Changes;
+        ASSERT_NEAR(AppConfig.NextChange, At(c.nextDue), 1e-9);
+        TickAt(c.nextDue + 1);
+        EXPECT_NE(Popup(), nullptr);
+        EXPECT_EQ(desktop.Changes, changes);
+        form.reset();
+    }
+}
+
 TEST_F(PopupPreview, AnyOtherCloseLeavesTheScheduleAlone) {
     Start();
     TickAt(50);
@@ -321,12 +346,14 @@ TEST_F(PopupPreview, TheWalksOverTheList) {
 }
 
 TEST_F(PopupPreview, MissingAndUnreadablePicturesAreToldInTheNamesPlace) {
-    Start({{"WALLPAPER_LAST_ID", "3"}}, {"red.png", "text.jpg", "gone.png"});
+    Start({{"WALLPAPER_LAST_ID", "4"}}, {"red.png", "text.jpg", "gone.png", "fifo.jpg"});
     QFile text(folder->Path() + "text.jpg");
     ASSERT_TRUE(text.open(QIODevice::WriteOnly | QIODevice::Truncate));
     text.write("not a picture");
     text.close();
     QFile::remove(folder->Path() + "gone.png");
+    QFile::remove(folder->Path() + "fifo.jpg");
+    const TestFifo fifo(folder->Path() + "fifo.jpg");
     TickAt(50);
     TfrmPopupPreview* popup = Popup();
     ASSERT_NE(popup, nullptr);
@@ -342,6 +369,10 @@ TEST_F(PopupPreview, MissingAndUnreadablePicturesAreToldInTheNamesPlace) {
     EXPECT_TRUE(popup->imgPreview->pixmap().isNull());
     popup->tmrCloseTimer();
     EXPECT_EQ(popup->SecondsLeft(), 8); // the countdown goes on
+    // A FIFO is told as a picture that cannot be read, at once: nothing waits for a writer.
+    Click(popup->cmdNext);
+    EXPECT_EQ(popup->lblFilename->text(), "Error reading file: fifo.jpg");
+    EXPECT_FALSE(fifo.ReaderBlocked());
     EXPECT_TRUE(boxes.Boxes.isEmpty());
 }
 

@@ -1,6 +1,7 @@
 // The full-screen preview on a real database and real pictures: the smart-fit layout it draws, the
 // panel's six places by button and keypad, stepping through the shared list, making the picture on
 // show the wallpaper, and pictures that are missing or cannot be read.
+#include "TestFifo.h"
 #include "WindowTesting.h"
 #include "core/ScreenSize.h"
 #include "core/change/DateTime.h"
@@ -285,7 +286,9 @@ TEST_F(Preview, MissingAndUnreadablePicturesLeaveTheWindowUsable) {
     text.write("not a picture");
     text.close();
     Picture("good.png", {64, 48}, Qt::blue);
-    for (const char* name : {"missing.png", "good.png", "gone.png", "text.jpg", "huge.bmp"}) AddPicture(name);
+    const TestFifo fifo(pictures + "fifo.png");
+    for (const char* name : {"missing.png", "good.png", "gone.png", "text.jpg", "huge.bmp", "fifo.png"})
+        AddPicture(name);
     dataMod->tabFiles.First();
 
     // Missing at creation: black, and the design's name.
@@ -300,13 +303,15 @@ TEST_F(Preview, MissingAndUnreadablePicturesLeaveTheWindowUsable) {
     EXPECT_EQ(w->lblImageFile->text(), "good.png");
     EXPECT_EQ(At(w, 960, 540), QColor(Qt::blue));
     EXPECT_EQ(AppConfig.SelectedPath, pictures + "gone.png");
-    for (const char* name : {"text.jpg", "huge.bmp"}) {
+    // A FIFO among them is told at once: nothing waits for a writer.
+    for (const char* name : {"text.jpg", "huge.bmp", "fifo.png"}) {
         Click(w->cmdNext);
         ASSERT_FALSE(boxes.Boxes.isEmpty());
         EXPECT_EQ(boxes.Boxes.last().Text, QString("Error reading file: ") + name);
         EXPECT_EQ(boxes.Boxes.last().Icon, MsgIcon::Error);
         EXPECT_TRUE(w->isVisible());
     }
+    EXPECT_FALSE(fifo.ReaderBlocked());
     w->close();
     FreeClosedWindows();
 

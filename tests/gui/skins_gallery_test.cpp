@@ -3,9 +3,11 @@
 // (tests/skins-gallery/<skin>.png) for a person to look at. The checks make sure the skin really took
 // hold: its colours are on screen, also on the pop-ups, and its pictures (the check mark) were found
 // inside the archive.
+#include "Looks.h"
 #include "Waits.h"
 #include "tray/Schedule.h"
 #include "windows/previews/Preview.h"
+#include "windows/support/MessageBoxes.h"
 #include "windows/support/SkinManager.h"
 
 #include <QAction>
@@ -14,6 +16,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QGridLayout>
@@ -30,21 +33,25 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSlider>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QStyleFactory>
 #include <QStyleOptionButton>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QToolTip>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -410,19 +417,13 @@ TEST_P(SkinGalleryTest, EveryStandardControlIsDrawnByTheSkin) {
     std::cout << "gallery: " << file.toStdString() << std::endl;
 }
 
-// Relative luminance and contrast ratio as the web's accessibility rules define them.
-double Luminance(QColor c) {
-    auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
-}
-double Contrast(QColor a, QColor b) {
-    const double la = Luminance(a), lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-// How many pixels of the zone stand out from its surface (its most common colour) with the contrast a
-// picture needs to be made out (3:1).
-int PixelsStandingOut(const QImage& image, const QRect& zone) {
+// How a picture in a zone looks to a user: how many of its pixels differ from the zone's surface (its
+// most common colour), and how far the strongest quarter of them stands out from it.
+struct PictureInk {
+    int Pixels = 0;
+    double Contrast = 1;
+};
+PictureInk InkOf(const QImage& image, const QRect& zone) {
     QHash<QRgb, int> counts;
     for (int y = zone.top(); y <= zone.bottom(); ++y)
         for (int x = zone.left(); x <= zone.right(); ++x) ++counts[image.pixel(x, y)];
@@ -430,54 +431,153 @@ int PixelsStandingOut(const QImage& image, const QRect& zone) {
     int most = 0;
     for (auto it = counts.cbegin(); it != counts.cend(); ++it)
         if (it.value() > most) most = it.value(), surface = it.key();
-    int standing = 0;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-        if (Contrast(QColor(it.key()), QColor(surface)) >= 3.0) standing += it.value();
-    return standing;
+    std::vector<double> ink;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        const double contrast = Contrast(QColor(it.key()), QColor(surface));
+        if (contrast >= 1.3) ink.insert(ink.end(), it.value(), contrast);
+    }
+    if (ink.empty()) return {};
+    std::sort(ink.begin(), ink.end(), std::greater<>());
+    return {int(ink.size()), ink[ink.size() / 4]};
 }
 
-// The pictures of the tray menu and of the full-screen preview's buttons stay visible under the skin.
+// A desktop whose icon theme draws pale grey pictures (as some themes' older pictures are).
+class PaleIconTheme final : public QProxyStyle {
+public:
+    PaleIconTheme() : QProxyStyle(QStyleFactory::create("Fusion")) {}
+    QIcon standardIcon(StandardPixmap, const QStyleOption*, const QWidget*) const override {
+        QIcon icon;
+        for (const int side : {16, 32}) {
+            QPixmap pixmap(side, side);
+            pixmap.fill(Qt::transparent);
+            QPainter p(&pixmap);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.scale(side / 16.0, side / 16.0);
+            p.setPen(QPen(QColor(190, 190, 190), 1.5));
+            p.setBrush(QColor(214, 214, 214));
+            p.drawPolygon(QPolygonF({QPointF(2, 3), QPointF(9, 8), QPointF(2, 13)}));
+            p.drawRect(QRectF(10, 3, 3, 10));
+            p.end();
+            icon.addPixmap(pixmap);
+        }
+        return icon;
+    }
+};
+
+// The pictures of the tray menu and of the full-screen preview's buttons can be made out under the
+// skin, whatever pictures the desktop's icon theme gives the menu: each one's strongest strokes stand
+// out at least 3:1 from the face they are drawn on, at the size the menu draws them.
 TEST_P(SkinGalleryTest, EveryIconStandsOutFromItsSurface) {
     const ShippedSkin skin = GetParam();
+    const QString style = QApplication::style()->name();
+    for (const bool paleTheme : {false, true}) {
+        SCOPED_TRACE(paleTheme ? "pale icon theme" : "the style's own pictures");
+        if (paleTheme) QApplication::setStyle(new PaleIconTheme);
+        TsSkinManager manager;
+        ASSERT_NO_FATAL_FAILURE(Activate(manager, skin));
+        TfrmMain tray;
+        // The menu's pictures are fetched when it first opens.
+        emit tray.mnuPop->aboutToShow();
+        int pictures = 0;
+        for (QMenu* menu : {tray.mnuPop, tray.mnuCalendar, tray.mnuSchedule, tray.mnuFolderMonitoring}) {
+            menu->ensurePolished();
+            menu->adjustSize();
+            const QImage image = Grab(menu);
+            for (QAction* action : menu->actions()) {
+                if (action->icon().isNull() || action->isSeparator()) continue;
+                ++pictures;
+                const QRect item = menu->actionGeometry(action);
+                // The picture's column at the item's left, a square as high as the item.
+                const QRect zone(item.topLeft(), QSize(std::min(item.height(), item.width()), item.height()));
+                const PictureInk ink = InkOf(image, zone);
+                EXPECT_GE(ink.Pixels, 20) << skin.name << " menu item " << action->text().toStdString();
+                EXPECT_GE(ink.Contrast, 3.0) << skin.name << " menu item " << action->text().toStdString();
+            }
+        }
+        EXPECT_GE(pictures, 10) << "the tray menu shows too few pictures";
+    }
+    QApplication::setStyle(style);
+
     TsSkinManager manager;
     ASSERT_NO_FATAL_FAILURE(Activate(manager, skin));
     const int enough = 12; // a 16-pixel picture draws far more
-
-    TfrmMain tray;
-    // The menu's pictures are fetched when it first opens.
-    emit tray.mnuPop->aboutToShow();
-    int pictures = 0;
-    for (QMenu* menu : {tray.mnuPop, tray.mnuCalendar, tray.mnuSchedule, tray.mnuFolderMonitoring}) {
-        menu->ensurePolished();
-        menu->adjustSize();
-        const QImage image = Grab(menu);
-        for (QAction* action : menu->actions()) {
-            if (action->icon().isNull() || action->isSeparator()) continue;
-            ++pictures;
-            const QRect item = menu->actionGeometry(action);
-            // The picture's column at the item's left, a square as high as the item.
-            const QRect zone(item.left(), item.top(), std::min(item.height() + 6, item.width()),
-                             item.height());
-            EXPECT_GE(PixelsStandingOut(image, zone), enough)
-                << skin.name << " menu item " << action->objectName().toStdString();
-        }
-    }
-    EXPECT_GE(pictures, 3) << "the tray menu shows no pictures to check";
-
     TfrmPreview preview;
     preview.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
     for (QToolButton* button : preview.findChildren<QToolButton*>()) {
         if (button->icon().isNull()) continue;
         const QImage image = Grab(button);
-        EXPECT_GE(PixelsStandingOut(image, image.rect()), enough)
+        const PictureInk ink = InkOf(image, image.rect());
+        EXPECT_GE(ink.Pixels, enough)
             << skin.name << " preview button " << button->objectName().toStdString();
+        EXPECT_GE(ink.Contrast, 3.0) << skin.name << " preview button " << button->objectName().toStdString();
         // The picture keeps the size it was given: no padding squeezes it.
         const QSize shown = button->iconSize().boundedTo(button->contentsRect().size());
         EXPECT_GE(shown.width(), std::min(16, button->iconSize().width()))
             << skin.name << " preview button " << button->objectName().toStdString();
     }
     preview.close();
+}
+
+// A desktop whose own boxes lay their buttons out its way (GNOME and macOS put No before Yes).
+class DesktopButtonLayout final : public QProxyStyle {
+public:
+    explicit DesktopButtonLayout(int layout)
+        : QProxyStyle(QStyleFactory::create("Fusion")), m_layout(layout) {}
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* data) const override {
+        return hint == SH_DialogButtonLayout ? m_layout : QProxyStyle::styleHint(hint, option, widget, data);
+    }
+
+private:
+    int m_layout;
+};
+
+// The program's questions (the exit question, the list's remove-all question) are the system's Yes/No
+// box on every desktop and under every look: Yes first, and Yes the default button, so that Enter
+// answers Yes.
+TEST(QuestionBoxes, YesComesFirstAndIsTheDefaultUnderEveryLook) {
+    InstallWidgetMessageBoxes();
+    const QString style = QApplication::style()->name();
+    for (const int desktop : {QDialogButtonBox::WinLayout, QDialogButtonBox::KdeLayout,
+                              QDialogButtonBox::GnomeLayout, QDialogButtonBox::MacLayout}) {
+        QApplication::setStyle(new DesktopButtonLayout(desktop));
+        for (const QString& look : ShippedLooks()) {
+            LookInEffect effect(look);
+            ASSERT_TRUE(effect.Applied()) << effect.Error().toStdString();
+            for (const char* question :
+                 {"Are you sure you want to exit?", "Are you sure you want to remove all files?"}) {
+                SCOPED_TRACE("desktop layout " + std::to_string(desktop) + ", look \"" + look.toStdString() +
+                             "\", " + question);
+                bool seen = false;
+                QTimer wait;
+                QObject::connect(&wait, &QTimer::timeout, [&] {
+                    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                    if (!box || !box->isVisible()) return;
+                    wait.stop();
+                    seen = true;
+                    QAbstractButton* yes = box->button(QMessageBox::Yes);
+                    QAbstractButton* no = box->button(QMessageBox::No);
+                    EXPECT_EQ(box->buttons().size(), 2);
+                    if (yes && no) {
+                        EXPECT_LT(yes->mapTo(box, QPoint()).x(), no->mapTo(box, QPoint()).x())
+                            << "No comes first";
+                        auto* yesButton = qobject_cast<QPushButton*>(yes);
+                        EXPECT_TRUE(yesButton && yesButton->isDefault()) << "Yes is not the default button";
+                    }
+                    QTest::keyClick(box, Qt::Key_Return);
+                    // A box whose Enter did nothing still has to go.
+                    if (box->isVisible()) box->reject();
+                });
+                wait.start(10);
+                EXPECT_EQ(
+                    MessageBoxes().Show("Kelbo Wallpaper Vozirid", question, MsgIcon::Question, mbYes | mbNo),
+                    mbYes);
+                EXPECT_TRUE(seen);
+            }
+        }
+    }
+    QApplication::setStyle(style);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -338,6 +338,20 @@ TEST_F(ImageComposer, CalendarOnlyOnScreenSizedBitmaps) {
     ASSERT_EQ(ChangeWallpaper(Picture(QStringLiteral("t.png"), Solid(320, 239, Qt::black), "PNG"), AppConfig),
               QString());
     EXPECT_FALSE(hasWhite(Saved()));
+    // Smart fit, a portrait picture higher than the screen: fitted to the screen's height, which is
+    // enough to be centred on the background (columns 120 to 199), so the bitmap is screen-sized and
+    // drawn on.
+    AppConfig.WallpaperPosition = 4;
+    ASSERT_EQ(
+        ChangeWallpaper(Picture(QStringLiteral("tall.png"), Solid(160, 480, Qt::black), "PNG"), AppConfig),
+        QString());
+    const QImage tall = Saved();
+    ASSERT_EQ(tall.size(), QSize(320, 240));
+    EXPECT_EQ(tall.pixel(160, 239), qRgb(0, 0, 0));
+    EXPECT_EQ(tall.pixel(119, 239), qRgb(10, 20, 30));
+    EXPECT_EQ(tall.pixel(200, 239), qRgb(10, 20, 30));
+    EXPECT_TRUE(hasWhite(tall));
+    AppConfig.WallpaperPosition = 2;
     // A failing calendar still saves and applies, with its own message.
     AppConfig.CalBackground = dir.filePath(QStringLiteral("missing.bmp"));
     desktop.calls.clear();

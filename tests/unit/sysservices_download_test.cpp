@@ -133,11 +133,11 @@ TEST_F(DownloadFileTest, EveryKindStopsAtItsSizeAgainstAServerThatNeverEnds) {
 }
 
 // A server that sends a byte now and then never lets the transfer timeout end the wait: the kind's
-// limit on the whole transfer does.
+// limit on the whole transfer does, well before the transfer timeout would.
 TEST_F(DownloadFileTest, ATricklingServerIsCutOffAtTheKindsTotalTime) {
     TestWebSite site(dir.path());
     site.Trickle("/trickle", 50);
-    SetDownloadTimeout(2000);
+    SetDownloadTimeout(8000);
     for (const TDownloadKind kind : {TDownloadKind::Page, TDownloadKind::Picture, TDownloadKind::LanguageFile,
                                      TDownloadKind::ThemeArchive}) {
         SCOPED_TRACE(static_cast<int>(kind));
@@ -146,16 +146,26 @@ TEST_F(DownloadFileTest, ATricklingServerIsCutOffAtTheKindsTotalTime) {
         WriteFile(Target(), "old contents");
         QElapsedTimer clock;
         clock.start();
-        EXPECT_THROW(DownloadFile(site.Root() + "trickle", Target(), kind), EInternetError);
+        try {
+            DownloadFile(site.Root() + "trickle", Target(), kind);
+            ADD_FAILURE() << "no error";
+        } catch (const EInternetError& e) {
+            EXPECT_NE(e.Message().indexOf("took longer than"), -1) << e.Message().toStdString();
+        }
         EXPECT_GE(clock.elapsed(), 650);
-        EXPECT_LT(clock.elapsed(), 10000);
+        EXPECT_LT(clock.elapsed(), 5000);
         EXPECT_EQ(ReadAll(Target()), "old contents");
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"target.bin"});
     }
 }
 
-// A redirect is followed on the site itself only: another host, port or scheme is a failed download.
+// A redirect is followed on the site itself only: another host, port or scheme is a failed download,
+// refused by the redirect's check at once (an error status, not a failed connection to the other end).
 TEST_F(DownloadFileTest, RedirectsStayOnTheSite) {
+    // A redirect followed to a TLS address of this plain server would wait for a handshake that
+    // never comes: bounded here, so that such a fault fails in seconds.
+    SetDownloadTimeout(3000);
+    SetDownloadLimit(TDownloadKind::Page, {DownloadLimit(TDownloadKind::Page).MaxBytes, 3000});
     TestWebSite site(dir.path());
     site.Answer("/real", "the real file");
     const QString root = site.Root(); // http://127.0.0.1:<port>/
@@ -175,11 +185,15 @@ TEST_F(DownloadFileTest, RedirectsStayOnTheSite) {
         SCOPED_TRACE(c.what);
         site.Redirect("/moved", c.location);
         WriteFile(Target(), "old contents");
+        QElapsedTimer clock;
+        clock.start();
         bool done = false;
         try {
             done = DownloadFile(root + "moved", Target());
-        } catch (const EInternetError&) {
+        } catch (const EInternetError& e) {
+            ADD_FAILURE() << e.Message().toStdString();
         }
+        EXPECT_LT(clock.elapsed(), 2500);
         EXPECT_EQ(done, c.followed);
         EXPECT_EQ(ReadAll(Target()), c.followed ? QByteArray("the real file") : QByteArray("old contents"));
     }

@@ -21,7 +21,10 @@
 #include <memory>
 #include <vector>
 
+#include <fcntl.h>
 #include <jpeglib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 QByteArray WallpaperPictureFormat(const QString& fileName) {
     const QString ext = ExtractFileExt(fileName).toUpper();
@@ -408,14 +411,34 @@ bool DecodeJpeg(JpegJob& job) {
     return true;
 }
 
+// Every reader of a listed picture opens it here, and only a regular file: a FIFO would keep open()
+// waiting until some other program writes to it, a device such as /dev/zero never ends, and a folder
+// is no picture. Opening does not wait (O_NONBLOCK); the kind is checked on what was opened, and
+// reading then waits as usual. Raises EConvertError.
+int OpenPictureFile(const QString& fileName) {
+    const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) throw EConvertError(QString::fromLocal8Bit(std::strerror(errno)));
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        throw EConvertError(QStringLiteral("Not a regular file"));
+    }
+    return fd;
+}
+
 QImage ReadJpeg(const QString& fileName, QSize thumbnail, uint8_t filter, QSize* pictureSize,
                 const std::function<QSize(QSize)>& plan = {}) {
     JpegJob job;
     job.Thumbnail = thumbnail;
     job.Plan = plan;
     job.Filter = filter;
-    job.File = std::fopen(QFile::encodeName(fileName).constData(), "rb");
-    if (!job.File) throw EConvertError(QString::fromLocal8Bit(std::strerror(errno)));
+    const int fd = OpenPictureFile(fileName);
+    job.File = ::fdopen(fd, "rb");
+    if (!job.File) {
+        ::close(fd);
+        throw EConvertError(QString::fromLocal8Bit(std::strerror(errno)));
+    }
     bool decoded = DecodeJpeg(job);
     if (decoded && job.Banded && !DecodeJpegInBands(job)) {
         job.Banded = false;
@@ -536,7 +559,13 @@ bool IsJpeg(const QByteArray& format) {
 
 QImage ReadPicture(const QString& fileName, const QByteArray& format) {
     if (IsJpeg(format)) return ReadJpeg(fileName, QSize(), rfNearest, nullptr);
-    QImageReader reader(fileName, format);
+    const int fd = OpenPictureFile(fileName);
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        throw EConvertError(file.errorString());
+    }
+    QImageReader reader(&file, format);
     reader.setAutoDetectImageFormat(false);
     reader.setAutoTransform(false);
     QImage picture = reader.read();

@@ -1,6 +1,7 @@
 #pragma once
 // The one place where picture files are decoded: the composer, the calendar and every window's
-// thumbnail and preview go through here.
+// thumbnail and preview go through here. Only a regular file is read: a FIFO, a device or a folder
+// raises EConvertError at once, without waiting for anything to come from it.
 //
 // The decoder is the one the caller names (from the file's extension); the content is never sniffed,
 // so a PNG named ".jpg" fails like a broken JPEG. A picture is always taken at its own pixel size: a

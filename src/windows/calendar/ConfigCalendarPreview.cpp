@@ -35,6 +35,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -48,12 +49,43 @@
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace {
 
 // The preview's fixed place on its sample: whatever the window's margins and position say.
 constexpr int kPreviewMargin = 10;
+
+// The calendar on the sample as the wallpaper will show it. A calendar that fits the sample with the
+// margin all round is drawn at its own size; a larger one is drawn on the sample grown to take it and
+// then brought down to the sample's size, so that no row of it is cut off. Around the calendar the
+// sample stays as it is.
+void DrawPreviewCalendar(QImage& preview, tConfig& record) {
+    QSize extent(record.CalInnerX + record.CalTextboxWidth, record.CalInnerY + record.CalTextboxHeight);
+    const QSize picture = QImageReader(record.CalBackground).size();
+    if (picture.isValid()) extent = extent.expandedTo(picture);
+    const QSize needed = extent + QSize(2 * kPreviewMargin, 2 * kPreviewMargin);
+    if (needed.width() <= preview.width() && needed.height() <= preview.height()) {
+        DrawCalendar(preview, record);
+        return;
+    }
+    const double scale =
+        std::max(double(needed.width()) / preview.width(), double(needed.height()) / preview.height());
+    QImage grown =
+        preview
+            .scaled(int(std::ceil(preview.width() * scale)), int(std::ceil(preview.height() * scale)),
+                    Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+            .convertToFormat(preview.format());
+    DrawCalendar(grown, record);
+    const QRect drawn(QPoint(kPreviewMargin, kPreviewMargin), extent);
+    QPainter painter(&preview);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(
+        QRectF(drawn.x() / scale, drawn.y() / scale, drawn.width() / scale, drawn.height() / scale), grown,
+        drawn);
+}
 
 } // namespace
 
@@ -135,7 +167,7 @@ void TfrmCalendarSettings::CalendarTest() {
             record.CalBackground = txtBackground->text();
             if (IsFile(txtCurrDayBackground->text()))
                 record.CalCurrDayBackground = txtCurrDayBackground->text();
-            DrawCalendar(m_preview, record);
+            DrawPreviewCalendar(m_preview, record);
         }
     } catch (const std::exception&) {
         // 4. What was drawn until then stays on the preview.

@@ -30,6 +30,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QSizeGrip>
 #include <QStringDecoder>
 #include <QTableView>
 #include <QTimer>
@@ -327,7 +328,9 @@ void TfrmDownloads::Design() {
     middle->addWidget(HTMLViewer, 1);
     layout->addLayout(middle, 1);
     auto* bottom = new QHBoxLayout;
-    bottom->setContentsMargins(8, 0, 8, 0);
+    // The buttons keep clear of the size grip in the window's corner.
+    const auto* grip = findChild<QSizeGrip*>();
+    bottom->setContentsMargins(8, 0, 8 + (grip ? grip->sizeHint().width() : 0), 0);
     bottom->addWidget(pnlError);
     bottom->addWidget(mLogErrors);
     bottom->addStretch(1);

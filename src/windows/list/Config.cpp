@@ -296,8 +296,10 @@ void TfrmConfig::cmdAddFilesClick() {
     TTable& files = dataMod->tabFiles;
     TQuery& query = dataMod->qryQuery;
     for (const QString& file : chosen) {
-        // 2.
+        // 2. Only pictures that can be read: a FIFO, a device or a folder is left out, as adding a
+        // folder leaves it out.
         const QFileInfo info(file);
+        if (info.exists() && !info.isFile()) continue;
         QString folder = info.absolutePath();
         if (!folder.endsWith(PathDelim())) folder += PathDelim();
         const QString name = info.fileName();

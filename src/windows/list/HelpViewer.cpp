@@ -19,6 +19,10 @@ const QString kScheme = QStringLiteral("help");
 
 THelpBrowser::THelpBrowser(std::shared_ptr<TChmFile> file, QWidget* parent)
     : QTextBrowser(parent), m_file(std::move(file)) {
+    // The pages are written for white paper: their own colours (dark blue headings, blue links) would
+    // be lost on a dark skin's face. The page keeps its paper and ink whatever look the program has.
+    setStyleSheet(QStringLiteral("THelpBrowser { background-color: #ffffff; color: #000000; }"));
+    document()->setDefaultStyleSheet(QStringLiteral("a { color: #0645ad; }"));
     // Every link goes through FollowLink, which keeps to the help file.
     setOpenLinks(false);
     setOpenExternalLinks(false);

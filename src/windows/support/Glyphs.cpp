@@ -3,7 +3,10 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <algorithm>
+#include <cmath>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -81,6 +84,35 @@ void Tick(QPainter& p, const QColor& color, double width) {
     p.setPen(QPen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.setBrush(Qt::NoBrush);
     p.drawPath(tick);
+}
+
+// Relative luminance and the contrast of two colours as the web's accessibility rules measure them.
+double Luminance(const QColor& c) {
+    auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+double Contrast(const QColor& a, const QColor& b) {
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// How far the strongest quarter of a picture's pixels stands out from the surface it is drawn on.
+double StrokeContrast(const QImage& picture, const QColor& surface) {
+    std::vector<double> strokes;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor pixel = picture.pixelColor(x, y);
+            if (pixel.alpha() == 0) continue;
+            const double a = pixel.alphaF();
+            const QColor shown = QColor::fromRgbF(pixel.redF() * a + surface.redF() * (1 - a),
+                                                  pixel.greenF() * a + surface.greenF() * (1 - a),
+                                                  pixel.blueF() * a + surface.blueF() * (1 - a));
+            const double contrast = Contrast(shown, surface);
+            if (contrast >= 1.3) strokes.push_back(contrast);
+        }
+    if (strokes.empty()) return 1;
+    std::sort(strokes.begin(), strokes.end(), std::greater<>());
+    return strokes[strokes.size() / 4];
 }
 
 } // namespace
@@ -161,6 +193,44 @@ QIcon WithHalo(const QIcon& icon, int size) {
         haloed.addPixmap(Haloed(image, scale));
     }
     return haloed;
+}
+
+QIcon Legible(const QIcon& icon, int size, const QColor& surface, const QColor& ink) {
+    const QImage picture =
+        icon.pixmap(QSize(size, size), 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
+    if (StrokeContrast(picture, surface) >= 3.0) return icon;
+    // Each pixel takes the ink in the measure it stood apart from the surface: the strongest strokes
+    // become the ink, fainter ones (a light fill, the rim) stay nearer the surface, and the picture
+    // keeps its inner lines.
+    const double base = Luminance(surface);
+    QIcon inked;
+    for (const int scale : {1, 2}) {
+        QImage image = icon.pixmap(QSize(size, size), scale).toImage().convertToFormat(QImage::Format_ARGB32);
+        // The strongest quarter of the strokes becomes the ink itself.
+        std::vector<double> distances;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qAlpha(image.pixel(x, y)) > 0)
+                    distances.push_back(std::abs(Luminance(image.pixelColor(x, y)) - base));
+        std::sort(distances.begin(), distances.end(), std::greater<>());
+        const double strongest = distances.empty() ? 0 : distances[distances.size() / 4];
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                if (pixel.alpha() == 0) continue;
+                const double t =
+                    strongest > 0 ? std::min(1.0, std::abs(Luminance(pixel) - base) / strongest) : 1.0;
+                image.setPixelColor(x, y,
+                                    QColor::fromRgbF(surface.redF() + (ink.redF() - surface.redF()) * t,
+                                                     surface.greenF() + (ink.greenF() - surface.greenF()) * t,
+                                                     surface.blueF() + (ink.blueF() - surface.blueF()) * t,
+                                                     pixel.alphaF()));
+            }
+        QPixmap pixmap = QPixmap::fromImage(image);
+        pixmap.setDevicePixelRatio(scale);
+        inked.addPixmap(pixmap);
+    }
+    return inked;
 }
 
 QIcon PlaceIcon(int column, int row, int size) {

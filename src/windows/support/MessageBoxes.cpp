@@ -30,6 +30,10 @@ MsgButton WidgetMessageBoxes::Show(const QString& caption, const QString& text, 
     if (buttons & mbNo) standard |= QMessageBox::No;
     if (buttons & mbCancel) standard |= QMessageBox::Cancel;
     box.setStandardButtons(standard ? standard : QMessageBox::Ok);
+    // The program's questions are the system's Yes/No box: Yes first and the default, so that Enter
+    // answers Yes, whatever order the desktop's own boxes or a skin would give the buttons.
+    box.setStyleSheet(QStringLiteral("QDialogButtonBox { button-layout: 0; }"));
+    if (standard & QMessageBox::Yes) box.setDefaultButton(QMessageBox::Yes);
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
     switch (box.exec()) {
     case QMessageBox::Yes:

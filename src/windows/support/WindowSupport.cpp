@@ -101,8 +101,11 @@ bool InLayout(const QWidget* widget) {
     return parent && parent->layout() && parent->layout()->indexOf(const_cast<QWidget*>(widget)) >= 0;
 }
 
+// Where the design put each widget, before the style had its say.
+using DesignPlaces = QHash<const QWidget*, QRect>;
+
 // Grows a widget to what it and its children need; answers how much wider it became.
-int FitWidth(QWidget* widget) {
+int FitWidth(QWidget* widget, const DesignPlaces& design) {
     struct Child {
         QWidget* Widget;
         QRect Old;
@@ -115,9 +118,11 @@ int FitWidth(QWidget* widget) {
             if (!child || child->isWindow() || child->isHidden() ||
                 child->objectName().startsWith(QLatin1String("qt_")))
                 continue;
-            const QRect old = child->geometry();
-            const int grown = FitWidth(child);
-            if (!InLayout(child)) placed.append({child, old, grown});
+            // A skin's least width for a kind of control widens it as it is polished: that widening
+            // pushes its neighbours along too.
+            const QRect old = design.value(child, child->geometry());
+            FitWidth(child, design);
+            if (!InLayout(child)) placed.append({child, old, std::max(0, child->width() - old.width())});
         }
         // A control that widened pushes the controls to its right on the same row along.
         for (Child& child : placed) {
@@ -266,8 +271,10 @@ TQFormLocalizer* BuildWindow(QWidget* window, const std::function<void()>& desig
 }
 
 void FitCaptions(QWidget* window) {
+    DesignPlaces design;
+    for (const QWidget* widget : window->findChildren<QWidget*>()) design.insert(widget, widget->geometry());
     window->ensurePolished();
-    FitWidth(window);
+    FitWidth(window, design);
 }
 
 QLabel* NewLabel(QWidget* parent, const char* name, const QString& text) {
