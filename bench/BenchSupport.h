@@ -2,6 +2,8 @@
 // What the benchmarks share: two sides timed pair by pair in alternating order, and every figure
 // printed with its median, its minimum and its maximum, and MISSED beside a limit it does not meet.
 #include <QElapsedTimer>
+#include <QProcess>
+#include <QStringList>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -23,6 +25,24 @@ inline Spread SpreadOf(std::vector<double> values) {
 
 inline double Median(const std::vector<double>& values) {
     return SpreadOf(values).Median;
+}
+
+// Runs a program to its end (standard input from a file when one is given, output passed on); its time
+// in ms, or a negative number when it could not run or did not end with 0.
+inline double TimedRun(const QString& program, const QStringList& arguments, const QString& input = {}) {
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    if (!input.isEmpty()) process.setStandardInputFile(input);
+    QElapsedTimer timer;
+    timer.start();
+    process.start(program, arguments);
+    if (!process.waitForStarted(-1) || !process.waitForFinished(-1)) return -1;
+    const double ms = timer.nsecsElapsed() / 1e6;
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        std::fprintf(stderr, "%s ended with %d\n", qPrintable(program), process.exitCode());
+        return -1;
+    }
+    return ms;
 }
 
 inline double TimeMs(const std::function<void()>& work) {

@@ -18,7 +18,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -61,23 +60,6 @@ int AppendThroughDataModule(const QString& folder) {
         std::fprintf(stderr, "append failed: %s\n", e.what());
         return 3;
     }
-}
-
-// Runs a process to its end; returns its time in ms, or a negative number when it failed.
-double TimedRun(const QString& program, const QStringList& arguments, const QString& input = {}) {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedChannels);
-    if (!input.isEmpty()) process.setStandardInputFile(input);
-    QElapsedTimer t;
-    t.start();
-    process.start(program, arguments);
-    if (!process.waitForStarted(-1) || !process.waitForFinished(-1)) return -1;
-    const double ms = MsSince(t);
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        std::fprintf(stderr, "%s ended with %d\n", qPrintable(program), process.exitCode());
-        return -1;
-    }
-    return ms;
 }
 
 int RowsIn(const QString& folder) {
@@ -138,11 +120,11 @@ int main(int argc, char** argv) {
         }
         double o = 0, c = 0;
         auto runOurs = [&] {
-            o = TimedRun(QCoreApplication::applicationFilePath(), {QStringLiteral("--append"), ours});
+            o = bench::TimedRun(QCoreApplication::applicationFilePath(), {QStringLiteral("--append"), ours});
         };
         auto runTool = [&] {
-            c = TimedRun(QStringLiteral("sqlcipher"),
-                         {QStringLiteral("-bail"), tool + QStringLiteral("/data.db")}, script);
+            c = bench::TimedRun(QStringLiteral("sqlcipher"),
+                                {QStringLiteral("-bail"), tool + QStringLiteral("/data.db")}, script);
         };
         if (round % 2 == 0)
             runOurs(), runTool();

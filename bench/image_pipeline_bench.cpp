@@ -7,8 +7,8 @@
 //     interpolator (the same 4 x 4 window) and against vips_resize Lanczos3 (whose kernel widens to
 //     about 10 taps per axis at this scale: more work than ours), on the same decoded picture;
 //   - the JPEG decode into the 24-bit bitmap against the image plugins' decode and conversion;
-//   - a thumbnail (131 x 90, Nearest) of a 24-megapixel JPEG against its full decode on one core
-//     (limit 0.6) and against ReadBitmap24, which decodes in bands on every core;
+//   - the list window's thumbnail (131 x 90, Nearest) and the popup's (150 x 100, Bilinear) of a
+//     24-megapixel JPEG against its full decode on one core (limit 0.6), in wall and processor time;
 //   - the whole composition (decode a 23-megapixel JPEG, smart fit to 3840 x 2160 with Lanczos, save
 //     the BMP) against: its floor, libjpeg-turbo's fastest decode of the same file plus the writing of
 //     the BMP (limit 1.05); the bare libjpeg-turbo decode plus ResampleBitmap; libvips doing the same in
@@ -16,10 +16,21 @@
 //     same start-up, the `vips resize` and ImageMagick `convert` command lines against the same
 //     composition run as a command of its own. The issue's figure against `vips resize` is also
 //     given with our side in this process, as a user of the program sees it;
-//   - the peak memory of one composition, against the decoded picture's size.
+//   - the peak memory of one composition, against the decoded picture's size;
+//   - the figures the image code is held to, in instructions (valgrind's callgrind, which counts the
+//     same on an idle and on a busy machine; every thread's instructions count) and in processor time
+//     of the process (user + system of every thread): the composition against its floor plus a
+//     one-pass resample (limit 1.2), the list window's thumbnail (131 x 90, Nearest) and the popup's
+//     (150 x 100, Bilinear) of a 24-megapixel photo against its full decode on one core (limit 0.6).
+//
+// Every comparison prints the load average it ran under: wall times on a machine other programs keep
+// busy are not reliable, instruction counts are.
 //
 // scripts/setup installs libvips, bench/setup-image-bench ImageMagick; the program depends on neither.
 // Usage: image_pipeline_bench [samples]   (default 7)
+//        image_pipeline_bench --instructions   (only the instruction counts)
+//        image_pipeline_bench --write-photos DIR, then --measure WHAT DIR/FILE under a profiler (WHAT:
+//        compose, floor, resample, list-thumbnail, popup-thumbnail, decode-one-core)
 //
 // GLib (under libvips) uses "signals" as a name, which Qt defines as a keyword: include it first.
 #ifdef KELBO_HAVE_VIPS
@@ -35,19 +46,29 @@
 #include "core/image/Pictures.h"
 #include "core/image/VCLImageUtils.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QProcess>
 #include <QSaveFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <random>
 #include <sys/resource.h>
+#include <tuple>
 #include <vector>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_ZERO_STATS
+#define CALLGRIND_DUMP_STATS_AT(name)
+#endif
 
 #ifdef KELBO_HAVE_TURBOJPEG
 #include "DecodeWriteFloor.h"
@@ -74,10 +95,36 @@ struct Side {
     std::function<bool()> run; // false: the side failed (the comparison is then reported as such)
 };
 
+// The load average over the last minute, five and fifteen minutes, as `uptime` gives it.
+QString LoadAverage() {
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly)) return QStringLiteral("unknown");
+    const QList<QByteArray> fields = file.readAll().split(' ');
+    return fields.size() >= 3 ? QString::fromLatin1(fields[0] + ", " + fields[1] + ", " + fields[2])
+                              : QStringLiteral("unknown");
+}
+
+// The processor time (user + system, every thread) the process spends on work, in ms.
+double CpuMs(const std::function<void()>& work) {
+    rusage before{}, after{};
+    getrusage(RUSAGE_SELF, &before);
+    work();
+    getrusage(RUSAGE_SELF, &after);
+    const auto ms = [](const rusage& usage) {
+        return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+               (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+    };
+    return ms(after) - ms(before);
+}
+
+enum class Clock { Wall, Cpu };
+
 // Runs both sides once unmeasured (files in the page cache, libraries loaded), then `samples` pairs,
 // the side that goes first alternating. limit > 0: the ratio the issue asks for at most.
-void Compare(const QString& title, const Side& ours, const Side& reference, double limit = 0) {
-    std::printf("\n%s\n", qUtf8Printable(title));
+void Compare(const QString& title, const Side& ours, const Side& reference, double limit = 0,
+             Clock clock = Clock::Wall) {
+    std::printf("\n%s%s (load average %s)\n", qUtf8Printable(title),
+                clock == Clock::Cpu ? ", processor time" : "", qUtf8Printable(LoadAverage()));
     std::fflush(stdout);
     for (const Side* side : {&ours, &reference}) {
         if (!side->run()) {
@@ -86,9 +133,10 @@ void Compare(const QString& title, const Side& ours, const Side& reference, doub
             return;
         }
     }
-    auto time = [](const Side& side) {
+    auto time = [clock](const Side& side) {
         bool ok = false;
-        const double ms = bench::TimeMs([&] { ok = side.run(); });
+        const auto run = [&] { ok = side.run(); };
+        const double ms = clock == Clock::Cpu ? CpuMs(run) : bench::TimeMs(run);
         return ok ? ms : -1.0;
     };
     bench::PrintPairs(qUtf8Printable(ours.name), qUtf8Printable(reference.name),
@@ -278,6 +326,110 @@ int ComposeOnceAndReport(const QString& file) {
     return error.isEmpty() ? 0 : 1;
 }
 
+// ---------------------------------------------------------------------------------------------------
+// Instruction counts: one piece of work in a process of its own under callgrind, counted from the
+// moment its input is ready to its end.
+
+const QSize kListThumbnail(131, 90);
+const QSize kPopupThumbnail(150, 100);
+
+// The piece of work `what` on the file, in this process; the exit status.
+int MeasureOnce(const QString& what, const QString& file) {
+    ConfigureComposition(false);
+    QImage decoded;
+    std::function<bool()> work;
+    if (what == QLatin1String("compose")) {
+        work = [&] { return Compose(file); };
+    } else if (what == QLatin1String("resample")) {
+        decoded = ReadBitmap24(file, "jpeg");
+        work = [&] {
+            const QSize fit = decoded.size().scaled(3840, 2160, Qt::KeepAspectRatio);
+            return ResampleBitmap(decoded, fit.width(), fit.height(), rfLanczos);
+        };
+    } else if (what == QLatin1String("list-thumbnail")) {
+        work = [&] { return !ReadThumbnail24(file, "jpeg", kListThumbnail, nullptr).isNull(); };
+    } else if (what == QLatin1String("popup-thumbnail")) {
+        work = [&] { return !ReadThumbnail24(file, "jpeg", kPopupThumbnail, nullptr, rfBilinear).isNull(); };
+#ifdef KELBO_HAVE_TURBOJPEG
+    } else if (what == QLatin1String("floor")) {
+        work = [&] {
+            return bench::DecodeAndWrite(file, QSize(3840, 2160),
+                                         workDir->filePath(QStringLiteral("floor.bmp")));
+        };
+    } else if (what == QLatin1String("decode-one-core")) {
+        work = [&] { return !bench::TurboDecode(file, 0).isNull(); };
+#endif
+    } else {
+        return 2;
+    }
+    bool ok = false;
+    QElapsedTimer wall;
+    wall.start();
+    CALLGRIND_ZERO_STATS;
+    const double cpu = CpuMs([&] { ok = work(); });
+    CALLGRIND_DUMP_STATS_AT("measured");
+    std::printf("%s: %.1f ms processor time, %.1f ms wall\n", qUtf8Printable(what), cpu,
+                wall.nsecsElapsed() / 1e6);
+    return ok ? 0 : 1;
+}
+
+// The instructions of MeasureOnce(what, file), every thread's; -1 when valgrind is missing or fails.
+double Instructions(const QString& what, const QString& file) {
+    QTemporaryDir out;
+    const QString counts = out.filePath(QStringLiteral("callgrind.out"));
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(QStringLiteral("valgrind"),
+                  {QStringLiteral("--tool=callgrind"), QStringLiteral("--quiet"),
+                   QStringLiteral("--callgrind-out-file=") + counts, QCoreApplication::applicationFilePath(),
+                   QStringLiteral("--measure"), what, file});
+    if (!process.waitForFinished(30 * 60 * 1000) || process.exitCode() != 0) return -1;
+    // The counters dumped at the end of the work.
+    QFile dump(counts + QStringLiteral(".1"));
+    if (!dump.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : dump.readAll().split('\n'))
+        if (line.startsWith("totals:")) return line.mid(7).trimmed().toDouble();
+    return -1;
+}
+
+// A ratio of instruction counts against its limit, with the counts.
+void PrintInstructions(const char* label, double ours, double reference, const char* referenceLabel,
+                       double limit) {
+    if (ours < 0 || reference < 0) {
+        std::printf("  %-46s not counted (valgrind missing or failed)  MISSED\n", label);
+        return;
+    }
+    const double ratio = ours / reference;
+    std::printf("  %-46s %.3f G / %.3f G (%s) = %.3f, limit <= %.2f%s\n", label, ours / 1e9, reference / 1e9,
+                referenceLabel, ratio, limit, ratio <= limit ? "" : "  MISSED");
+    std::fflush(stdout);
+}
+
+void CountInstructions() {
+    if (QStandardPaths::findExecutable(QStringLiteral("valgrind")).isEmpty()) {
+        std::printf("\n(instruction counts left out: valgrind is not installed)\n");
+        return;
+    }
+    std::printf("\nInstructions (callgrind, every thread; the same on a busy machine), load average %s\n",
+                qUtf8Printable(LoadAverage()));
+    std::fflush(stdout);
+    const double compose = Instructions(QStringLiteral("compose"), photo24);
+    const double floor = Instructions(QStringLiteral("floor"), photo24);
+    const double resample = Instructions(QStringLiteral("resample"), photo24);
+    std::printf("  composition %.3f G, floor (fast decode + BMP) %.3f G, one-pass resample %.3f G\n",
+                compose / 1e9, floor / 1e9, resample / 1e9);
+    PrintInstructions("composition / (floor + one-pass resample)", compose,
+                      floor < 0 || resample < 0 ? -1 : floor + resample, "floor + resample", 1.2);
+    const double decode = Instructions(QStringLiteral("decode-one-core"), photo6k);
+    PrintInstructions("list thumbnail 131 x 90 / full decode",
+                      Instructions(QStringLiteral("list-thumbnail"), photo6k), decode, "one-core decode",
+                      0.6);
+    PrintInstructions("popup thumbnail 150 x 100 / full decode",
+                      Instructions(QStringLiteral("popup-thumbnail"), photo6k), decode, "one-core decode",
+                      0.6);
+    std::printf("  (load average after the counts %s)\n", qUtf8Printable(LoadAverage()));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -293,10 +445,26 @@ int main(int argc, char** argv) {
     }
     if (argc == 3 && QByteArray(argv[1]) == "--compose-once")
         return ComposeOnceAndReport(QString::fromLocal8Bit(argv[2]));
-    if (argc == 2) samples = std::max(1, QByteArray(argv[1]).toInt());
+    if (argc == 3 && QByteArray(argv[1]) == "--write-photos") {
+        // The bench's pictures, kept for profiling one piece of work (--measure WHAT FILE).
+        QDir().mkpath(QString::fromLocal8Bit(argv[2]));
+        for (const auto& [width, height, name] :
+             {std::tuple{6400, 3600, "photo-23mp.jpg"}, std::tuple{6000, 4000, "photo-24mp.jpg"}})
+            QFile::copy(MakePhoto(width, height, QString::fromLatin1(name)),
+                        QString::fromLocal8Bit(argv[2]) + QLatin1Char('/') + QLatin1String(name));
+        return 0;
+    }
+    if (argc == 4 && QByteArray(argv[1]) == "--measure")
+        return MeasureOnce(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    const bool onlyInstructions = argc == 2 && QByteArray(argv[1]) == "--instructions";
+    if (argc == 2 && !onlyInstructions) samples = std::max(1, QByteArray(argv[1]).toInt());
 
     photo24 = MakePhoto(6400, 3600, QStringLiteral("photo-23mp.jpg"));
     photo6k = MakePhoto(6000, 4000, QStringLiteral("photo-24mp.jpg"));
+    if (onlyInstructions) {
+        CountInstructions();
+        return 0;
+    }
     decoded6k = ReadBitmap24(photo6k, "jpeg");
     std::printf("Image pipeline, side by side (ratio = ours / reference per sample; median of %d samples)\n",
                 samples);
@@ -341,28 +509,37 @@ int main(int argc, char** argv) {
                  reader.setAutoDetectImageFormat(false);
                  return !reader.read().convertToFormat(kBitmap24Format).isNull();
              }});
-    {
+    // Thumbnails: one decoder that skips the rows no thumbnail pixel comes from (their entropy-coded
+    // data is still read, once), against the whole picture decoded the same way on one core.
+    const struct {
+        const char* name;
+        QSize size;
+        uint8_t filter;
+    } thumbnails[] = {{"list window", kListThumbnail, rfNearest}, {"popup", kPopupThumbnail, rfBilinear}};
+    for (const auto& t : thumbnails) {
         QImage expected = decoded6k;
-        ResampleBitmap(expected, 131, 90, rfNearest);
-        const bool same = ReadThumbnail24(photo6k, "jpeg", QSize(131, 90), nullptr) == expected;
+        ResampleBitmap(expected, t.size.width(), t.size.height(), t.filter);
+        const QSize size = t.size;
+        const uint8_t filter = t.filter;
+        const bool same = ReadThumbnail24(photo6k, "jpeg", size, nullptr, filter) == expected;
         const QString title =
-            QStringLiteral("Thumbnail 131 x 90 of a 24-megapixel photo (pixels identical to the "
-                           "full decode resampled: %1)")
+            QStringLiteral("The %1's thumbnail %2 x %3 of a 24-megapixel photo (pixels identical "
+                           "to the full decode resampled: %4)")
+                .arg(QLatin1String(t.name))
+                .arg(size.width())
+                .arg(size.height())
                 .arg(same ? QStringLiteral("yes") : QStringLiteral("NO"));
-        const Side thumbnail{QStringLiteral("ReadThumbnail24"), [] {
-                                 return !ReadThumbnail24(photo6k, "jpeg", QSize(131, 90), nullptr).isNull();
+        const Side thumbnail{QStringLiteral("ReadThumbnail24"), [size, filter] {
+                                 return !ReadThumbnail24(photo6k, "jpeg", size, nullptr, filter).isNull();
                              }};
 #ifdef KELBO_HAVE_TURBOJPEG
-        // The thumbnail decodes on one core what it needs: against the whole picture decoded the same
-        // way on one core. (The full decode itself now runs in bands on every core; that figure
-        // follows, without a limit: skipping rows still reads their entropy-coded data, which is
-        // what the thumbnail's time is made of.)
-        Compare(title + QStringLiteral(", against the full decode on one core"), thumbnail,
-                {QStringLiteral("libjpeg-turbo full decode, one core"),
-                 [] { return !bench::TurboDecode(photo6k, 0).isNull(); }},
-                0.6);
+        const Side decode{QStringLiteral("libjpeg-turbo full decode, one core"),
+                          [] { return !bench::TurboDecode(photo6k, 0).isNull(); }};
+        Compare(title + QStringLiteral(", against the full decode on one core"), thumbnail, decode, 0.6);
+        Compare(title + QStringLiteral(", against the full decode on one core"), thumbnail, decode, 0.6,
+                Clock::Cpu);
 #endif
-        Compare(title + QStringLiteral(", against the full decode on every core"), thumbnail,
+        Compare(title + QStringLiteral(", against ReadBitmap24"), thumbnail,
                 {QStringLiteral("ReadBitmap24 (the full decode)"),
                  [] { return !ReadBitmap24(photo6k, "jpeg").isNull(); }});
     }
@@ -391,6 +568,23 @@ int main(int argc, char** argv) {
                                           workDir->filePath(QStringLiteral("floor.bmp")));
          }},
         1.05);
+    // The floor plus what resampling the decoded picture once costs: the least a change that resamples
+    // can do. Processor time, so that the cores the resampler works on count.
+    static QImage decoded24;
+    decoded24 = ReadBitmap24(photo24, "jpeg");
+    Compare(
+        QStringLiteral("Composition of a 23-megapixel JPEG for 3840 x 2160, Lanczos: against its floor plus "
+                       "a one-pass resample of the decoded picture"),
+        compose,
+        {QStringLiteral("fast decode + BMP write + ResampleBitmap"),
+         [] {
+             QImage bitmap = decoded24;
+             return bench::DecodeAndWrite(photo24, QSize(3840, 2160),
+                                          workDir->filePath(QStringLiteral("floor.bmp"))) &&
+                    ResampleBitmap(bitmap, 3840, 2160, rfLanczos);
+         }},
+        1.2, Clock::Cpu);
+    decoded24 = QImage();
 #else
     std::printf("\n(floor comparisons left out: libjpeg-turbo's own decoder is not installed)\n");
 #endif
@@ -428,6 +622,8 @@ int main(int argc, char** argv) {
                           QStringLiteral("-resize"), QStringLiteral("3840x2160!"),
                           QStringLiteral("BMP3:") + workDir->filePath(QStringLiteral("magick.bmp"))});
                  }});
+
+    CountInstructions();
 
     // Peak memory, in a process of its own so that making the test pictures does not count.
     QProcess once;

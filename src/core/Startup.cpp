@@ -4,6 +4,7 @@
 #include "core/Seams.h"
 #include "core/data/tConfig.h"
 #include "core/data/uData.h"
+#include "platform/Zip.h"
 
 #include <cmath>
 
@@ -19,6 +20,9 @@ bool OpenDataModule(const QString& programFolder) {
     dataMod->cnData.Password = DatabasePassword();
     try {
         dataMod->cnData.Open();
+        // The program folder is this process's alone now: what a theme install stopped halfway in an
+        // earlier run left can go.
+        platform::ZipRemoveStagingFolders((AppConfig.AppPath + QStringLiteral("themes")).toStdString());
         return true;
     } catch (const std::exception&) {
         // What went wrong stays out of the box: the engine's text could carry the file's path only,

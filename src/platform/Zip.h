@@ -58,4 +58,18 @@ bool ZipIsSafeMemberName(const std::string& memberName);
 bool ZipExtractAll(const std::string& archivePath, const std::string& folder, std::string& error,
                    const ZipLimits& limits = ZipLimits());
 
+// Extracts an archive that holds one folder, `folderName`, as the new folder parent/folderName. Every
+// member must lie inside that folder, and the folder must not exist yet (nothing that is there is
+// ever written). The folder is unpacked whole into a staging folder beside it (".unzip-" and a
+// unique suffix) and then moved into its place by one rename, so it is there complete or not at all,
+// however the program is stopped. Refused as ZipExtractAll refuses, and when a member lies outside
+// the folder or the folder exists.
+bool ZipExtractFolder(const std::string& archivePath, const std::string& parent,
+                      const std::string& folderName, std::string& error,
+                      const ZipLimits& limits = ZipLimits());
+
+// Removes the staging folders that extractions into `folder` left when the program was stopped during
+// them. Only while no extraction into `folder` runs.
+void ZipRemoveStagingFolders(const std::string& folder);
+
 } // namespace platform

@@ -389,7 +389,7 @@ void TfrmMain::ListSkins() {
 }
 
 void TfrmMain::ApplySkin() {
-    if (AppConfig.AppSkin.isEmpty() || AppConfig.AppSkin == QLatin1String("DEFAULT_APP_SKIN")) return;
+    if (AppConfig.AppSkin.isEmpty() || AppConfig.AppSkin == QLatin1String(kAppSkinNone)) return;
     // Only a name of the skins folder is taken; a skin that cannot be used leaves the program
     // unskinned.
     if (!AppConfig.SkinList.mid(1).contains(AppConfig.AppSkin)) return;
@@ -544,24 +544,24 @@ bool TfrmMain::PopupPreviewShown() {
 
 void TfrmMain::mnuShowCalendarClick() {
     AppConfig.WallpaperShowCalendar = mnuShowCalendar->isChecked();
-    SetConfigValue(QStringLiteral("WALLPAPER_SHOW_CALENDAR"), BoolToStr(AppConfig.WallpaperShowCalendar));
+    SetConfigValue(Setting::WallpaperShowCalendar, AppConfig.WallpaperShowCalendar);
 }
 
 void TfrmMain::mnuShowPopupPreviewClick() {
     AppConfig.AppShowPopup = mnuShowPopupPreview->isChecked();
-    SetConfigValue(QStringLiteral("APP_SHOWPOPUP"), BoolToStr(AppConfig.AppShowPopup));
+    SetConfigValue(Setting::AppShowPopup, AppConfig.AppShowPopup);
 }
 
 void TfrmMain::mnuMonitoringClick() {
     AppConfig.MonitorActive = mnuMonitoring->isChecked();
-    SetConfigValue(QStringLiteral("MONITOR_ACTIVE"), BoolToStr(AppConfig.MonitorActive));
+    SetConfigValue(Setting::MonitorActive, AppConfig.MonitorActive);
     // Takes effect at once, not only at the next start.
     PointFolderMonitor();
 }
 
 void TfrmMain::mnuAutoChangeClick() {
     AppConfig.SchedActive = mnuAutoChange->isChecked();
-    SetConfigValue(QStringLiteral("SCHED_ACTIVE"), BoolToStr(AppConfig.SchedActive));
+    SetConfigValue(Setting::SchedActive, AppConfig.SchedActive);
     // Takes effect at once; switched on, the schedule counts from now.
     if (AppConfig.SchedActive) {
         AppConfig.LastChange = Now();

@@ -7,9 +7,12 @@
 #include "Waits.h"
 #include "WindowTesting.h"
 #include "core/data/tConfig.h"
+#include "core/data/uData.h"
 #include "windows/downloads/Downloads.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -115,6 +118,47 @@ TEST(DownloadsInstall, EscCancelsTheFetchWhileAFileComes) {
     for (const QString& request : site.Requests())
         EXPECT_FALSE(request.startsWith("/webservice/counter.php")) << request.toStdString();
     EXPECT_TRUE(boxes.Boxes.isEmpty());
+}
+
+// A real Esc while a long list is stored reaches the window: it closes before the list is complete,
+// and the table keeps the list read before.
+TEST(DownloadsInstall, EscClosesTheWindowWhileALongListIsStored) {
+    TestWebSite site;
+    TestProgramFolder folder;
+    RecordingMessageBoxes boxes;
+    folder.OpenDataModule();
+    AddDownloadFolders(folder.Path());
+    AppConfig.WebUrl = site.Root();
+    AppConfig.DownloadKind = 2;
+    delete new TfrmDownloads(); // the sample site's two themes
+    ASSERT_EQ(dataMod->tabWebThemes.RecordCount(), 2);
+    QByteArray list = "<l>";
+    for (int i = 0; i < 100000; ++i) list += "<e><id>1</id><date>20240101</date></e>";
+    site.Answer(QStringLiteral("/webservice/themes.php?version=1.6"), list + "</l>");
+    const QString cached = folder.Path() + "cache/themes.xml";
+    QFile::remove(cached);
+
+    // The user, on a thread of its own: the GUI thread makes the window and stores the list.
+    std::atomic<bool> pressed{false};
+    std::thread user([&] {
+        // The window is on show while the list is fetched.
+        const QString window =
+            Xdotool({"search", "--sync", "--onlyvisible", "--name", "^Downloads$"}).trimmed();
+        Xdotool({"windowfocus", "--sync", window});
+        QElapsedTimer wait;
+        wait.start();
+        while (QFileInfo(cached).size() != list.size() + 4 && wait.elapsed() < 60000) QThread::msleep(1);
+        Xdotool({"key", "Escape"});
+        pressed = true;
+    });
+    QPointer<TfrmDownloads> w = new TfrmDownloads();
+    user.join();
+    ASSERT_TRUE(pressed);
+    EXPECT_SOON_WITH_TIMEOUT(!w || !w->isVisible(), 10000);
+    EXPECT_EQ(dataMod->tabWebThemes.RecordCount(), 2);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(boxes.Boxes.isEmpty());
+    delete w;
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFrame>
 #include <QGraphicsOpacityEffect>
+#include <QPointer>
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTimer>
@@ -186,6 +187,35 @@ TEST_F(About, ASiteThatDoesNotAnswerIsSaidInTheStatusLine) {
     EXPECT_EQ(w->lblCheckVersion->text(), "Error there is not web site response.");
     Click(w->sButton1);
     EXPECT_FALSE(w->isVisible());
+}
+
+// Closing the box while the check fetches (its OK, Esc, its close box) cancels the check, and the box
+// closes as soon as the fetch has returned instead of after the whole transfer.
+TEST_F(About, ClosingTheBoxDuringTheCheckCancelsItAndCloses) {
+    SetDownloadLimit(TDownloadKind::Page, {kPageDownloadSize, 8000});
+    site.Trickle("/version.xml", 100);
+    enum How { Ok, Escape, CloseBox };
+    for (const How how : {Ok, Escape, CloseBox}) {
+        SCOPED_TRACE(static_cast<int>(how));
+        auto* w = Open();
+        QTimer::singleShot(300, w, [w, how] {
+            if (how == Ok)
+                Click(w->sButton1);
+            else if (how == Escape)
+                QTest::keyClick(w, Qt::Key_Escape);
+            else
+                w->close();
+        });
+        QElapsedTimer clock;
+        clock.start();
+        ClickImage(w->imgCheckVersion);
+        EXPECT_LT(clock.elapsed(), 4000) << "cancelled, not ended by the time limit";
+        const QPointer<TfrmAbout> alive(w);
+        EXPECT_SOON(!alive || !alive->isVisible());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        EXPECT_TRUE(boxes.Boxes.isEmpty());
+    }
+    ResetDownloadLimits();
 }
 
 TEST_F(About, TheNewVersionLinkOpensOnlyWebAddresses) {

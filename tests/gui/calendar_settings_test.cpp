@@ -11,6 +11,7 @@
 #include "core/change/DesktopBackend.h"
 #include "core/data/tConfig.h"
 #include "core/image/Composer.h"
+#include "core/themes/ProfileFile.h"
 #include "windows/calendar/ConfigCalendar.h"
 #include "windows/downloads/Downloads.h"
 #include "windows/support/ColorSelect.h"
@@ -256,9 +257,9 @@ TEST_F(CalendarSettings, ReaderAppliesEachValidValueAndLogsEachRefusedOne) {
         {"binary garbage", QByteArray(kGarbage, sizeof kGarbage - 1) + QByteArray(4096, '\xc3'),
          QStringList{"The theme background not set."},
          [](TfrmCalendarSettings* w) { EXPECT_EQ(w->txtCalBoxWidth->value(), 300); }},
-        {"a ten-megabyte line",
-         "[THEME_CONFIG]\r\nBackground=" + QByteArray(10 * 1024 * 1024, 'x') +
-             "\r\nBox_Width=" + QByteArray(10 * 1024 * 1024, '9') + "\r\nBox_Height=55\r\n",
+        {"half-megabyte lines",
+         "[THEME_CONFIG]\r\nBackground=" + QByteArray(kMaxProfileFileSize / 2 - 100, 'x') +
+             "\r\nBox_Width=" + QByteArray(kMaxProfileFileSize / 2 - 100, '9') + "\r\nBox_Height=55\r\n",
          QStringList{"The theme background file doesn't exist."},
          [](TfrmCalendarSettings* w) {
              EXPECT_EQ(w->txtCalBoxWidth->value(), 300);
@@ -277,6 +278,16 @@ TEST_F(CalendarSettings, ReaderAppliesEachValidValueAndLogsEachRefusedOne) {
         c.check(w);
         EXPECT_TRUE(boxes.Boxes.isEmpty()) << c.name;
     }
+
+    // A theme file larger than its reader takes is not read: the reader's error in the box.
+    const QString huge = WriteTheme(QStringLiteral("Huge"), "[THEME_CONFIG]\r\nBox_Height=77\r\n;" +
+                                                                QByteArray(kMaxProfileFileSize, 'x'));
+    w->ReadTheme(QStringLiteral("Huge"));
+    ASSERT_EQ(boxes.Boxes.size(), 1);
+    EXPECT_TRUE(boxes.Boxes[0].Text.startsWith("Cannot read file \"" + huge + "theme.ini\"."))
+        << boxes.Boxes[0].Text.toStdString();
+    EXPECT_NE(w->txtCalBoxHeight->value(), 77);
+    boxes.Boxes.clear();
 
     // A picture path with a folder part is looked for from the working folder.
     WriteTheme(QStringLiteral("Case"), "[THEME_CONFIG]\r\nBackground_currentday=sub/today.png\r\n");

@@ -12,7 +12,9 @@
 #include "core/SystemServices.h"
 #include "core/data/tConfig.h"
 #include "core/data/uData.h"
+#include "core/themes/ProfileFile.h"
 #include "localization/MemIniFile.h"
+#include "platform/Zip.h"
 #include "windows/downloads/Downloads.h"
 
 #include <QCryptographicHash>
@@ -27,7 +29,13 @@
 #include <QTableView>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
+#include <atomic>
+#include <signal.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 #include <zip.h>
 
 namespace {
@@ -393,6 +401,70 @@ TEST_F(Downloads, ClosingTheWindowCancelsItsFetch) {
     }
 }
 
+// A list of 100,000 entries (as many as a list's size allows) is stored while the window answers: an
+// event that comes meanwhile is handled before the list is complete, and closing the window stops the
+// storing, the list read before left in the table.
+TEST_F(Downloads, ALongListIsStoredWhileTheWindowAnswers) {
+    Open(2)->close();
+    FreeClosedWindows();
+    ASSERT_EQ(dataMod->tabWebThemes.RecordCount(), 2);
+    constexpr int kEntries = 100000;
+    QByteArray list = "<l>";
+    for (int i = 0; i < kEntries; ++i) list += "<e><id>1</id><date>20240101</date></e>";
+    list += "</l>";
+    ASSERT_LE(list.size(), TfrmDownloads::kMaxListSize);
+    site.Answer(kThemesList, list);
+    for (const bool close : {true, false}) {
+        SCOPED_TRACE(close ? "closed" : "stored");
+        QFile::remove(Cache("themes.xml"));
+        // The user, on a thread of its own: once the list is fetched, an event comes for the window.
+        std::atomic<int> rowsThen{-1};
+        std::thread user([&] {
+            QElapsedTimer wait;
+            wait.start();
+            while (QFileInfo(Cache("themes.xml")).size() != list.size() && wait.elapsed() < 60000)
+                QThread::msleep(1);
+            QMetaObject::invokeMethod(
+                qApp,
+                [&] {
+                    TQuery count(dataMod->cnData);
+                    count.SetSQL("select count(*) n from web_themes");
+                    count.Open();
+                    rowsThen = count.FieldByName("n").toInt();
+                    for (QWidget* widget : QApplication::topLevelWidgets())
+                        if (auto* window = qobject_cast<TfrmDownloads*>(widget); window && close)
+                            window->close();
+                },
+                Qt::QueuedConnection);
+        });
+        QElapsedTimer clock;
+        clock.start();
+        QPointer<TfrmDownloads> w = Open(2);
+        const qint64 took = clock.elapsed();
+        user.join();
+        EXPECT_GT(rowsThen, 0);
+        EXPECT_LT(rowsThen, kEntries) << "no answer before the whole list was stored";
+        if (close) {
+            if (w) EXPECT_TRUE(Log(w).isEmpty());
+            EXPECT_SOON(!w || !w->isVisible());
+            EXPECT_EQ(dataMod->tabWebThemes.RecordCount(), 2);
+            EXPECT_EQ(dataMod->tabWebThemes.FieldAsString("name"), "Meadow");
+        } else {
+            EXPECT_EQ(Rows(w).size(), kEntries);
+            EXPECT_EQ(dataMod->tabWebThemes.RecordCount(), kEntries);
+            EXPECT_LT(took, 60000);
+            std::printf("a list of %d entries stored in %lld ms\n", kEntries, static_cast<long long>(took));
+        }
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        if (w) w->close();
+        FreeClosedWindows();
+    }
+    // What the database holds is what the table shows.
+    dataMod->tabWebThemes.Close();
+    dataMod->tabWebThemes.Open();
+    EXPECT_EQ(dataMod->tabWebThemes.RecordCount(), kEntries);
+}
+
 // A site that sends without end, or a byte now and then: every download stops at its kind's limit,
 // the kind's error text is logged, and nothing of it is kept or installed.
 TEST_F(Downloads, EveryDownloadStopsAtItsKindsLimits) {
@@ -504,6 +576,46 @@ TEST_F(Downloads, APictureThatIsNoPictureIsDroppedAndFetchedAgain) {
     EXPECT_TRUE(w->cmdInstall->isEnabled());
 }
 
+// A picture path naming a file the cache holds already (a template, a welcome page, a list, an
+// earlier download) finds it there: nothing is fetched, nothing of it is dropped, and the window goes
+// on working.
+TEST_F(Downloads, APicturePathNamingACacheFileLeavesItAsItIs) {
+    WriteFile(Cache("german.lng"), "an earlier download");
+    WriteFile(Cache("Meadow.zip"), "an earlier theme archive");
+    const auto cacheFiles = [this] {
+        QMap<QString, QByteArray> files;
+        for (const QString& name : QDir(Cache("")).entryList(QDir::Files))
+            if (!name.startsWith("tmp000")) files.insert(name, ReadAll(Cache(name)));
+        return files;
+    };
+    for (const int kind : {1, 2}) {
+        for (const char* name :
+             {"languages.html", "themes.html", "welcome_languages.html", "welcome_themes.html",
+              "languages.xml", "themes.xml", "german.lng", "Meadow.zip"}) {
+            SCOPED_TRACE(std::to_string(kind) + " " + name);
+            WriteFile(Cache(kind == 1 ? "themes.xml" : "languages.xml"), "the other kind's list");
+            Entry entry = kind == 1 ? Language("1", "Named", "files/german.lng")
+                                    : Theme("1", "Named", "files/themes/Meadow.zip");
+            entry[5].second = name;
+            site.Answer(kind == 1 ? kLanguagesList : kThemesList,
+                        ListXml({entry}, kind == 1 ? "languages" : "themes"));
+            auto* w = Open(kind);
+            const QMap<QString, QByteArray> before = cacheFiles();
+            site.ClearRequests();
+            for (int click = 0; click < 2; ++click) {
+                ClickRow(w, 0);
+                EXPECT_TRUE(w->cmdInstall->isEnabled());
+            }
+            EXPECT_EQ(cacheFiles(), before);
+            EXPECT_TRUE(site.Requests().isEmpty()) << site.Requests().join(' ').toStdString();
+            EXPECT_TRUE(Log(w).isEmpty());
+            EXPECT_TRUE(boxes.Boxes.isEmpty());
+            w->close();
+            FreeClosedWindows();
+        }
+    }
+}
+
 TEST_F(Downloads, AThemePageShowsThePreviewFromItsLocalFile) {
     auto* w = Open(2);
     ClickRow(w, 1);
@@ -602,10 +714,12 @@ TEST_F(Downloads, InstallingAThemeUnpacksItAndMakesItsFontsUsable) {
     EXPECT_TRUE(families.contains("Kelbo Dots"));
     EXPECT_EQ(CounterRequests(), QStringList{"/webservice/counter.php?id=2"});
 
-    // Installed again: unpacked over itself, counted again.
+    // Installed again: the theme is there, and it stays as it is (the user may have changed it).
+    WriteFile(theme + "theme.ini", "the user's Nightfall");
     Click(w->cmdInstall);
-    EXPECT_EQ(Log(w).size(), 2);
-    EXPECT_EQ(CounterRequests().size(), 2);
+    EXPECT_EQ(Log(w).last(), "Error extracting files.");
+    EXPECT_EQ(ReadAll(theme + "theme.ini"), "the user's Nightfall");
+    EXPECT_EQ(CounterRequests().size(), 1);
 }
 
 TEST_F(Downloads, UnsafeNamesAreRefusedBeforeAnythingIsFetched) {
@@ -697,7 +811,7 @@ TEST_F(Downloads, HostileThemeArchivesAreRefusedWhole) {
     const QByteArray third(TfrmDownloads::kMaxThemeSize / 3 + 1, '\0');
     QList<QPair<QString, QByteArray>> many;
     for (int i = 0; i < TfrmDownloads::kMaxThemeMembers + 1; ++i)
-        many += {QString("Many/f%1.txt").arg(i), "x"};
+        many += {QString("Slip/f%1.txt").arg(i), "x"};
     const struct {
         const char* what;
         QList<QPair<QString, QByteArray>> members;
@@ -752,6 +866,121 @@ TEST_F(Downloads, HostileThemeArchivesAreRefusedWhole) {
     EXPECT_EQ(Log(w).last(), "Error extracting files.");
     EXPECT_TRUE(QDir(outside).isEmpty());
     QFile::remove(folder.Path() + "themes/Slip");
+}
+
+// An installed theme writes only inside its own new folder: an archive with any member elsewhere (in
+// another theme's folder, at the top of themes/, in a theme that is there already) or with a theme
+// file its reader would refuse is refused whole, and every file that was there stays as it was.
+TEST_F(Downloads, AThemeArchiveWritesOnlyItsOwnNewFolder) {
+    QTemporaryDir scratch;
+    const QString archive = scratch.path() + "/theme.zip";
+    const QString themes = folder.Path() + "themes/";
+    const QByteArray ini = "[THEME_CONFIG]\r\nBackground=background.png\r\n";
+    WriteFile(themes + "Default/theme.ini", "the user's Default");
+    WriteFile(themes + "Default/background.png", "the user's picture");
+    WriteFile(themes + "Mine/theme.ini", "the user's own theme");
+    WriteFile(themes + "top.txt", "a file at the top");
+    const auto tree = [&themes] {
+        QMap<QString, QByteArray> entries;
+        QDirIterator it(themes, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            entries.insert(QDir(themes).relativeFilePath(path),
+                           it.fileInfo().isDir() ? "<folder>" : ReadAll(path));
+        }
+        return entries;
+    };
+    const QMap<QString, QByteArray> before = tree();
+    const struct {
+        const char* what;
+        const char* theme;
+        QList<QPair<QString, QByteArray>> members;
+    } cases[] = {
+        {"a file of another theme", "Evil", {{"Evil/theme.ini", ini}, {"Default/theme.ini", "evil"}}},
+        {"a new file in another theme", "Evil", {{"Evil/theme.ini", ini}, {"Default/evil.ttf", "evil"}}},
+        {"another new theme", "Evil", {{"Evil/theme.ini", ini}, {"Other/theme.ini", ini}}},
+        {"a file at the top of themes", "Evil", {{"Evil/theme.ini", ini}, {"top.txt", "evil"}}},
+        {"a new file at the top of themes", "Evil", {{"Evil/theme.ini", ini}, {"evil.txt", "evil"}}},
+        {"the theme as a file", "Evil", {{"Evil", "evil"}}},
+        {"its folder in another letter case", "Evil", {{"evil/theme.ini", ini}}},
+        {"a theme that is there", "Mine", {{"Mine/theme.ini", ini}, {"Mine/new.png", "evil"}}},
+        {"a theme that is there, in another letter case", "MINE", {{"MINE/theme.ini", ini}}},
+        {"a theme file its reader refuses",
+         "Evil",
+         {{"Evil/theme.ini", ini + QByteArray(kMaxProfileFileSize, ';')}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteDeflatedZip(archive, c.members);
+        site.Answer("/files/themes/Evil.zip", ReadAll(archive));
+        site.Answer(kThemesList, ListXml({Theme("9", c.theme, "files/themes/Evil.zip")}, "themes"));
+        auto* w = Open(2);
+        ClickRow(w, 0);
+        Click(w->cmdInstall);
+        EXPECT_EQ(Log(w).last(), "Error extracting files.");
+        EXPECT_EQ(tree(), before);
+        EXPECT_TRUE(CounterRequests().isEmpty());
+        EXPECT_TRUE(AppConfig.InstalledThemeName.isEmpty());
+        w->close();
+        FreeClosedWindows();
+    }
+    // A theme that keeps to its folder adds that folder and nothing else.
+    WriteZip(archive, {{"Evil/", ""}, {"Evil/theme.ini", ini.toStdString()}, {"Evil/pictures/a.png", "a"}});
+    site.Answer("/files/themes/Evil.zip", ReadAll(archive));
+    site.Answer(kThemesList, ListXml({Theme("9", "Evil", "files/themes/Evil.zip")}, "themes"));
+    auto* w = Open(2);
+    ClickRow(w, 0);
+    Click(w->cmdInstall);
+    EXPECT_EQ(Log(w).last(), "Theme file was installed successfully.");
+    QMap<QString, QByteArray> after = before;
+    after.insert("Evil", "<folder>");
+    after.insert("Evil/theme.ini", ini);
+    after.insert("Evil/pictures", "<folder>");
+    after.insert("Evil/pictures/a.png", "a");
+    EXPECT_EQ(tree(), after);
+}
+
+// A theme install stopped halfway (the program killed while it unpacks) leaves no theme folder, and
+// what it had unpacked aside is gone after the next start.
+TEST_F(Downloads, AnUnpackStoppedHalfwayLeavesNothingAfterTheNextStart) {
+    QTemporaryDir scratch;
+    const QString archive = scratch.path() + "/big.zip";
+    const QString themes = folder.Path() + "themes/";
+    WriteFile(themes + "Mine/theme.ini", "the user's own theme");
+    // Large enough that unpacking it takes a while.
+    std::vector<DeflatedFixtureMember> members{{"Big/theme.ini", 40}};
+    for (int i = 0; i < 60; ++i) members.push_back({"Big/f" + std::to_string(i) + ".png", 1 << 20});
+    WriteDeflatedZip(archive, members);
+
+    const auto stagedFiles = [&themes] {
+        int files = 0;
+        for (const QString& staging : QDir(themes).entryList({".unzip-*"}, QDir::Dirs | QDir::Hidden))
+            files += QDir(themes + staging + "/Big").entryList(QDir::Files).size();
+        return files;
+    };
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::string error;
+        platform::ZipExtractFolder(archive.toStdString(), themes.toStdString(), "Big", error);
+        _exit(0);
+    }
+    QElapsedTimer clock;
+    clock.start();
+    while (stagedFiles() == 0 && clock.elapsed() < 20000) usleep(200);
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the unpack ended before it was stopped";
+    ASSERT_GT(stagedFiles(), 0);
+    EXPECT_FALSE(QFileInfo::exists(themes + "Big"));
+
+    // The next start.
+    folder.OpenDataModule();
+    EXPECT_EQ(QDir(themes).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"Mine"});
+    EXPECT_EQ(ReadAll(themes + "Mine/theme.ini"), "the user's own theme");
 }
 
 TEST_F(Downloads, FailedFetchesReplaceNothing) {

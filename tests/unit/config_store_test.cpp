@@ -1,10 +1,14 @@
-// The settings store: exact keys, the value encodings with their field widths, and how a load that
-// meets a bad number stops.
+// The settings store: exact keys, the value encodings with their field widths, how a load that
+// meets a bad number stops, the settings table against the shipped values and the sources, and
+// several keys stored as one change.
 #include "ProgramFolder.h"
 #include "core/data/ConfigStore.h"
 #include "core/data/uData.h"
 
+#include <QDirIterator>
+#include <QFile>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 namespace {
 
@@ -226,6 +230,119 @@ TEST_F(ConfigStore, TheShippedDatabaseHoldsEveryKeyWithAValidValue) {
     EXPECT_EQ(AppConfig.SchedDays.size(), 7);
     EXPECT_GE(AppConfig.AppShowPopupTime, 0);
     EXPECT_LE(AppConfig.AppShowPopupTime, 59);
+}
+
+// data/configuration.tsv, which data.db is made from, holds the table's keys in the table's order,
+// each with the table's shipped value, and every such value is one the program gives a meaning to.
+TEST(SettingsTable, MatchesTheShippedConfiguration) {
+    QFile tsv(QStringLiteral(KELBO_SOURCE_DIR "/data/configuration.tsv"));
+    ASSERT_TRUE(tsv.open(QIODevice::ReadOnly));
+    QList<QPair<QString, QString>> shipped;
+    for (const QString& line : QString::fromUtf8(tsv.readAll()).split(QLatin1Char('\n'))) {
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#'))) continue;
+        const qsizetype tab = line.indexOf(QLatin1Char('\t'));
+        ASSERT_GT(tab, 0) << line.toStdString();
+        shipped.append({line.left(tab), line.mid(tab + 1)});
+    }
+    ASSERT_EQ(shipped.size(), kSettingCount);
+    for (int i = 0; i < kSettingCount; ++i) {
+        const auto key = static_cast<Setting>(i);
+        SCOPED_TRACE(KeyOf(key).Name);
+        EXPECT_EQ(shipped[i].first, SettingName(key));
+        EXPECT_EQ(shipped[i].second, QString::fromUtf8(KeyOf(key).Shipped));
+        EXPECT_TRUE(SettingAllows(key, shipped[i].second));
+    }
+}
+
+TEST(SettingsTable, AllowedValuesFollowTheEncoding) {
+    struct Case {
+        Setting key;
+        const char* stored;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {Setting::SchedActive, "T", true},          {Setting::SchedActive, "t", false},
+        {Setting::WallpaperPosition, "1", true},    {Setting::WallpaperPosition, "4", true},
+        {Setting::WallpaperPosition, "0", false},   {Setting::WallpaperPosition, "5", false},
+        {Setting::WallpaperResample, "-1", true},   {Setting::SchedType, "-3", true},
+        {Setting::SchedType, "3", false},           {Setting::AppShowPopupTime, "+5", false},
+        {Setting::AppShowPopupTime, " 5", false},   {Setting::SchedDays, "0101010", true},
+        {Setting::SchedDays, "010101", false},      {Setting::SchedDays, "01010102", false},
+        {Setting::MonitorFolder, "any text", true}, {Setting::HkLockComputer, "65536", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SettingAllows(c.key, QString::fromLatin1(c.stored)), c.allowed)
+            << KeyOf(c.key).Name << " " << c.stored;
+}
+
+// No source of the program names a key by its text: every read and write goes through the table.
+TEST(SettingsTable, NoSourceNamesAKeyByItsText) {
+    QDirIterator files(QStringLiteral(KELBO_SOURCE_DIR "/src"),
+                       {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    int read = 0;
+    while (files.hasNext()) {
+        const QString path = files.next();
+        if (path.endsWith(QStringLiteral("core/data/SettingsKeys.h"))) continue;
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        const QByteArray text = file.readAll();
+        ++read;
+        for (const SettingKey& key : kSettingKeys)
+            EXPECT_FALSE(text.contains('"' + QByteArray(key.Name) + '"'))
+                << key.Name << " in " << path.toStdString();
+    }
+    EXPECT_GT(read, 100);
+}
+
+TEST_F(ConfigStore, TypedWritesUseTheKeysEncoding) {
+    SetConfigValue(Setting::SchedActive, true);
+    SetConfigValue(Setting::SchedHours, 7);
+    SetConfigValue(Setting::WallpaperBackground, 0x123456);
+    SetConfigValue(Setting::SchedDays, QStringLiteral("0100000"));
+    EXPECT_EQ(GetConfigValue("SCHED_ACTIVE"), "T");
+    EXPECT_EQ(GetConfigValue("SCHED_HOURS"), "7");
+    EXPECT_EQ(GetConfigValue("WALLPAPER_BACKGROUND"), "1193046");
+    EXPECT_EQ(GetConfigValue(Setting::SchedDays), "0100000");
+    // A value of another kind than the key's is a slip of the program: refused, nothing stored.
+    EXPECT_THROW(SetConfigValue(Setting::SchedActive, 1), std::logic_error);
+    EXPECT_THROW(SetConfigValue(Setting::SchedHours, QStringLiteral("8")), std::logic_error);
+    EXPECT_THROW(SetConfigValue(Setting::MonitorFolder, false), std::logic_error);
+    EXPECT_EQ(GetConfigValue("SCHED_ACTIVE"), "T");
+    EXPECT_EQ(GetConfigValue("SCHED_HOURS"), "7");
+}
+
+// Keys stored together: a failure after the first key leaves every key as it was, in the database and
+// in the table read into memory, whether the change is a transaction of its own or part of one that
+// is already open (whose own changes stay).
+TEST_F(ConfigStore, KeysStoredTogetherAreAllOrNothing) {
+    for (const bool outer : {false, true}) {
+        SCOPED_TRACE(outer ? "inside an open transaction" : "own transaction");
+        folder.OpenDataModule();
+        TDatabase& db = dataMod->cnData;
+        if (outer) {
+            db.StartTransaction();
+            SetConfigValue(Setting::MonitorFolder, QStringLiteral("/outer"));
+        }
+        EXPECT_THROW(StoreSettingsTogether([] {
+                         SetConfigValue(Setting::SchedHours, 9);
+                         SetConfigValue(Setting::SchedMinutes, 30);
+                         throw EDatabaseError(QStringLiteral("disk gone"));
+                     }),
+                     EDatabaseError);
+        EXPECT_EQ(db.InTransaction(), outer);
+        EXPECT_EQ(GetConfigValue(Setting::SchedHours), "1");
+        EXPECT_EQ(GetConfigValue(Setting::SchedMinutes), "0");
+        StoreSettingsTogether([] { SetConfigValue(Setting::SchedMinutes, 45); });
+        EXPECT_EQ(db.InTransaction(), outer);
+        if (outer) db.Commit();
+        folder.OpenDataModule();
+        EXPECT_EQ(GetConfigValue(Setting::SchedHours), "1");
+        EXPECT_EQ(GetConfigValue(Setting::SchedMinutes), "45");
+        EXPECT_EQ(GetConfigValue(Setting::MonitorFolder), outer ? "/outer" : "");
+        SetConfigValue(Setting::SchedMinutes, 0);
+        SetConfigValue(Setting::MonitorFolder, QString());
+    }
 }
 
 } // namespace

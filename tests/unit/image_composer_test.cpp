@@ -203,6 +203,31 @@ TEST_F(ImageComposer, PlacementAndResampling) {
     }
 }
 
+// A JPEG is resampled while it is decoded, through the row window on several threads: the wallpaper
+// holds the bytes of the whole decoded picture resampled (ResampleBitmap, itself held to the literal
+// arithmetic), for every filter, stretched and smart-fitted, with the window turning many times over
+// the picture's rows.
+TEST_F(ImageComposer, JpegsResampledWhileDecodedHoldTheBytesOfTheWholePictureResampled) {
+    SetScreenSize(QSize(640, 480));
+    const QString stretched = Picture(QStringLiteral("stretched.jpg"), NoiseBitmap(900, 1300, 11), "JPEG");
+    const QImage decoded = ReadBitmap24(stretched, "jpeg");
+    for (uint8_t filter = rfNearest; filter <= rfLagrange; ++filter) {
+        AppConfig.WallpaperResample = filter;
+        ASSERT_EQ(ChangeWallpaper(stretched, AppConfig), QString());
+        QImage expected = decoded;
+        ResampleBitmap(expected, 640, 480, filter);
+        EXPECT_TRUE(Saved() == expected) << "filter " << int(filter);
+    }
+    // Smart fit of a picture of the screen's shape: resampled to the screen, nothing around it.
+    AppConfig.WallpaperPosition = 4;
+    AppConfig.WallpaperResample = rfBicubic;
+    const QString fitted = Picture(QStringLiteral("fitted.jpg"), NoiseBitmap(1200, 900, 12), "JPEG");
+    ASSERT_EQ(ChangeWallpaper(fitted, AppConfig), QString());
+    QImage expected = ReadBitmap24(fitted, "jpeg");
+    ResampleBitmap(expected, 640, 480, rfBicubic);
+    EXPECT_TRUE(Saved() == expected);
+}
+
 TEST_F(ImageComposer, OddPicturesBecomeCorrectWallpapers) {
     AppConfig.WallpaperPosition = 3;
     QImage palette(30, 20, QImage::Format_Indexed8);

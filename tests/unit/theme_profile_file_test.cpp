@@ -6,7 +6,38 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+
+namespace {
+
+// What a save had done when it synced a file: the bytes of the file synced, and what the file it
+// replaces held at that moment.
+struct SyncWatch {
+    QString Target;
+    int Calls = 0;
+    QByteArray Synced;
+    QByteArray TargetAtSync;
+};
+SyncWatch* g_syncWatch = nullptr;
+
+QByteArray Contents(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+} // namespace
+
+// Every fsync of the program's code in this test program comes here first.
+extern "C" int fsync(int fd) {
+    static const auto real = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fsync"));
+    if (g_syncWatch) {
+        ++g_syncWatch->Calls;
+        g_syncWatch->Synced = Contents(QStringLiteral("/proc/self/fd/%1").arg(fd));
+        g_syncWatch->TargetAtSync = Contents(g_syncWatch->Target);
+    }
+    return real(fd);
+}
 
 namespace {
 
@@ -147,6 +178,40 @@ TEST_F(ProfileFile, TextWrittenBackReadsBackTheSame) {
             ini.UpdateFile();
         }
         EXPECT_EQ(TProfileFile(Path()).ToText(), text);
+    }
+}
+
+TEST_F(ProfileFile, ASaveIsOnTheDiskBeforeItReplacesTheFile) {
+    Write("[THEME_CONFIG]\r\nBox_Width=300\r\n");
+    TProfileFile ini(Path());
+    ini.WriteInteger("THEME_CONFIG", "Box_Width", 640);
+    SyncWatch watch{Path()};
+    g_syncWatch = &watch;
+    ini.UpdateFile();
+    g_syncWatch = nullptr;
+    EXPECT_EQ(Bytes(), "[THEME_CONFIG]\r\nBox_Width=640\r\n");
+    ASSERT_GE(watch.Calls, 1) << "never synced";
+    EXPECT_EQ(watch.Synced, Bytes());
+    EXPECT_EQ(watch.TargetAtSync, "[THEME_CONFIG]\r\nBox_Width=300\r\n");
+}
+
+// A theme file is read only up to a size no real one comes near; a larger one is the reader's error.
+TEST_F(ProfileFile, AFileLargerThanTheLimitIsNotRead) {
+    const QByteArray head = "[THEME_CONFIG]\r\nBox_Width=640\r\n;";
+    for (const qint64 size : {kMaxProfileFileSize, kMaxProfileFileSize + 1, qint64{100} << 20}) {
+        SCOPED_TRACE(size);
+        Write(head + QByteArray(size - head.size(), 'x'));
+        if (size <= kMaxProfileFileSize) {
+            EXPECT_EQ(TProfileFile(Path()).ReadInteger("THEME_CONFIG", "Box_Width", 0), 640);
+            continue;
+        }
+        try {
+            TProfileFile ini(Path());
+            ADD_FAILURE() << "read";
+        } catch (const EInOutError& e) {
+            EXPECT_TRUE(e.Message().startsWith("Cannot read file \"" + Path() + "\"."))
+                << e.Message().toStdString();
+        }
     }
 }
 

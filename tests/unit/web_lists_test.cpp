@@ -1,8 +1,13 @@
 // Reading the site's lists: entries and fields as elements, child elements' text kept, and documents
 // nested deeper than the formats need refused without the reading's stack growing with them.
+#include "ProgramFolder.h"
+#include "core/data/uData.h"
 #include "core/web/WebLists.h"
 
+#include <QFile>
+#define SQLITE_HAS_CODEC 1
 #include <gtest/gtest.h>
+#include <sqlcipher/sqlite3.h>
 
 namespace {
 
@@ -45,6 +50,70 @@ TEST(WebLists, DocumentsNestedBeyondTheLimitAreRefused) {
     // Entries or fields nested without end fail the same way.
     std::vector<TListEntry> entries;
     EXPECT_FALSE(ReadListDocument("<l>" + QByteArray("<x>").repeated(200000), entries));
+}
+
+// A list is stored in one transaction, however long; stopped while it is stored, the table keeps the
+// list it held before. A theme list stops at its first bad entry, the entries before it kept.
+TEST(WebLists, AListIsStoredInOneTransactionOrNotAtAll) {
+    TestProgramFolder folder;
+    folder.OpenDataModule();
+    const QString list = folder.Path() + "themes.xml";
+    const auto writeList = [&list](int entries, const QByteArray& date = "20240101",
+                                   const QByteArray& last = {}) {
+        QByteArray xml = "<l>";
+        for (int i = 0; i < entries; ++i)
+            xml += "<e><id>" + QByteArray::number(i % 100) + "</id><date>" + date + "</date></e>";
+        QFile file(list);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(xml + last + "</l>");
+    };
+    int commits = 0;
+    sqlite3_commit_hook(
+        dataMod->cnData.Handle(),
+        [](void* count) {
+            ++*static_cast<int*>(count);
+            return 0;
+        },
+        &commits);
+    const auto stored = [] {
+        TTable& table = dataMod->tabWebThemes;
+        table.Close();
+        table.Open();
+        return table.RecordCount();
+    };
+    bool emptied = false;
+    writeList(3000);
+    EXPECT_EQ(ReadWebList(list, 2, emptied, [] {}), 0);
+    EXPECT_EQ(commits, 1);
+    EXPECT_EQ(stored(), 3000);
+
+    // Stopped once rows of the new list are stored.
+    commits = 0;
+    int rowsThen = 0;
+    writeList(100000, "20240202");
+    const int result = ReadWebList(
+        list, 2, emptied, [] {},
+        [&rowsThen] {
+            TQuery count(dataMod->cnData);
+            count.SetSQL("select count(*) n from web_themes where release_date = '2024-02-02'");
+            count.Open();
+            rowsThen = count.FieldByName("n").toInt();
+            return rowsThen == 0;
+        });
+    EXPECT_EQ(result, 254);
+    EXPECT_FALSE(emptied);
+    EXPECT_GT(rowsThen, 0);
+    EXPECT_LT(rowsThen, 100000);
+    EXPECT_EQ(commits, 0);
+    EXPECT_EQ(dataMod->tabWebThemes.RecordCount(), 3000);
+    EXPECT_EQ(stored(), 3000);
+
+    commits = 0;
+    writeList(10, "20240101",
+              "<e><id>x</id><date>20240101</date></e><e><id>11</id><date>20240101</date></e>");
+    EXPECT_EQ(ReadWebList(list, 2, emptied, [] {}), 254);
+    EXPECT_EQ(commits, 1);
+    EXPECT_EQ(stored(), 10);
 }
 
 } // namespace

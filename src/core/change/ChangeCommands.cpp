@@ -16,8 +16,7 @@ void ApplyCurrentRow(TTable& files, const WallpaperChanger& change) {
     const int32_t id = files.FieldAsInteger(kId);
     const QString error = change ? change(path, AppConfig) : QString();
     if (!error.isEmpty()) ShowTrayBalloon(error, BalloonIcon::Error);
-    AppConfig.WallpaperLastId = id;
-    SetConfigValue(QStringLiteral("WALLPAPER_LAST_ID"), QString::number(id > 0 ? id : 0));
+    RememberLastWallpaper(id);
 }
 
 void Reschedule(ChangeKind kind) {

@@ -2,6 +2,7 @@
 
 #include "core/Exceptions.h"
 #include "core/change/ChangeCommands.h"
+#include "core/data/SettingsKeys.h"
 
 #include <QtGlobal>
 
@@ -37,20 +38,20 @@ ChangeKind KindOf(TickAction action) {
 
 void CalcNextChange(tConfig& config, TDateTime now) {
     switch (config.SchedType) {
-    case 0: {
+    case kSchedInterval: {
         double msec = 0;
         if (config.SchedHours > 0) msec += config.SchedHours * 3600000.0;
         if (config.SchedMinutes > 0) msec += config.SchedMinutes * 60000.0;
         config.NextChange = config.LastChange + msec / kMsecPerDay;
         break;
     }
-    case 1: {
+    case kSchedDaily: {
         const TDateTime time = EncodeTime(config.SchedHours, config.SchedMinutes, 0, 0);
         const TDateTime today = DateOf(now) + time;
         config.NextChange = now > today ? DateOf(now) + 1 + time : today;
         break;
     }
-    case 2: {
+    case kSchedWeekly: {
         const TDateTime time = EncodeTime(config.SchedHours, config.SchedMinutes, 0, 0);
         // Two weeks from this week's Sunday: the next occurrence of every chosen weekday lies inside,
         // including today's weekday when its time has already passed.
@@ -77,11 +78,11 @@ void CalcNextChange() {
 
 bool ScheduleHasNextOccurrence(const tConfig& config) {
     switch (config.SchedType) {
-    case 0:
+    case kSchedInterval:
         return config.SchedHours > 0 || config.SchedMinutes > 0;
-    case 1:
+    case kSchedDaily:
         return true;
-    case 2:
+    case kSchedWeekly:
         return AnyDayChosen(config.SchedDays);
     default:
         return false;
@@ -89,7 +90,8 @@ bool ScheduleHasNextOccurrence(const tConfig& config) {
 }
 
 bool ScheduleValuesInRange(const tConfig& config) {
-    if ((config.SchedType == 1 || config.SchedType == 2) && !TimeOfDayInRange(config)) return false;
+    if ((config.SchedType == kSchedDaily || config.SchedType == kSchedWeekly) && !TimeOfDayInRange(config))
+        return false;
     if (config.AppShowPopup && (config.AppShowPopupTime < 0 || config.AppShowPopupTime > 59)) return false;
     return true;
 }

@@ -87,11 +87,14 @@ public:
     int32_t CalTextboxWidth = 0;
     int32_t CalTextboxHeight = 0;
     QString AppVersion;
-    uint8_t DownloadKind = 0;
+    uint8_t DownloadKind = 0; // kDownloadLanguages or kDownloadThemes
     QString InstalledThemeName;
     QString WebUrl;
     QString CalCurrDayBackground;
 };
+
+// What the downloads window lists (DownloadKind).
+enum : uint8_t { kDownloadLanguages = 1, kDownloadThemes = 2 };
 
 // The program's one settings record, filled with the product values when the program initializes.
 extern tConfig AppConfig;

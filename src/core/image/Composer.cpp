@@ -4,6 +4,7 @@
 #include "core/Messages.h"
 #include "core/ScreenSize.h"
 #include "core/change/DesktopBackend.h"
+#include "core/data/SettingsKeys.h"
 #include "core/image/Calendar.h"
 #include "core/image/Pictures.h"
 #include "core/image/SmartFit.h"
@@ -121,16 +122,13 @@ private:
     std::thread m_thread;
 };
 
-// Where the composed picture comes from: a JPEG that is resampled may be resampled while it is
-// decoded (the same pixels as decoding it whole and resampling after); anything else is decoded first.
+// Where the composed picture comes from: a JPEG that is resampled is resampled while it is decoded
+// (the same pixels as decoding it whole and resampling after, without the whole picture in memory);
+// anything else is decoded first.
 bool ResamplesWhileDecoding(const char* format, uint8_t filter, uint8_t position) {
-    return std::strcmp(format, "jpeg") == 0 && filter < 9 && (position == 3 || position == 4);
+    return std::strcmp(format, "jpeg") == 0 && filter < kResampleFilterCount &&
+           (position == kPlacementStretch || position == kPlacementSmartFit);
 }
-
-// Resampling while decoding holds only a window of the picture's rows, but its rows are resampled one
-// at a time, which costs more than resampling the whole picture on every core: it is taken only for a
-// picture whose decoded bitmap would be larger than this.
-constexpr qint64 kStreamedPictureBytes = 128LL << 20;
 
 void ApplyDesktopValues(int style, int x, int y, const platform::DesktopPicture* picture) {
     std::string tile = "0";
@@ -173,11 +171,11 @@ QString ChangeWallpaper(const QString& path, tConfig& config) {
 
     const uint8_t filter = config.WallpaperResample;
     int style = 2;
-    if (config.WallpaperPosition == 1)
+    if (config.WallpaperPosition == kPlacementTile)
         style = 0;
-    else if (config.WallpaperPosition == 2)
+    else if (config.WallpaperPosition == kPlacementCentre)
         style = 1;
-    else if (config.WallpaperPosition == 3)
+    else if (config.WallpaperPosition == kPlacementStretch)
         style = 2;
 
     const QFileInfo info(path);
@@ -218,30 +216,35 @@ QString ChangeWallpaper(const QString& path, tConfig& config) {
                 bitmap = ReadJpegResampled(
                     path,
                     [&](QSize size) {
+                        const QSize screen = ScreenSize();
                         QSize target;
-                        if (position == 3) {
-                            const QSize screen = ScreenSize();
+                        if (position == kPlacementStretch) {
                             if (size.width() != screen.width()) target = screen;
+                            if (target.isValid()) loadCalendarPicturesFor(screen);
                         } else {
                             fit = CalcSmartFit(size.width(), size.height());
-                            if (fit->NeedResample) target = QSize(fit->Width, fit->Height);
+                            if (fit->NeedResample) {
+                                target = QSize(fit->Width, fit->Height);
+                                const bool centred =
+                                    fit->CenterOnBackground && screen.height() >= fit->Height;
+                                loadCalendarPicturesFor(centred ? screen : target);
+                            }
                         }
-                        streamed = target.isValid() &&
-                                   qint64{size.width()} * size.height() * 3 > kStreamedPictureBytes;
-                        return streamed ? target : QSize();
+                        streamed = target.isValid();
+                        return target;
                     },
                     filter);
             } else {
                 bitmap = ReadBitmap24(path, format);
             }
-            if (filter < 9) {
-                if (position == 3) {
+            if (filter < kResampleFilterCount) {
+                if (position == kPlacementStretch) {
                     const QSize screen = ScreenSize();
                     if (!streamed && bitmap.width() != screen.width()) {
                         loadCalendarPicturesFor(screen);
                         ResampleBitmap(bitmap, screen.width(), screen.height(), filter);
                     }
-                } else if (position == 4) {
+                } else if (position == kPlacementSmartFit) {
                     const QSize screen = ScreenSize();
                     if (!streamed) fit = CalcSmartFit(bitmap.width(), bitmap.height());
                     const bool centred = fit->CenterOnBackground && screen.height() >= fit->Height;

@@ -25,6 +25,8 @@
 #include <jpeglib.h>
 #include <sys/stat.h>
 #include <unistd.h>
+// After jpeglib.h, which it needs.
+#include <jerror.h>
 
 QByteArray WallpaperPictureFormat(const QString& fileName) {
     const QString ext = ExtractFileExt(fileName).toUpper();
@@ -37,8 +39,10 @@ QByteArray WallpaperPictureFormat(const QString& fileName) {
 namespace {
 
 // JPEG pictures are decoded by libjpeg-turbo straight into the 24-bit bitmap: no 32-bit picture first
-// and no conversion after, which is most of what a wallpaper change costs. Thumbnails go through the
-// same decoder and only have the rows the Nearest filter takes produced.
+// and no conversion after, which is most of what a wallpaper change costs. A picture that is resampled
+// (a wallpaper, a thumbnail) is never held whole: one decoder hands its rows to the row resampler,
+// which works on other cores meanwhile, and skips the rows no target row reads. Every row of the
+// file is entropy-decoded once.
 
 // What a JPEG may cost: the same allocation limit as the image plugins, for the bitmap and, on its
 // own, for the decoder's working memory (a progressive picture keeps all its coefficients).
@@ -96,29 +100,84 @@ void CreateJpegDecompressor(jpeg_decompress_struct& info, jpeg_progress_mgr& pro
     info.mem->max_memory_to_use = static_cast<long>(std::min<qint64>(AllocationLimitBytes(), LONG_MAX));
 }
 
+// The file as the decoder reads it: in pieces of 256 KiB. The decoder's fast Huffman path needs the
+// whole of a block group's largest possible coding in its buffer; with the library's own file reader
+// (4 KiB at a time) three quarters of every piece went through the slow path. At the end of the file
+// the decoder is warned and given an end marker, and an empty file is an error, as that reader does.
+struct JpegFileSource {
+    jpeg_source_mgr Manager; // first, so that the decoder's pointer is this one's
+    FILE* File = nullptr;
+    unsigned char* Buffer = nullptr;
+    size_t Size = 0;
+    bool StartOfFile = true;
+
+    static JpegFileSource& Of(j_decompress_ptr cinfo) {
+        return *reinterpret_cast<JpegFileSource*>(cinfo->src);
+    }
+
+    static void Init(j_decompress_ptr cinfo) { Of(cinfo).StartOfFile = true; }
+
+    static boolean Fill(j_decompress_ptr cinfo) {
+        JpegFileSource& source = Of(cinfo);
+        size_t bytes = std::fread(source.Buffer, 1, source.Size, source.File);
+        if (bytes == 0) {
+            if (source.StartOfFile) ERREXIT(cinfo, JERR_INPUT_EMPTY);
+            WARNMS(cinfo, JWRN_JPEG_EOF);
+            source.Buffer[0] = 0xFF;
+            source.Buffer[1] = JPEG_EOI;
+            bytes = 2;
+        }
+        source.Manager.next_input_byte = source.Buffer;
+        source.Manager.bytes_in_buffer = bytes;
+        source.StartOfFile = false;
+        return TRUE;
+    }
+
+    static void Skip(j_decompress_ptr cinfo, long count) {
+        if (count <= 0) return;
+        jpeg_source_mgr& manager = Of(cinfo).Manager;
+        while (static_cast<size_t>(count) > manager.bytes_in_buffer) {
+            count -= static_cast<long>(manager.bytes_in_buffer);
+            Fill(cinfo);
+        }
+        manager.next_input_byte += count;
+        manager.bytes_in_buffer -= static_cast<size_t>(count);
+    }
+
+    static void Term(j_decompress_ptr) {}
+
+    // Makes this the decoder's source of the file's bytes, read into buffer.
+    void Attach(jpeg_decompress_struct& info, FILE* file, std::vector<unsigned char>& buffer) {
+        File = file;
+        Buffer = buffer.data();
+        Size = buffer.size();
+        Manager.init_source = Init;
+        Manager.fill_input_buffer = Fill;
+        Manager.skip_input_data = Skip;
+        Manager.resync_to_restart = jpeg_resync_to_restart;
+        Manager.term_source = Term;
+        Manager.next_input_byte = nullptr;
+        Manager.bytes_in_buffer = 0;
+        info.src = &Manager;
+    }
+};
+
 // Everything of one decoding that is C++: it lives outside the function that calls setjmp, so a jump
 // back from inside the library skips no constructor or destructor.
 struct JpegJob {
     // Read as the decoder goes: a file is never mapped into memory, where another program cutting it
     // short while it is decoded would end this one.
     FILE* File = nullptr;
-    // Thumbnail: only the rows a resampling to this size with this filter reads are decoded; empty
-    // for the whole picture.
-    QSize Thumbnail;
-    // Whole picture resampled as it is decoded: the size for the picture's own size (an invalid size
-    // keeps the picture as it is) and the filter.
+    JpegFileSource Source;
+    std::vector<unsigned char> SourceBuffer = std::vector<unsigned char>(256 << 10);
+    // Resampled as it is decoded: the size for the picture's own size (an invalid size keeps the
+    // picture as it is) and the filter.
     std::function<QSize(QSize)> Plan;
     uint8_t Filter = rfNearest;
     std::unique_ptr<TRowResampler> Stream;
 
-    // May the whole picture be decoded in bands on several cores (see DecodeJpegBand)?
-    bool MayUseBands = true;
-    // Set by DecodeJpeg when it left the decoding to the bands: the bitmap is made, its rows are not.
-    bool Banded = false;
-
     QSize PictureSize;
     QImage Bitmap;
-    std::vector<int> SourceRows; // the source row of each bitmap row (ascending)
     std::vector<uchar> CmykRow;
     std::vector<JSAMPROW> Lines;
     QString Error;
@@ -140,13 +199,7 @@ struct JpegJob {
                 if (cmyk) CmykRow.resize(static_cast<size_t>(width) * 4);
                 return true;
             }
-            if (Thumbnail.isEmpty()) {
-                SourceRows.clear();
-            } else {
-                SourceRows = SourceRowsRead(height, Thumbnail.height(), Filter);
-            }
-            Bitmap = QImage(width, SourceRows.empty() ? height : static_cast<int>(SourceRows.size()),
-                            kBitmap24Format);
+            Bitmap = QImage(width, height, kBitmap24Format);
             if (Bitmap.isNull()) {
                 Error = QStringLiteral("Out of memory for a %1 x %2 bitmap").arg(width).arg(height);
                 return false;
@@ -164,9 +217,6 @@ struct JpegJob {
         }
         return true;
     }
-
-    // Where the decoder writes picture row y.
-    uchar* Row(int y) { return Stream ? Stream->SourceRow(y) : Bitmap.scanLine(y); }
 
     // Inverted CMYK as photo editors write it, to blue, green, red the way the image plugins do.
     void StoreCmykRow(uchar* out) noexcept {
@@ -189,164 +239,10 @@ struct JpegJob {
             Bitmap.setDotsPerMeterY(100 * y);
         }
     }
-
-    // The thumbnail from the rows decoded, each standing at its place in the whole picture.
-    QImage ResampleThumbnail() const {
-        TBmpData24 rows(Bitmap);
-        std::vector<uint8_t*> picture(static_cast<size_t>(PictureSize.height()), nullptr);
-        for (size_t i = 0; i < SourceRows.size(); ++i)
-            picture[static_cast<size_t>(SourceRows[i])] = rows.Rows[i];
-        rows.Rows = std::move(picture);
-        rows.Height = PictureSize.height();
-        return ResampleBitmapRows(rows, Thumbnail.width(), Thumbnail.height(), Filter);
-    }
 };
 
-// A large picture is decoded on several cores: each band of rows by a decompressor of its own over
-// the same bytes, which first skips the rows above its band. Skipping still reads the entropy-coded
-// data (it only leaves out the transforms and the colour conversion), so every row comes out exactly
-// as decoding the picture from the top gives it. Only a picture of one scan is decoded so (a
-// progressive one keeps all its coefficients in every decompressor), and only when every band
-// decodes without a warning: a damaged picture is decoded again from the top in one piece, so that
-// what the decoder makes of the damage is what it always made of it. A thumbnail's rows are shared
-// out among the bands the same way.
-
-// The share of decoding time that skipping a row costs (entropy decoding alone, 0.35 to 0.7 in
-// photos): each band is shorter than the one above by this share, so that the bands end together.
-constexpr double kSkipShare = 0.5;
-
-constexpr long kMaxBandedFileBytes = 256L << 20;
-
-int JpegBandCount(QSize picture) {
-    // Below about a megapixel the threads cost more than they save.
-    if (qint64{picture.width()} * picture.height() < (1 << 20)) return 1;
-    return std::clamp(picture.height() / 64, 1, ImageCoreCount());
-}
-
-// The first row of each band and, last, the picture's height; bands start on a multiple of
-// rowAlign (the decoder's row group).
-std::vector<int> JpegBandEdges(int height, int bands, int rowAlign) {
-    std::vector<double> share(static_cast<size_t>(bands));
-    double total = 0, next = 1;
-    for (double& s : share) {
-        s = next;
-        total += next;
-        next *= 1 - kSkipShare;
-    }
-    std::vector<int> edges{0};
-    double at = 0;
-    for (int k = 0; k + 1 < bands; ++k) {
-        at += share[static_cast<size_t>(k)] / total * height;
-        const int edge = static_cast<int>(at) / rowAlign * rowAlign;
-        if (edge > edges.back() && edge < height) edges.push_back(edge);
-    }
-    edges.push_back(height);
-    return edges;
-}
-
-// One band's work: plain data, handed to DecodeJpegBand on its own thread.
-struct JpegBand {
-    const unsigned char* Data = nullptr;
-    unsigned long Size = 0;
-    QSize Picture;
-    int First = 0, End = 0;    // rows [First, End)
-    JSAMPROW* Lines = nullptr; // every row of the bitmap
-    // A thumbnail's band: only bitmap lines [FirstLine, EndLine), of picture rows SourceRows[line].
-    const int* SourceRows = nullptr;
-    int FirstLine = 0, EndLine = 0;
-    bool Clean = false; // decoded without an error or a warning
-};
-
-// Decodes rows [First, End) of the picture in band.Data. Only plain C objects live in this frame.
-void DecodeJpegBand(JpegBand& band) {
-    jpeg_decompress_struct info;
-    JpegErrorManager errors;
-    jpeg_progress_mgr progress;
-    SetJpegErrorHandling(info, errors, progress);
-    band.Clean = false;
-    if (setjmp(errors.Jump)) {
-        jpeg_destroy_decompress(&info);
-        return;
-    }
-    CreateJpegDecompressor(info, progress);
-    jpeg_mem_src(&info, band.Data, band.Size);
-    jpeg_read_header(&info, TRUE);
-    if (static_cast<int>(info.image_width) != band.Picture.width() ||
-        static_cast<int>(info.image_height) != band.Picture.height() || jpeg_has_multiple_scans(&info) ||
-        info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK) {
-        jpeg_destroy_decompress(&info);
-        return;
-    }
-    info.out_color_space = JCS_EXT_BGR;
-    jpeg_start_decompress(&info);
-    bool complete = true;
-    if (band.SourceRows) {
-        for (int line = band.FirstLine; line < band.EndLine && complete; ++line) {
-            const auto source = static_cast<JDIMENSION>(band.SourceRows[line]);
-            if (source > info.output_scanline) jpeg_skip_scanlines(&info, source - info.output_scanline);
-            complete = jpeg_read_scanlines(&info, &band.Lines[line], 1) == 1;
-        }
-    } else {
-        if (band.First > 0) jpeg_skip_scanlines(&info, static_cast<JDIMENSION>(band.First));
-        while (static_cast<int>(info.output_scanline) < band.End) {
-            const JDIMENSION y = info.output_scanline;
-            if (jpeg_read_scanlines(&info, &band.Lines[y], static_cast<JDIMENSION>(band.End) - y) == 0) break;
-        }
-        complete = static_cast<int>(info.output_scanline) >= band.End;
-    }
-    band.Clean = complete && errors.Manager.num_warnings == 0;
-    jpeg_destroy_decompress(&info);
-}
-
-// The whole picture into job.Bitmap (made by DecodeJpeg) in bands; false when a band was not clean
-// (the picture is then decoded again in one piece).
-bool DecodeJpegInBands(JpegJob& job) {
-    // All bands read one copy of the file, read (not mapped) into memory: the same bytes for every
-    // band, even when the file is replaced meanwhile.
-    if (std::fseek(job.File, 0, SEEK_END) != 0) return false;
-    const long size = std::ftell(job.File);
-    // A file far larger than its picture needs (data after its end) is left to the one decoder,
-    // which reads it as it goes.
-    if (size <= 0 || size > kMaxBandedFileBytes || std::fseek(job.File, 0, SEEK_SET) != 0) return false;
-    std::vector<unsigned char> data;
-    try {
-        data.resize(static_cast<size_t>(size));
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    if (std::fread(data.data(), 1, data.size(), job.File) != data.size()) return false;
-
-    // The decoder's row group (16 rows for the usual 4:2:0 pictures): bands start on one.
-    const std::vector<int> edges =
-        JpegBandEdges(job.PictureSize.height(), JpegBandCount(job.PictureSize), 16);
-    std::vector<JpegBand> bands;
-    for (size_t k = 0; k + 1 < edges.size(); ++k) {
-        JpegBand band;
-        band.Data = data.data();
-        band.Size = static_cast<unsigned long>(data.size());
-        band.Picture = job.PictureSize;
-        band.First = edges[k];
-        band.End = edges[k + 1];
-        band.Lines = job.Lines.data();
-        if (!job.SourceRows.empty()) {
-            // A thumbnail: the lines whose rows lie in the band (a band without any has no work).
-            const auto rows = job.SourceRows.begin();
-            band.SourceRows = job.SourceRows.data();
-            band.FirstLine =
-                static_cast<int>(std::lower_bound(rows, job.SourceRows.end(), band.First) - rows);
-            band.EndLine = static_cast<int>(std::lower_bound(rows, job.SourceRows.end(), band.End) - rows);
-            if (band.FirstLine == band.EndLine) continue;
-        }
-        bands.push_back(band);
-    }
-    if (bands.empty()) return true;
-    RunOnThreads(static_cast<int>(bands.size()),
-                 [&bands](int k) { DecodeJpegBand(bands[static_cast<size_t>(k)]); });
-    return std::all_of(bands.begin(), bands.end(), [](const JpegBand& band) { return band.Clean; });
-}
-
-// Decodes job.File into job.Bitmap (or leaves it to the bands, job.Banded). Only plain C objects
-// live in this frame (see JpegJob).
+// Decodes job.File into job.Bitmap or through job.Stream. Only plain C objects live in this frame
+// (see JpegJob).
 bool DecodeJpeg(JpegJob& job) {
     jpeg_decompress_struct info;
     JpegErrorManager errors;
@@ -358,7 +254,7 @@ bool DecodeJpeg(JpegJob& job) {
         return false;
     }
     CreateJpegDecompressor(info, progress);
-    jpeg_stdio_src(&info, job.File);
+    job.Source.Attach(info, job.File, job.SourceBuffer);
     jpeg_read_header(&info, TRUE);
     // The library converts every colour space to blue, green, red but CMYK (and YCCK, which it turns
     // into CMYK); those rows are converted here.
@@ -369,41 +265,57 @@ bool DecodeJpeg(JpegJob& job) {
         return false;
     }
     if (!job.Stream) job.SetDensity(info.density_unit, info.X_density, info.Y_density);
-    if (job.MayUseBands && !job.Stream && !cmyk && !jpeg_has_multiple_scans(&info) &&
-        JpegBandCount(job.PictureSize) > 1) {
-        job.Banded = true;
-        jpeg_destroy_decompress(&info);
-        return true;
-    }
     jpeg_start_decompress(&info);
-    const int rows = job.Bitmap.height();
-    if (job.SourceRows.empty()) {
+    const int height = job.PictureSize.height();
+    if (job.Stream) {
+        TRowResampler& stream = *job.Stream;
+        int y = 0;
+        while (y < height) {
+            if (!stream.Reads(y)) {
+                // Rows no target pixel comes from are skipped, not decoded into pixels.
+                const int next = stream.NextRowRead(y);
+                if (next >= height) break;
+                jpeg_skip_scanlines(&info, static_cast<JDIMENSION>(next - y));
+                y = next;
+                continue;
+            }
+            if (cmyk) {
+                JSAMPROW line = job.CmykRow.data();
+                if (jpeg_read_scanlines(&info, &line, 1) != 1) break;
+                job.StoreCmykRow(stream.SourceRow(y));
+                stream.RowsDone(++y);
+                continue;
+            }
+            // A batch of rows that are read; the resampler works on the rows above meanwhile.
+            JSAMPROW lines[TRowResampler::kMaxBatchRows];
+            int count = 0;
+            while (count < TRowResampler::kMaxBatchRows && y + count < height && stream.Reads(y + count)) {
+                lines[count] = stream.SourceRow(y + count);
+                ++count;
+            }
+            // The decoder gives a row group (two rows, as a rule) a call: the batch is filled first, so
+            // that the resampler's threads are woken once for it.
+            int read = 0;
+            while (read < count) {
+                const JDIMENSION rows =
+                    jpeg_read_scanlines(&info, lines + read, static_cast<JDIMENSION>(count - read));
+                if (rows == 0) break;
+                read += static_cast<int>(rows);
+            }
+            if (read == 0) break;
+            y += read;
+            stream.RowsDone(y);
+        }
+    } else {
         while (info.output_scanline < info.output_height) {
             const JDIMENSION y = info.output_scanline;
             if (cmyk) {
                 JSAMPROW line = job.CmykRow.data();
                 jpeg_read_scanlines(&info, &line, 1);
-                job.StoreCmykRow(job.Row(static_cast<int>(y)));
-                if (job.Stream) job.Stream->RowsDone(static_cast<int>(y) + 1);
-            } else if (job.Stream) {
-                // The resampler works on the rows above while these are decoded.
-                JSAMPROW lines[TRowResampler::kMaxBatchRows];
-                const auto count = std::min<JDIMENSION>(TRowResampler::kMaxBatchRows, info.output_height - y);
-                for (JDIMENSION i = 0; i < count; ++i) lines[i] = job.Row(static_cast<int>(y + i));
-                const JDIMENSION read = jpeg_read_scanlines(&info, lines, count);
-                job.Stream->RowsDone(static_cast<int>(y + read));
-            } else {
-                jpeg_read_scanlines(&info, &job.Lines[y], info.output_height - y);
+                job.StoreCmykRow(job.Bitmap.scanLine(static_cast<int>(y)));
+            } else if (jpeg_read_scanlines(&info, &job.Lines[y], info.output_height - y) == 0) {
+                break;
             }
-        }
-    } else {
-        for (int y = 0; y < rows; ++y) {
-            const auto source = static_cast<JDIMENSION>(job.SourceRows[static_cast<size_t>(y)]);
-            // Rows no thumbnail pixel comes from are skipped, not decoded into pixels.
-            if (source > info.output_scanline) jpeg_skip_scanlines(&info, source - info.output_scanline);
-            JSAMPROW line = cmyk ? job.CmykRow.data() : job.Lines[static_cast<size_t>(y)];
-            jpeg_read_scanlines(&info, &line, 1);
-            if (cmyk) job.StoreCmykRow(job.Bitmap.scanLine(y));
         }
     }
     // The rest of the file (or of a picture only partly wanted) is not needed.
@@ -427,10 +339,9 @@ int OpenPictureFile(const QString& fileName) {
     return fd;
 }
 
-QImage ReadJpeg(const QString& fileName, QSize thumbnail, uint8_t filter, QSize* pictureSize,
-                const std::function<QSize(QSize)>& plan = {}) {
+QImage ReadJpeg(const QString& fileName, QSize* pictureSize, const std::function<QSize(QSize)>& plan,
+                uint8_t filter) {
     JpegJob job;
-    job.Thumbnail = thumbnail;
     job.Plan = plan;
     job.Filter = filter;
     const int fd = OpenPictureFile(fileName);
@@ -439,19 +350,11 @@ QImage ReadJpeg(const QString& fileName, QSize thumbnail, uint8_t filter, QSize*
         ::close(fd);
         throw EConvertError(QString::fromLocal8Bit(std::strerror(errno)));
     }
-    bool decoded = DecodeJpeg(job);
-    if (decoded && job.Banded && !DecodeJpegInBands(job)) {
-        job.Banded = false;
-        job.MayUseBands = false;
-        job.Bitmap = QImage();
-        decoded = std::fseek(job.File, 0, SEEK_SET) == 0 && DecodeJpeg(job);
-        if (!decoded && job.Error.isEmpty()) job.Error = QString::fromLocal8Bit(std::strerror(errno));
-    }
+    const bool decoded = DecodeJpeg(job);
     std::fclose(job.File);
     if (!decoded) throw EConvertError(job.Error);
     if (pictureSize) *pictureSize = job.PictureSize;
     if (job.Stream) return job.Stream->Finish();
-    if (!job.SourceRows.empty()) return job.ResampleThumbnail();
     return std::move(job.Bitmap);
 }
 
@@ -558,7 +461,7 @@ bool IsJpeg(const QByteArray& format) {
 } // namespace
 
 QImage ReadPicture(const QString& fileName, const QByteArray& format) {
-    if (IsJpeg(format)) return ReadJpeg(fileName, QSize(), rfNearest, nullptr);
+    if (IsJpeg(format)) return ReadJpeg(fileName, nullptr, {}, rfNearest);
     const int fd = OpenPictureFile(fileName);
     QFile file;
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
@@ -585,7 +488,7 @@ QImage ReadBitmap24(const QString& fileName, const QByteArray& format) {
 }
 
 QImage ReadJpegResampled(const QString& fileName, const std::function<QSize(QSize)>& plan, uint8_t filter) {
-    return ReadJpeg(fileName, QSize(), filter, nullptr, plan);
+    return ReadJpeg(fileName, nullptr, plan, filter);
 }
 
 QImage ReadThumbnail24(const QString& fileName, const QByteArray& format, QSize size, QSize* pictureSize,
@@ -593,7 +496,8 @@ QImage ReadThumbnail24(const QString& fileName, const QByteArray& format, QSize 
     // Only the rows the filter reads, each at full width, so the pixels are those of the whole picture
     // resampled.
     if (IsJpeg(format) && !size.isEmpty() && filter <= rfLagrange)
-        return ReadJpeg(fileName, size, filter, pictureSize);
+        return ReadJpeg(
+            fileName, pictureSize, [size](QSize) { return size; }, filter);
     QImage picture = ReadBitmap24(fileName, format);
     if (pictureSize) *pictureSize = picture.size();
     ResampleBitmap(picture, size.width(), size.height(), filter);

@@ -33,13 +33,14 @@ QImage ReadBitmap24(const QString& fileName, const QByteArray& format);
 
 // A thumbnail: the picture scaled to size with the filter (Nearest unless told), its aspect not kept;
 // the same pixels as ReadBitmap24 followed by ResampleBitmap(..., filter), and the same errors.
-// pictureSize (when given) gets the picture's own size. A JPEG picture is decoded only in the rows the
-// filter reads. Raises EConvertError.
+// pictureSize (when given) gets the picture's own size. A JPEG picture is read once, by one decoder
+// that makes pixels only of the rows the filter reads. Raises EConvertError.
 QImage ReadThumbnail24(const QString& fileName, const QByteArray& format, QSize size, QSize* pictureSize,
                        uint8_t filter = rfNearest);
 
 // A JPEG picture resampled while it is decoded: plan gets the picture's own size and gives the size to
 // resample it to with filter (ResampleBitmap's filter numbers), or an invalid QSize() to keep it as it
 // is. The same pixels as ReadBitmap24 followed by ResampleBitmap, and the same errors, in about the
-// time of the decoding alone. Raises EConvertError.
+// time of the decoding alone: one decoder, each row of the file decoded once, hands its rows to the
+// row resampler (TRowResampler), which works on the other cores meanwhile. Raises EConvertError.
 QImage ReadJpegResampled(const QString& fileName, const std::function<QSize(QSize)>& plan, uint8_t filter);

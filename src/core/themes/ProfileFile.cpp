@@ -10,6 +10,12 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#ifdef Q_OS_WIN
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
 namespace {
 
 const char kUtf8Bom[] = "\xEF\xBB\xBF";
@@ -45,6 +51,14 @@ QString ValueOf(const QString& line) {
     return value;
 }
 
+bool SyncToDisk(int handle) {
+#ifdef Q_OS_WIN
+    return _commit(handle) == 0;
+#else
+    return fsync(handle) == 0;
+#endif
+}
+
 QString OneLine(QString value) {
     value.remove(QLatin1Char('\r'));
     value.remove(QLatin1Char('\n'));
@@ -60,10 +74,15 @@ TProfileFile::TProfileFile(QString fileName) : m_fileName(std::move(fileName)) {
     if (!file.open(QIODevice::ReadOnly))
         throw EInOutError(QStringLiteral("Cannot open file \"%1\". %2")
                               .arg(QDir::toNativeSeparators(m_fileName), file.errorString()));
-    QByteArray bytes = file.readAll();
+    // Never more than the limit and a byte is read, whatever size the file claims or grows to.
+    QByteArray bytes = file.read(kMaxProfileFileSize + 1);
     if (file.error() != QFileDevice::NoError)
         throw EInOutError(QStringLiteral("Cannot read file \"%1\". %2")
                               .arg(QDir::toNativeSeparators(m_fileName), file.errorString()));
+    if (bytes.size() > kMaxProfileFileSize)
+        throw EInOutError(QStringLiteral("Cannot read file \"%1\". The file is larger than %2 KB.")
+                              .arg(QDir::toNativeSeparators(m_fileName))
+                              .arg(kMaxProfileFileSize >> 10));
 
     QString text;
     if (bytes.startsWith(kUtf8Bom)) {
@@ -233,5 +252,8 @@ void TProfileFile::UpdateFile() {
     QSaveFile file(m_fileName);
     if (!file.open(QIODevice::WriteOnly)) throw fail(file.errorString());
     if (file.write(bytes) != bytes.size()) throw fail(file.errorString());
+    // The new text is on the disk before it takes the old one's place: a crash right after the rename
+    // must not leave an empty or partly written theme file.
+    if (!file.flush() || !SyncToDisk(file.handle())) throw fail(file.errorString());
     if (!file.commit()) throw fail(file.errorString());
 }

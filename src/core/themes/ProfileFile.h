@@ -14,10 +14,13 @@
 #include <QStringList>
 #include <optional>
 
+// The largest theme file read: real ones are a few kilobytes.
+inline constexpr qint64 kMaxProfileFileSize = qint64{1} << 20;
+
 class TProfileFile {
 public:
     // Reads the file when it exists; a missing file reads as empty. A file that exists but cannot be
-    // read raises EInOutError.
+    // read, or is larger than kMaxProfileFileSize, raises EInOutError.
     explicit TProfileFile(QString fileName);
 
     const QString& FileName() const { return m_fileName; }
@@ -36,8 +39,9 @@ public:
     void WriteInteger(const QString& section, const QString& key, int value);
     void WriteBool(const QString& section, const QString& key, bool value);
 
-    // Writes the file whole through a temporary file that replaces it only when complete. The folder
-    // must exist; a file marked read-only is not replaced. Raises EInOutError "Unable to write to %s".
+    // Writes the file whole through a temporary file that replaces it only once complete and on the
+    // disk. The folder must exist; a file marked read-only is not replaced. Raises EInOutError
+    // "Unable to write to %s".
     void UpdateFile();
 
     // The text UpdateFile writes.

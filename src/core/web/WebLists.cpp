@@ -5,6 +5,7 @@
 #include "core/data/uData.h"
 
 #include <QDate>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QXmlStreamReader>
 
@@ -38,6 +39,107 @@ QDate ListDate(const QString& text) {
     return date;
 }
 
+// The columns of the web tables in the order a list entry's values are given.
+const QStringList kLanguageColumns = {QStringLiteral("id"),           QStringLiteral("language"),
+                                      QStringLiteral("author"),       QStringLiteral("file_size"),
+                                      QStringLiteral("release_date"), QStringLiteral("url_flag"),
+                                      QStringLiteral("url"),          QStringLiteral("filename"),
+                                      QStringLiteral("contact"),      QStringLiteral("comments")};
+const QStringList kThemeColumns = {QStringLiteral("id"),           QStringLiteral("name"),
+                                   QStringLiteral("author"),       QStringLiteral("file_size"),
+                                   QStringLiteral("release_date"), QStringLiteral("url_preview"),
+                                   QStringLiteral("url")};
+
+// A language entry's values; raises for an entry that cannot be stored.
+QVariantList LanguageRow(const TListEntry& entry) {
+    const int id = SmallInt(Field(entry, "id"));
+    const QString name = Field(entry, "name");
+    if (name.isEmpty()) throw EDatabaseError(QStringLiteral("Field 'language' must have a value"));
+    const QString url = Sized(Field(entry, "url"), 1024);
+    return {id,
+            Sized(name, 100),
+            Sized(Field(entry, "author"), 100),
+            Sized(Field(entry, "size"), 50),
+            ListDate(Field(entry, "date")),
+            Sized(Field(entry, "url_flag"), 1024),
+            url,
+            ListFileName(url),
+            Sized(Field(entry, "contact"), 100),
+            Field(entry, "comments")};
+}
+
+QVariantList ThemeRow(const TListEntry& entry) {
+    const int id = SmallInt(Field(entry, "id"));
+    return {id,
+            Field(entry, "name"),
+            Field(entry, "author"),
+            Field(entry, "size"),
+            ListDate(Field(entry, "date")),
+            Field(entry, "url_preview"),
+            Field(entry, "url")};
+}
+
+// The transaction a list is stored in. Left without Commit (an error), it is rolled back; either way
+// the table then reads what the database holds.
+class TListStore {
+public:
+    TListStore(TDatabase& db, TTable& table) : m_db(db), m_table(table), m_own(!db.InTransaction()) {
+        if (m_own) m_db.StartTransaction();
+    }
+    ~TListStore() {
+        if (!m_done) Undo();
+    }
+    TListStore(const TListStore&) = delete;
+    TListStore& operator=(const TListStore&) = delete;
+
+    // The transaction ended without a commit (the engine rolls back on some failures by itself).
+    bool Lost() const { return m_own && !m_db.InTransaction(); }
+    // True when the rows are stored; the table then reads them.
+    bool Commit() {
+        if (m_done) return true;
+        m_done = true;
+        if (!m_own) {
+            Reload();
+            return true;
+        }
+        if (Lost()) {
+            Reload();
+            return false;
+        }
+        try {
+            m_db.Commit();
+            Reload();
+            return true;
+        } catch (const std::exception&) {
+            Undo();
+            return false;
+        }
+    }
+    // Back to the list stored before; 254, the result of a list not read.
+    int Undo() {
+        m_done = true;
+        try {
+            if (m_own && m_db.InTransaction()) m_db.Rollback();
+        } catch (const std::exception&) {
+        }
+        Reload();
+        return 254;
+    }
+
+private:
+    void Reload() {
+        try {
+            m_table.Close();
+            m_table.Open();
+        } catch (const std::exception&) {
+        }
+    }
+    TDatabase& m_db;
+    TTable& m_table;
+    const bool m_own;
+    bool m_done = false;
+};
+
 } // namespace
 
 QString ReadWebElementText(QXmlStreamReader& xml, int depth) {
@@ -67,10 +169,17 @@ QString ReadWebElementText(QXmlStreamReader& xml, int depth) {
     return text;
 }
 
-bool ReadListDocument(const QByteArray& data, std::vector<TListEntry>& entries) {
+bool ReadListDocument(const QByteArray& data, std::vector<TListEntry>& entries,
+                      const std::function<bool()>& answer) {
     QXmlStreamReader xml(data);
     if (!xml.readNextStartElement()) return false;
+    QElapsedTimer answered;
+    answered.start();
     while (xml.readNextStartElement()) {
+        if (answer && answered.elapsed() >= kWebListAnswerMs) {
+            if (!answer()) return false;
+            answered.restart();
+        }
         TListEntry entry;
         while (xml.readNextStartElement()) {
             const QString name = xml.name().toString();
@@ -86,7 +195,7 @@ bool ReadListDocument(const QByteArray& data, std::vector<TListEntry>& entries) 
 }
 
 int ReadWebList(const QString& FileName, int Kind, bool& tableEmptied,
-                const std::function<void()>& invalidEntry) {
+                const std::function<void()>& invalidEntry, const std::function<bool()>& answer) {
     tableEmptied = false;
     // 1.
     if (FileName.isEmpty()) return 255;
@@ -99,47 +208,56 @@ int ReadWebList(const QString& FileName, int Kind, bool& tableEmptied,
         QFile file(FileName);
         if (!file.open(QIODevice::ReadOnly)) return 254;
         std::vector<TListEntry> entries;
-        if (!ReadListDocument(file.readAll(), entries)) return 254;
+        if (!ReadListDocument(file.readAll(), entries, answer)) return 254;
         TTable& table = Kind == 2 ? dataMod->tabWebThemes : dataMod->tabWebLanguages;
         table.Close();
         table.Open();
+        TListStore store(dataMod->cnData, table);
         table.EmptyTable();
         tableEmptied = true;
-        // 4.-5.
+        // 4.-5. One prepared statement for every row; the table reads them all back at the end.
+        const QStringList columns = Kind == 2 ? kThemeColumns : kLanguageColumns;
+        TStatement insert(dataMod->cnData,
+                          QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
+                              .arg(table.TableName, columns.join(QLatin1Char(',')),
+                                   QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(','))));
+        QElapsedTimer answered;
+        answered.start();
         for (const TListEntry& entry : entries) {
-            try {
-                table.Append();
-                table.SetField(QStringLiteral("id"), SmallInt(Field(entry, "id")));
-                if (Kind == 1) {
-                    const QString name = Field(entry, "name");
-                    if (name.isEmpty())
-                        throw EDatabaseError(QStringLiteral("Field 'language' must have a value"));
-                    table.SetField(QStringLiteral("language"), Sized(name, 100));
-                    table.SetField(QStringLiteral("author"), Sized(Field(entry, "author"), 100));
-                    table.SetField(QStringLiteral("file_size"), Sized(Field(entry, "size"), 50));
-                    table.SetField(QStringLiteral("release_date"), ListDate(Field(entry, "date")));
-                    table.SetField(QStringLiteral("url_flag"), Sized(Field(entry, "url_flag"), 1024));
-                    const QString url = Sized(Field(entry, "url"), 1024);
-                    table.SetField(QStringLiteral("url"), url);
-                    table.SetField(QStringLiteral("filename"), ListFileName(url));
-                    table.SetField(QStringLiteral("contact"), Sized(Field(entry, "contact"), 100));
-                    table.SetField(QStringLiteral("comments"), Field(entry, "comments"));
-                } else {
-                    table.SetField(QStringLiteral("name"), Field(entry, "name"));
-                    table.SetField(QStringLiteral("author"), Field(entry, "author"));
-                    table.SetField(QStringLiteral("file_size"), Field(entry, "size"));
-                    table.SetField(QStringLiteral("release_date"), ListDate(Field(entry, "date")));
-                    table.SetField(QStringLiteral("url_preview"), Field(entry, "url_preview"));
-                    table.SetField(QStringLiteral("url"), Field(entry, "url"));
+            if (answer && answered.elapsed() >= kWebListAnswerMs) {
+                if (!answer()) {
+                    tableEmptied = false;
+                    return store.Undo();
                 }
-                table.Post();
+                answered.restart();
+            }
+            try {
+                insert.Reset();
+                insert.BindAll(Kind == 2 ? ThemeRow(entry) : LanguageRow(entry));
+                insert.Step();
             } catch (const std::exception&) {
-                table.Cancel();
-                if (Kind == 2) return 254;
+                insert.Reset();
+                // The entries before it stay.
+                if (Kind == 2) {
+                    store.Commit();
+                    return 254;
+                }
                 invalidEntry();
             }
+            // A failure the engine answered by ending the transaction took the rows before with it.
+            if (store.Lost()) {
+                tableEmptied = false;
+                return store.Undo();
+            }
+        }
+        insert.Reset();
+        if (!store.Commit()) {
+            tableEmptied = false;
+            return 254;
         }
     } catch (const std::exception&) {
+        // The store, when there was one, has gone back to the list before.
+        tableEmptied = false;
         return 254;
     }
     return 0;

@@ -27,17 +27,25 @@ QString ReadWebElementText(QXmlStreamReader& xml, int depth);
 // One entry of a list: its fields by element name (the first element of a name counts).
 using TListEntry = std::map<QString, QString>;
 
+// How long reading or storing a list goes on before it lets the program answer again.
+inline constexpr int kWebListAnswerMs = 25;
+
 // Reads a list document whole: the root element's child elements are the entries, their child
 // elements the fields. Only elements count; an error anywhere (not XML, no root, entities beyond the
-// reader's limit) fails the whole document.
-bool ReadListDocument(const QByteArray& data, std::vector<TListEntry>& entries);
+// reader's limit) fails the whole document. answer, when given, is called every kWebListAnswerMs;
+// false from it stops the reading (false).
+bool ReadListDocument(const QByteArray& data, std::vector<TListEntry>& entries,
+                      const std::function<bool()>& answer = {});
 
 // Reads a fetched list file into the kind's web table (1 languages, 2 themes): 0 read; 253 shorter
 // than 11 bytes; 254 not readable as a list, or (themes) an entry that fails; 255 no file name.
 // tableEmptied tells whether the table was emptied for the list; invalidEntry is called for each
 // language entry that could not be stored (the others are kept).
+// The list is stored in one transaction. While it is read and stored, answer is called every
+// kWebListAnswerMs (it lets the program answer the user); when it returns false the reading stops,
+// the table keeps the list it held before, tableEmptied is false and the result is 254.
 int ReadWebList(const QString& FileName, int Kind, bool& tableEmptied,
-                const std::function<void()>& invalidEntry);
+                const std::function<void()>& invalidEntry, const std::function<bool()>& answer = {});
 
 // The text after the last "/" of URL; empty when it holds none.
 QString ListFileName(const QString& URL);

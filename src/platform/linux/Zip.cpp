@@ -3,6 +3,10 @@
 
 #include <zip.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+
 #include <algorithm>
 #include <array>
 #include <filesystem>
@@ -175,6 +179,9 @@ bool IsReservedDeviceName(std::string segment) {
     return names.count(segment) > 0;
 }
 
+// The name of a folder that extraction writes into before anything is moved into place.
+const std::string kStagingPrefix = ".unzip-";
+
 std::string UniqueSuffix() {
     std::random_device device;
     std::mt19937_64 engine(device());
@@ -207,6 +214,110 @@ bool CheckDestination(const fs::path& folder, const Entry& entry, std::string& e
         }
     }
     return true;
+}
+
+// Reads the member list and checks all of it before anything is written: the limits (each member is
+// held to its header's size while it is read), the names, no links, no member twice, no name both a
+// file and a folder. `files` and `folders` get the relative paths to make.
+bool CheckArchive(const std::string& archivePath, const Archive& archive, const ZipLimits& limits,
+                  std::vector<Entry>& entries, std::set<std::string>& files, std::set<std::string>& folders,
+                  std::string& error) {
+    if (!ReadEntries(archive, entries, error)) return false;
+    if (!WithinMemberLimits(archivePath, entries, limits, error)) return false;
+    std::uint64_t total = 0;
+    for (const Entry& entry : entries) {
+        if (!WithinSizeLimit(archivePath, entry, limits, error)) return false;
+        total += entry.size;
+        if (total > limits.maxTotalSize) {
+            error = archivePath + ": the members together are larger than " + MiB(limits.maxTotalSize);
+            return false;
+        }
+    }
+    for (const Entry& entry : entries) {
+        if (!ZipIsSafeMemberName(entry.name)) {
+            error = archivePath + ": unsafe member name \"" + entry.name + "\"";
+            return false;
+        }
+        if (IsSymbolicLink(archive, entry.index)) {
+            error = archivePath + ": the member " + entry.name + " is a symbolic link";
+            return false;
+        }
+        if (entry.isDirectory) {
+            folders.insert(entry.relative);
+        } else if (!files.insert(entry.relative).second) {
+            error = archivePath + ": the member " + entry.name + " is stored twice";
+            return false;
+        }
+        for (std::size_t slash = entry.relative.find('/'); slash != std::string::npos;
+             slash = entry.relative.find('/', slash + 1))
+            folders.insert(entry.relative.substr(0, slash));
+    }
+    for (const std::string& file : files) {
+        if (folders.count(file)) {
+            error = archivePath + ": " + file + " is both a file and a folder";
+            return false;
+        }
+    }
+    return true;
+}
+
+// A new, empty staging folder inside `folder`; empty when none can be made.
+fs::path NewStagingFolder(const fs::path& folder, std::error_code& ec) {
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        const fs::path candidate = folder / PathFromUtf8(kStagingPrefix + UniqueSuffix());
+        if (fs::create_directory(candidate, ec)) return candidate;
+    }
+    return {};
+}
+
+// Writes one member's data into a new file.
+bool WriteMember(const Archive& archive, const Entry& entry, const fs::path& file, std::string& error) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    if (!out) {
+        error = Utf8FromPath(file) + ": cannot create the file";
+        return false;
+    }
+    const bool ok = ReadData(
+        archive, entry,
+        [&](const char* bytes, std::size_t length) {
+            out.write(bytes, static_cast<std::streamsize>(length));
+            return static_cast<bool>(out);
+        },
+        error);
+    out.close();
+    if (ok && !out) error = Utf8FromPath(file) + ": cannot write the file";
+    return ok && out;
+}
+
+// The folder extraction writes into, made when it is missing; false (with the reason) when it cannot
+// be made or is no folder.
+bool MakeFolder(const fs::path& folder, const std::string& name, std::string& error) {
+    std::error_code ec;
+    if (!fs::exists(folder, ec) && !fs::create_directories(folder, ec)) {
+        error = name + ": " + ec.message();
+        return false;
+    }
+    if (!fs::is_directory(folder, ec)) {
+        error = name + ": not a folder";
+        return false;
+    }
+    return true;
+}
+
+// Renames a folder to a name that must not exist yet: never onto an existing folder, even an empty one.
+bool RenameNew(const fs::path& from, const fs::path& to, std::error_code& ec) {
+#ifdef RENAME_NOREPLACE
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    ec = std::error_code(errno, std::generic_category());
+    return false;
+#else
+    if (fs::exists(fs::symlink_status(to, ec))) {
+        ec = std::make_error_code(std::errc::file_exists);
+        return false;
+    }
+    fs::rename(from, to, ec);
+    return !ec;
+#endif
 }
 
 } // namespace
@@ -276,47 +387,8 @@ bool ZipExtractAll(const std::string& archivePath, const std::string& folder, st
     Archive archive(archivePath, error);
     if (!archive) return false;
     std::vector<Entry> entries;
-    if (!ReadEntries(archive, entries, error)) return false;
-
-    // What extraction may write is known before it starts; each member is held to its header's size.
-    if (!WithinMemberLimits(archivePath, entries, limits, error)) return false;
-    std::uint64_t total = 0;
-    for (const Entry& entry : entries) {
-        if (!WithinSizeLimit(archivePath, entry, limits, error)) return false;
-        total += entry.size;
-        if (total > limits.maxTotalSize) {
-            error = archivePath + ": the members together are larger than " + MiB(limits.maxTotalSize);
-            return false;
-        }
-    }
-
-    // Every name is checked before anything is written.
     std::set<std::string> files, folders;
-    for (const Entry& entry : entries) {
-        if (!ZipIsSafeMemberName(entry.name)) {
-            error = archivePath + ": unsafe member name \"" + entry.name + "\"";
-            return false;
-        }
-        if (IsSymbolicLink(archive, entry.index)) {
-            error = archivePath + ": the member " + entry.name + " is a symbolic link";
-            return false;
-        }
-        if (entry.isDirectory) {
-            folders.insert(entry.relative);
-        } else if (!files.insert(entry.relative).second) {
-            error = archivePath + ": the member " + entry.name + " is stored twice";
-            return false;
-        }
-        for (std::size_t slash = entry.relative.find('/'); slash != std::string::npos;
-             slash = entry.relative.find('/', slash + 1))
-            folders.insert(entry.relative.substr(0, slash));
-    }
-    for (const std::string& file : files) {
-        if (folders.count(file)) {
-            error = archivePath + ": " + file + " is both a file and a folder";
-            return false;
-        }
-    }
+    if (!CheckArchive(archivePath, archive, limits, entries, files, folders, error)) return false;
 
     const fs::path target = PathFromUtf8(folder);
     for (const Entry& entry : entries)
@@ -324,22 +396,11 @@ bool ZipExtractAll(const std::string& archivePath, const std::string& folder, st
 
     std::error_code ec;
     const bool targetExisted = fs::exists(target, ec);
-    if (!targetExisted && !fs::create_directories(target, ec)) {
-        error = folder + ": " + ec.message();
-        return false;
-    }
-    if (!fs::is_directory(target, ec)) {
-        error = folder + ": not a folder";
-        return false;
-    }
+    if (!MakeFolder(target, folder, error)) return false;
 
     // The data goes to a staging folder beside the final places (same file system, so the moves below
     // are renames), and only when every member has been read whole is anything moved into place.
-    fs::path staging;
-    for (int attempt = 0; attempt < 10 && staging.empty(); ++attempt) {
-        const fs::path candidate = target / PathFromUtf8(".unzip-" + UniqueSuffix());
-        if (fs::create_directory(candidate, ec)) staging = candidate;
-    }
+    const fs::path staging = NewStagingFolder(target, ec);
     auto cleanUp = [&] {
         std::error_code ignored;
         if (!staging.empty()) fs::remove_all(staging, ignored);
@@ -355,22 +416,7 @@ bool ZipExtractAll(const std::string& archivePath, const std::string& folder, st
     for (const Entry& entry : entries) {
         if (entry.isDirectory) continue;
         const fs::path stagedFile = staging / std::to_string(staged.size());
-        std::ofstream out(stagedFile, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            error = Utf8FromPath(stagedFile) + ": cannot create the file";
-            cleanUp();
-            return false;
-        }
-        const bool ok = ReadData(
-            archive, entry,
-            [&](const char* bytes, std::size_t length) {
-                out.write(bytes, static_cast<std::streamsize>(length));
-                return static_cast<bool>(out);
-            },
-            error);
-        out.close();
-        if (!ok || !out) {
-            if (ok) error = Utf8FromPath(stagedFile) + ": cannot write the file";
+        if (!WriteMember(archive, entry, stagedFile, error)) {
             cleanUp();
             return false;
         }
@@ -396,6 +442,79 @@ bool ZipExtractAll(const std::string& archivePath, const std::string& folder, st
     }
     fs::remove_all(staging, ec);
     return true;
+}
+
+bool ZipExtractFolder(const std::string& archivePath, const std::string& parent,
+                      const std::string& folderName, std::string& error, const ZipLimits& limits) {
+    if (!ZipIsSafeMemberName(folderName) || folderName.find_first_of("/\\") != std::string::npos) {
+        error = "\"" + folderName + "\" is no folder name";
+        return false;
+    }
+    Archive archive(archivePath, error);
+    if (!archive) return false;
+    std::vector<Entry> entries;
+    std::set<std::string> files, folders;
+    if (!CheckArchive(archivePath, archive, limits, entries, files, folders, error)) return false;
+    // Every member lies in the one folder: nothing else of the parent is written.
+    const std::string inside = folderName + "/";
+    for (const Entry& entry : entries) {
+        const bool theFolder = entry.isDirectory && entry.relative == folderName;
+        if (!theFolder && entry.relative.compare(0, inside.size(), inside) != 0) {
+            error = archivePath + ": the member " + entry.name + " lies outside the folder " + folderName;
+            return false;
+        }
+    }
+
+    const fs::path target = PathFromUtf8(parent);
+    const fs::path place = target / PathFromUtf8(folderName);
+    std::error_code ec;
+    if (fs::symlink_status(place, ec).type() != fs::file_type::not_found) {
+        error = Utf8FromPath(place) + ": it exists already";
+        return false;
+    }
+    if (!MakeFolder(target, parent, error)) return false;
+
+    // The folder is made whole in a staging folder beside its place, then moved there by one rename:
+    // it is there complete or not at all, whenever the program is stopped.
+    const fs::path staging = NewStagingFolder(target, ec);
+    if (staging.empty()) {
+        error = parent + ": cannot create a staging folder: " + ec.message();
+        return false;
+    }
+    const auto fail = [&] {
+        std::error_code ignored;
+        fs::remove_all(staging, ignored);
+        return false;
+    };
+    fs::create_directory(staging / PathFromUtf8(folderName), ec);
+    for (const std::string& relative : folders) {
+        fs::create_directories(staging / PathFromUtf8(relative), ec);
+        if (ec) {
+            error = parent + "/" + relative + ": " + ec.message();
+            return fail();
+        }
+    }
+    for (const Entry& entry : entries)
+        if (!entry.isDirectory && !WriteMember(archive, entry, staging / PathFromUtf8(entry.relative), error))
+            return fail();
+    if (!RenameNew(staging / PathFromUtf8(folderName), place, ec)) {
+        error = Utf8FromPath(place) + ": " + ec.message();
+        return fail();
+    }
+    fs::remove_all(staging, ec);
+    return true;
+}
+
+void ZipRemoveStagingFolders(const std::string& folder) {
+    std::error_code ec;
+    for (fs::directory_iterator it(PathFromUtf8(folder), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = Utf8FromPath(it->path().filename());
+        if (name.compare(0, kStagingPrefix.size(), kStagingPrefix) != 0) continue;
+        std::error_code ignored;
+        // A link of that name is removed, never followed.
+        if (fs::symlink_status(it->path(), ignored).type() == fs::file_type::directory)
+            fs::remove_all(it->path(), ignored);
+    }
 }
 
 } // namespace platform

@@ -279,7 +279,7 @@ void TfrmCalendarSettings::cmdOkClick() {
         lblcw->setProperty("Tag", picture.width());
         lblch->setProperty("Tag", picture.height());
     }
-    // 2.
+    // 2. A text box larger than the screen is refused.
     const QSize screen = ScreenSize();
     if (txtCalBoxWidth->Number() > screen.width()) {
         ShowErrorBox(lblBoxTooWide->text());
@@ -289,46 +289,45 @@ void TfrmCalendarSettings::cmdOkClick() {
         ShowErrorBox(lblBoxTooHigh->text());
         return;
     }
-    // 3.
+    // 3. Unsaved changes of the theme go into its file.
     if (cmdThemeSave->isEnabled()) cmdThemeSaveClick();
-    // 4.
-    auto text = [](const char* key, const QString& value) { SetConfigValue(QLatin1String(key), value); };
-    auto number = [&text](const char* key, int value) { text(key, QString::number(value)); };
-    text("WALLPAPER_SHOW_CALENDAR", BoolToStr(chkShowCalendar->isChecked()));
-    number("CAL_POSITION", cboCalPosition->currentIndex());
-    number("CAL_MARGIN_HORIZONTAL", txtMarginHoriz->Number());
-    number("CAL_MARGIN_VERTICAL", txtMarginVert->Number());
-    number("CAL_WIDTH", lblcw->property("Tag").toInt());
-    number("CAL_HEIGHT", lblch->property("Tag").toInt());
-    number("CAL_TEXTBOX_WIDTH", txtCalBoxWidth->Number());
-    number("CAL_TEXTBOX_HEIGHT", txtCalBoxHeight->Number());
-    number("CAL_INNER_X", txtInnerX->Number());
-    number("CAL_INNER_Y", txtInnerY->Number());
-    number("CAL_HEADER", cboCalendarHeader->currentIndex());
-    const std::pair<const char*, const TFont*> fonts[] = {
-        {"CAL_MONTH_", &WorkMonthFont},
-        {"CAL_WEEKDAYS_", &WorkWeekDaysFont},
-        {"CAL_MONTHDAYS_", &WorkMonthDaysFont},
-        {"CAL_CURRDAY_", &WorkCurrDayFont},
-    };
-    for (const auto& [prefix, font] : fonts) {
-        const QString p = QLatin1String(prefix);
-        SetConfigValue(p + QStringLiteral("FONTNAME"), font->Name);
-        SetConfigValue(p + QStringLiteral("FONTSIZE"), QString::number(font->Size));
-        SetConfigValue(p + QStringLiteral("FONTCOLOR"), QString::number(font->Color));
-        SetConfigValue(p + QStringLiteral("FONTBOLD"), BoolToStr(font->Bold));
-        SetConfigValue(p + QStringLiteral("FONTITALIC"), BoolToStr(font->Italic));
-        SetConfigValue(p + QStringLiteral("FONTCHARSET"), QString::number(font->Charset));
-    }
-    number("CAL_MONTH_ALIGN", cboMonthAlign->currentIndex());
-    number("CAL_WEEK_BEGINS", cboWeekBegins->currentIndex());
-    text("CAL_TEXTSHADOW", BoolToStr(chkTextShadow->isChecked()));
-    number("CAL_TEXTSHADOW_OFFSET", txtTextShadowOffset->Number());
-    number("CAL_TEXTSHADOW_DIRECTION", cboTextShadowDirection->currentIndex());
-    text("CAL_BACKGROUND", txtBackground->text());
-    text("CAL_THEME_NAME", cboTheme->currentText());
-    text("CAL_CURRDAY_BACKGROUND", txtCurrDayBackground->text());
-    // 5.
+    // 4. The keys, in one change: all of them stored, or none when one fails.
+    StoreSettingsTogether([this] {
+        SetConfigValue(Setting::WallpaperShowCalendar, chkShowCalendar->isChecked());
+        SetConfigValue(Setting::CalPosition, cboCalPosition->currentIndex());
+        SetConfigValue(Setting::CalMarginHorizontal, txtMarginHoriz->Number());
+        SetConfigValue(Setting::CalMarginVertical, txtMarginVert->Number());
+        SetConfigValue(Setting::CalWidth, lblcw->property("Tag").toInt());
+        SetConfigValue(Setting::CalHeight, lblch->property("Tag").toInt());
+        SetConfigValue(Setting::CalTextboxWidth, txtCalBoxWidth->Number());
+        SetConfigValue(Setting::CalTextboxHeight, txtCalBoxHeight->Number());
+        SetConfigValue(Setting::CalInnerX, txtInnerX->Number());
+        SetConfigValue(Setting::CalInnerY, txtInnerY->Number());
+        SetConfigValue(Setting::CalHeader, cboCalendarHeader->currentIndex());
+        const std::pair<FontSettings, const TFont*> fonts[] = {
+            {kCalMonthFontSettings, &WorkMonthFont},
+            {kCalWeekDaysFontSettings, &WorkWeekDaysFont},
+            {kCalMonthDaysFontSettings, &WorkMonthDaysFont},
+            {kCalCurrDayFontSettings, &WorkCurrDayFont},
+        };
+        for (const auto& [keys, font] : fonts) {
+            SetConfigValue(keys.Name, font->Name);
+            SetConfigValue(keys.Size, font->Size);
+            SetConfigValue(keys.Color, font->Color);
+            SetConfigValue(keys.Bold, font->Bold);
+            SetConfigValue(keys.Italic, font->Italic);
+            SetConfigValue(keys.Charset, int{font->Charset});
+        }
+        SetConfigValue(Setting::CalMonthAlign, cboMonthAlign->currentIndex());
+        SetConfigValue(Setting::CalWeekBegins, cboWeekBegins->currentIndex());
+        SetConfigValue(Setting::CalTextShadow, chkTextShadow->isChecked());
+        SetConfigValue(Setting::CalTextShadowOffset, txtTextShadowOffset->Number());
+        SetConfigValue(Setting::CalTextShadowDirection, cboTextShadowDirection->currentIndex());
+        SetConfigValue(Setting::CalBackground, txtBackground->text());
+        SetConfigValue(Setting::CalThemeName, cboTheme->currentText());
+        SetConfigValue(Setting::CalCurrDayBackground, txtCurrDayBackground->text());
+    });
+    // 5. The record takes the stored settings.
     LoadConfiguration();
     close();
 }

@@ -15,6 +15,7 @@
 #include "core/image/VCLImageUtils.h"
 #include "core/search/FindFile.h"
 #include "core/themes/ProfileFile.h"
+#include "core/themes/ThemeKeys.h"
 #include "windows/calendar/ConfigCalendarShared.h"
 #include "windows/downloads/Downloads.h"
 #include "windows/support/ColorSelect.h"
@@ -52,9 +53,9 @@
 
 namespace {
 
-const QString kSection = QStringLiteral("THEME_CONFIG");
-const QString kThemeFile = QStringLiteral("theme.ini");
-const QString kNotSet = QStringLiteral("***");
+const QString kSection = QLatin1String(kThemeSection);
+const QString kThemeFile = QLatin1String(kThemeFileName);
+const QString kNotSet = QLatin1String(kThemePictureNotSet);
 
 // Where the folder part of a path ends (its last separator), -1 for a bare file name. Themes made on
 // Windows separate with "\\", which counts here too; a drive's ":" is a separator only there.
@@ -64,6 +65,45 @@ int FolderPartEnd(const QString& path) {
     end = std::max(end, path.lastIndexOf(QLatin1Char(':')));
 #endif
     return static_cast<int>(end);
+}
+
+// The control that shows each key of the theme file, in the order of the theme key table.
+std::array<QWidget*, kThemeKeyCount> ThemeControls(const TfrmCalendarSettings& w) {
+    QWidget* const controls[] = {
+        w.txtBackground,       w.txtCurrDayBackground, w.txtMarginHoriz,
+        w.txtMarginVert,       w.txtCalBoxWidth,       w.txtCalBoxHeight,
+        w.cboCalPosition,      w.cboCalendarHeader,    w.cboMonthAlign,
+        w.chkTextShadow,       w.txtTextShadowOffset,  w.cboTextShadowDirection,
+        w.cboWeekBegins,       w.cboFontMonthYear,     w.spFontSizeMonthYear,
+        w.clColorMonthYear,    w.cmdFontMonthYearBold, w.cmdFontMonthYearItalic,
+        w.cboCharSetMonthYear, w.cboFontWeekDays,      w.spFontSizeWeekdays,
+        w.clColorWeekdays,     w.cmdFontWeekDaysBold,  w.cmdFontWeekDaysItalic,
+        w.cboCharSetWeekDays,  w.cboFontMonthDays,     w.spFontSizeMonthDays,
+        w.clColorMonthDays,    w.cmdFontMonthDaysBold, w.cmdFontMonthDaysItalic,
+        w.cboFontCurrDay,      w.spFontSizeCurrDay,    w.clColorCurrDay,
+        w.cmdFontCurrDayBold,  w.cmdFontCurrDayItalic, w.txtInnerX,
+        w.txtInnerY,
+    };
+    static_assert(std::size(controls) == kThemeKeyCount, "one control for each key of the theme file");
+    std::array<QWidget*, kThemeKeyCount> result;
+    std::copy(std::begin(controls), std::end(controls), result.begin());
+    return result;
+}
+
+// The number a number control shows: a spin field's number, a list's index, a colour picker's colour.
+int ControlNumber(QWidget* control) {
+    if (auto* spin = qobject_cast<TSpinEdit*>(control)) return spin->Number();
+    if (auto* colour = qobject_cast<TsColorSelect*>(control)) return colour->ColorValue();
+    return static_cast<QComboBox*>(control)->currentIndex();
+}
+
+void SetControlNumber(QWidget* control, int value) {
+    if (auto* spin = qobject_cast<TSpinEdit*>(control))
+        spin->setValue(value);
+    else if (auto* colour = qobject_cast<TsColorSelect*>(control))
+        colour->SetColorValue(value);
+    else
+        static_cast<QComboBox*>(control)->setCurrentIndex(value);
 }
 
 } // namespace
@@ -106,7 +146,7 @@ void TfrmCalendarSettings::cmdThemeCancelClick() {
 
 void TfrmCalendarSettings::ReadTheme(const QString& name) {
     const QString folder = ThemeFolder(name);
-    // 1.
+    // 1. The current-day picture and the fault log start empty.
     txtCurrDayBackground->clear();
     mLogErrors->clear();
     mLogErrors->hide();
@@ -117,7 +157,7 @@ void TfrmCalendarSettings::ReadTheme(const QString& name) {
     // them before the theme's faces are looked up.
     if (AddThemeFonts(folder)) FillFaces();
 
-    // 2.
+    // 2. No theme file: nothing is read.
     const QString fileName = folder + kThemeFile;
     if (!QFileInfo(fileName).isFile()) {
         ShowErrorBox(strMsgNoThemeFile);
@@ -131,94 +171,74 @@ void TfrmCalendarSettings::ReadTheme(const QString& name) {
         return;
     }
     const TProfileFile& ini = *file;
+    auto read = [&](const ThemeKey& key, const char* defaultValue) {
+        return ini.ReadString(kSection, QLatin1String(key.ReadName), QLatin1String(defaultValue));
+    };
 
-    // 3. and 4. A bare file name lies in the theme's folder; a path is taken as it stands.
+    // 3. and 4. The pictures. A bare file name lies in the theme's folder; a path is taken as it stands.
     auto picture = [&](const QString& value) { return FolderPartEnd(value) < 0 ? folder + value : value; };
-    const QString background = ini.ReadString(kSection, QStringLiteral("Background"), kNotSet);
+    const ThemeKey& backgroundKey = KeyOf(ThemeKeyId::Background);
+    const QString background = read(backgroundKey, backgroundKey.DefaultText);
     if (background == kNotSet)
         log += strThemeBackgroundNotSet;
     else if (IsFile(picture(background)))
         txtBackground->setText(picture(background));
     else
         log += strThemeBackgroundNotExist;
-    const QString currDay = ini.ReadString(kSection, QStringLiteral("Background_currentday"), kNotSet);
+    const ThemeKey& currDayKey = KeyOf(ThemeKeyId::BackgroundCurrentDay);
+    const QString currDay = read(currDayKey, currDayKey.DefaultText);
     if (currDay != kNotSet && IsFile(picture(currDay))) txtCurrDayBackground->setText(picture(currDay));
 
-    // 5. Each value within its range goes into its control; any other one is logged and the control
-    // keeps what it showed.
-    auto number = [&](const char* key, int defaultValue, int low, int high,
-                      const std::function<void(int)>& put) {
-        const int value = ini.ReadInteger(kSection, QLatin1String(key), defaultValue);
-        if (value < low || value > high)
-            log += QLatin1Char('[') + QLatin1String(key) + QStringLiteral("] ") + strThemeInvalidNumber;
-        else
-            put(value);
+    // 5. Every other key in the table's order. A value within its range goes into its control; any
+    // other one is logged and the control keeps what it showed.
+    auto refuse = [&log](const ThemeKey& key) {
+        log += QLatin1Char('[') + QLatin1String(key.ReadName) + QStringLiteral("] ") + strThemeInvalidNumber;
     };
-    auto spin = [](TSpinEdit* field) { return [field](int v) { field->setValue(v); }; };
     // A bound the margins took from the previous theme's text box does not cut this theme's margins.
     txtMarginHoriz->setMaximum(INT_MAX);
     txtMarginVert->setMaximum(INT_MAX);
-    auto list = [](QComboBox* combo) { return [combo](int v) { combo->setCurrentIndex(v); }; };
-    number("Margin_horizontal", 0, 0, INT_MAX, spin(txtMarginHoriz));
-    number("Margin_vertical", 0, 0, INT_MAX, spin(txtMarginVert));
-    number("Box_Width", 300, 0, INT_MAX, spin(txtCalBoxWidth));
-    number("Box_Height", 200, 0, INT_MAX, spin(txtCalBoxHeight));
-    number("Position", 8, 0, 8, list(cboCalPosition));
-    number("Header", 0, 0, 2, [this](int v) {
-        cboCalendarHeader->setCurrentIndex(v);
-        cboMonthAlign->setEnabled(v != 0);
-    });
-    number("Header_align", 0, 0, 2, list(cboMonthAlign));
-    chkTextShadow->setChecked(ini.ReadBool(kSection, QStringLiteral("Shadow"), true));
-    number("Shadow_offset", 1, 0, 5, spin(txtTextShadowOffset));
-    number("Shadow_direction", 0, 0, 3, list(cboTextShadowDirection));
-    number("Week_begins", 0, 0, 1, list(cboWeekBegins));
-
-    struct FontKeys {
-        const char* Prefix;
-        QComboBox* Face;
-        TSpinEdit* Size;
-        TsColorSelect* Color;
-        QToolButton* Bold;
-        QToolButton* Italic;
-        QComboBox* Charset;
-        TColor DefaultColor;
-    };
-    const FontKeys fonts[] = {
-        {"Font_monthyear_", cboFontMonthYear, spFontSizeMonthYear, clColorMonthYear, cmdFontMonthYearBold,
-         cmdFontMonthYearItalic, cboCharSetMonthYear, 255},
-        {"Font_weekdays_", cboFontWeekDays, spFontSizeWeekdays, clColorWeekdays, cmdFontWeekDaysBold,
-         cmdFontWeekDaysItalic, cboCharSetWeekDays, 65280},
-        {"Font_monthdays_", cboFontMonthDays, spFontSizeMonthDays, clColorMonthDays, cmdFontMonthDaysBold,
-         cmdFontMonthDaysItalic, nullptr, 16777215},
-        {"Font_currentday_", cboFontCurrDay, spFontSizeCurrDay, clColorCurrDay, cmdFontCurrDayBold,
-         cmdFontCurrDayItalic, nullptr, 65535},
-    };
-    for (const FontKeys& f : fonts) {
-        const QString prefix = QLatin1String(f.Prefix);
-        SelectFace(f.Face,
-                   ini.ReadString(kSection, prefix + QStringLiteral("name"), QStringLiteral("Arial")));
-        const QByteArray size = (prefix + QStringLiteral("size")).toLatin1();
-        number(size.constData(), 12, 0, 100, spin(f.Size));
-        const QByteArray color = (prefix + QStringLiteral("color")).toLatin1();
-        number(color.constData(), f.DefaultColor, 0, INT_MAX, [&f](int v) { f.Color->SetColorValue(v); });
-        f.Bold->setChecked(ini.ReadBool(kSection, prefix + QStringLiteral("bold"), false));
-        f.Italic->setChecked(ini.ReadBool(kSection, prefix + QStringLiteral("italic"), false));
-        if (!f.Charset) continue;
-        // The charsets the face now chosen offers, then the theme's one among them.
-        FillCharsets(f.Face, f.Charset);
-        const QString charset =
-            ini.ReadString(kSection, prefix + QStringLiteral("charset"), QLatin1String(CharSetTable[0].Name));
-        const int index = f.Charset->findText(charset, Qt::MatchExactly | Qt::MatchCaseSensitive);
-        if (index < 0 || index > 19)
-            log += QLatin1Char('[') + prefix + QStringLiteral("charset] ") + strThemeInvalidNumber;
-        else
-            f.Charset->setCurrentIndex(index);
+    const std::array<QWidget*, kThemeKeyCount> controls = ThemeControls(*this);
+    for (int i = 0; i < kThemeKeyCount; ++i) {
+        const ThemeKey& key = kThemeKeys[i];
+        QWidget* control = controls[i];
+        switch (key.Kind) {
+        case ThemeValue::Picture:
+            break;
+        case ThemeValue::Integer:
+        case ThemeValue::Colour: {
+            const int value = ini.ReadInteger(kSection, QLatin1String(key.ReadName), key.Default);
+            if (value < key.Low || value > key.High) {
+                refuse(key);
+                break;
+            }
+            SetControlNumber(control, value);
+            if (control == cboCalendarHeader) cboMonthAlign->setEnabled(value != 0);
+            break;
+        }
+        case ThemeValue::Boolean:
+            static_cast<QAbstractButton*>(control)->setChecked(
+                ini.ReadBool(kSection, QLatin1String(key.ReadName), key.Default != 0));
+            break;
+        case ThemeValue::Face:
+            SelectFace(static_cast<QComboBox*>(control), read(key, key.DefaultText));
+            break;
+        case ThemeValue::Charset: {
+            // The charsets the face now chosen offers, then the theme's one among them.
+            auto* charsets = static_cast<QComboBox*>(control);
+            FillCharsets(static_cast<QComboBox*>(controls[static_cast<int>(FaceOfCharset(ThemeKeyId(i)))]),
+                         charsets);
+            const int index =
+                charsets->findText(read(key, key.DefaultText), Qt::MatchExactly | Qt::MatchCaseSensitive);
+            if (index < key.Low || index > key.High)
+                refuse(key);
+            else
+                charsets->setCurrentIndex(index);
+            break;
+        }
+        }
     }
-    number("Inner_position_X", 0, 0, INT_MAX, spin(txtInnerX));
-    number("Inner_position_Y", 0, 0, INT_MAX, spin(txtInnerY));
 
-    // 6.
+    // 6. A theme read without a fault becomes the working fonts; otherwise the log shows.
     if (log.isEmpty()) {
         AssignFonts();
     } else {
@@ -226,7 +246,7 @@ void TfrmCalendarSettings::ReadTheme(const QString& name) {
         mLogErrors->show();
         pnlError->show();
     }
-    // 7.
+    // 7. The current-day picture's dialog starts in the theme's folder.
     m_currDayFolder = ExcludeTrailingPathDelimiter(folder);
 }
 
@@ -238,67 +258,42 @@ void TfrmCalendarSettings::cmdThemeSaveClick() {
 
     // A picture of the theme's own folder is written as its bare name, so the theme can move.
     auto picture = [&folder](const QString& path) {
+        if (path.isEmpty()) return path;
         const int end = FolderPartEnd(path);
         if (end >= 0 && path.left(end + 1).compare(folder, Qt::CaseInsensitive) == 0)
             return path.mid(end + 1);
         return path;
     };
-    ini.WriteString(kSection, QStringLiteral("Background"), picture(txtBackground->text()));
-    ini.WriteString(kSection, QStringLiteral("Background_currentday"),
-                    txtCurrDayBackground->text().isEmpty() ? QString()
-                                                           : picture(txtCurrDayBackground->text()));
-    auto number = [&ini](const char* key, int value) {
-        ini.WriteInteger(kSection, QLatin1String(key), value);
-    };
-    number("Margin_horizontal", txtMarginHoriz->Number());
-    number("Margin_vertical", txtMarginVert->Number());
-    number("Box_Width", txtCalBoxWidth->Number());
-    number("Box_Height", txtCalBoxHeight->Number());
-    number("Position", cboCalPosition->currentIndex());
-    number("Header", cboCalendarHeader->currentIndex());
-    number("Header_align", cboMonthAlign->currentIndex());
-    ini.WriteBool(kSection, QStringLiteral("Shadow"), chkTextShadow->isChecked());
-    number("Shadow_offset", txtTextShadowOffset->Number());
-    number("Shadow_direction", cboTextShadowDirection->currentIndex());
-    number("Week_begins", cboWeekBegins->currentIndex());
-    struct FontKeys {
-        const char* Prefix;
-        QComboBox* Face;
-        TSpinEdit* Size;
-        TsColorSelect* Color;
-        QToolButton* Bold;
-        QToolButton* Italic;
-        QComboBox* Charset;
-    };
-    const FontKeys fonts[] = {
-        {"Font_monthyear_", cboFontMonthYear, spFontSizeMonthYear, clColorMonthYear, cmdFontMonthYearBold,
-         cmdFontMonthYearItalic, cboCharSetMonthYear},
-        {"Font_weekdays_", cboFontWeekDays, spFontSizeWeekdays, clColorWeekdays, cmdFontWeekDaysBold,
-         cmdFontWeekDaysItalic, cboCharSetWeekDays},
-        {"Font_monthdays_", cboFontMonthDays, spFontSizeMonthDays, clColorMonthDays, cmdFontMonthDaysBold,
-         cmdFontMonthDaysItalic, nullptr},
-        {"Font_currentday_", cboFontCurrDay, spFontSizeCurrDay, clColorCurrDay, cmdFontCurrDayBold,
-         cmdFontCurrDayItalic, nullptr},
-    };
-    for (const FontKeys& f : fonts) {
-        const QString prefix = QLatin1String(f.Prefix);
-        ini.WriteString(kSection, prefix + QStringLiteral("name"), FaceName(f.Face));
-        ini.WriteInteger(kSection, prefix + QStringLiteral("size"), f.Size->Number());
-        ini.WriteInteger(kSection, prefix + QStringLiteral("color"), f.Color->ColorValue());
-        ini.WriteBool(kSection, prefix + QStringLiteral("bold"), f.Bold->isChecked());
-        ini.WriteBool(kSection, prefix + QStringLiteral("italic"), f.Italic->isChecked());
-        if (f.Charset)
-            ini.WriteString(kSection, prefix + QStringLiteral("charset"), f.Charset->currentText());
+    const std::array<QWidget*, kThemeKeyCount> controls = ThemeControls(*this);
+    for (int i = 0; i < kThemeKeyCount; ++i) {
+        const QString key = QLatin1String(kThemeKeys[i].Name);
+        QWidget* control = controls[i];
+        switch (kThemeKeys[i].Kind) {
+        case ThemeValue::Picture:
+            ini.WriteString(kSection, key, picture(static_cast<QLineEdit*>(control)->text()));
+            break;
+        case ThemeValue::Integer:
+        case ThemeValue::Colour:
+            ini.WriteInteger(kSection, key, ControlNumber(control));
+            break;
+        case ThemeValue::Boolean:
+            ini.WriteBool(kSection, key, static_cast<QAbstractButton*>(control)->isChecked());
+            break;
+        case ThemeValue::Face:
+            ini.WriteString(kSection, key, FaceName(static_cast<QComboBox*>(control)));
+            break;
+        case ThemeValue::Charset:
+            ini.WriteString(kSection, key, static_cast<QComboBox*>(control)->currentText());
+            break;
+        }
     }
-    number("Inner_Position_X", txtInnerX->Number());
-    number("Inner_Position_Y", txtInnerY->Number());
     ini.UpdateFile();
     cmdThemeSave->setEnabled(false);
     cmdThemeCancel->setEnabled(false);
 }
 
 void TfrmCalendarSettings::cmdDownloadThemesClick() {
-    AppConfig.DownloadKind = 2;
+    AppConfig.DownloadKind = kDownloadThemes;
     OpenModalWindow<TfrmDownloads>();
     if (AppConfig.InstalledThemeName.isEmpty()) return;
     // A theme installed in this run: its fonts may be new, and it is shown at once.

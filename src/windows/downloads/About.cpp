@@ -339,7 +339,7 @@ void TfrmAbout::objTimer2Timer() {
 void TfrmAbout::imgCheckVersionClick() {
     if (m_checking) return;
     // 1.
-    const QUrl address = SiteAddress(AppConfig.WebUrl, GetConfigValue(QStringLiteral("WEB_URL_CHECKUPDATE")));
+    const QUrl address = SiteAddress(AppConfig.WebUrl, GetConfigValue(Setting::WebUrlCheckUpdate));
     const QString versionFile =
         AppConfig.AppPath + QStringLiteral("cache") + PathDelim() + QStringLiteral("version.xml");
     // 2.
@@ -347,6 +347,7 @@ void TfrmAbout::imgCheckVersionClick() {
     try {
         if (!address.isValid()) throw EInternetError(QStringLiteral("Not an address of the web site"));
         m_checking = true;
+        m_cancel.Reset();
         QApplication::setOverrideCursor(Qt::WaitCursor);
         struct Restore {
             bool& flag;
@@ -355,7 +356,8 @@ void TfrmAbout::imgCheckVersionClick() {
                 flag = false;
             }
         } restore{m_checking};
-        done = DownloadFile(address.toString(QUrl::FullyEncoded), versionFile);
+        done =
+            DownloadFile(address.toString(QUrl::FullyEncoded), versionFile, TDownloadKind::Page, &m_cancel);
     } catch (const std::exception&) {
         // 4.
         lblCheckVersion->setText(strErrorNoWebResponse);
@@ -413,9 +415,12 @@ void TfrmAbout::reject() {
 }
 
 void TfrmAbout::closeEvent(QCloseEvent* event) {
-    // The fetch runs events: the window stays until it is done with it.
+    // Closing cancels the check; the fetch runs events, so the box stays until it has returned and
+    // closes right after.
     if (m_checking) {
+        m_cancel.Cancel();
         event->ignore();
+        QTimer::singleShot(0, this, &QWidget::close);
         return;
     }
     TDialogWindow::closeEvent(event);

@@ -4,6 +4,7 @@
 // update check, which fetches the version the maker publishes and announces it when it differs from
 // this one. Opened from the tray (one at a time) and from the list window (modal).
 
+#include "core/SystemServices.h"
 #include "windows/support/WindowSupport.h"
 
 #include <QDialog>
@@ -126,10 +127,12 @@ public slots:
 
 protected:
     void reject() override;
-    // No closing while the check fetches (the box must outlive it).
+    // Closing while the check fetches cancels it; the box closes once the fetch has returned (it
+    // must outlive it).
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void Design();
     bool m_checking = false;
+    platform::DownloadCancel m_cancel;
 };

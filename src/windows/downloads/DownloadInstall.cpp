@@ -8,12 +8,14 @@
 #include "core/data/tConfig.h"
 #include "core/data/uData.h"
 #include "core/search/FindFile.h"
+#include "core/themes/ProfileFile.h"
 #include "core/web/WebLists.h"
 #include "localization/LanguageSetup.h"
 #include "localization/MemIniFile.h"
 #include "platform/Zip.h"
 #include "windows/support/WindowSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
@@ -24,6 +26,30 @@ namespace {
 bool HasContent(const QString& fileName) {
     const QFileInfo file(fileName);
     return file.isFile() && file.size() > 0;
+}
+
+// A theme of that name, in any letter case (the calendar settings find a theme's folder so), is the
+// user's already: an install never writes into it.
+bool ThemeFolderExists(const QString& themes, const QString& name) {
+    const QStringList entries =
+        QDir(themes).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries)
+        if (entry.compare(name, Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+// The theme's file in the archive is one its reader takes: no larger than the reader's limit.
+void CheckThemeFileSize(const QString& archive, const QString& name) {
+    std::vector<platform::ZipMember> members;
+    std::string error;
+    if (!platform::ZipListMembers(archive.toStdString(), members, error))
+        throw EInOutError(QString::fromStdString(error));
+    const QString themeFile = name + QStringLiteral("/theme.ini");
+    for (const platform::ZipMember& member : members) {
+        const QString path = QString::fromStdString(member.name).replace(QLatin1Char('\\'), QLatin1Char('/'));
+        if (path.compare(themeFile, Qt::CaseInsensitive) == 0 && member.size > quint64(kMaxProfileFileSize))
+            throw EInOutError(QStringLiteral("%1 is larger than a theme file may be").arg(path));
+    }
 }
 
 // What is fetched is never more than what is read of it.
@@ -63,7 +89,7 @@ QString InstallLanguage(const TInstallContext& context) {
             if (!QFileInfo::exists(target))
                 throw EInOutError(QStringLiteral("Cannot copy \"%1\"").arg(local));
             const QString name = ReadLanguageName(target);
-            SetConfigValue(QStringLiteral("APP_LANGUAGE"), name);
+            SetConfigValue(Setting::AppLanguage, name);
             // The settings record says what is stored, and the program's language list holds the new
             // language, so that a window listing the languages shows it chosen (the running program
             // keeps its language until the next start).
@@ -112,15 +138,19 @@ void InstallTheme(const TInstallContext& context, TFindFile& fontSearch) {
             context.log.AddLog(strErrorExtractingFiles, false);
             return;
         }
-        // 3.
+        // 3. The theme is unpacked as a folder of its own, new, whole or not at all.
         try {
             const QString themes = AppConfig.AppPath + QStringLiteral("themes");
+            if (ThemeFolderExists(themes, name))
+                throw EInOutError(QStringLiteral("The theme \"%1\" is there already").arg(name));
+            CheckThemeFileSize(local, name);
             platform::ZipLimits limits;
             limits.maxMembers = kMaxThemeArchiveMembers;
             limits.maxMemberSize = kMaxThemeArchiveMemberSize;
             limits.maxTotalSize = kMaxThemeArchiveSize;
             std::string error;
-            if (!platform::ZipExtractAll(local.toStdString(), themes.toStdString(), error, limits))
+            if (!platform::ZipExtractFolder(local.toStdString(), themes.toStdString(), name.toStdString(),
+                                            error, limits))
                 throw EInOutError(QString::fromStdString(error));
             AppConfig.InstalledThemeName = name;
             fontSearch.Criteria.Files.SetLocation(themes + PathDelim() + AppConfig.InstalledThemeName);

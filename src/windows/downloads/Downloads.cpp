@@ -18,6 +18,7 @@
 #include <QCloseEvent>
 #include <QDate>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
@@ -388,14 +389,14 @@ QString TfrmDownloads::CacheFile(const QString& name) const {
 }
 
 TTable& TfrmDownloads::KindTable() const {
-    return AppConfig.DownloadKind == 2 ? dataMod->tabWebThemes : dataMod->tabWebLanguages;
+    return AppConfig.DownloadKind == kDownloadThemes ? dataMod->tabWebThemes : dataMod->tabWebLanguages;
 }
 
 void TfrmDownloads::FormCreate() {
     HTMLViewer->SetAllowedFolder(AppConfig.AppPath + QStringLiteral("cache") + PathDelim());
-    if (AppConfig.DownloadKind == 1)
+    if (AppConfig.DownloadKind == kDownloadLanguages)
         CreateLanguages();
-    else if (AppConfig.DownloadKind == 2)
+    else if (AppConfig.DownloadKind == kDownloadThemes)
         CreateThemes();
 }
 
@@ -409,7 +410,7 @@ void TfrmDownloads::CreateLanguages() {
     lblWelcome->setText(strDownWelcomeLanguages);
     // 2.
     const QString address =
-        AppConfig.WebUrl + GetConfigValue(QStringLiteral("WEB_URL_LANGUAGES")) + AppConfig.AppVersion;
+        AppConfig.WebUrl + GetConfigValue(Setting::WebUrlLanguages) + AppConfig.AppVersion;
     // 3. The list read before in this run stays on show whatever happens to this fetch.
     tWebLang->setHeaderData(0, Qt::Horizontal, strLanguages);
     if (g_languagesRead) BindGrid(tWebLang);
@@ -425,6 +426,7 @@ void TfrmDownloads::CreateLanguages() {
     }
     // 6.
     const int read = ReadXML(list, 1);
+    if (m_cancel.Cancelled()) return;
     if (read == 0) {
         dataMod->tabWebLanguages.First();
         tWebLang->setHeaderData(0, Qt::Horizontal, QStringLiteral("   ") + strLanguages);
@@ -443,8 +445,7 @@ void TfrmDownloads::CreateThemes() {
     // 2.
     if (!ShowWelcome(QStringLiteral("welcome_themes.html"))) return;
     // 3.
-    const QString address =
-        AppConfig.WebUrl + GetConfigValue(QStringLiteral("WEB_URL_THEMES")) + AppConfig.AppVersion;
+    const QString address = AppConfig.WebUrl + GetConfigValue(Setting::WebUrlThemes) + AppConfig.AppVersion;
     // 4.
     const QString list = CacheFile(QStringLiteral("themes.xml"));
     QString error;
@@ -455,6 +456,7 @@ void TfrmDownloads::CreateThemes() {
     }
     // 5.
     const int read = ReadXML(list, 2);
+    if (m_cancel.Cancelled()) return;
     if (read == 0) {
         dataMod->tabWebThemes.First();
         BindGrid(tWebThemes);
@@ -490,10 +492,24 @@ void TfrmDownloads::DownloadWebFile(const QString& URL, const QString& FileName,
 
 int TfrmDownloads::ReadXML(const QString& FileName, int Kind) {
     bool emptied = false;
-    const int result = ReadWebList(FileName, Kind, emptied, [this] { AddLog(strInvalidData, false); });
+    int result = 0;
+    {
+        // A long list takes a while: the window answers meanwhile, and closing it stops the storing.
+        FetchScope scope(m_fetching);
+        result = ReadWebList(
+            FileName, Kind, emptied, [this] { AddLog(strInvalidData, false); },
+            [this] {
+                // Input, painting and posted events only: the schedule's timers, the folder monitor and
+                // the hot keys wait the moment until the list is stored, so that nothing else writes
+                // into its transaction.
+                QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers |
+                                                QEventLoop::X11ExcludeTimers);
+                return !m_cancel.Cancelled();
+            });
+    }
     if (Kind == 1 && emptied) g_languagesRead = true;
     // 6.
-    if (result == 0 && Kind == 1) {
+    if (result == 0 && Kind == 1 && !m_cancel.Cancelled()) {
         objLanguages->Criteria.Files.SetLocation(AppConfig.AppPath + QStringLiteral("languages"));
         objLanguages->Execute();
     }
@@ -536,6 +552,9 @@ QString TfrmDownloads::FetchPicture(const QString& relativePath) {
         return QString();
     }
     const QString local = CacheFile(safe);
+    // Only what this fetch wrote may be dropped: a path naming a file that is there (a template, a
+    // list, an earlier download) leaves it as it is.
+    bool fetched = false;
     if (!QFileInfo::exists(local)) {
         const QUrl address = SiteAddress(AppConfig.WebUrl, safe);
         QString error = strErrorDownloadingFile;
@@ -545,8 +564,9 @@ QString TfrmDownloads::FetchPicture(const QString& relativePath) {
             AddLog(error, false);
             return safe;
         }
+        fetched = true;
     }
-    if (QFileInfo(local).isFile()) {
+    if (fetched && QFileInfo(local).isFile()) {
         try {
             ReadPicture(local, PictureFormat(local));
         } catch (const std::exception&) {
@@ -560,7 +580,7 @@ QString TfrmDownloads::FetchPicture(const QString& relativePath) {
 void TfrmDownloads::grdFilesCellClick() {
     if (m_fetching) return;
     const int kind = AppConfig.DownloadKind;
-    if (kind != 1 && kind != 2) return;
+    if (kind != kDownloadLanguages && kind != kDownloadThemes) return;
     TTable& table = KindTable();
     if (!table.Active() || table.IsEmpty()) return;
     BuildPage(kind);
@@ -569,8 +589,8 @@ void TfrmDownloads::grdFilesCellClick() {
 void TfrmDownloads::BuildPage(int kind) {
     TTable& table = KindTable();
     // 1.
-    mHtml =
-        ReadLines(CacheFile(kind == 1 ? QStringLiteral("languages.html") : QStringLiteral("themes.html")));
+    mHtml = ReadLines(CacheFile(kind == kDownloadLanguages ? QStringLiteral("languages.html")
+                                                           : QStringLiteral("themes.html")));
     cmdInstall->setEnabled(false);
     // The row's values before anything is fetched: the row stays current, but the fetch runs events.
     const QDate date = QDate::fromString(table.FieldAsString(QStringLiteral("release_date")), Qt::ISODate);
@@ -580,7 +600,7 @@ void TfrmDownloads::BuildPage(int kind) {
     };
     std::vector<std::pair<QString, QString>> replacements;
     QPointer<TfrmDownloads> alive(this);
-    if (kind == 1) {
+    if (kind == kDownloadLanguages) {
         replacements = {
             {QStringLiteral("[language]"), text("language")}, {QStringLiteral("[date]"), shortDate},
             {QStringLiteral("[author]"), text("author")},     {QStringLiteral("[size]"), text("file_size")},
@@ -605,8 +625,8 @@ void TfrmDownloads::BuildPage(int kind) {
         for (const auto& [placeholder, value] : replacements)
             line.replace(placeholder, value, Qt::CaseSensitive);
     // 4.
-    const QString page =
-        CacheFile(kind == 1 ? QStringLiteral("tmp0001.html") : QStringLiteral("tmp0002.html"));
+    const QString page = CacheFile(kind == kDownloadLanguages ? QStringLiteral("tmp0001.html")
+                                                              : QStringLiteral("tmp0002.html"));
     SaveLines(page, mHtml);
     mHtml.clear();
     if (QFileInfo::exists(page)) {
@@ -625,16 +645,16 @@ void TfrmDownloads::cmdInstallClick() {
     if (m_fetching) return;
     TTable& table = KindTable();
     if (!table.Active() || table.IsEmpty()) return;
-    if (AppConfig.DownloadKind == 1)
+    if (AppConfig.DownloadKind == kDownloadLanguages)
         InstallLanguage();
-    else if (AppConfig.DownloadKind == 2)
+    else if (AppConfig.DownloadKind == kDownloadThemes)
         InstallTheme();
 }
 
 void TfrmDownloads::CallCounter(const QString& replyFile) {
     // How often an entry was fetched is the site's business: its answer and its failure are not.
     const QString id = QString::number(KindTable().FieldAsInteger(QStringLiteral("id")));
-    QString counter = GetConfigValue(QStringLiteral("WEB_URL_UPDATECOUNTER"));
+    QString counter = GetConfigValue(Setting::WebUrlUpdateCounter);
     counter.replace(QLatin1String("{0}"), id);
     const QUrl address = SiteAddress(AppConfig.WebUrl, counter);
     if (!address.isValid()) return;

@@ -81,7 +81,8 @@ public:
     void DownloadWebFile(const QString& URL, const QString& FileName, QString& ErrorText,
                          TDownloadKind Kind = TDownloadKind::Page);
     // Reads a fetched list into the kind's table: 0 read; 253 shorter than 11 bytes; 254 not
-    // readable as a list, or (themes) an entry that fails; 255 no file name.
+    // readable as a list, or (themes) an entry that fails; 255 no file name. The window answers while
+    // the list is stored; closing it stops the storing (254, the table as it was).
     int ReadXML(const QString& FileName, int Kind);
     // The text after the last "/" of URL; empty when it holds none.
     static QString GetFileName(const QString& URL);
@@ -113,8 +114,8 @@ public slots:
 protected:
     // Esc closes.
     void reject() override;
-    // Closing while a fetch is under way cancels it; the window closes once the fetch has returned
-    // (it must outlive it), and no further fetch starts.
+    // Closing while a fetch is under way, or a list is being stored, cancels it; the window closes
+    // once it has returned (it must outlive it), and no further fetch starts.
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -131,8 +132,9 @@ private:
     // The table of the window's kind.
     TTable& KindTable() const;
     QString CacheFile(const QString& name) const;
-    // Fetches a list entry's picture into the cache when it is not there, and drops a cached file
-    // that is no picture. Returns the picture's path below the cache ("" when the path is unsafe).
+    // Fetches a list entry's picture into the cache when it is not there, and drops what it fetched
+    // when that is no picture; a file already there is never touched. Returns the picture's path below
+    // the cache ("" when the path is unsafe).
     QString FetchPicture(const QString& relativePath);
     void BuildPage(int kind);
     void InstallLanguage();

@@ -132,8 +132,8 @@ void TfrmConfig::FormCreate() {
     setWindowTitle(windowTitle() + QStringLiteral(" - ") + AppConfig.AppTitle);
     // 6.
     QRadioButton* positions[] = {optPosition1, optPosition2, optPosition3, optPosition4};
-    if (AppConfig.WallpaperPosition >= 1 && AppConfig.WallpaperPosition <= 4)
-        positions[AppConfig.WallpaperPosition - 1]->setChecked(true);
+    if (AppConfig.WallpaperPosition >= kPlacementTile && AppConfig.WallpaperPosition <= kPlacementSmartFit)
+        positions[AppConfig.WallpaperPosition - kPlacementTile]->setChecked(true);
     const int filter = static_cast<int8_t>(AppConfig.WallpaperResample);
     cboResample->setCurrentIndex(filter >= 0 && filter < cboResample->count() ? filter : -1);
     // 7. The id is the table's row id, so the row is found without a search.
@@ -409,23 +409,23 @@ void TfrmConfig::cmdChangeWallClick() {
     // 3. In memory only, until the settings are next read.
     QRadioButton* positions[] = {optPosition1, optPosition2, optPosition3, optPosition4};
     for (int i = 0; i < 4; ++i)
-        if (positions[i]->isChecked()) AppConfig.WallpaperPosition = static_cast<uint8_t>(i + 1);
+        if (positions[i]->isChecked()) AppConfig.WallpaperPosition = static_cast<uint8_t>(kPlacementTile + i);
     AppConfig.WallpaperResample = static_cast<uint8_t>(cboResample->currentIndex());
     // 4.
     const QString error = WallpaperChanger()(path, AppConfig);
     if (!error.isEmpty()) ShowErrorBox(error);
     // 5.
-    AppConfig.WallpaperLastId = id;
-    SetConfigValue(QStringLiteral("WALLPAPER_LAST_ID"), QString::number(id > 0 ? id : 0));
+    RememberLastWallpaper(id);
 }
 
 void TfrmConfig::cmdOkClick() {
-    SetConfigValue(QStringLiteral("WALLPAPER_LAST_ID"), QString::number(CurrentId()));
-    SetConfigValue(QStringLiteral("WALLPAPER_RESAMPLE"), QString::number(cboResample->currentIndex()));
     QRadioButton* positions[] = {optPosition1, optPosition2, optPosition3, optPosition4};
-    for (int i = 0; i < 4; ++i)
-        if (positions[i]->isChecked())
-            SetConfigValue(QStringLiteral("WALLPAPER_POSITION"), QString::number(i + 1));
+    StoreSettingsTogether([&] {
+        SetConfigValue(Setting::WallpaperLastId, CurrentId());
+        SetConfigValue(Setting::WallpaperResample, cboResample->currentIndex());
+        for (int i = 0; i < 4; ++i)
+            if (positions[i]->isChecked()) SetConfigValue(Setting::WallpaperPosition, kPlacementTile + i);
+    });
     LoadConfiguration();
     CalcNextChange();
     if (TrayServices() && TrayServices()->ChangeAlarm()) {

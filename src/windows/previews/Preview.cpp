@@ -334,8 +334,7 @@ void TfrmPreview::cmdSetWallpaperClick() {
         lblWallpaperSet->show();
         objTimer->start();
     }
-    AppConfig.WallpaperLastId = id;
-    SetConfigValue(QStringLiteral("WALLPAPER_LAST_ID"), QString::number(id > 0 ? id : 0));
+    RememberLastWallpaper(id);
     AppConfig.LastChange = Now();
     CalcNextChange();
     cmdSetWallpaper->setEnabled(false);

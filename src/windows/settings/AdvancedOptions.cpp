@@ -184,11 +184,14 @@ void TfrmAdvancedOptions::spnPrecentageChange() {
 }
 
 void TfrmAdvancedOptions::cmdOkClick() {
+    const int percent = static_cast<int>(std::trunc(spnPrecentage->value()));
+    // Stored first: a failed store leaves the record as it was too.
+    StoreSettingsTogether([&] {
+        SetConfigValue(Setting::WallpaperBackground, clWallBackColor->ColorValue());
+        SetConfigValue(Setting::WallpaperResampleMinPercent, percent);
+    });
     AppConfig.WallpaperBackground = clWallBackColor->ColorValue();
-    AppConfig.WallpaperResampleMinPercent = static_cast<uint8_t>(std::trunc(spnPrecentage->value()));
-    SetConfigValue(QStringLiteral("WALLPAPER_BACKGROUND"), QString::number(clWallBackColor->ColorValue()));
-    SetConfigValue(QStringLiteral("WALLPAPER_RESAMPLE_MIN_PERCENT"),
-                   QString::number(static_cast<int>(std::trunc(spnPrecentage->value()))));
+    AppConfig.WallpaperResampleMinPercent = static_cast<uint8_t>(percent);
     close();
 }
 

@@ -112,8 +112,10 @@ void TfrmFoldersMonitor::cmdOkClick() {
         ShowStandardInformation(strMsgSelectFolder);
         return;
     }
-    SetConfigValue(QStringLiteral("MONITOR_ACTIVE"), BoolToStr(chkMonitor->isChecked()));
-    SetConfigValue(QStringLiteral("MONITOR_FOLDER"), txtFolder->text());
+    StoreSettingsTogether([this] {
+        SetConfigValue(Setting::MonitorActive, chkMonitor->isChecked());
+        SetConfigValue(Setting::MonitorFolder, txtFolder->text());
+    });
     AppConfig.MonitorFolder = txtFolder->text();
     AppConfig.MonitorActive = chkMonitor->isChecked();
     // The running monitor watches this folder alone from now on, or nothing when switched off.

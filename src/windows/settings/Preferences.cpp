@@ -30,7 +30,6 @@ namespace {
 constexpr int kRows = 4;
 const char kTag[] = "Tag";
 const QString kAutostartName = QStringLiteral("KelboWallpaper");
-const QString kDefaultSkin = QStringLiteral("DEFAULT_APP_SKIN");
 
 // The last item from index 1 on whose text is text; -1 when none is.
 int LastMatchFromOne(const QComboBox* combo, const QString& text) {
@@ -266,7 +265,7 @@ void TfrmPreferences::FormCreate() {
     // 3. A skin that is gone selects the first skin after "<None>"; an empty setting means no skin,
     // as at start.
     cboSkin->addItems(AppConfig.SkinList);
-    if (AppConfig.AppSkin == kDefaultSkin || AppConfig.AppSkin.isEmpty()) {
+    if (AppConfig.AppSkin == QLatin1String(kAppSkinNone) || AppConfig.AppSkin.isEmpty()) {
         cboSkin->setCurrentIndex(0);
     } else {
         const int skin = LastMatchFromOne(cboSkin, AppConfig.AppSkin);
@@ -404,7 +403,7 @@ void TfrmPreferences::chkExitAppClick() {
 }
 
 void TfrmPreferences::cmdMoreLanguagesClick() {
-    AppConfig.DownloadKind = 1;
+    AppConfig.DownloadKind = kDownloadLanguages;
     auto* downloads = new TfrmDownloads();
     bool installed = false;
     connect(downloads, &TfrmDownloads::LanguageInstalled, this, [&installed] { installed = true; });
@@ -417,12 +416,27 @@ void TfrmPreferences::cmdMoreLanguagesClick() {
 }
 
 void TfrmPreferences::cmdOkClick() {
-    // 1.-3.
-    SetConfigValue(QStringLiteral("APP_TRAY_DBL_CLICK"), QString::number(cboDblClick->currentIndex()));
-    SetConfigValue(QStringLiteral("APP_LANGUAGE"), cboLanguage->currentText());
-    SetConfigValue(QStringLiteral("APP_PRIORITY"), QString::number(cboPriority->currentIndex()));
-    // 4. A refused autostart entry is reported; the other settings are stored all the same.
-    SetConfigValue(QStringLiteral("APP_LOAD_WINDOWS"), BoolToStr(chkLoadWindows->isChecked()));
+    // 1. The keys, in one change: all of them stored, or none when one fails.
+    StoreSettingsTogether([this] {
+        SetConfigValue(Setting::AppTrayDblClick, cboDblClick->currentIndex());
+        SetConfigValue(Setting::AppLanguage, cboLanguage->currentText());
+        SetConfigValue(Setting::AppPriority, cboPriority->currentIndex());
+        SetConfigValue(Setting::AppLoadWindows, chkLoadWindows->isChecked());
+        SetConfigValue(Setting::AppSplash, chkShowWelcome->isChecked());
+        SetConfigValue(Setting::HkNextWallpaper, RowCode(1));
+        SetConfigValue(Setting::HkPrevWallpaper, RowCode(2));
+        SetConfigValue(Setting::HkRandomWallpaper, RowCode(3));
+        SetConfigValue(Setting::HkLockComputer, RowCode(4));
+        SetConfigValue(Setting::HkUseHotkeys, chkUseHotkeys->isChecked());
+        SetConfigValue(Setting::AppSkin, cboSkin->currentIndex() <= 0 ? QString::fromLatin1(kAppSkinNone)
+                                                                      : cboSkin->currentText());
+        SetConfigValue(Setting::AppExitConfirm, chkExitConfirm->isChecked());
+        SetConfigValue(Setting::AppChangeAtStart, chkChangeAtStart->isChecked());
+        SetConfigValue(Setting::AppExitAfterChange, chkExitApp->isChecked());
+        SetConfigValue(Setting::AppExitPopupConfirm, chkExitPopupConfirm->isChecked());
+    });
+    // 2. The autostart entry follows the stored choice; a refused one is reported, the settings stay
+    // stored all the same.
     try {
         if (chkLoadWindows->isChecked())
             AddToWindowsStartup(kAutostartName, QCoreApplication::applicationFilePath());
@@ -431,30 +445,12 @@ void TfrmPreferences::cmdOkClick() {
     } catch (const ERegistryException&) {
         ShowErrorBox(strErrorCantWriteRegistry);
     }
-    // 5.
-    SetConfigValue(QStringLiteral("APP_SPLASH"), BoolToStr(chkShowWelcome->isChecked()));
-    // 6.
-    SetConfigValue(QStringLiteral("HK_NEXTWALLPAPER"), QString::number(RowCode(1)));
-    SetConfigValue(QStringLiteral("HK_PREVWALLPAPER"), QString::number(RowCode(2)));
-    SetConfigValue(QStringLiteral("HK_RANDOMWALLPAPER"), QString::number(RowCode(3)));
-    SetConfigValue(QStringLiteral("HK_LOCKCOMPUTER"), QString::number(RowCode(4)));
-    // 7. While the settings record still holds the codes that were registered.
+    // 3. The old hotkeys go while the settings record still holds the codes that were registered.
     if (TrayServices()) UnregisterHotKeys(*TrayServices()->HotKeys());
-    // 8.
-    SetConfigValue(QStringLiteral("HK_USEHOTKEYS"), BoolToStr(chkUseHotkeys->isChecked()));
-    // 9.
-    SetConfigValue(QStringLiteral("APP_SKIN"),
-                   cboSkin->currentIndex() <= 0 ? kDefaultSkin : cboSkin->currentText());
-    // 10.
-    SetConfigValue(QStringLiteral("APP_EXIT_CONFIRM"), BoolToStr(chkExitConfirm->isChecked()));
-    SetConfigValue(QStringLiteral("APP_CHANGE_AT_START"), BoolToStr(chkChangeAtStart->isChecked()));
-    SetConfigValue(QStringLiteral("APP_EXIT_AFTER_CHANGE"), BoolToStr(chkExitApp->isChecked()));
-    SetConfigValue(QStringLiteral("APP_EXIT_POPUP_CONFIRM"), BoolToStr(chkExitPopupConfirm->isChecked()));
-    // 11.
+    // 4. The record takes the stored settings.
     LoadConfiguration();
-    // 12.
+    // 5. The new hotkeys.
     if (chkUseHotkeys->isChecked() && TrayServices()) RegisterHotKeys(*TrayServices()->HotKeys());
-    // 13.
     close();
 }
 

@@ -23,7 +23,6 @@
 
 namespace {
 constexpr int kDays = 7;
-constexpr int kWeekly = 2;
 } // namespace
 
 TfrmScheduleConfig::TfrmScheduleConfig(QWidget* parent) : TDialogWindow(parent) {
@@ -177,7 +176,7 @@ void TfrmScheduleConfig::chkAutoChangeClick() {
 }
 
 void TfrmScheduleConfig::cboSchedTypeChange() {
-    lstDaysOfWeek->setEnabled(cboSchedType->currentIndex() == kWeekly);
+    lstDaysOfWeek->setEnabled(cboSchedType->currentIndex() == kSchedWeekly);
 }
 
 void TfrmScheduleConfig::chkShowPopupPreviewClick() {
@@ -194,7 +193,7 @@ QString TfrmScheduleConfig::DaysText() const {
 void TfrmScheduleConfig::cmdOkClick() {
     const bool wasActive = AppConfig.SchedActive;
     if (!chkAutoChange->isChecked()) {
-        SetConfigValue(QStringLiteral("SCHED_ACTIVE"), BoolToStr(false));
+        SetConfigValue(Setting::SchedActive, false);
         AppConfig.SchedActive = false;
         // Switched off at once, not only at the next start.
         if (TrayServices()) TrayServices()->ChangeAlarm()->stop();
@@ -206,18 +205,20 @@ void TfrmScheduleConfig::cmdOkClick() {
         ShowErrorBox(strMsgErrorSchedule);
         return;
     }
-    SetConfigValue(QStringLiteral("SCHED_ACTIVE"), BoolToStr(true));
-    SetConfigValue(QStringLiteral("SCHED_TYPE"), QString::number(cboSchedType->currentIndex()));
-    SetConfigValue(QStringLiteral("SCHED_HOURS"), QString::number(spHours->value()));
-    SetConfigValue(QStringLiteral("SCHED_MINUTES"), QString::number(spMinutes->value()));
-    if (cboSchedType->currentIndex() == kWeekly) SetConfigValue(QStringLiteral("SCHED_DAYS"), DaysText());
-    SetConfigValue(QStringLiteral("WALLPAPER_ORDERED"), BoolToStr(optFreqOrdered->isChecked()));
-    if (chkShowPopupPreview->isChecked()) {
-        SetConfigValue(QStringLiteral("APP_SHOWPOPUP"), BoolToStr(true));
-        SetConfigValue(QStringLiteral("APP_SHOWPOPUP_TIME"), QString::number(txtPopupSeconds->value()));
-    } else {
-        SetConfigValue(QStringLiteral("APP_SHOWPOPUP"), BoolToStr(false));
-    }
+    StoreSettingsTogether([this] {
+        SetConfigValue(Setting::SchedActive, true);
+        SetConfigValue(Setting::SchedType, cboSchedType->currentIndex());
+        SetConfigValue(Setting::SchedHours, spHours->value());
+        SetConfigValue(Setting::SchedMinutes, spMinutes->value());
+        if (cboSchedType->currentIndex() == kSchedWeekly) SetConfigValue(Setting::SchedDays, DaysText());
+        SetConfigValue(Setting::WallpaperOrdered, optFreqOrdered->isChecked());
+        if (chkShowPopupPreview->isChecked()) {
+            SetConfigValue(Setting::AppShowPopup, true);
+            SetConfigValue(Setting::AppShowPopupTime, txtPopupSeconds->value());
+        } else {
+            SetConfigValue(Setting::AppShowPopup, false);
+        }
+    });
     LoadConfiguration();
     // The new schedule takes effect at once: switched on here, it counts from now.
     if (!wasActive) AppConfig.LastChange = Now();
