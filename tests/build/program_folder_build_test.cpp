@@ -1,6 +1,7 @@
 // The build as a user runs it (the configure and build steps of scripts/run) on a copy of the
 // sources: a user's wallpaper list, settings and edited theme survive a rebuild after a core source
 // changed, which relinks make-database.
+#include "TestFiles.h"
 #include "core/data/Database.h"
 #include "core/data/uData.h"
 
@@ -36,13 +37,6 @@ void RunCMake(const QStringList& args, const QString& dir) {
     p.start(QStringLiteral("cmake"), args);
     ASSERT_TRUE(p.waitForFinished(580000));
     ASSERT_EQ(p.exitCode(), 0) << p.readAll().toStdString();
-}
-
-void WriteFile(const QString& path, const QByteArray& text) {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(text);
 }
 
 QByteArray ReadFile(const QString& path) {

@@ -112,7 +112,7 @@ TEST(DownloadsInstall, EscCancelsTheFetchWhileAFileComes) {
     user.join();
     ASSERT_TRUE(asked);
     EXPECT_LT(fetchTook, 20000) << "cancelled, not ended by the time limit";
-    QTRY_VERIFY_WITH_TIMEOUT(!alive, 10000);
+    EXPECT_SOON_WITH_TIMEOUT(!alive, 10000);
     EXPECT_FALSE(QFile::exists(folder.Path() + "languages/german.lng"));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     for (const QString& request : site.Requests())

@@ -2,6 +2,7 @@
 // other programs hold, releasing, and the configured hotkeys with their refusal balloons.
 #include "HotkeysDesktop.h"
 #include "Recorders.h"
+#include "Waits.h"
 #include "core/Messages.h"
 #include "core/Seams.h"
 #include "core/data/tConfig.h"
@@ -34,7 +35,7 @@ protected:
         ASSERT_NE(sentinel, 0);
         HotkeysPress(combination);
         HotkeysPress("ctrl+alt+shift+z");
-        ASSERT_TRUE(HotkeysWaitFor([&] { return !spy.isEmpty() && spy.last().at(1).toUInt() == sentinel; }));
+        ASSERT_TRUE(WaitUntil([&] { return !spy.isEmpty() && spy.last().at(1).toUInt() == sentinel; }));
         spy.removeLast();
         ASSERT_TRUE(manager.UnregisterCode(hkCtrl | hkAlt | hkShift | 'Z'));
     }
@@ -61,11 +62,11 @@ TEST_F(HotKeys, PressesArriveWhateverTheLockKeys) {
         HotkeysSetLock("Caps_Lock", kXLock, locks.caps);
         spy.clear();
         HotkeysPress("ctrl+alt+n");
-        ASSERT_TRUE(HotkeysWaitFor([&] { return spy.size() == 1; }));
+        ASSERT_TRUE(WaitUntil([&] { return spy.size() == 1; }));
         EXPECT_EQ(spy[0][0].toUInt(), kCtrlAltN);
         EXPECT_EQ(spy[0][1].toUInt(), index);
         HotkeysPress("super+shift+F5");
-        ASSERT_TRUE(HotkeysWaitFor([&] { return spy.size() == 2; }));
+        ASSERT_TRUE(WaitUntil([&] { return spy.size() == 2; }));
         EXPECT_EQ(spy[1][0].toUInt(), winShiftF5);
         EXPECT_EQ(spy[1][1].toUInt(), winIndex);
     }
@@ -97,7 +98,7 @@ TEST_F(HotKeys, CombinationHeldByAnotherProgramIsRefused) {
     // The refusal kept nothing, and the other hotkey works all the same.
     EXPECT_FALSE(manager.UnregisterCode(kCtrlAltN));
     HotkeysPress("ctrl+alt+p");
-    ASSERT_TRUE(HotkeysWaitFor([&] { return spy.size() == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return spy.size() == 1; }));
     EXPECT_EQ(spy[0][0].toUInt(), kCtrlAltP);
 
     // Holding only the NumLock form of a combination is holding it too; nothing of ours stays
@@ -140,7 +141,7 @@ TEST_F(HotKeys, ProbingLeavesTheLiveHotkeyAlone) {
         HotkeysSetLock("Num_Lock", kXNumLock, numLock);
         spy.clear();
         HotkeysPress("ctrl+alt+n");
-        ASSERT_TRUE(HotkeysWaitFor([&] { return spy.size() == 1; })) << "NumLock " << numLock;
+        ASSERT_TRUE(WaitUntil([&] { return spy.size() == 1; })) << "NumLock " << numLock;
     }
 }
 
@@ -165,7 +166,7 @@ TEST_F(HotKeys, BadConfiguredCodes) {
     // The hotkey with stray bits works, and reports the code as configured so that it compares
     // equal with the setting.
     HotkeysPress("ctrl+alt+n");
-    ASSERT_TRUE(HotkeysWaitFor([&] { return spy.size() == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return spy.size() == 1; }));
     EXPECT_EQ(spy[0][0].toUInt(), static_cast<uint32_t>(AppConfig.HkNextWallpaper));
 
     UnregisterHotKeys(manager);
@@ -207,9 +208,9 @@ TEST_F(HotKeys, FollowsAKeyboardMappingChange) {
     swap("m M", "n N");
     // The change reaches the manager as an event; once it has grabbed the key that now types n,
     // the combination is no longer free.
-    EXPECT_TRUE(HotkeysWaitFor([] { return !IsHotKeyCodeFree(kCtrlAltN); }));
+    EXPECT_TRUE(WaitUntil([] { return !IsHotKeyCodeFree(kCtrlAltN); }));
     HotkeysPress("ctrl+alt+n");
-    const bool arrived = HotkeysWaitFor([&] { return spy.size() == 1; });
+    const bool arrived = WaitUntil([&] { return spy.size() == 1; });
     swap("n N", "m M");
     ASSERT_TRUE(arrived);
     EXPECT_EQ(spy[0][0].toUInt(), kCtrlAltN);

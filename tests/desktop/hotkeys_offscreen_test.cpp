@@ -1,6 +1,7 @@
 // Hotkeys work when the program's windows do not go through the X server at all: the hotkey
 // manager has an X connection of its own.
 #include "HotkeysDesktop.h"
+#include "Waits.h"
 #include "core/hotkeys/HotKeyManager.h"
 
 #include <QGuiApplication>
@@ -22,7 +23,7 @@ TEST(HotKeysOffscreen, PressesArrive) {
     ASSERT_NE(index, 0);
     EXPECT_FALSE(IsHotKeyCodeFree(hkCtrl | hkAlt | 'N'));
     HotkeysPress("ctrl+alt+n");
-    ASSERT_TRUE(HotkeysWaitFor([&] { return spy.size() == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return spy.size() == 1; }));
     EXPECT_EQ(spy[0][0].toUInt(), hkCtrl | hkAlt | 'N');
     EXPECT_EQ(spy[0][1].toUInt(), index);
 }

@@ -1,6 +1,7 @@
 // On a real X server: after a wallpaper change the root window shows exactly the composed bitmap, the
 // root pixmap outlives the connection that made it, and the previous wallpaper's pixmap is freed.
 #include "RootPixmap.h"
+#include "Waits.h"
 #include "core/Messages.h"
 #include "core/ScreenSize.h"
 #include "core/data/tConfig.h"
@@ -10,7 +11,6 @@
 #include "windows/support/PictureBox.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImageReader>
@@ -18,7 +18,6 @@
 #include <QRegion>
 #include <QScreen>
 #include <QTemporaryDir>
-#include <QThread>
 #include <gtest/gtest.h>
 
 #include <X11/Xatom.h>
@@ -54,10 +53,7 @@ bool PixmapExists(unsigned long pixmap) {
 // previous (the setter names its pixmap and clears the root on the same connection, so the root shows
 // it from then on).
 QImage RootOnceThePixmapIsNot(unsigned long previous) {
-    QElapsedTimer timer;
-    timer.start();
-    while (RootPixmap() == previous && timer.elapsed() < 10000) QThread::msleep(20);
-    EXPECT_NE(RootPixmap(), previous) << "the wallpaper pixmap was not replaced";
+    EXPECT_SOON_WITH_TIMEOUT(RootPixmap() != previous, 10000) << "the wallpaper pixmap was not replaced";
     return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
 }
 

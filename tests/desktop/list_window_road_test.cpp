@@ -1,14 +1,14 @@
 // The road a new user takes, on the real program and a real X server: a double click on the tray
 // icon opens the list, "Add folder" puts the pictures of the home folder in it, a row is picked and
 // "Change wallpaper" puts it on the desktop.
-#include "ProgramFolder.h"
+#include "DesktopPictures.h"
 #include "ProgramProcess.h"
+#include "Waits.h"
 #include "core/data/ConfigStore.h"
 #include "core/data/tConfig.h"
 #include "core/data/uData.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QScreen>
@@ -19,31 +19,15 @@
 
 namespace {
 
-// The desktop where no window covers it (the list window sits in the middle of the screen).
-QColor DesktopColor() {
-    const QImage root = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-    return root.pixelColor(100, 100);
-}
-
-QColor DesktopColorBecomes(const QColor& expected, int waitMs = 8000) {
-    QElapsedTimer timer;
-    timer.start();
-    QColor shown;
-    do {
-        QTest::qWait(100);
-        shown = DesktopColor();
-    } while (shown != expected && timer.elapsed() < waitMs);
-    return shown;
-}
+// A point of the desktop that no window covers (the list window sits in the middle of the screen).
+const QPoint kUncovered(100, 100);
 
 bool WindowGone(const QString& title, int timeoutMs = 15000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < timeoutMs) {
-        if (Xdotool({"search", "--onlyvisible", "--name", "^" + title + "$"}).isEmpty()) return true;
-        QTest::qWait(100);
-    }
-    return false;
+    return WaitUntil(
+        [&] {
+            return Xdotool({"search", "--onlyvisible", "--name", "^" + title + "$"}).isEmpty();
+        },
+        timeoutMs, 100);
 }
 
 // A click at a point of a window's inside.
@@ -57,7 +41,7 @@ TEST(ListWindowRoad, TrayDoubleClickAddFolderPickARowAndApplyIt) {
     for (const auto& [key, value] :
          {std::pair{"APP_TRAY_DBL_CLICK", "1"}, std::pair{"WALLPAPER_POSITION", "3"},
           std::pair{"WALLPAPER_RESAMPLE", "1"}, std::pair{"WALLPAPER_SHOW_CALENDAR", "F"},
-          std::pair{"SCHED_ACTIVE", "F"}, std::pair{"APP_CHANGE_AT_START", "F"}, std::pair{"APP_SPLASH", "F"},
+          std::pair{"SCHED_ACTIVE", "F"}, std::pair{"APP_CHANGE_AT_START", "F"},
           std::pair{"HK_USEHOTKEYS", "F"}, std::pair{"MONITOR_ACTIVE", "F"}})
         recipe.Set.insert(key, value);
     TestProgramFolder folder(recipe);
@@ -69,7 +53,7 @@ TEST(ListWindowRoad, TrayDoubleClickAddFolderPickARowAndApplyIt) {
         picture.fill(color);
         ASSERT_TRUE(picture.save(home.path() + "/" + name));
     }
-    ASSERT_NE(DesktopColor(), QColor(Qt::red));
+    ASSERT_NE(DesktopColor(kUncovered), QColor(Qt::red));
 
     QProcess program;
     StartProgram(program, folder.Path(),
@@ -97,15 +81,12 @@ TEST(ListWindowRoad, TrayDoubleClickAddFolderPickARowAndApplyIt) {
         for (int x = 20; x < 120; ++x) colours.insert(shown.pixel(x, 65));
         return colours.size() > 2;
     };
-    QElapsedTimer waited;
-    waited.start();
-    while (!secondRowDrawn() && waited.elapsed() < 10000) QTest::qWait(50);
-    ASSERT_TRUE(secondRowDrawn()) << "the list shows no second row";
+    ASSERT_SOON_WITH_TIMEOUT(secondRowDrawn(), 10000) << "the list shows no second row";
 
     // The second row (red), then "Change wallpaper".
     ClickIn(list, 60, 65);
     ClickIn(list, 83, 435);
-    EXPECT_EQ(DesktopColorBecomes(Qt::red), QColor(Qt::red));
+    EXPECT_EQ(DesktopColorBecomes(Qt::red, 8000, kUncovered), QColor(Qt::red));
 
     program.terminate();
     ASSERT_TRUE(program.waitForFinished(10000));

@@ -1,10 +1,11 @@
 // The preview windows on a real X server: the popup preview announcing a scheduled change without
 // taking the keyboard from the program in use, the desktop then showing the picture picked in it; the
 // full-screen preview's keypad with Num Lock on and off; and the exit window ending the real program.
+#include "DesktopPictures.h"
 #include "HotkeysDesktop.h"
-#include "ProgramFolder.h"
 #include "ProgramProcess.h"
 #include "Recorders.h"
+#include "Waits.h"
 #include "core/data/ConfigStore.h"
 #include "core/data/tConfig.h"
 #include "core/data/uData.h"
@@ -34,34 +35,8 @@
 
 namespace {
 
-// A program folder whose list holds a red, a green and a blue picture, stretched over the screen.
-std::unique_ptr<TestProgramFolder> FolderWithPictures(DatabaseRecipe recipe) {
-    recipe.Set.insert("WALLPAPER_POSITION", "3");
-    recipe.Set.insert("WALLPAPER_RESAMPLE", "1");
-    recipe.Set.insert("WALLPAPER_SHOW_CALENDAR", "F");
-    recipe.Set.insert("WALLPAPER_ORDERED", "T");
-    recipe.Set.insert("WALLPAPER_LAST_ID", "0");
-    recipe.Set.insert("APP_SPLASH", "F");
-    auto folder = std::make_unique<TestProgramFolder>(recipe);
-    folder->OpenDataModule(false);
-    for (const auto& [name, color] : {std::pair{"red.png", Qt::red}, std::pair{"green.png", Qt::green},
-                                      std::pair{"blue.png", Qt::blue}}) {
-        QImage picture(64, 48, QImage::Format_RGB32);
-        picture.fill(color);
-        EXPECT_TRUE(picture.save(folder->Path() + name));
-        dataMod->tabFiles.Append();
-        dataMod->tabFiles.SetField("folder", folder->Path());
-        dataMod->tabFiles.SetField("filename", QString::fromLatin1(name));
-        dataMod->tabFiles.Post();
-    }
-    dataMod->tabFiles.First();
-    return folder;
-}
-
-QColor DesktopColor() {
-    const QImage root = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-    return root.pixelColor(root.width() / 2, root.height() / 2);
-}
+const QList<QPair<QString, QColor>> kRedGreenAndBlue{
+    {"red.png", Qt::red}, {"green.png", Qt::green}, {"blue.png", Qt::blue}};
 
 // A click of the real mouse on a control.
 void ClickOn(QWidget* control) {
@@ -83,7 +58,7 @@ public:
         XChangeProperty(m_display, DefaultRootWindow(m_display), WorkAreaAtom(), XA_CARDINAL, 32,
                         PropModeReplace, reinterpret_cast<const unsigned char*>(value), 4);
         XFlush(m_display);
-        return HotkeysWaitFor([&] { return QGuiApplication::primaryScreen()->availableGeometry() == area; });
+        return WaitUntil([&] { return QGuiApplication::primaryScreen()->availableGeometry() == area; });
     }
 
 private:
@@ -125,7 +100,7 @@ TEST(PopupWindows, APopupAnnouncesTheChangeAndTheDesktopShowsThePicturePickedInI
     recipe.Set.insert("SCHED_MINUTES", "1");
     recipe.Set.insert("APP_SHOWPOPUP", "T");
     recipe.Set.insert("APP_SHOWPOPUP_TIME", "20");
-    auto folder = FolderWithPictures(recipe);
+    auto folder = FolderWithPictures(recipe, kRedGreenAndBlue);
     RecordingBalloons balloons;
     WorkArea workArea;
     ASSERT_TRUE(workArea.Set(QRect(0, 0, 1280, 760))); // a 40-pixel panel at the bottom
@@ -157,7 +132,7 @@ TEST(PopupWindows, APopupAnnouncesTheChangeAndTheDesktopShowsThePicturePickedInI
     clock.At = clock.At.addSecs(40); // 20 seconds ahead
     QElapsedTimer shownWithin;
     shownWithin.start();
-    ASSERT_TRUE(HotkeysWaitFor([&] { return popup() != nullptr; }, 3000));
+    ASSERT_TRUE(WaitUntil([&] { return popup() != nullptr; }, 3000));
     EXPECT_LE(shownWithin.elapsed(), 2000); // at the alarm's next tick (1 s), with room for a busy machine
     TfrmPopupPreview* shown = popup();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
@@ -171,24 +146,23 @@ TEST(PopupWindows, APopupAnnouncesTheChangeAndTheDesktopShowsThePicturePickedInI
     QTest::qWait(300); // a hold: the focus stays where it was
     EXPECT_EQ(Xdotool({"getwindowfocus"}), otherId);
     Xdotool({"type", "cd"});
-    EXPECT_TRUE(HotkeysWaitFor([&] { return editor->text() == "abcd"; }, 2000))
-        << editor->text().toStdString();
+    EXPECT_TRUE(WaitUntil([&] { return editor->text() == "abcd"; }, 2000)) << editor->text().toStdString();
 
     ClickOn(shown->cmdNext);
-    ASSERT_TRUE(HotkeysWaitFor([&] { return shown->lblFilename->text() == "blue.png"; }, 2000));
+    ASSERT_TRUE(WaitUntil([&] { return shown->lblFilename->text() == "blue.png"; }, 2000));
     ClickOn(shown->cmdProceed);
-    ASSERT_TRUE(HotkeysWaitFor([&] { return popup() == nullptr; }, 2000));
+    ASSERT_TRUE(WaitUntil([&] { return popup() == nullptr; }, 2000));
     EXPECT_EQ(AppConfig.PendingWallpaperId, 3);
     EXPECT_NE(DesktopColor(), QColor(Qt::blue));
 
     clock.At = clock.At.addSecs(21); // the change is due
-    EXPECT_TRUE(HotkeysWaitFor([&] { return DesktopColor() == QColor(Qt::blue); }, 4000));
+    EXPECT_EQ(DesktopColorBecomes(Qt::blue, 4000), QColor(Qt::blue));
     EXPECT_EQ(GetConfigValue("WALLPAPER_LAST_ID"), "3");
     EXPECT_TRUE(balloons.Balloons.isEmpty());
 }
 
 TEST(PopupWindows, ThePreviewsKeypadMovesThePanelOnlyWithNumLock) {
-    auto folder = FolderWithPictures({});
+    auto folder = FolderWithPictures({}, kRedGreenAndBlue);
     AppConfig.SelectedPath = folder->Path() + "red.png";
     QPointer<TfrmPreview> preview = new TfrmPreview();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(preview));
@@ -198,7 +172,7 @@ TEST(PopupWindows, ThePreviewsKeypadMovesThePanelOnlyWithNumLock) {
         Xdotool({"key", QString::number(HotkeysKeycodeOf(keysym))}); // the key itself, whatever it types now
     };
     auto panelGoesTo = [&](QPoint place) {
-        return HotkeysWaitFor([&] { return preview->pnlControls->pos() == place; }, 3000);
+        return WaitUntil([&] { return preview->pnlControls->pos() == place; }, 3000);
     };
 
     HotkeysSetLock("Num_Lock", kXNumLock, true);
@@ -215,11 +189,11 @@ TEST(PopupWindows, ThePreviewsKeypadMovesThePanelOnlyWithNumLock) {
     press("KP_9");
     press("KP_6"); // the keypad's right arrow now
     // Keys arrive in order: once the arrow has acted, the two before it have been handled.
-    EXPECT_TRUE(HotkeysWaitFor([&] { return preview->lblImageFile->text() == "green.png"; }, 3000));
+    EXPECT_TRUE(WaitUntil([&] { return preview->lblImageFile->text() == "green.png"; }, 3000));
     EXPECT_EQ(preview->pnlControls->pos(), QPoint(640 - 165, 0));
     EXPECT_EQ(preview->imgPreview->Picture().pixelColor(640, 400), QColor(Qt::green));
     Xdotool({"key", "Escape"});
-    EXPECT_TRUE(HotkeysWaitFor([&] { return !preview || !preview->isVisible(); }, 2000));
+    EXPECT_TRUE(WaitUntil([&] { return !preview || !preview->isVisible(); }, 2000));
 }
 
 TEST(PopupWindows, TheExitWindowEndsTheRealProgramAfterElevenSeconds) {
@@ -227,14 +201,13 @@ TEST(PopupWindows, TheExitWindowEndsTheRealProgramAfterElevenSeconds) {
     recipe.Set.insert("APP_EXIT_AFTER_CHANGE", "T");
     recipe.Set.insert("APP_CHANGE_AT_START", "T");
     recipe.Set.insert("APP_EXIT_POPUP_CONFIRM", "T");
-    recipe.Set.insert("APP_SPLASH", "F");
     TestProgramFolder folder(recipe);
     InstallProgramInto(folder.Path());
     QProcess program;
     StartProgram(program, folder.Path());
     // The visible window of that title (the hidden main form bears it too).
     QString window;
-    ASSERT_TRUE(HotkeysWaitFor(
+    ASSERT_TRUE(WaitUntil(
         [&] {
             window = Xdotool({"search", "--onlyvisible", "--name", "^Kelbo Wallpaper Vozirid$"}, 3000);
             return !window.isEmpty();

@@ -3,6 +3,7 @@
 // refused, and OK gives the old combinations back and registers the new ones, which then work when
 // pressed.
 #include "HotkeysDesktop.h"
+#include "Waits.h"
 #include "WindowTesting.h"
 #include "core/data/tConfig.h"
 #include "core/hotkeys/HotKeyManager.h"
@@ -111,7 +112,7 @@ TEST_F(PreferencesHotkeys, HeldCombinationsRefusedAndOkRegistersTheNewOnes) {
     QSignalSpy spy(form->HKManager, &THotKeyManager::OnHotKeyPressed);
     HotkeysPress("ctrl+shift+j");
     HotkeysPress("ctrl+alt+k");
-    ASSERT_TRUE(HotkeysWaitFor([&] { return spy.size() == 2; }));
+    ASSERT_TRUE(WaitUntil([&] { return spy.size() == 2; }));
     EXPECT_EQ(spy[0][0].toUInt(), kCtrlShiftJ);
     EXPECT_EQ(spy[1][0].toUInt(), kCtrlAltK);
 }

@@ -4,6 +4,7 @@
 #include "ProgramFolder.h"
 #include "ProgramProcess.h"
 #include "Recorders.h"
+#include "Waits.h"
 #include "core/data/tConfig.h"
 #include "core/data/uData.h"
 #include "tray/Schedule.h"
@@ -46,7 +47,9 @@ TEST(TrayMissing, TheUserIsToldOnceAndTheIconComesWithTheTray) {
     ASSERT_TRUE(tray.waitForStarted(10000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !form->objTray->geometry().isEmpty(); }, 15000))
         << "the icon did not move into the tray";
-    QTest::qWait(3000);
+    // As long again as the program gives a tray to come (two seconds, on a timer that may be late by
+    // a twentieth): nothing more is said.
+    ASSERT_TRUE(WaitOneTimerLength(2100));
     EXPECT_EQ(boxes.Boxes.size(), 1);
     form.reset();
     tray.terminate();

@@ -35,9 +35,6 @@ QString WritePhoto(const QString& path) {
 } // namespace
 
 TEST(WallpaperMemoryDesktop, ChangesOnTheRootPixmapGiveTheirMemoryBack) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the sanitizer's allocator keeps freed memory on purpose";
-#endif
     qunsetenv("XDG_CURRENT_DESKTOP");
     SetDefaultMessages();
     QTemporaryDir dir;

@@ -5,6 +5,7 @@
 #include "ProgramFolder.h"
 #include "ProgramProcess.h"
 #include "Recorders.h"
+#include "Waits.h"
 #include "core/data/tConfig.h"
 #include "core/data/uData.h"
 #include "windows/previews/PopupExit.h"
@@ -70,7 +71,7 @@ public:
         m_process.start(program, {"--sm-disable"});
         if (!m_process.waitForStarted(10000)) return;
         // The window manager announces itself on the root window.
-        m_running = HotkeysWaitFor(
+        m_running = WaitUntil(
             [] {
                 Display* display = XOpenDisplay(nullptr);
                 const bool found =
@@ -102,7 +103,7 @@ struct Managed {
 Managed ManagedWindow(QWidget* window) {
     const unsigned long id = window->winId();
     Managed managed;
-    EXPECT_TRUE(HotkeysWaitFor(
+    EXPECT_TRUE(WaitUntil(
         [&] {
             managed.Actions = AtomNames(id, "_NET_WM_ALLOWED_ACTIONS");
             const QList<long> frame = Cardinals(id, "_NET_FRAME_EXTENTS");
@@ -154,9 +155,9 @@ TEST(WindowManager, PopupAndExitWindowsHaveATitleWithoutMinimiseOrMaximise) {
     ExpectATitleWithoutMinimiseOrMaximise(exit);
     // Esc at the window with the focus cancels the exit.
     Xdotool({"windowactivate", "--sync", QString::number(exit->winId())});
-    ASSERT_TRUE(HotkeysWaitFor([&] { return exit->isActiveWindow(); }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return exit->isActiveWindow(); }, 10000));
     Xdotool({"key", "Escape"});
-    EXPECT_TRUE(HotkeysWaitFor([&] {
+    EXPECT_TRUE(WaitUntil([&] {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return exit.isNull() || !exit->isVisible();
     }));

@@ -3,6 +3,7 @@
 #include "QtPrinters.h"
 #include "TestWebSite.h"
 #include "Waits.h"
+#include "WebLinkCases.h"
 #include "WindowTesting.h"
 #include "core/Messages.h"
 #include "core/SystemServices.h"
@@ -63,10 +64,12 @@ protected:
 };
 
 TEST_F(About, BothPanelsComeInOnceAfterTheBoxOpened) {
-    // The timers start while the box is made: their time is counted from before.
-    QElapsedTimer opened;
-    opened.start();
+    // The timers start while the box is made: their time is counted from before it shows.
     auto* w = new TfrmAbout();
+    EXPECT_TRUE(w->objTimer->isActive());
+    EXPECT_TRUE(w->objTimer2->isActive());
+    EXPECT_EQ(w->objTimer->interval(), 2000);
+    EXPECT_EQ(w->objTimer2->interval(), 3000);
     w->show();
     EXPECT_EQ(w->imgMadeIn->toolTip(), "Made in Chile");
     EXPECT_EQ(w->imgVersion->x(), 10);
@@ -74,14 +77,16 @@ TEST_F(About, BothPanelsComeInOnceAfterTheBoxOpened) {
     EXPECT_FALSE(w->pnlInfo->isVisible());
     EXPECT_FALSE(w->pnlTranslate->isVisible());
     EXPECT_FALSE(w->pnlComments->isVisible());
-    EXPECT_EQ(w->objTimer->interval(), 2000);
-    EXPECT_EQ(w->objTimer2->interval(), 3000);
-    // Each panel when its timer is due (a coarse timer may come up to 5 % early), and each timer once.
-    EXPECT_SOON_WITH_TIMEOUT(w->pnlInfo->isVisible(), 20000);
-    EXPECT_GE(opened.elapsed(), 1900);
+    // Each panel when its timer fires, the first before the second, and each timer once. (Their
+    // lengths are checked above: here they are short.)
+    w->objTimer->setInterval(20);
+    w->objTimer2->setInterval(200);
+    ASSERT_TRUE(WaitForTicks(*w->objTimer, 1));
+    EXPECT_TRUE(w->pnlInfo->isVisible());
+    EXPECT_FALSE(w->pnlTranslate->isVisible());
     EXPECT_FALSE(w->objTimer->isActive());
-    EXPECT_SOON_WITH_TIMEOUT(w->pnlTranslate->isVisible(), 20000);
-    EXPECT_GE(opened.elapsed(), 2850);
+    ASSERT_TRUE(WaitForTicks(*w->objTimer2, 1));
+    EXPECT_TRUE(w->pnlTranslate->isVisible());
     EXPECT_FALSE(w->objTimer2->isActive());
 }
 
@@ -214,25 +219,11 @@ TEST_F(About, ClosingTheBoxDuringTheCheckCancelsItAndCloses) {
 }
 
 TEST_F(About, TheNewVersionLinkOpensOnlyWebAddresses) {
-    const struct {
-        const char* url;
-        bool opened;
-    } cases[] = {
-        {"https://www.kelbowallpaper.example/download.html", true},
-        {"http://127.0.0.1:1/x", true},
-        {"", false},
-        {"file:///bin/sh", false},
-        {"/usr/bin/xterm", false},
-        {"C:\\Windows\\System32\\calc.exe", false},
-        {"\\\\server\\share\\setup.exe", false},
-        {"javascript:alert(1)", false},
-        {"mailto:someone@example.org", false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.url);
+    for (const WebLinkCase& c : WebLinkCases()) {
+        SCOPED_TRACE(c.link);
         site.Answer("/version.xml",
                     VersionFile("<version>2.0</version><url>" +
-                                QString::fromUtf8(c.url).toHtmlEscaped().toUtf8() + "</url>"));
+                                QString::fromUtf8(c.link).toHtmlEscaped().toUtf8() + "</url>"));
         auto* w = Open();
         ClickImage(w->imgCheckVersion);
         prompts.OpenedUrls.clear();
@@ -240,7 +231,7 @@ TEST_F(About, TheNewVersionLinkOpensOnlyWebAddresses) {
         QTest::mousePress(w->lblNewVersion, Qt::LeftButton, {}, QPoint(5, 5));
         EXPECT_EQ(prompts.OpenedUrls.size(), c.opened ? 1 : 0);
         if (c.opened && !prompts.OpenedUrls.isEmpty()) {
-            EXPECT_EQ(prompts.OpenedUrls[0].toString(), c.url);
+            EXPECT_EQ(prompts.OpenedUrls[0], QUrl(QString::fromUtf8(c.link)));
         }
         QTest::mouseRelease(w->lblNewVersion, Qt::LeftButton, {}, QPoint(5, 5));
         w->close();

@@ -63,10 +63,8 @@ protected:
     static void RunToTheEnd(TfrmAddingFiles* w, int timeoutMs = 20000) {
         QPointer<TfrmAddingFiles> alive(w);
         w->show();
-        QElapsedTimer waited;
-        waited.start();
-        while (alive && alive->isVisible() && waited.elapsed() < timeoutMs) QTest::qWait(5);
-        EXPECT_TRUE(!alive || !alive->isVisible()) << "the adding window is still open";
+        EXPECT_SOON_WITH_TIMEOUT(!alive || !alive->isVisible(), timeoutMs)
+            << "the adding window is still open";
         if (alive) alive->close();
         FreeClosedWindows();
     }
@@ -283,7 +281,8 @@ TEST_F(AddingFolder, ThePauseAfterAFailureKeepsTheWindowAnswering) {
     Click(w->cmdCancel); // in the pause
     FreeClosedWindows();
     EXPECT_FALSE(alive);
-    QTest::qWait(1200); // past the pause: nothing more is added
+    // The pause (a second from the failure) is over: nothing more is added.
+    ASSERT_TRUE(WaitOneTimerLength(1000));
     EXPECT_TRUE(Listed().isEmpty());
 }
 
@@ -314,7 +313,7 @@ TEST_F(AddingFolder, CancelInTheMiddleKeepsWhatWasAddedAndAddsNothingMore) {
     const QStringList added = Listed();
     EXPECT_EQ(added.size(), done);
     EXPECT_EQ(added, QStringList(many.mid(0, done)).replaceInStrings(QRegularExpression("^"), Dir()));
-    QTest::qWait(300);
+    LetTheEventLoopTurn();
     EXPECT_EQ(Listed().size(), done);
 }
 
@@ -345,7 +344,7 @@ TEST_F(AddingFolder, AWindowSystemCloseIsACancel) {
     CloseByTitleBar(w); // before its first file
     FreeClosedWindows();
     EXPECT_FALSE(w);
-    QTest::qWait(300);
+    LetTheEventLoopTurn();
     EXPECT_TRUE(Listed().isEmpty());
 }
 

@@ -118,10 +118,11 @@ TEST_F(AdvancedOptions, DrawingFollowsThePercentageAndTheScreenScale) {
 
 // The drawing on a screen Qt scales, as the program sees it: the scale from the screen, the sample
 // at its percentage of the sample screen and centred on it, whatever the scale. Each scale runs in a
-// program of its own, as Qt takes the scale once at start.
-TEST_F(AdvancedOptions, DrawingOnAScaledScreen) {
+// program of its own, as Qt takes the scale once at start: DrawingAtEachScreenScale runs this case
+// (disabled, so that nothing else runs it) in a program of its own for each scale.
+TEST_F(AdvancedOptions, DISABLED_DrawingOnAScaledScreen) {
     const QByteArray scale = qgetenv("KELBO_TEST_SCREEN_SCALE");
-    if (scale.isEmpty()) GTEST_SKIP() << "run by DrawingAtEachScreenScale";
+    ASSERT_FALSE(scale.isEmpty()) << "run by DrawingAtEachScreenScale";
     const QScreen* screen = QGuiApplication::primaryScreen();
     ASSERT_NEAR(screen->devicePixelRatio(), scale.toDouble(), 1e-9);
     AppConfig.DpiScale = ComputeDpiScale(screen->logicalDotsPerInch() * screen->devicePixelRatio());
@@ -144,7 +145,6 @@ TEST_F(AdvancedOptions, DrawingOnAScaledScreen) {
 }
 
 TEST(AdvancedOptionsScales, DrawingAtEachScreenScale) {
-    if (!qEnvironmentVariableIsEmpty("KELBO_TEST_SCREEN_SCALE")) GTEST_SKIP();
     for (const char* scale : {"1", "1.25", "2"}) {
         SCOPED_TRACE(scale);
         QProcess run;
@@ -154,7 +154,8 @@ TEST(AdvancedOptionsScales, DrawingAtEachScreenScale) {
         run.setProcessEnvironment(environment);
         run.setProcessChannelMode(QProcess::MergedChannels);
         run.start(QCoreApplication::applicationFilePath(),
-                  {"--gtest_filter=AdvancedOptions.DrawingOnAScaledScreen"});
+                  {"--gtest_also_run_disabled_tests",
+                   "--gtest_filter=AdvancedOptions.DISABLED_DrawingOnAScaledScreen"});
         ASSERT_TRUE(run.waitForFinished(120000));
         const QString output = QString::fromLocal8Bit(run.readAll());
         EXPECT_EQ(run.exitCode(), 0) << output.toStdString();

@@ -2,6 +2,8 @@
 // logged line by line), writing one back, opening with a missing theme, the live preview, the OK's
 // settings and refusals, and the wallpaper the composer then draws.
 #include "MakeDatabase.h"
+#include "MountNamespace.h"
+#include "TestFiles.h"
 #include "TestWebSite.h"
 #include "Waits.h"
 #include "WindowTesting.h"
@@ -76,15 +78,29 @@ protected:
         QDir::setCurrent(m_startFolder);
         WindowTest::TearDown();
     }
-
+    // Saves the theme of the window (in dir) with one more change while its file cannot be replaced: the
+    // error, starting with start, names the file; saving stays possible; nothing in the folder is replaced
+    // or left behind.
+    void ExpectThemeSaveRefused(TfrmCalendarSettings* w, const QString& dir, const QString& start,
+                                int value) {
+        const QStringList before =
+            QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        boxes.Boxes.clear();
+        w->txtInnerX->setValue(value);
+        w->objTimerTimer();
+        Click(w->cmdThemeSave);
+        ASSERT_EQ(boxes.Boxes.size(), 1);
+        const QString text = boxes.Boxes[0].Text;
+        EXPECT_TRUE(text.startsWith(start)) << text.toStdString();
+        EXPECT_TRUE(text.contains(dir + "theme.ini")) << text.toStdString();
+        EXPECT_TRUE(w->cmdThemeSave->isEnabled());
+        EXPECT_EQ(QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
+    }
     QString Themes() const { return folder.Path() + QStringLiteral("themes/"); }
     // Writes a theme's file (and its folder); returns the folder, ending in "/".
     QString WriteTheme(const QString& name, const QByteArray& ini) const {
         const QString dir = Themes() + name + QLatin1Char('/');
-        QDir().mkpath(dir);
-        QFile file(dir + QStringLiteral("theme.ini"));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(ini);
+        WriteFile(dir + QStringLiteral("theme.ini"), ini);
         return dir;
     }
     static QString Png(const QString& path, QSize size, QColor color = QColor(200, 40, 40)) {
@@ -622,7 +638,8 @@ TEST_F(CalendarSettings, PreviewIsDrawnByTheTimerOnceForAllChanges) {
     EXPECT_EQ(w->WorkMonthDaysFont.Size, 30);
     EXPECT_EQ(w->WorkWeekDaysFont.Color, 16711680);
     EXPECT_FALSE(w->WorkMonthFont.Bold);
-    QTest::qWait(1600);
+    w->objTimer->setInterval(20);
+    ASSERT_TRUE(WaitForTicks(*w->objTimer, 3));
     EXPECT_EQ(w->PreviewBitmap().cacheKey(), drawn);
 
     // The theme's cancel drops the edits and draws the theme again.
@@ -703,7 +720,7 @@ TEST_F(CalendarSettings, TheWheelScrollsThePanelAndTurnsOnlyTheControlWithTheFoc
     EXPECT_EQ(w->cboCalPosition->currentIndex(), 3);
     EXPECT_EQ(w->cboFontMonthYear->currentText(), "DejaVu Serif");
     EXPECT_EQ(w->spFontSizeWeekdays->value(), 21);
-    QTest::qWait(900);
+    ASSERT_TRUE(WaitForTicks(*w->objTimer, 1)); // a tick of the preview: nothing to draw
     EXPECT_FALSE(w->cmdThemeSave->isEnabled());
 
     // The control with the focus turns.
@@ -996,49 +1013,43 @@ TEST_F(CalendarSettings, OkRefusesWhatItCannotStoreAndStoresNothing) {
 TEST_F(CalendarSettings, ReadOnlyThemeIsNotReplaced) {
     const QString dir = WriteBase();
     auto* w = Open(QStringLiteral("Base"));
-    // A theme file turned into a folder cannot be replaced by anyone, root included; a file or folder
-    // marked read-only holds only for users other than root.
-    enum Refusal { AFolder, AReadOnlyFile, AReadOnlyFolder };
-    QList<Refusal> refusals{AFolder};
-    if (geteuid() != 0) refusals << AReadOnlyFile << AReadOnlyFolder;
-    int value = 7;
-    for (const Refusal refusal : refusals) {
-        SCOPED_TRACE(refusal);
-        if (refusal == AFolder) {
-            ASSERT_TRUE(QFile::rename(dir + "theme.ini", dir + "kept.ini"));
-            ASSERT_TRUE(QDir().mkpath(dir + "theme.ini"));
-            ASSERT_TRUE(QFile::copy(dir + "kept.ini", dir + "theme.ini/inside.ini"));
-        } else if (refusal == AReadOnlyFile) {
-            QFile::setPermissions(dir + "theme.ini", QFile::ReadOwner);
-        } else {
-            QFile::setPermissions(dir + "theme.ini", QFile::ReadOwner | QFile::WriteOwner);
-            QFile::setPermissions(dir, QFile::ReadOwner | QFile::ExeOwner);
-        }
-        const QStringList before =
-            QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
-        boxes.Boxes.clear();
-        w->txtInnerX->setValue(++value);
-        w->objTimerTimer();
-        Click(w->cmdThemeSave);
-        ASSERT_EQ(boxes.Boxes.size(), 1);
-        // The folder fails the reading of what is there already, before anything is written.
-        EXPECT_TRUE(
-            boxes.Boxes[0].Text.startsWith(refusal == AFolder ? "Cannot open file" : "Unable to write to"))
-            << boxes.Boxes[0].Text.toStdString();
-        EXPECT_TRUE(boxes.Boxes[0].Text.contains(dir + "theme.ini")) << boxes.Boxes[0].Text.toStdString();
-        EXPECT_TRUE(w->cmdThemeSave->isEnabled());
-        // Nothing replaced, nothing left behind.
-        EXPECT_EQ(QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
-        if (refusal == AFolder) {
-            EXPECT_TRUE(QFileInfo(dir + "theme.ini").isDir());
-            EXPECT_EQ(FileText(dir + "theme.ini/inside.ini"), QString::fromLatin1(kBase));
-            QDir(dir + "theme.ini").removeRecursively();
-            ASSERT_TRUE(QFile::rename(dir + "kept.ini", dir + "theme.ini"));
-        } else {
-            EXPECT_EQ(FileText(dir + "theme.ini"), QString::fromLatin1(kBase));
-        }
-    }
+    // A theme file turned into a folder cannot be replaced by anyone, root included. The folder fails
+    // the reading of what is there already, before anything is written.
+    ASSERT_TRUE(QFile::rename(dir + "theme.ini", dir + "kept.ini"));
+    ASSERT_TRUE(QDir().mkpath(dir + "theme.ini"));
+    ASSERT_TRUE(QFile::copy(dir + "kept.ini", dir + "theme.ini/inside.ini"));
+    ExpectThemeSaveRefused(w, dir, "Cannot open file", 7);
+    EXPECT_TRUE(QFileInfo(dir + "theme.ini").isDir());
+    EXPECT_EQ(FileText(dir + "theme.ini/inside.ini"), QString::fromLatin1(kBase));
+    QDir(dir + "theme.ini").removeRecursively();
+    ASSERT_TRUE(QFile::rename(dir + "kept.ini", dir + "theme.ini"));
+    // A file or folder marked read-only holds for users other than root (for root, a read-only mount
+    // does: SaveRefusesReadOnlyPlaces).
+    if (geteuid() == 0) return;
+    QFile::setPermissions(dir + "theme.ini", QFile::ReadOwner);
+    ExpectThemeSaveRefused(w, dir, "Unable to write to", 8);
+    EXPECT_EQ(FileText(dir + "theme.ini"), QString::fromLatin1(kBase));
+    QFile::setPermissions(dir + "theme.ini", QFile::ReadOwner | QFile::WriteOwner);
+    QFile::setPermissions(dir, QFile::ReadOwner | QFile::ExeOwner);
+    ExpectThemeSaveRefused(w, dir, "Unable to write to", 9);
+    EXPECT_EQ(FileText(dir + "theme.ini"), QString::fromLatin1(kBase));
     QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// The theme's file, then its folder, on a read-only mount: nobody can write them, root included.
+TEST_F(CalendarSettings, SaveRefusesReadOnlyPlaces) {
+    if (!InPrivateMountNamespace()) return RunAgainInPrivateMountNamespace();
+    const QString dir = WriteBase();
+    auto* w = Open(QStringLiteral("Base"));
+    int value = 7;
+    for (const QString& place : {dir + "theme.ini", dir.chopped(1)}) {
+        SCOPED_TRACE(place.toStdString());
+        ASSERT_TRUE(Mount({"--bind", place, place}));
+        ASSERT_TRUE(Mount({"-o", "remount,bind,ro", place}));
+        ExpectThemeSaveRefused(w, dir, "Unable to write to", ++value);
+        EXPECT_EQ(FileText(dir + "theme.ini"), QString::fromLatin1(kBase));
+        ASSERT_TRUE(Mount({place}, "umount"));
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -1154,6 +1165,7 @@ TEST_F(CalendarSettings, ShippedSettingsAreTheDefaultTheme) {
     Click(w->cmdOk);
     for (const auto& [key, value] : ShippedConfiguration()) {
         if (key == "CAL_BACKGROUND" || key == "CAL_CURRDAY_BACKGROUND") continue;
+        if (key == "APP_SPLASH") continue; // a test folder has the splash off
         EXPECT_EQ(Stored(key), value) << key.toStdString();
     }
     EXPECT_TRUE(Stored("CAL_BACKGROUND").endsWith("themes/Default/background.png"));

@@ -2,6 +2,7 @@
 // a fresh process): reading the theme makes its own fonts usable and chosen, and saving writes the
 // faces as a theme can name them on any machine (never with the font system's maker suffix, and never
 // the face that only stood in for one that is not installed).
+#include "TestFiles.h"
 #include "Waits.h"
 #include "WindowTesting.h"
 #include "core/data/tConfig.h"
@@ -25,13 +26,6 @@ const QString kFonts = QStringLiteral(KELBO_SOURCE_DIR "/tests/data/fonts/");
 QByteArray ReadAll(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteFile(const QString& path, const QByteArray& data) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(data);
 }
 
 // A copy of a font file made by another maker: the vendor of its OS/2 table is vendor, so the font

@@ -4,6 +4,7 @@
 // the program folder's cache, languages and themes folders.
 #include "QtPrinters.h"
 #include "SkinsZipFixture.h"
+#include "TestFiles.h"
 #include "TestWebSite.h"
 #include "Waits.h"
 #include "WindowTesting.h"
@@ -76,13 +77,6 @@ Entry Theme(const QString& id, const QString& name, const QString& url, const QS
 QByteArray ReadAll(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void WriteFile(const QString& path, const QByteArray& data) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(data);
 }
 
 // A theme archive written with deflate, so that the size caps can be met with little data.
@@ -383,11 +377,13 @@ TEST_F(Downloads, ClosingTheWindowCancelsItsFetch) {
             site.Trickle(kLanguagesList, 50);
             AppConfig.DownloadKind = 1;
             // The window is made, and fetches, from within the code that opens it.
+            bool made = false;
             QTimer::singleShot(0, [&] {
                 closeLater();
                 alive = new TfrmDownloads();
+                made = true;
             });
-            QTRY_VERIFY(alive || clock.elapsed() > 1000);
+            ASSERT_SOON_WITH_TIMEOUT(made, 10000);
         } else {
             alive = Open(1);
             ClickRow(alive, 0);
@@ -396,7 +392,7 @@ TEST_F(Downloads, ClosingTheWindowCancelsItsFetch) {
             Click(alive->cmdInstall);
         }
         FreeClosedWindows();
-        QTRY_VERIFY(!alive || !alive->isVisible());
+        EXPECT_SOON(!alive || !alive->isVisible());
         EXPECT_LT(clock.elapsed(), 10000) << "cancelled, not ended by the time limit";
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
         EXPECT_FALSE(QFile::exists(folder.Path() + "languages/german.lng"));

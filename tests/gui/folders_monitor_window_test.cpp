@@ -2,6 +2,7 @@
 // shows and stores, the refusal without a folder, the folder chooser, and OK moving the watch from one
 // folder to another.
 #include "SearchTestFiles.h"
+#include "Waits.h"
 #include "WindowTesting.h"
 #include "core/data/tConfig.h"
 #include "core/data/uData.h"
@@ -36,17 +37,29 @@ protected:
         dataMod->qryQuery.Close();
         return rows;
     }
-    // Waits until no pass is due or running for a while: late reports of earlier changes have
-    // arrived and been dealt with.
-    static void WaitUntilQuiet(TFolderMonitor& monitor) {
+    // Waits until no pass has been due or running for ten ticks of the monitor's timer: late reports
+    // of earlier changes have arrived and been dealt with. False when it never settles.
+    static bool WaitUntilQuiet(TFolderMonitor& monitor) {
+        const int quietMs = 10 * monitor.tmrFolderMon.interval();
         QElapsedTimer quiet;
         quiet.start();
-        QElapsedTimer total;
-        total.start();
-        while (quiet.elapsed() < 500 && total.elapsed() < 10000) {
-            QTest::qWait(20);
-            if (monitor.tmrFolderMon.isActive() || monitor.objFindMonitor.Busy()) quiet.restart();
-        }
+        return WaitUntil(
+            [&] {
+                if (monitor.tmrFolderMon.isActive() || monitor.objFindMonitor.Busy()) quiet.restart();
+                return quiet.elapsed() >= quietMs;
+            },
+            10000);
+    }
+    // True when, within the time of a few ticks of the monitor's timer, a change was reported (a pass
+    // became due or ran) or the list changed. A report switches the timer on as soon as it arrives.
+    static bool StirsWithinFewTicks(TFolderMonitor& monitor) {
+        const qsizetype rows = Rows().size();
+        return WaitUntil(
+            [&] {
+                return monitor.tmrFolderMon.isActive() || monitor.objFindMonitor.Busy() ||
+                       Rows().size() != rows;
+            },
+            4 * monitor.tmrFolderMon.interval());
     }
 };
 
@@ -207,9 +220,10 @@ TEST_F(FoldersMonitorWindow, OkMovesTheWatch) {
         FreeClosedWindows();
     }
     EXPECT_EQ(Stored("MONITOR_FOLDER"), newFolder.chopped(1));
+    ASSERT_TRUE(WaitUntilQuiet(*form->FolderMonitor));
 
     MakeTestTree(oldFolder, {"after.jpg"});
-    QTest::qWait(1500);
+    EXPECT_FALSE(StirsWithinFewTicks(*form->FolderMonitor));
     EXPECT_EQ(Rows(), QStringList{oldFolder + "before.jpg"});
 
     MakeTestTree(newFolder, {"sub/new.png"});
@@ -217,7 +231,7 @@ TEST_F(FoldersMonitorWindow, OkMovesTheWatch) {
     EXPECT_EQ(Rows(), QStringList({oldFolder + "before.jpg", newFolder + "sub/new.png"}));
 
     // Switched off, the new folder is not watched either (once the passes under way are done).
-    WaitUntilQuiet(*form->FolderMonitor);
+    ASSERT_TRUE(WaitUntilQuiet(*form->FolderMonitor));
     auto* w = new TfrmFoldersMonitor();
     w->show();
     Click(w->chkMonitor);
@@ -225,7 +239,7 @@ TEST_F(FoldersMonitorWindow, OkMovesTheWatch) {
     FreeClosedWindows();
     EXPECT_EQ(Stored("MONITOR_FOLDER"), newFolder.chopped(1));
     MakeTestTree(newFolder, {"late.jpg"});
-    QTest::qWait(1000);
+    EXPECT_FALSE(StirsWithinFewTicks(*form->FolderMonitor));
     EXPECT_EQ(Rows().size(), 2);
 }
 

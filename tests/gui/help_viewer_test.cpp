@@ -2,6 +2,7 @@
 // nothing fetched from outside it.
 #include "Looks.h"
 #include "Recorders.h"
+#include "TestFiles.h"
 #include "core/Messages.h"
 #include "core/data/tConfig.h"
 #include "windows/list/ChmFile.h"
@@ -159,10 +160,7 @@ TEST_F(HelpViewer, EveryTextOfAPageIsReadableUnderEveryLook) {
 TEST_F(HelpViewer, AFileThatIsNoHelpFileIsSaidToBeMissing) {
     QTemporaryDir dir;
     const QString bogus = dir.path() + "/Kelbo_wallpaper_vozirid.chm";
-    QFile file(bogus);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("not a help file");
-    file.close();
+    WriteFile(bogus, "not a help file");
     RecordingMessageBoxes boxes;
     Prompts().ShowHelp(nullptr, bogus, "index.html");
     EXPECT_EQ(OpenViewer(), nullptr);

@@ -2,6 +2,7 @@
 // following each other, the thumbnail and file information, adding and removing rows, applying and
 // saving, the state panel and the small handlers.
 #include "TestFifo.h"
+#include "TestFiles.h"
 #include "Waits.h"
 #include "WindowTesting.h"
 #include "core/Messages.h"
@@ -228,13 +229,9 @@ TEST_F(ListWindow, FileSizeTexts) {
 TEST_F(ListWindow, ThumbnailAndInformationOfTheCurrentRow) {
     Picture("wide.png", QSize(400, 100), Qt::red);
     Picture("it's 100% \"fine\".bmp", QSize(64, 48), Qt::blue);
-    QFile truncated(Dir() + "broken.jpg");
-    ASSERT_TRUE(truncated.open(QIODevice::WriteOnly));
-    truncated.write(QByteArray::fromHex("ffd8ffe000104a464946000101")); // a JPEG that stops in its header
-    truncated.close();
-    QFile notAPicture(Dir() + "notes.gif");
-    ASSERT_TRUE(notAPicture.open(QIODevice::WriteOnly));
-    notAPicture.close();
+    WriteFile(Dir() + "broken.jpg",
+              QByteArray::fromHex("ffd8ffe000104a464946000101")); // a JPEG that stops in its header
+    WriteFile(Dir() + "notes.gif");
     for (const char* name : {"wide.png", "it's 100% \"fine\".bmp", "broken.jpg", "gone.jpg", "notes.gif"})
         Row(name);
     const TestFifo fifo(Dir() + "fifo.jpg");

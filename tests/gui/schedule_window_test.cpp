@@ -20,6 +20,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTimer>
+#include <functional>
 
 namespace {
 
@@ -126,47 +127,66 @@ TEST_F(ScheduleWindow, OkStoresEachControlsChange) {
     EXPECT_TRUE(boxes.Boxes.isEmpty());
 }
 
-TEST_F(ScheduleWindow, SwitchedOnFromOffStoresWhatTheWindowShows) {
-    // The stored order and popup settings are replaced by the design's Ordered and no popup; the
-    // popup's seconds and the days of a non-weekly type stay as stored.
-    StoreSchedule({"F", "2", "5", "10", "1010101", "F", "T", "45"});
-    auto* w = new TfrmScheduleConfig();
-    w->show();
-    Click(w->chkAutoChange);
-    w->spMinutes->setValue(40);
-    Click(w->cmdOk);
-    FreeClosedWindows();
-    EXPECT_EQ(StoredSchedule(), QStringList({"T", "0", "0", "40", "1010101", "T", "F", "45"}));
-    EXPECT_TRUE(AppConfig.SchedActive);
-    EXPECT_EQ(AppConfig.SchedMinutes, 40);
-}
-
-TEST_F(ScheduleWindow, SwitchingOffWritesOnlyTheSwitchAndReloadsNothing) {
-    StoreSchedule({"T", "1", "8", "15", "1000001", "F", "T", "25"});
-    auto* w = new TfrmScheduleConfig();
-    w->show();
-    w->spHours->setValue(3);
-    Click(w->chkShowPopupPreview);
-    // Written behind the record's back: a reload would bring it in.
-    SetConfigValue("SCHED_HOURS", "11");
-    Click(w->chkAutoChange);
-    Click(w->cmdOk);
-    FreeClosedWindows();
-    EXPECT_EQ(StoredSchedule(), QStringList({"F", "1", "11", "15", "1000001", "F", "T", "25"}));
-    EXPECT_FALSE(AppConfig.SchedActive);
-    EXPECT_EQ(AppConfig.SchedHours, 8);
-}
-
-TEST_F(ScheduleWindow, PopupSwitchedOffKeepsItsSeconds) {
-    StoreSchedule({"T", "0", "1", "0", "1111111", "T", "T", "25"});
-    auto* w = new TfrmScheduleConfig();
-    w->show();
-    w->txtPopupSeconds->setValue(50);
-    Click(w->chkShowPopupPreview);
-    Click(w->cmdOk);
-    FreeClosedWindows();
-    EXPECT_EQ(Stored("APP_SHOWPOPUP"), "F");
-    EXPECT_EQ(Stored("APP_SHOWPOPUP_TIME"), "25");
+// OK after the switches are turned: what is stored (in kKeys order) and what the settings record
+// holds afterwards.
+TEST_F(ScheduleWindow, OkAfterTheSwitchesStoresWhatTheyLeave) {
+    using W = TfrmScheduleConfig;
+    const struct {
+        const char* what;
+        QStringList stored;
+        std::function<void(W*)> turn;
+        QStringList after;
+        std::function<void()> record;
+    } cases[] = {
+        // The stored order and popup settings are replaced by the design's Ordered and no popup; the
+        // popup's seconds and the days of a non-weekly type stay as stored.
+        {"switched on from off",
+         {"F", "2", "5", "10", "1010101", "F", "T", "45"},
+         [](W* w) {
+             Click(w->chkAutoChange);
+             w->spMinutes->setValue(40);
+         },
+         {"T", "0", "0", "40", "1010101", "T", "F", "45"},
+         [] {
+             EXPECT_TRUE(AppConfig.SchedActive);
+             EXPECT_EQ(AppConfig.SchedMinutes, 40);
+         }},
+        // Switching off writes only the switch and reloads nothing: a value written behind the
+        // record's back stays out of it.
+        {"switched off",
+         {"T", "1", "8", "15", "1000001", "F", "T", "25"},
+         [](W* w) {
+             w->spHours->setValue(3);
+             Click(w->chkShowPopupPreview);
+             SetConfigValue("SCHED_HOURS", "11");
+             Click(w->chkAutoChange);
+         },
+         {"F", "1", "11", "15", "1000001", "F", "T", "25"},
+         [] {
+             EXPECT_FALSE(AppConfig.SchedActive);
+             EXPECT_EQ(AppConfig.SchedHours, 8);
+         }},
+        // The popup switched off keeps its seconds.
+        {"popup switched off",
+         {"T", "0", "1", "0", "1111111", "T", "T", "25"},
+         [](W* w) {
+             w->txtPopupSeconds->setValue(50);
+             Click(w->chkShowPopupPreview);
+         },
+         {"T", "0", "1", "0", "1111111", "T", "F", "25"},
+         [] {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        StoreSchedule(c.stored);
+        auto* w = new W();
+        w->show();
+        c.turn(w);
+        Click(w->cmdOk);
+        FreeClosedWindows();
+        EXPECT_EQ(StoredSchedule(), c.after);
+        c.record();
+    }
 }
 
 TEST_F(ScheduleWindow, ZeroHoursZeroMinutesRefusedForEveryType) {

@@ -386,11 +386,12 @@ TEST_P(SkinGalleryTest, EveryStandardControlIsDrawnByTheSkin) {
 
     QToolTip::showText(gallery.window.geometry().center(), "Change the wallpaper now", &gallery.window);
     QWidget* tip = nullptr;
-    EXPECT_SOON([&] {
+    ASSERT_SOON([&] {
         for (QWidget* top : QApplication::topLevelWidgets())
             if (top->inherits("QTipLabel") && top->isVisible()) tip = top;
-        return tip && QTest::qWaitForWindowExposed(tip);
+        return tip != nullptr;
     }());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(tip));
     const QImage tipImage = Grab(tip);
     ASSERT_FALSE(tipImage.isNull());
     EXPECT_GT(ShareNear(tipImage, tipImage.rect(), skin.tip), 0.5);
@@ -502,7 +503,7 @@ TEST_P(SkinGalleryTest, EveryIconStandsOutFromItsSurface) {
     const int enough = 12; // a 16-pixel picture draws far more
     TfrmPreview preview;
     preview.show();
-    QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
     for (QToolButton* button : preview.findChildren<QToolButton*>()) {
         if (button->icon().isNull()) continue;
         const QImage image = Grab(button);

@@ -1,9 +1,11 @@
-// window-screenshots OUTPUT_FOLDER [SCENE...]
+// window-screenshots [--look LOOK] [--language LANGUAGE] OUTPUT_FOLDER [SCENE...]
 // window-screenshots --list
 // Renders every registered window scene (or the ones named) into OUTPUT_FOLDER/<scene>.png with the
 // default look, and into OUTPUT_FOLDER/<scene>-<skin>.png with each skin of the program folder's
 // skins/ (build/dist/skins), in English; then the same again in each other language of the program
 // folder's languages/, named <scene>[-<skin>]-<language file's name>.png (frmConfig-spanish.png).
+// --look (a skin's name, or "default") and --language (a language file's name without ".lng", or
+// "english") render only that look or that language.
 // Runs on any display; scripts/screenshots runs it on its own X server.
 #include "Screenshots.h"
 
@@ -73,6 +75,9 @@ QImage Landscape(QSize size, int seed) {
     return image;
 }
 
+// How long a window is to look the same before it is photographed.
+constexpr int kSettledMs = 100;
+
 bool Render(const ScreenshotScene& scene, const QString& file) {
     // Every scene starts from a fresh program folder.
     TestProgramFolder folder;
@@ -93,12 +98,20 @@ bool Render(const ScreenshotScene& scene, const QString& file) {
     bool ok = false;
     if (window) {
         if (!window->isVisible()) window->show();
-        (void)QTest::qWaitForWindowExposed(window, 3000);
-        for (int i = 0; i < 5; ++i) {
-            QCoreApplication::processEvents();
-            QTest::qWait(40);
+        // On the screen, and drawn alike for a while: what the window fills in after its show (a
+        // folder tree read on a thread, a picture loaded late) is in.
+        if (QTest::qWaitForWindowExposed(window, 5000)) {
+            QImage shot = window->grab().toImage();
+            for (int look = 0; look < 50; ++look) {
+                QTest::qWait(kSettledMs);
+                QImage again = window->grab().toImage();
+                if (again == shot) break;
+                shot = std::move(again);
+            }
+            ok = shot.save(file, "PNG");
+        } else {
+            std::fprintf(stderr, "%s: not exposed\n", qPrintable(file));
         }
-        ok = window->grab().save(file, "PNG");
         window->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -167,8 +180,15 @@ int main(int argc, char** argv) {
         for (const ScreenshotScene& scene : Scenes()) std::printf("%s\n", qPrintable(scene.Name));
         return 0;
     }
-    if (args.isEmpty()) {
-        std::fprintf(stderr, "usage: window-screenshots OUTPUT_FOLDER [SCENE...] | --list\n");
+    QString onlyLook, onlyLanguage;
+    while (args.size() >= 2 &&
+           (args[0] == QLatin1String("--look") || args[0] == QLatin1String("--language"))) {
+        (args[0] == QLatin1String("--look") ? onlyLook : onlyLanguage) = args[1];
+        args = args.mid(2);
+    }
+    if (args.isEmpty() || args[0].startsWith(QLatin1String("--"))) {
+        std::fprintf(stderr, "usage: window-screenshots [--look LOOK] [--language LANGUAGE] OUTPUT_FOLDER "
+                             "[SCENE...] | --list\n");
         return 2;
     }
     const QString out = args.takeFirst();
@@ -180,6 +200,7 @@ int main(int argc, char** argv) {
     SetWindowLanguageSource(&source);
     source.AddLanguage(QStringLiteral("English"), QString());
     QStringList suffixes{QString()};
+    QStringList languageNames{QStringLiteral("english")};
     const QDir languageFolder(QStringLiteral(KELBO_DIST_DIR "/languages"));
     for (const QString& name : languageFolder.entryList({QStringLiteral("*.lng")}, QDir::Files, QDir::Name)) {
         if (name.startsWith(QLatin1String("english"))) continue;
@@ -188,6 +209,7 @@ int main(int argc, char** argv) {
                                              QStringLiteral("LanguageName"), name.chopped(4)),
                            file);
         suffixes << QLatin1Char('-') + name.chopped(4);
+        languageNames << name.chopped(4);
     }
 
     QStringList skins{QString()};
@@ -198,6 +220,9 @@ int main(int argc, char** argv) {
     int failures = 0;
     for (int language = 0; language < source.LanguageCount(); ++language)
         for (const QString& skin : skins) {
+            if (!onlyLanguage.isEmpty() && onlyLanguage != languageNames[language]) continue;
+            if (!onlyLook.isEmpty() && onlyLook != (skin.isEmpty() ? QStringLiteral("default") : skin))
+                continue;
             currentLanguage = language;
             TsSkinManager manager;
             if (!skin.isEmpty()) {

@@ -1,9 +1,6 @@
 #include "HotkeysDesktop.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QProcess>
-#include <QThread>
 #include <stdexcept>
 // Xlib last: its macros (Bool, Status, ...) break Qt headers included after it.
 #include <X11/Xlib.h>
@@ -65,14 +62,4 @@ unsigned HotkeysModifierState() {
 void HotkeysSetLock(const char* key, unsigned mask, bool on) {
     if (((HotkeysModifierState() & mask) != 0) != on) HotkeysPress(key);
     if (((HotkeysModifierState() & mask) != 0) != on) throw std::runtime_error("lock key did not toggle");
-}
-
-bool HotkeysWaitFor(const std::function<bool()>& done, int timeoutMs) {
-    QDeadlineTimer deadline(timeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired()) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(2);
-    }
-    return true;
 }

@@ -2,7 +2,6 @@
 // Helpers for hotkey tests on a real X server: another program holding key combinations, key
 // presses as a user makes them, and the state of the lock keys.
 
-#include <functional>
 #include <string>
 
 struct _XDisplay;
@@ -41,5 +40,3 @@ bool HotkeysRun(const std::string& program, const std::initializer_list<std::str
 unsigned HotkeysModifierState();
 // Turns the lock key (Num_Lock or Caps_Lock, with its X mask) on or off.
 void HotkeysSetLock(const char* key, unsigned mask, bool on);
-// Lets the event loop run until done() or the time is up; the last value of done().
-bool HotkeysWaitFor(const std::function<bool()>& done, int timeoutMs = 5000);

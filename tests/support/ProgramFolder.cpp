@@ -14,6 +14,11 @@
 TestProgramFolder::TestProgramFolder(DatabaseRecipe recipe, const QString& name)
     : m_dir(name.isEmpty() ? QTemporaryDir() : QTemporaryDir(QDir::tempPath() + QLatin1Char('/') + name)) {
     recipe.OutFile = DatabaseFile();
+    // The program started from a test folder comes up without its three-second splash, unless the
+    // test asks for the splash.
+    if (!recipe.Set.contains(QStringLiteral("APP_SPLASH")) &&
+        !recipe.Omit.contains(QStringLiteral("APP_SPLASH")))
+        recipe.Set.insert(QStringLiteral("APP_SPLASH"), QStringLiteral("F"));
     MakeDatabase(recipe);
 }
 

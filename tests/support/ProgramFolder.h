@@ -8,7 +8,8 @@
 
 class TestProgramFolder {
 public:
-    // recipe.OutFile is ignored: the database goes into the folder. name: the start of the folder's
+    // recipe.OutFile is ignored: the database goes into the folder. The splash is off (APP_SPLASH
+    // "F") unless the recipe sets or omits APP_SPLASH. name: the start of the folder's
     // own name (a program folder may be called anything), in the temporary folder.
     explicit TestProgramFolder(DatabaseRecipe recipe = {}, const QString& name = {});
     ~TestProgramFolder();

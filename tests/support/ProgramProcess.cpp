@@ -1,28 +1,20 @@
 #include "ProgramProcess.h"
 
+#include "Waits.h"
+
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QMap>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
-#include <QThread>
 #include <fcntl.h>
-#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-bool WaitUntil(const std::function<bool()>& condition, int timeoutMs) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs) return false;
-        QThread::msleep(50);
-    }
-    return true;
-}
+// The X tools and /proc are asked at most this often.
+constexpr int kPollMs = 50;
 } // namespace
 
 void InstallProgramInto(const QString& folder) {
@@ -56,17 +48,16 @@ QString Xdotool(const QStringList& arguments, int timeoutMs) {
 }
 
 QString WaitForWindow(const QString& title, int timeoutMs) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < timeoutMs) {
-        const QString found =
-            Xdotool({QStringLiteral("search"), QStringLiteral("--name"),
-                     QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$')},
-                    3000);
-        if (!found.isEmpty()) return found.split(QLatin1Char('\n')).first();
-        QThread::msleep(100);
-    }
-    return {};
+    QString found;
+    WaitUntil(
+        [&] {
+            found = Xdotool({QStringLiteral("search"), QStringLiteral("--name"),
+                             QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$')},
+                            3000);
+            return !found.isEmpty();
+        },
+        timeoutMs, kPollMs);
+    return found.section(QLatin1Char('\n'), 0, 0);
 }
 
 bool WaitForDatabaseLock(qint64 pid, const QString& databaseFile, int timeoutMs) {
@@ -84,7 +75,7 @@ bool WaitForDatabaseLock(qint64 pid, const QString& databaseFile, int timeoutMs)
             ::close(fd);
             return held;
         },
-        timeoutMs);
+        timeoutMs, kPollMs);
 }
 
 bool WaitForTrayIcon(qint64 pid, int timeoutMs) {
@@ -97,7 +88,7 @@ bool WaitForTrayIcon(qint64 pid, int timeoutMs) {
                             3000)
                         .isEmpty();
         },
-        timeoutMs);
+        timeoutMs, kPollMs);
 }
 
 bool WaitForFolderWatch(qint64 pid, const QString& folder, int timeoutMs) {
@@ -116,7 +107,7 @@ bool WaitForFolderWatch(qint64 pid, const QString& folder, int timeoutMs) {
             }
             return false;
         },
-        timeoutMs);
+        timeoutMs, kPollMs);
 }
 
 QStringList VisibleWindows(qint64 pid) {
@@ -147,7 +138,7 @@ QString WaitForPlacedTrayIcon(qint64 pid, QRect* place, int timeoutMs) {
             last = now;
             return settled;
         },
-        timeoutMs);
+        timeoutMs, kPollMs);
     if (!placed) return {};
     if (place) *place = last;
     return icon;
@@ -161,6 +152,6 @@ QString WaitForNewWindow(qint64 pid, const QStringList& before, int timeoutMs) {
                 if (!before.contains(id)) found = id;
             return !found.isEmpty();
         },
-        timeoutMs);
+        timeoutMs, kPollMs);
     return found;
 }

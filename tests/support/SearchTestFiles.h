@@ -3,6 +3,7 @@
 // relative to a root.
 
 #include "QtPrinters.h"
+#include "TestFiles.h"
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -19,10 +20,7 @@
 // Writes a file (and the folders it needs) below root.
 inline QString WriteTestFile(const QString& root, const QString& relative, const QByteArray& content = "x") {
     const QString path = root + QLatin1Char('/') + relative;
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(content);
+    WriteFile(path, content);
     return path;
 }
 

@@ -123,15 +123,64 @@ TEST_F(ConfigStore, BoldAndItalicKeysSetOnlyTheirOwnFlag) {
 }
 
 TEST_F(ConfigStore, ReadsTheSeventyFiveKeysInOrderAndStopsAtABadNumber) {
-    const QStringList& keys = ConfigurationKeys();
-    ASSERT_EQ(keys.size(), 75);
-    EXPECT_EQ(keys.first(), "APP_TRAY_DBL_CLICK");
-    EXPECT_EQ(keys[33], "CAL_MONTH_FONTNAME");
-    EXPECT_EQ(keys[39], "CAL_WEEKDAYS_FONTNAME");
-    EXPECT_EQ(keys[56], "CAL_CURRDAY_FONTCHARSET");
-    EXPECT_EQ(keys.last(), "CAL_TEXTBOX_HEIGHT");
-    EXPECT_EQ(keys.indexOf("SCHED_HOURS"), 20);
-    EXPECT_FALSE(keys.contains("WEB_URL_LANGUAGES"));
+    QStringList fonts;
+    for (const char* font : {"MONTH", "WEEKDAYS", "MONTHDAYS", "CURRDAY"})
+        for (const char* part : {"NAME", "SIZE", "COLOR", "BOLD", "ITALIC", "CHARSET"})
+            fonts << QStringLiteral("CAL_%1_FONT%2").arg(font, part);
+    const QStringList order = QStringList{"APP_TRAY_DBL_CLICK",
+                                          "APP_LOAD_WINDOWS",
+                                          "APP_SPLASH",
+                                          "APP_EXIT_AFTER_CHANGE",
+                                          "APP_EXIT_POPUP_CONFIRM",
+                                          "APP_CHANGE_AT_START",
+                                          "APP_EXIT_CONFIRM",
+                                          "APP_SHOWPOPUP",
+                                          "APP_SHOWPOPUP_TIME",
+                                          "APP_LANGUAGE",
+                                          "APP_PRIORITY",
+                                          "WALLPAPER_POSITION",
+                                          "WALLPAPER_ORDERED",
+                                          "WALLPAPER_LAST_ID",
+                                          "WALLPAPER_RESAMPLE",
+                                          "WALLPAPER_BACKGROUND",
+                                          "WALLPAPER_RESAMPLE_MIN_PERCENT",
+                                          "CAL_CURRDAY_BACKGROUND",
+                                          "SCHED_ACTIVE",
+                                          "SCHED_TYPE",
+                                          "SCHED_HOURS",
+                                          "SCHED_MINUTES",
+                                          "SCHED_DAYS",
+                                          "CAL_POSITION",
+                                          "WALLPAPER_SHOW_CALENDAR",
+                                          "CAL_SHOW_FRAME",
+                                          "CAL_MARK_DAY",
+                                          "CAL_HEADER",
+                                          "CAL_MARGIN_HORIZONTAL",
+                                          "CAL_MARGIN_VERTICAL",
+                                          "CAL_WIDTH",
+                                          "CAL_HEIGHT",
+                                          "CAL_MONTH_ALIGN"} +
+                              fonts +
+                              QStringList{"CAL_WEEK_BEGINS",
+                                          "CAL_BACKGROUND",
+                                          "HK_USEHOTKEYS",
+                                          "HK_NEXTWALLPAPER",
+                                          "HK_PREVWALLPAPER",
+                                          "HK_RANDOMWALLPAPER",
+                                          "HK_LOCKCOMPUTER",
+                                          "CAL_TEXTSHADOW",
+                                          "CAL_TEXTSHADOW_OFFSET",
+                                          "CAL_TEXTSHADOW_DIRECTION",
+                                          "MONITOR_ACTIVE",
+                                          "MONITOR_FOLDER",
+                                          "APP_SKIN",
+                                          "CAL_THEME_NAME",
+                                          "CAL_INNER_X",
+                                          "CAL_INNER_Y",
+                                          "CAL_TEXTBOX_WIDTH",
+                                          "CAL_TEXTBOX_HEIGHT"};
+    ASSERT_EQ(order.size(), 75);
+    EXPECT_EQ(ConfigurationKeys(), order);
 
     // A bad SCHED_MINUTES: what came before is read, what comes after keeps its old value.
     SetConfigValue("SCHED_HOURS", "7");

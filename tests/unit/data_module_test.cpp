@@ -2,6 +2,7 @@
 // free SQL, and how data.db is opened (password, exclusive, never created).
 #include "ProgramFolder.h"
 #include "Recorders.h"
+#include "TestFiles.h"
 #include "core/Startup.h"
 #include "core/data/uData.h"
 
@@ -229,12 +230,7 @@ TEST_F(OpeningTheDatabase, BadFilesGiveTheStartupErrorAndChangeNothing) {
     };
     const QList<Case> cases = {
         {"missing", [](const QString&) {}},
-        {"not a database",
-         [](const QString& f) {
-             QFile file(f);
-             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-             file.write(QByteArray(5000, 'x'));
-         }},
+        {"not a database", [](const QString& f) { WriteFile(f, QByteArray(5000, 'x')); }},
         {"plain SQLite",
          [](const QString& f) {
              sqlite3* db = nullptr;
@@ -247,11 +243,7 @@ TEST_F(OpeningTheDatabase, BadFilesGiveTheStartupErrorAndChangeNothing) {
          [](const QString& f) {
              MakeDatabase({f, "not-the-password", {}, {}, {}});
          }},
-        {"empty file",
-         [](const QString& f) {
-             QFile file(f);
-             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-         }},
+        {"empty file", [](const QString& f) { WriteFile(f); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -6,6 +6,7 @@
 #include "core/Exceptions.h"
 
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -32,22 +33,26 @@ int CountDifferences(const QImage& a, const QImage& b) {
 
 } // namespace
 
-TEST(ImageResample, MatchesLiteralArithmeticForEveryFilterAndSize) {
-    uint32_t seed = 1;
-    for (const SizeCase& size : kSizes) {
-        const QImage source = NoiseBitmap(size.sw, size.sh, seed++);
-        for (uint8_t filter = 0; filter <= 8; ++filter) {
-            SCOPED_TRACE(testing::Message() << size.sw << "x" << size.sh << " -> " << size.nw << "x"
-                                            << size.nh << " filter " << int(filter));
-            QImage bitmap = source;
-            ASSERT_TRUE(ResampleBitmap(bitmap, size.nw, size.nh, filter));
-            ASSERT_EQ(bitmap.size(), QSize(size.nw, size.nh));
-            ASSERT_EQ(bitmap.format(), QImage::Format_BGR888);
-            const QImage expected = ReferenceResample(source, size.nw, size.nh, filter);
-            EXPECT_EQ(CountDifferences(bitmap, expected), 0);
-        }
+// One size of the table per case, so that the cases can run side by side.
+class ImageResampleSizes : public testing::TestWithParam<SizeCase> {};
+
+TEST_P(ImageResampleSizes, MatchesLiteralArithmeticForEveryFilter) {
+    const SizeCase size = GetParam();
+    const QImage source =
+        NoiseBitmap(size.sw, size.sh, static_cast<uint32_t>(size.sw * 31 + size.nw * 7 + size.nh));
+    for (uint8_t filter = 0; filter <= 8; ++filter) {
+        SCOPED_TRACE(testing::Message() << size.sw << "x" << size.sh << " -> " << size.nw << "x" << size.nh
+                                        << " filter " << int(filter));
+        QImage bitmap = source;
+        ASSERT_TRUE(ResampleBitmap(bitmap, size.nw, size.nh, filter));
+        ASSERT_EQ(bitmap.size(), QSize(size.nw, size.nh));
+        ASSERT_EQ(bitmap.format(), QImage::Format_BGR888);
+        const QImage expected = ReferenceResample(source, size.nw, size.nh, filter);
+        EXPECT_EQ(CountDifferences(bitmap, expected), 0);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, ImageResampleSizes, testing::ValuesIn(kSizes));
 
 TEST(ImageResample, SameSizeKeepsPixelsOnlyForInterpolatingFilters) {
     const QImage source = NoiseBitmap(23, 17, 7);
@@ -81,21 +86,105 @@ TEST(ImageResample, BilinearReadsTheLastColumnTwiceAtTheRightEdge) {
 }
 
 TEST(ImageResample, LanczosIsNotNormalisedOnAFlatArea) {
-    // 10 -> 7 columns: the fractions are not 0, so the 16 weights do not sum to exactly 1.
-    const long double pi = 3.141592653589793238462643383279502884L;
-    auto lanczos = [&](long double t) {
-        return t == 0 ? 1.0L : sinl(pi * t) * sinl(pi / 2 * t) / (pi * pi / 2 * t * t);
-    };
-    const long double fx = 3 * (10.0L / 7); // target column 3
-    const int ix = static_cast<int>(fx);
-    long double sum = 0;
-    for (int i = ix - 1; i <= ix + 2; ++i) sum += lanczos(fabsl(fx - i));
+    // 10 -> 7 columns, target column 3 samples 30/7: the four Lanczos (a = 2) weights at distances
+    // 9/7, 2/7, 5/7 and 12/7 sum to 1.0121128 (not 1), so a flat 200 comes out as 202.42.
     // Rows are not resampled (same height): the row weights are 1, 0, 0, 0.
     QImage bitmap(10, 4, QImage::Format_BGR888);
     bitmap.fill(QColor(200, 200, 200));
     ASSERT_TRUE(ResampleBitmap(bitmap, 7, 4, rfLanczos));
-    EXPECT_EQ(bitmap.constScanLine(1)[9], ClampByte(200 * sum));
-    EXPECT_NE(sum, 1.0L);
+    EXPECT_EQ(bitmap.constScanLine(1)[9], 202);
+}
+
+// Each filter by what it is known for, with no formula of its own: its kernel's values at quarter
+// offsets (from the filters' published definitions, worked out by hand), a flat area kept flat by the
+// filters whose weights sum to 1, and the source's own values at whole-pixel positions for the
+// interpolating ones.
+struct KnownFilter {
+    uint8_t filter;
+    const char* name;
+    bool normalised;    // the weights sum to 1: a flat area stays flat
+    bool interpolating; // the kernel is 1 at 0 and 0 at the other whole distances
+    // The kernel at distances 0, 1/4, 1/2, ..., 7/4 (beyond its taps: 0).
+    double kernel[8];
+};
+
+const KnownFilter kKnownFilters[] = {
+    // No half-pixel offset: a position takes the pixel at or before it.
+    {rfNearest, "nearest", true, true, {1, 1, 1, 1, 0, 0, 0, 0}},
+    {rfBilinear, "bilinear (triangle)", true, true, {1, 0.75, 0.5, 0.25, 0, 0, 0, 0}},
+    {rfBicubic,
+     "bicubic (Keys, a = -1)",
+     true,
+     true,
+     {1, 0.890625, 0.625, 0.296875, 0, -0.140625, -0.125, -0.046875}},
+    {rfBSpline,
+     "cubic B-spline",
+     true,
+     false,
+     {0.666667, 0.611979, 0.479167, 0.315104, 0.166667, 0.070313, 0.020833, 0.002604}},
+    {rfHermite, "Hermite (two taps)", true, true, {1, 0.84375, 0.5, 0.15625, 0, 0, 0, 0}},
+    {rfMitchell,
+     "Mitchell-Netravali (B = C = 1/3)",
+     true,
+     false,
+     {0.888889, 0.782118, 0.534722, 0.256076, 0.055556, -0.023438, -0.034722, -0.014757}},
+    {rfBell, "Bell (quadratic B-spline)", true, false, {0.75, 0.6875, 0.5, 0.28125, 0.125, 0.03125, 0, 0}},
+    {rfLanczos,
+     "Lanczos (a = 2)",
+     false,
+     true,
+     {1, 0.877354, 0.573159, 0.235347, 0, -0.084725, -0.063684, -0.017905}},
+    {rfLagrange,
+     "cubic Lagrange",
+     true,
+     true,
+     {1, 0.8203125, 0.5625, 0.2734375, 0, -0.0546875, -0.0625, -0.0390625}},
+};
+
+TEST(ImageResample, EachFilterHasItsKnownKernel) {
+    // One row of 8 columns, column 4 standing out from the rest, enlarged 4 times: target column 16 + n
+    // samples 4 + n/4, so it holds the kernel at distance n/4 from column 4. (One row: every row tap
+    // reads it, with weights summing to 1.) The level around it shows the negative lobes, except for
+    // Lanczos, whose level would add its own sum: there it is 0 and a negative lobe clamps to 0.
+    for (const KnownFilter& f : kKnownFilters) {
+        SCOPED_TRACE(f.name);
+        const int level = f.normalised ? 100 : 0, peak = 200;
+        QImage bitmap(8, 1, QImage::Format_BGR888);
+        bitmap.fill(QColor(level, level, level));
+        std::fill_n(bitmap.scanLine(0) + 3 * 4, 3, peak);
+        ASSERT_TRUE(ResampleBitmap(bitmap, 32, 1, f.filter));
+        for (int n = 0; n < 8; ++n) {
+            const double expected = std::clamp(level + (peak - level) * f.kernel[n], 0.0, 255.0);
+            EXPECT_NEAR(bitmap.constScanLine(0)[3 * (16 + n)], expected, 1.0) << "distance " << n / 4.0;
+        }
+    }
+}
+
+TEST(ImageResample, FlatStaysFlatAndWholePixelsKeepTheirValues) {
+    const QImage noise = NoiseBitmap(9, 7, 11);
+    QImage flat(9, 7, QImage::Format_BGR888);
+    flat.fill(QColor(200, 200, 200));
+    for (const KnownFilter& f : kKnownFilters) {
+        SCOPED_TRACE(f.name);
+        if (f.normalised) {
+            for (const QSize to : {QSize(4, 3), QSize(13, 5), QSize(31, 23)}) {
+                QImage bitmap = flat;
+                ASSERT_TRUE(ResampleBitmap(bitmap, to.width(), to.height(), f.filter));
+                QImage expected(to, QImage::Format_BGR888);
+                expected.fill(QColor(200, 200, 200));
+                EXPECT_EQ(bitmap, expected) << to.width() << "x" << to.height();
+            }
+        }
+        if (f.interpolating) {
+            // Doubled: every other pixel of every other row samples a source pixel exactly.
+            QImage bitmap = noise;
+            ASSERT_TRUE(ResampleBitmap(bitmap, 18, 14, f.filter));
+            int differences = 0;
+            for (int y = 0; y < 7; ++y)
+                for (int x = 0; x < 9; ++x) differences += bitmap.pixel(2 * x, 2 * y) != noise.pixel(x, y);
+            EXPECT_EQ(differences, 0);
+        }
+    }
 }
 
 TEST(ImageResample, OtherFormatsAndBadSizesLeaveTheBitmapAlone) {

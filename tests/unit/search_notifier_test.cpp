@@ -1,12 +1,12 @@
 // The change notifier on real folders: files in folders made after watching began (also at once, in
 // a new sub-subfolder), trees moved in, switching off and pointing elsewhere; and the monitor's timer
 // started by it.
+#include "MountNamespace.h"
 #include "SearchTestFiles.h"
 #include "core/search/FolderMonitor.h"
 #include "platform/ChangeNotifier.h"
 
 #include <QCoreApplication>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
@@ -123,29 +123,11 @@ TEST_F(Notifier, SwitchedOnAgainReportsTheFolderFoundThere) {
 // mount namespace of its own (the test program runs itself again under unshare), so that mounting
 // needs no privileges and nothing outside sees it.
 TEST_F(Notifier, FollowsADiskMountedAndUnmountedAtTheFolder) {
-    if (qEnvironmentVariableIsEmpty("KELBO_TEST_MOUNT_NAMESPACE")) {
-        if (QProcess::execute(QStringLiteral("unshare"), {"-rm", "true"}) != 0)
-            GTEST_SKIP() << "no mount namespace can be made here";
-        QProcess inner;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("KELBO_TEST_MOUNT_NAMESPACE"), QStringLiteral("1"));
-        inner.setProcessEnvironment(env);
-        inner.setProcessChannelMode(QProcess::MergedChannels);
-        inner.start(QStringLiteral("unshare"),
-                    {"-rm", "--", QCoreApplication::applicationFilePath(),
-                     "--gtest_filter=Notifier.FollowsADiskMountedAndUnmountedAtTheFolder"});
-        ASSERT_TRUE(inner.waitForFinished(60000));
-        const QByteArray output = inner.readAll();
-        EXPECT_EQ(inner.exitCode(), 0) << output.toStdString();
-        EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
-        return;
-    }
+    if (!InPrivateMountNamespace()) return RunAgainInPrivateMountNamespace();
     const QString w = root + QStringLiteral("/disk");
     QDir().mkpath(w);
-    const auto mount = [&] {
-        return QProcess::execute(QStringLiteral("mount"), {"-t", "tmpfs", "none", w}) == 0;
-    };
-    const auto unmount = [&] { return QProcess::execute(QStringLiteral("umount"), {w}) == 0; };
+    const auto mount = [&] { return Mount({"-t", "tmpfs", "none", w}); };
+    const auto unmount = [&] { return Mount({w}, "umount"); };
     notifier.SetDirectory(Native(w));
     notifier.SetEnabled(true);
     ASSERT_TRUE(mount());

@@ -1,6 +1,7 @@
 // Downloads against a real HTTP server on loopback, started inside the test.
 #include "PeakMemory.h"
 #include "SysServicesHttpServer.h"
+#include "TestFiles.h"
 #include "TestWebSite.h"
 #include "core/Exceptions.h"
 #include "core/SystemServices.h"
@@ -22,12 +23,6 @@ QByteArray ReadAll(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
-void Write(const QString& path, const QByteArray& data) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(data);
-}
-
 class DownloadFileTest : public ::testing::Test {
 protected:
     void TearDown() override {
@@ -40,7 +35,7 @@ protected:
 };
 
 TEST_F(DownloadFileTest, WholeResourceReplacesAnExistingFile) {
-    Write(Target(), QByteArray(5000, 'x'));
+    WriteFile(Target(), QByteArray(5000, 'x'));
     EXPECT_TRUE(DownloadFile(server.Url("/file2500"), Target()));
     EXPECT_EQ(ReadAll(Target()), SysServicesHttpServer::Body2500());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"target.bin"}) << "no temporary file left";
@@ -67,7 +62,7 @@ TEST_F(DownloadFileTest, FailuresKeepTheOldFileAndAreToldApart) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Write(Target(), "old contents");
+        WriteFile(Target(), "old contents");
         QElapsedTimer clock;
         clock.start();
         if (c.outcome == False) {
@@ -84,7 +79,7 @@ TEST_F(DownloadFileTest, FailuresKeepTheOldFileAndAreToldApart) {
 TEST_F(DownloadFileTest, LocalFileThatCannotBeCreatedIsAnInputOutputError) {
     // A regular file where the folder should be: no one, not even root, can create files below it.
     const QString notAFolder = dir.filePath("plain-file");
-    Write(notAFolder, "x");
+    WriteFile(notAFolder, "x");
     EXPECT_THROW(DownloadFile(server.Url("/file2500"), notAFolder + "/target.bin"), EInOutError);
     // The error status is known before the file is touched: still a failed download.
     EXPECT_FALSE(DownloadFile(server.Url("/missing"), notAFolder + "/target.bin"));
@@ -114,7 +109,7 @@ TEST_F(DownloadFileTest, EveryKindStopsAtItsSizeAgainstAServerThatNeverEnds) {
     for (const auto& k : kinds) {
         SCOPED_TRACE(static_cast<int>(k.kind));
         EXPECT_EQ(DownloadLimit(k.kind).MaxBytes, k.size);
-        Write(Target(), "old contents");
+        WriteFile(Target(), "old contents");
         PeakGrowth memory;
         QElapsedTimer clock;
         clock.start();
@@ -131,7 +126,7 @@ TEST_F(DownloadFileTest, EveryKindStopsAtItsSizeAgainstAServerThatNeverEnds) {
         EXPECT_TRUE(DownloadFile(url, Target()));
         EXPECT_EQ(ReadAll(Target()), SysServicesHttpServer::Body2500());
         SetDownloadLimit(TDownloadKind::Page, {2499, 60000});
-        Write(Target(), "old contents");
+        WriteFile(Target(), "old contents");
         EXPECT_FALSE(DownloadFile(url, Target()));
         EXPECT_EQ(ReadAll(Target()), "old contents");
     }
@@ -148,7 +143,7 @@ TEST_F(DownloadFileTest, ATricklingServerIsCutOffAtTheKindsTotalTime) {
         SCOPED_TRACE(static_cast<int>(kind));
         EXPECT_GE(DownloadLimit(kind).TotalMs, 60000);
         SetDownloadLimit(kind, {DownloadLimit(kind).MaxBytes, 700});
-        Write(Target(), "old contents");
+        WriteFile(Target(), "old contents");
         QElapsedTimer clock;
         clock.start();
         try {
@@ -189,7 +184,7 @@ TEST_F(DownloadFileTest, RedirectsStayOnTheSite) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         site.Redirect("/moved", c.location);
-        Write(Target(), "old contents");
+        WriteFile(Target(), "old contents");
         QElapsedTimer clock;
         clock.start();
         bool done = false;
@@ -209,7 +204,7 @@ TEST_F(DownloadFileTest, RedirectsStayOnTheSite) {
 TEST_F(DownloadFileTest, ACancelledDownloadEndsAtOnceAndKeepsTheOldFile) {
     TestWebSite site(dir.path());
     site.Trickle("/trickle", 50);
-    Write(Target(), "old contents");
+    WriteFile(Target(), "old contents");
     platform::DownloadCancel cancel;
     QTimer::singleShot(300, [&] { cancel.Cancel(); });
     QElapsedTimer clock;
@@ -230,8 +225,8 @@ TEST_F(DownloadFileTest, ACancelledDownloadEndsAtOnceAndKeepsTheOldFile) {
 
 TEST(FileSizeOfTest, SizeOrInputOutputError) {
     QTemporaryDir dir;
-    Write(dir.filePath("empty"), "");
-    Write(dir.filePath("some"), QByteArray(1234, 'z'));
+    WriteFile(dir.filePath("empty"), "");
+    WriteFile(dir.filePath("some"), QByteArray(1234, 'z'));
     EXPECT_EQ(FileSizeOf(dir.filePath("empty")), 0);
     EXPECT_EQ(FileSizeOf(dir.filePath("some")), 1234);
     EXPECT_THROW(FileSizeOf(dir.filePath("missing")), EInOutError);

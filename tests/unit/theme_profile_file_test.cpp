@@ -1,5 +1,6 @@
 // The profile file under the calendar themes: how values are found and read as numbers, and what a
 // write leaves of the file (every other line, its line ends and its encoding).
+#include "TestFiles.h"
 #include "core/Exceptions.h"
 #include "core/themes/ProfileFile.h"
 
@@ -43,9 +44,7 @@ namespace {
 class ProfileFile : public testing::Test {
 protected:
     QString Write(const QByteArray& bytes) {
-        QFile file(Path());
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
+        WriteFile(Path(), bytes);
         return Path();
     }
     QByteArray Bytes() {

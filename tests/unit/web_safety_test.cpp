@@ -1,5 +1,6 @@
 // What the web site's lists may hand the program: which names become files, which paths stay below a
 // folder, which addresses stay on the site, how page values are escaped and which links are opened.
+#include "WebLinkCases.h"
 #include "core/WebSafety.h"
 
 #include <gtest/gtest.h>
@@ -93,25 +94,8 @@ TEST(WebSafety, PageValuesAreEscaped) {
 }
 
 TEST(WebSafety, OnlyWebAddressesAreOpened) {
-    const struct {
-        const char* link;
-        bool opened;
-    } cases[] = {
-        {"http://www.kelbowallpaper.example/download.html", true},
-        {"HTTPS://example.org/x?y=1", true},
-        {"", false},
-        {"file:///bin/sh", false},
-        {"/usr/bin/xterm", false},
-        {"C:\\Windows\\System32\\calc.exe", false},
-        {"\\\\server\\share\\setup.exe", false},
-        {"javascript:alert(1)", false},
-        {"mailto:someone@example.org", false},
-        {"http:/no-host", false},
-        {"http://", false},
-        {"ftp://example.org/x", false},
-        {"http://exa mple.org/", false},
-    };
-    for (const auto& c : cases) EXPECT_EQ(IsWebLink(QString::fromUtf8(c.link)), c.opened) << c.link;
+    for (const WebLinkCase& c : WebLinkCases())
+        EXPECT_EQ(IsWebLink(QString::fromUtf8(c.link)), c.opened) << c.link;
 }
 
 } // namespace
