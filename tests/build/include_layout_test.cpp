@@ -1,8 +1,8 @@
 // scripts/check-includes on copies of the sources with one wrong include planted in each: every
 // include from a folder above the file's own, a header named by anything but its path below src/,
 // and a widget in the core or the platform layer fail it; the real tree passes.
-#include <QDir>
-#include <QDirIterator>
+#include "TestFiles.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -11,19 +11,6 @@
 namespace {
 
 const QString kSource = QStringLiteral(KELBO_SOURCE_DIR);
-
-void CopySources(const QString& to) {
-    const QString from = kSource + QStringLiteral("/src");
-    QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString target = to + path.mid(from.size());
-        if (it.fileInfo().isDir())
-            QDir().mkpath(target);
-        else
-            ASSERT_TRUE(QFile::copy(path, target)) << target.toStdString();
-    }
-}
 
 // Runs the check on `tree`; returns its exit code and what it printed.
 int Check(const QString& tree, QByteArray* said) {
@@ -58,7 +45,7 @@ TEST(IncludeLayout, EveryWrongIncludeFailsTheCheck) {
     // One copy of the sources; each case plants its file, runs the check and takes the file away.
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    CopySources(dir.path());
+    CopyTree(kSource + QStringLiteral("/src"), dir.path());
     // The app folder has no header of its own: give it one to include upward.
     QFile h(dir.path() + QStringLiteral("/app/Planted.h"));
     ASSERT_TRUE(h.open(QIODevice::WriteOnly));
