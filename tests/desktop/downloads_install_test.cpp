@@ -66,12 +66,9 @@ TEST(DownloadsInstall, AnInstalledLanguageIsTheRealProgramsLanguageAtItsNextStar
         }
     } stop{program};
     StartProgram(program, folder.Path(), {"KELBO_WEB_URL=" + site.Root()});
-    QRect icon;
-    ASSERT_FALSE(WaitForPlacedTrayIcon(program.processId(), &icon).isEmpty()) << "no tray icon";
-    const QStringList before = VisibleWindows(program.processId());
-    Xdotool({"mousemove", QString::number(icon.center().x()), QString::number(icon.center().y())});
-    Xdotool({"click", "3"});
-    ASSERT_FALSE(WaitForNewWindow(program.processId(), before).isEmpty()) << "no tray menu";
+    QStringList before;
+    QString why;
+    ASSERT_FALSE(OpenTrayMenu(program.processId(), &before, &why).isEmpty()) << why.toStdString();
     // For people to look at: the tray menu as the program shows it.
     QGuiApplication::primaryScreen()->grabWindow(0).save(
         QStringLiteral(KELBO_DIST_DIR "/../tray-menu-german.png"));

@@ -29,12 +29,9 @@ TEST(FrameworkLanguage, TheExitQuestionSaysSiInASpanishSession) {
     // The locale as a Spanish session sets it; no other setting speaks for another language.
     StartProgram(program, folder.Path(), {"LANG=es_ES.UTF-8", "LC_ALL=", "LC_MESSAGES=", "LANGUAGE="});
 
-    QRect icon;
-    ASSERT_FALSE(WaitForPlacedTrayIcon(program.processId(), &icon).isEmpty()) << "no tray icon";
-    const QStringList before = VisibleWindows(program.processId());
-    Xdotool({"mousemove", QString::number(icon.center().x()), QString::number(icon.center().y())});
-    Xdotool({"click", "3"});
-    ASSERT_FALSE(WaitForNewWindow(program.processId(), before).isEmpty()) << "no tray menu";
+    QStringList before;
+    QString why;
+    ASSERT_FALSE(OpenTrayMenu(program.processId(), &before, &why).isEmpty()) << why.toStdString();
     Xdotool({"key", "Up", "Return"}); // the last entry: Exit
     const QString box = WaitForNewWindow(program.processId(), before);
     ASSERT_FALSE(box.isEmpty()) << "no exit question";

@@ -144,6 +144,21 @@ QString WaitForPlacedTrayIcon(qint64 pid, QRect* place, int timeoutMs) {
     return icon;
 }
 
+QString OpenTrayMenu(qint64 pid, QStringList* before, QString* why) {
+    QRect icon;
+    if (WaitForPlacedTrayIcon(pid, &icon).isEmpty()) {
+        if (why) *why = QStringLiteral("no tray icon");
+        return QString();
+    }
+    const QStringList shown = VisibleWindows(pid);
+    if (before) *before = shown;
+    Xdotool({"mousemove", QString::number(icon.center().x()), QString::number(icon.center().y())});
+    Xdotool({"click", "3"});
+    const QString menu = WaitForNewWindow(pid, shown);
+    if (menu.isEmpty() && why) *why = QStringLiteral("no tray menu");
+    return menu;
+}
+
 QString WaitForNewWindow(qint64 pid, const QStringList& before, int timeoutMs) {
     QString found;
     WaitUntil(

@@ -38,3 +38,7 @@ QString WaitForPlacedTrayIcon(qint64 pid, QRect* place = nullptr, int timeoutMs 
 // Waits until the program shows a viewable window that is not among before (a menu it opened);
 // returns its id, empty when the time is up.
 QString WaitForNewWindow(qint64 pid, const QStringList& before, int timeoutMs = 10000);
+// Right-clicks the program's placed tray icon and waits for its menu; returns the menu's id, empty
+// (with the reason in `why`) when there is no icon or no menu. `before` receives the windows that
+// were viewable before the menu opened.
+QString OpenTrayMenu(qint64 pid, QStringList* before = nullptr, QString* why = nullptr);
