@@ -145,8 +145,8 @@ TEST(DownloadsInstall, EscClosesTheWindowWhileALongListIsStored) {
         QElapsedTimer wait;
         wait.start();
         while (QFileInfo(cached).size() != list.size() + 4 && wait.elapsed() < 60000) QThread::msleep(1);
-        Xdotool({"key", "Escape"});
-        pressed = true;
+        // Straight to the window: a key pressed through a new xdotool could come after the store.
+        pressed = SendKeyToWindow(window, 0xff1b /* Escape */);
     });
     QPointer<TfrmDownloads> w = new TfrmDownloads();
     user.join();
