@@ -509,8 +509,8 @@ int main(int argc, char** argv) {
                  reader.setAutoDetectImageFormat(false);
                  return !reader.read().convertToFormat(kBitmap24Format).isNull();
              }});
-    // Thumbnails: one decoder that skips the rows no thumbnail pixel comes from (their entropy-coded
-    // data is still read, once), against the whole picture decoded the same way on one core.
+    // Thumbnails: one decoder that keeps only the blocks thumbnail pixels come from (the entropy-coded
+    // data of the others is still read, once), against the whole picture decoded on one core.
     const struct {
         const char* name;
         QSize size;

@@ -199,7 +199,7 @@ struct TRowResampler::State {
     int RingRows = 0;                 // slots of source bytes
     int FilteredRows = 0;             // slots of filtered rows
     std::unique_ptr<uint8_t[]> Ring;  // source bytes, when a decoder writes them; not zeroed: every
-                                      // row is written before it is read
+                                      // column read is written before it is read
     std::unique_ptr<float[]> Filtered;
     size_t FilteredStride = 0;
     std::vector<uint8_t> Discard; // where a decoder writes the rows no target row reads
@@ -488,6 +488,13 @@ bool TRowResampler::Reads(int y) const {
 int TRowResampler::NextRowRead(int y) const {
     const auto next = std::lower_bound(d->Read.begin(), d->Read.end(), y);
     return next == d->Read.end() ? d->SourceHeight : *next;
+}
+
+std::vector<int> TRowResampler::ColumnsRead() const {
+    std::vector<int> columns = d->Ax.Index;
+    std::sort(columns.begin(), columns.end());
+    columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
+    return columns;
 }
 
 uint8_t* TRowResampler::SourceRow(int y) {

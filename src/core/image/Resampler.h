@@ -8,6 +8,7 @@
 #include <QImage>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 // Resizes a 24-bit bitmap to newWidth x newHeight with one of the nine filters. On success the
 // caller's bitmap is replaced by the new one and true is returned; a bitmap of any other format (or a
@@ -38,6 +39,9 @@ public:
     bool Reads(int y) const;
     // The first source row from y on that a target row reads; the source height when none is left.
     int NextRowRead(int y) const;
+    // The source columns a target pixel reads, ascending, each once: a decoder may leave the others
+    // of a row unwritten.
+    std::vector<int> ColumnsRead() const;
     // Where source row y is to be written (rows asked for in order, at most kMaxBatchRows ahead of
     // RowsDone); waits while the row it takes the place of is still being read. A row no target row
     // reads goes to a scratch row.
