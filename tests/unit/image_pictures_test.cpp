@@ -238,10 +238,11 @@ TEST_F(Pictures, LargeJpegsResampledWhileDecodedMatchResamplingAfter) {
     }
 }
 
-// A picture of a megapixel and more is decoded on several cores, each band of rows by a decoder of
-// its own that skips the rows above it: every row must still be the one decoding from the top gives,
-// whatever the sampling, wherever a band starts (the heights are not multiples of the row groups),
-// and a damaged picture must come out as it always did.
+// Pictures of a megapixel and more, whose rows the decoder hands to the resampler's threads while it
+// goes on: every row must be the image plugin's, whatever the sampling (the heights are not multiples
+// of the row groups), and a damaged picture must come out as it always did. Their thumbnails keep only
+// the blocks their pixels come from, read after skipping the others: the same pixels again, the
+// colour samples' smoothing at the picture's edges and at the skipped blocks' edges included.
 TEST_F(Pictures, LargeJpegsDecodedOnSeveralCoresKeepEveryPixel) {
     const struct {
         const char* name;
@@ -256,8 +257,8 @@ TEST_F(Pictures, LargeJpegsDecodedOnSeveralCoresKeepEveryPixel) {
         {"grey", {1300, 1000}, {Kind::Grey}},
         {"restart markers", {1500, 1100}, {Kind::Colour, 2, 2, false, 0, false, 3}},
         {"tall and narrow", {300, 4001}, {}},
-        {"cut off in a lower band", {1500, 1100}, {}, decltype(cases[0].state)::CutOff},
-        {"damaged in a lower band", {1500, 1100}, {}, decltype(cases[0].state)::Damaged},
+        {"cut off in the lower part", {1500, 1100}, {}, decltype(cases[0].state)::CutOff},
+        {"damaged in the lower part", {1500, 1100}, {}, decltype(cases[0].state)::Damaged},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -270,7 +271,6 @@ TEST_F(Pictures, LargeJpegsDecodedOnSeveralCoresKeepEveryPixel) {
         ASSERT_EQ(reference.size(), c.size);
         for (int run = 0; run < 2; ++run)
             EXPECT_TRUE(ReadBitmap24(path, "jpeg") == reference) << "run " << run;
-        // Thumbnails share their rows out among the bands too.
         for (const uint8_t filter : {rfNearest, rfBilinear})
             for (const QSize thumb : {QSize(131, 90), QSize(7, 900)}) {
                 QImage expected = reference;
