@@ -306,8 +306,10 @@ void MakeSparseRow(SparseJpeg& sparse, int y, uint8_t* out) {
     // library rounds (up on even pixels, down on odd ones), and the picture's first and last columns
     // from their own sample.
     const auto colour = [y](const SparseComponent& c, int x) {
-        const auto [row, nextRow] = c.Sources(y, 1);
         if (!c.Halved[0]) return c.At(x, y);
+        // Plain names, not a structured binding: the lambda below uses them.
+        const std::pair<int, int> rows = c.Sources(y, 1);
+        const int row = rows.first, nextRow = rows.second;
         const auto column = [&](int sx) {
             return c.Halved[1] ? 3 * c.At(sx, row) + c.At(sx, nextRow) : c.At(sx, row);
         };
