@@ -176,12 +176,12 @@ struct JpegFileSource {
 // at RowSlot[r] and ColumnSlot[c] (-1 when not kept).
 struct SparseComponent {
     std::vector<int> RowSlot, ColumnSlot;
-    std::vector<uint8_t> Samples;
+    std::unique_ptr<uint8_t[]> Samples; // not cleared: the inverse DCT writes every sample of a kept block
     size_t Pitch = 0;
     int Width = 0, Height = 0; // the component's samples
     bool Halved[2] = {};       // a colour component with half the samples across / down
 
-    uint8_t* Row(int y) { return Samples.data() + (size_t(RowSlot[size_t(y >> 3)]) * 8 + (y & 7)) * Pitch; }
+    uint8_t* Row(int y) { return Samples.get() + (size_t(RowSlot[size_t(y >> 3)]) * 8 + (y & 7)) * Pitch; }
     int At(int x, int y) const {
         return Samples[(size_t(RowSlot[size_t(y >> 3)]) * 8 + (y & 7)) * Pitch +
                        size_t(ColumnSlot[size_t(x >> 3)]) * 8 + (x & 7)];
@@ -199,9 +199,10 @@ struct SparseComponent {
 struct SparseJpeg {
     int Components = 0;
     SparseComponent C[3];
-    std::vector<int> Columns, Rows; // the pixels read, ascending
-    std::vector<int> ReadyAfter;    // for each of Rows, the MCU row after which its samples are there
-    std::vector<char> McuRowKept;   // whether an MCU row has a kept block
+    std::vector<int> Columns, Rows;  // the pixels read, ascending
+    std::vector<int> ReadyAfter;     // for each of Rows, the MCU row after which its samples are there
+    std::vector<char> McuRowKept;    // whether an MCU row has a kept block
+    std::vector<char> McuColumnKept; // whether an MCU column has one
     alignas(32) JBLOCK Blocks[D_MAX_BLOCKS_IN_MCU]; // the SIMD inverse DCT loads them aligned
 };
 
@@ -284,7 +285,14 @@ bool PrepareSparse(SparseJpeg& sparse, const jpeg_decompress_struct& info, std::
                     c.RowSlot[r] = kept++;
                     sparse.McuRowKept[r / size_t(info_c.MCU_height)] = 1;
                 }
-            c.Samples.assign(size_t(kept) * 8 * c.Pitch, 0);
+            c.Samples.reset(new uint8_t[size_t(kept) * 8 * c.Pitch]);
+        }
+        sparse.McuColumnKept.assign(info.MCUs_per_row, 0);
+        for (int i = 0; i < info.comps_in_scan; ++i) {
+            const jpeg_component_info& comp = *info.cur_comp_info[i];
+            const SparseComponent& c = sparse.C[comp.component_index];
+            for (size_t bx = 0; bx < c.ColumnSlot.size(); ++bx)
+                if (c.ColumnSlot[bx] >= 0) sparse.McuColumnKept[bx / size_t(comp.MCU_width)] = 1;
         }
         return true;
     } catch (const std::bad_alloc&) {
@@ -445,9 +453,14 @@ void DecodeSparse(JpegJob& job, jpeg_decompress_struct& info) {
     for (int mcuRow = 0; mcuRow <= lastMcuRow; ++mcuRow) {
         const bool kept = sparse.McuRowKept[size_t(mcuRow)] != 0;
         for (JDIMENSION mcuColumn = 0; mcuColumn < info.MCUs_per_row; ++mcuColumn) {
+            // Nothing kept: the decoder skips the coefficients of the whole MCU.
+            if (!kept || !sparse.McuColumnKept[mcuColumn]) {
+                if (!(*info.entropy->decode_mcu)(&info, nullptr)) return;
+                continue;
+            }
             int count = 0;
             bool any = false;
-            for (int i = 0; kept && i < info.comps_in_scan; ++i) {
+            for (int i = 0; i < info.comps_in_scan; ++i) {
                 jpeg_component_info* comp = info.cur_comp_info[i];
                 const SparseComponent& c = sparse.C[comp->component_index];
                 for (int y = 0; y < comp->MCU_height; ++y)
@@ -466,13 +479,14 @@ void DecodeSparse(JpegJob& job, jpeg_decompress_struct& info) {
                         any = true;
                     }
             }
-            // Nothing kept: the decoder skips the coefficients of the whole MCU.
             if (!(*info.entropy->decode_mcu)(&info, any ? blocks : nullptr)) return;
             for (int b = 0; any && b < count; ++b) {
                 if (!blocks[b]) continue;
                 SparseComponent& c = sparse.C[owner[b]->component_index];
+                // A block's eight rows follow each other in its slot.
                 JSAMPROW lines[DCTSIZE];
-                for (int l = 0; l < DCTSIZE; ++l) lines[l] = c.Row(row[b] * DCTSIZE + l);
+                lines[0] = c.Row(row[b] * DCTSIZE);
+                for (int l = 1; l < DCTSIZE; ++l) lines[l] = lines[l - 1] + c.Pitch;
                 (*info.idct->inverse_DCT[owner[b]->component_index])(
                     &info, owner[b], sparse.Blocks[b], lines,
                     static_cast<JDIMENSION>(c.ColumnSlot[size_t(column[b])] * DCTSIZE));
