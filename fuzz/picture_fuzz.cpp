@@ -1,5 +1,7 @@
 // The picture decoding function on arbitrary bytes as JPEG, PNG and BMP, under a small allocation
-// limit: it decodes or raises EConvertError, and a picture it gives is never past the limit.
+// limit: it decodes or raises EConvertError, and a picture it gives is never past the limit. A JPEG's
+// thumbnail, which decodes only what it reads (block by block, for a picture at least four times as
+// wide as the thumbnail), is the whole picture resampled, damaged or not.
 #include "FuzzSupport.h"
 #include "core/Exceptions.h"
 #include "core/image/Pictures.h"
@@ -26,6 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             QImage small = ReadThumbnail24(fileName, format, QSize(16, 12), nullptr);
             if (FuzzPlanted()) small = small.copy(0, 0, 15, 12); // a thumbnail a column short
             FUZZ_CHECK(small.size() == QSize(16, 12));
+            if (qstrcmp(format, "jpeg") == 0) {
+                QImage expected = image;
+                FUZZ_CHECK(ResampleBitmap(expected, 16, 12, rfNearest) && small == expected);
+            }
         } catch (const EConvertError&) {
         }
     }
