@@ -21,6 +21,7 @@
 #include <QTableView>
 #include <QThread>
 #include <atomic>
+#include <sqlcipher/sqlite3.h>
 #include <thread>
 
 namespace {
@@ -117,6 +118,28 @@ TEST(DownloadsInstall, EscCancelsTheFetchWhileAFileComes) {
     EXPECT_TRUE(boxes.Boxes.isEmpty());
 }
 
+// The web list store's rows, counted by a function the test's trigger calls for each: at the
+// thousandth, the store names its window and waits until the user has pressed Esc, so that the key
+// comes while the store is under way however long the user takes.
+struct StoreWatch {
+    std::atomic<int> Rows{0};
+    std::atomic<bool> Reached{false}, Pressed{false};
+    std::atomic<WId> Window{0};
+};
+
+void CountStoredRow(sqlite3_context* context, int, sqlite3_value**) {
+    auto* watch = static_cast<StoreWatch*>(sqlite3_user_data(context));
+    if (++watch->Rows == 1000) {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (qobject_cast<TfrmDownloads*>(window) && window->isVisible()) watch->Window = window->winId();
+        watch->Reached = true;
+        QElapsedTimer wait;
+        wait.start();
+        while (!watch->Pressed && wait.elapsed() < 20000) QThread::msleep(1);
+    }
+    sqlite3_result_null(context);
+}
+
 // A real Esc while a long list is stored reaches the window: it closes before the list is complete,
 // and the table keeps the list read before.
 TEST(DownloadsInstall, EscClosesTheWindowWhileALongListIsStored) {
@@ -132,26 +155,33 @@ TEST(DownloadsInstall, EscClosesTheWindowWhileALongListIsStored) {
     QByteArray list = "<l>";
     for (int i = 0; i < 100000; ++i) list += "<e><id>1</id><date>20240101</date></e>";
     site.Answer(QStringLiteral("/webservice/themes.php?version=1.6"), list + "</l>");
-    const QString cached = folder.Path() + "cache/themes.xml";
-    QFile::remove(cached);
+    StoreWatch watch;
+    ASSERT_EQ(sqlite3_create_function(dataMod->cnData.Handle(), "count_stored_row", 0, SQLITE_UTF8, &watch,
+                                      CountStoredRow, nullptr, nullptr),
+              SQLITE_OK);
+    dataMod->cnData.ExecuteDirect(
+        QStringLiteral("CREATE TEMP TRIGGER count_stored AFTER INSERT ON web_themes "
+                       "BEGIN SELECT count_stored_row(); END"));
 
     // The user, on a thread of its own: the GUI thread makes the window and stores the list.
-    std::atomic<bool> pressed{false};
     std::thread user([&] {
-        // The window is on show while the list is fetched.
-        const QString window =
-            Xdotool({"search", "--sync", "--onlyvisible", "--name", "^Downloads$"}).trimmed();
-        Xdotool({"windowfocus", "--sync", window});
         QElapsedTimer wait;
         wait.start();
-        while (QFileInfo(cached).size() != list.size() + 4 && wait.elapsed() < 60000) QThread::msleep(1);
-        // Straight to the window: a key pressed through a new xdotool could come after the store.
-        pressed = SendKeyToWindow(window, 0xff1b /* Escape */);
+        while (!watch.Reached && wait.elapsed() < 60000) QThread::msleep(1);
+        if (watch.Window) {
+            Xdotool({"windowfocus", "--sync", QString::number(watch.Window)});
+            Xdotool({"key", "Escape"});
+        }
+        watch.Pressed = true;
     });
     QPointer<TfrmDownloads> w = new TfrmDownloads();
+    watch.Pressed = true; // the store's wait ends, whatever the user thread did
     user.join();
-    ASSERT_TRUE(pressed);
+    dataMod->cnData.ExecuteDirect(QStringLiteral("DROP TRIGGER count_stored"));
+    ASSERT_TRUE(watch.Reached) << "the store did not begin";
+    ASSERT_NE(watch.Window, WId{0}) << "no window on show while the list was stored";
     EXPECT_SOON_WITH_TIMEOUT(!w || !w->isVisible(), 10000);
+    EXPECT_LT(watch.Rows, 100000) << "the store ran to its end";
     EXPECT_EQ(dataMod->tabWebThemes.RecordCount(), 2);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_TRUE(boxes.Boxes.isEmpty());

@@ -11,8 +11,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-// Last: Xlib defines names such as None and Bool.
-#include <X11/Xlib.h>
 
 namespace {
 // The X tools and /proc are asked at most this often.
@@ -47,27 +45,6 @@ QString Xdotool(const QStringList& arguments, int timeoutMs) {
         return {};
     }
     return QString::fromLocal8Bit(tool.readAllStandardOutput()).trimmed();
-}
-
-bool SendKeyToWindow(const QString& windowId, unsigned long keysym) {
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) return false;
-    XKeyEvent key{};
-    key.display = display;
-    key.window = windowId.toULong();
-    key.root = DefaultRootWindow(display);
-    key.time = CurrentTime;
-    key.same_screen = True;
-    key.keycode = XKeysymToKeycode(display, keysym);
-    bool sent = key.keycode != 0;
-    for (const int type : {KeyPress, KeyRelease}) {
-        key.type = type;
-        sent = sent && XSendEvent(display, key.window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask,
-                                  reinterpret_cast<XEvent*>(&key)) != 0;
-    }
-    XSync(display, False);
-    XCloseDisplay(display);
-    return sent;
 }
 
 QString WaitForWindow(const QString& title, int timeoutMs) {

@@ -16,11 +16,6 @@ void StartProgram(QProcess& process, const QString& folder, const QStringList& e
 // Runs xdotool with the arguments; returns its standard output (trimmed), empty on failure.
 QString Xdotool(const QStringList& arguments, int timeoutMs = 10000);
 
-// Sends a press and a release of the key (an X keysym, such as 0xff1b for Escape) to the window of
-// that id straight through a connection of its own to the X server: it reaches the window's queue at
-// once, where starting xdotool takes its time on a busy machine. False when it could not be sent.
-bool SendKeyToWindow(const QString& windowId, unsigned long keysym);
-
 // Waits for a top-level window whose title is exactly title; returns its id or 0.
 QString WaitForWindow(const QString& title, int timeoutMs = 10000);
 
