@@ -121,10 +121,14 @@ uint8_t ClampByte(long double value) {
     return static_cast<uint8_t>((value + kUnitsInLastBit) - kUnitsInLastBit);
 }
 
+std::vector<int> PositionsRead(const AxisTaps& axis) {
+    std::vector<int> positions = axis.Index;
+    std::sort(positions.begin(), positions.end());
+    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+    return positions;
+}
+
 std::vector<int> SourceRowsRead(int sourceSize, int targetSize, uint8_t filter) {
     if (sourceSize < 1 || targetSize < 1 || filter > rfLagrange) return {};
-    std::vector<int> rows = MakeAxis(sourceSize, targetSize, filter, 1).Index;
-    std::sort(rows.begin(), rows.end());
-    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-    return rows;
+    return PositionsRead(MakeAxis(sourceSize, targetSize, filter, 1));
 }

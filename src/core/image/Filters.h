@@ -35,6 +35,9 @@ struct AxisTaps {
 // `threads` cores.
 AxisTaps MakeAxis(int sourceSize, int targetSize, uint8_t filter, int threads);
 
+// The source rows (or columns) an axis's taps read, ascending, each once.
+std::vector<int> PositionsRead(const AxisTaps& axis);
+
 // The source rows (or columns) that ResampleBitmap with this filter reads for targetSize rows out of
 // sourceSize, ascending, each once.
 std::vector<int> SourceRowsRead(int sourceSize, int targetSize, uint8_t filter);

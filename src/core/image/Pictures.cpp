@@ -181,11 +181,10 @@ struct SparseComponent {
     int Width = 0, Height = 0; // the component's samples
     bool Halved[2] = {};       // a colour component with half the samples across / down
 
-    uint8_t* Row(int y) { return Samples.get() + (size_t(RowSlot[size_t(y >> 3)]) * 8 + (y & 7)) * Pitch; }
-    int At(int x, int y) const {
-        return Samples[(size_t(RowSlot[size_t(y >> 3)]) * 8 + (y & 7)) * Pitch +
-                       size_t(ColumnSlot[size_t(x >> 3)]) * 8 + (x & 7)];
+    uint8_t* Row(int y) const {
+        return Samples.get() + (size_t(RowSlot[size_t(y >> 3)]) * 8 + (y & 7)) * Pitch;
     }
+    int At(int x, int y) const { return Row(y)[size_t(ColumnSlot[size_t(x >> 3)]) * 8 + (x & 7)]; }
     // The sample columns (or rows) pixel column (row) p is made from: the nearest, and the next
     // nearest one on the side of p, inside the component (the library's edge rule).
     std::pair<int, int> Sources(int p, int axis) const {
@@ -247,56 +246,51 @@ bool SuitsSparseDecoding(jpeg_decompress_struct& info, size_t columnsRead) {
     return true;
 }
 
-// Which blocks to keep for the pixels read; false when there is no room for them.
-bool PrepareSparse(SparseJpeg& sparse, const jpeg_decompress_struct& info, std::vector<int> columns,
-                   std::vector<int> rows) noexcept {
-    try {
-        sparse.Components = info.num_components;
-        sparse.Columns = std::move(columns);
-        sparse.Rows = std::move(rows);
-        sparse.ReadyAfter.assign(sparse.Rows.size(), 0);
-        sparse.McuRowKept.assign(info.MCU_rows_in_scan, 0);
-        for (int ci = 0; ci < info.num_components; ++ci) {
-            const jpeg_component_info& info_c = info.comp_info[ci];
-            SparseComponent& c = sparse.C[ci];
-            c.Width = static_cast<int>(info_c.downsampled_width);
-            c.Height = static_cast<int>(info_c.downsampled_height);
-            c.Halved[0] = info_c.h_samp_factor < info.max_h_samp_factor;
-            c.Halved[1] = info_c.v_samp_factor < info.max_v_samp_factor;
-            c.ColumnSlot.assign(info_c.width_in_blocks, -1);
-            c.RowSlot.assign(info_c.height_in_blocks, -1);
-            for (const int x : sparse.Columns) {
-                const auto [a, b] = c.Sources(x, 0);
-                c.ColumnSlot[size_t(a >> 3)] = c.ColumnSlot[size_t(b >> 3)] = 0;
-            }
-            for (size_t k = 0; k < sparse.Rows.size(); ++k) {
-                const auto [a, b] = c.Sources(sparse.Rows[k], 1);
-                c.RowSlot[size_t(a >> 3)] = c.RowSlot[size_t(b >> 3)] = 0;
-                const int mcuRow = std::max(a, b) / 8 / info_c.MCU_height;
-                sparse.ReadyAfter[k] = std::max(sparse.ReadyAfter[k], mcuRow);
-            }
-            int kept = 0;
-            for (int& slot : c.ColumnSlot)
-                if (slot == 0) slot = kept++;
-            c.Pitch = size_t(kept) * 8;
-            kept = 0;
-            for (size_t r = 0; r < c.RowSlot.size(); ++r)
-                if (c.RowSlot[r] == 0) {
-                    c.RowSlot[r] = kept++;
-                    sparse.McuRowKept[r / size_t(info_c.MCU_height)] = 1;
-                }
-            c.Samples.reset(new uint8_t[size_t(kept) * 8 * c.Pitch]);
+// Which blocks to keep for the pixels read. Raises std::bad_alloc when there is no room for them.
+void PrepareSparse(SparseJpeg& sparse, const jpeg_decompress_struct& info, std::vector<int> columns,
+                   std::vector<int> rows) {
+    sparse.Components = info.num_components;
+    sparse.Columns = std::move(columns);
+    sparse.Rows = std::move(rows);
+    sparse.ReadyAfter.assign(sparse.Rows.size(), 0);
+    sparse.McuRowKept.assign(info.MCU_rows_in_scan, 0);
+    for (int ci = 0; ci < info.num_components; ++ci) {
+        const jpeg_component_info& info_c = info.comp_info[ci];
+        SparseComponent& c = sparse.C[ci];
+        c.Width = static_cast<int>(info_c.downsampled_width);
+        c.Height = static_cast<int>(info_c.downsampled_height);
+        c.Halved[0] = info_c.h_samp_factor < info.max_h_samp_factor;
+        c.Halved[1] = info_c.v_samp_factor < info.max_v_samp_factor;
+        c.ColumnSlot.assign(info_c.width_in_blocks, -1);
+        c.RowSlot.assign(info_c.height_in_blocks, -1);
+        for (const int x : sparse.Columns) {
+            const auto [a, b] = c.Sources(x, 0);
+            c.ColumnSlot[size_t(a >> 3)] = c.ColumnSlot[size_t(b >> 3)] = 0;
         }
-        sparse.McuColumnKept.assign(info.MCUs_per_row, 0);
-        for (int i = 0; i < info.comps_in_scan; ++i) {
-            const jpeg_component_info& comp = *info.cur_comp_info[i];
-            const SparseComponent& c = sparse.C[comp.component_index];
-            for (size_t bx = 0; bx < c.ColumnSlot.size(); ++bx)
-                if (c.ColumnSlot[bx] >= 0) sparse.McuColumnKept[bx / size_t(comp.MCU_width)] = 1;
+        for (size_t k = 0; k < sparse.Rows.size(); ++k) {
+            const auto [a, b] = c.Sources(sparse.Rows[k], 1);
+            c.RowSlot[size_t(a >> 3)] = c.RowSlot[size_t(b >> 3)] = 0;
+            const int mcuRow = std::max(a, b) / 8 / info_c.MCU_height;
+            sparse.ReadyAfter[k] = std::max(sparse.ReadyAfter[k], mcuRow);
         }
-        return true;
-    } catch (const std::bad_alloc&) {
-        return false;
+        int kept = 0;
+        for (int& slot : c.ColumnSlot)
+            if (slot == 0) slot = kept++;
+        c.Pitch = size_t(kept) * 8;
+        kept = 0;
+        for (size_t r = 0; r < c.RowSlot.size(); ++r)
+            if (c.RowSlot[r] == 0) {
+                c.RowSlot[r] = kept++;
+                sparse.McuRowKept[r / size_t(info_c.MCU_height)] = 1;
+            }
+        c.Samples.reset(new uint8_t[size_t(kept) * 8 * c.Pitch]);
+    }
+    sparse.McuColumnKept.assign(info.MCUs_per_row, 0);
+    for (int i = 0; i < info.comps_in_scan; ++i) {
+        const jpeg_component_info& comp = *info.cur_comp_info[i];
+        const SparseComponent& c = sparse.C[comp.component_index];
+        for (size_t bx = 0; bx < c.ColumnSlot.size(); ++bx)
+            if (c.ColumnSlot[bx] >= 0) sparse.McuColumnKept[bx / size_t(comp.MCU_width)] = 1;
     }
 }
 
@@ -432,7 +426,8 @@ bool StartSparse(JpegJob& job, jpeg_decompress_struct& info) noexcept {
             rows.push_back(y);
         if (rows.empty()) return false;
         job.Sparse = std::make_unique<SparseJpeg>();
-        if (PrepareSparse(*job.Sparse, info, std::move(columns), std::move(rows))) return true;
+        PrepareSparse(*job.Sparse, info, std::move(columns), std::move(rows));
+        return true;
     } catch (const std::bad_alloc&) {
     }
     job.Sparse.reset();

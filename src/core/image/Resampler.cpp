@@ -233,9 +233,7 @@ struct TRowResampler::State {
         Filter = filter;
         Ax = MakeAxis(sourceWidth, newWidth, filter, threads);
         Ay = MakeAxis(sourceHeight, newHeight, filter, threads);
-        Read = Ay.Index;
-        std::sort(Read.begin(), Read.end());
-        Read.erase(std::unique(Read.begin(), Read.end()), Read.end());
+        Read = PositionsRead(Ay);
         Rank.assign(static_cast<size_t>(sourceHeight), -1);
         for (size_t k = 0; k < Read.size(); ++k) Rank[static_cast<size_t>(Read[k])] = static_cast<int>(k);
         // A thread takes a few target rows at once, so that threads seldom wait for each other's
@@ -491,10 +489,7 @@ int TRowResampler::NextRowRead(int y) const {
 }
 
 std::vector<int> TRowResampler::ColumnsRead() const {
-    std::vector<int> columns = d->Ax.Index;
-    std::sort(columns.begin(), columns.end());
-    columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
-    return columns;
+    return PositionsRead(d->Ax);
 }
 
 uint8_t* TRowResampler::SourceRow(int y) {
