@@ -331,43 +331,42 @@ void TfrmMain::BuildMenu() {
 }
 
 void TfrmMain::FormCreate() {
-    // 1. The folder monitor, made with the form, starts with an empty found list and its first pass
-    // still to come; the built-in language first.
+    // The built-in language until the settings name another.
     AppConfig.LanguageIndex = 0;
-    // 2. The form's title is the program's.
     setWindowTitle(AppConfig.AppTitle);
-    // 3. Without the database only the steps that need no settings run.
+    // Without the database there are no settings to read: what follows this block runs on the defaults.
     if (dataMod && dataMod->cnData.Connected()) {
-        dataMod->tabFiles.Open(); // 4. the wallpaper list
-        LoadConfiguration();      // 5. the settings
+        dataMod->tabFiles.Open();
+        LoadConfiguration();
         // The calendar draws with the configured theme's own fonts, which this run has not added yet.
         AddThemeFonts(CalendarThemeFolder(AppConfig.CalThemeName));
-        SetUpLanguage();                                                           // 6.-8. the language
-        ShowSplash();                                                              // 9. the welcome screen
-        ListSkins();                                                               // 10. the skins there are
-        ApplySkin();                                                               // 11. the chosen skin
-        dataMod->tabFiles.Locate(QStringLiteral("id"), AppConfig.WallpaperLastId); // 12. the last wallpaper
-        AppConfig.LastChange = Now();                                              // 13. counts from now
-        ComputeNextChange();                                                       // 14. the next change
-        // 15. The alarm fires once a second from when it is switched on.
-        if (AppConfig.AppChangeAtStart) { // 16. the change at start
+        // The welcome screen comes after the language, so it speaks it.
+        SetUpLanguage();
+        ShowSplash();
+        ListSkins();
+        ApplySkin();
+        // "Next" goes on from the wallpaper shown last; the time to the next change counts from now.
+        dataMod->tabFiles.Locate(QStringLiteral("id"), AppConfig.WallpaperLastId);
+        AppConfig.LastChange = Now();
+        ComputeNextChange();
+        if (AppConfig.AppChangeAtStart) {
             if (AppConfig.WallpaperOrdered)
                 mnuChangeNextClick();
             else
                 mnuVoziriDandomClick();
         }
-        SwitchAlarm(AppConfig.SchedActive);      // 17. the schedule's alarm
-        objTray->setToolTip(AppConfig.AppTitle); // 18. the tray icon's hint
+        // The alarm ticks once a second from here on.
+        SwitchAlarm(AppConfig.SchedActive);
+        objTray->setToolTip(AppConfig.AppTitle);
     }
-    // 19. The menu's ticks show the settings.
     mnuShowCalendar->setChecked(AppConfig.WallpaperShowCalendar);
     mnuMonitoring->setChecked(AppConfig.MonitorActive);
     mnuAutoChange->setChecked(AppConfig.SchedActive);
-    if (AppConfig.HkUseHotkeys) RegisterConfiguredHotKeys(); // 20. the hotkeys
-    if (AppConfig.AppPriority == 1) LowerProcessPriority();  // 21. the priority
-    // 22. Ending after the change at start only makes sense when there was one.
+    if (AppConfig.HkUseHotkeys) RegisterConfiguredHotKeys();
+    if (AppConfig.AppPriority == 1) LowerProcessPriority();
+    // Ending after the change at start only makes sense when there was one.
     if (AppConfig.AppExitAfterChange && AppConfig.AppChangeAtStart) StartExitCountdown();
-    PointFolderMonitor(); // 23. the folder monitor
+    PointFolderMonitor();
 }
 
 // ---------------------------------------------------------------------------------------------------

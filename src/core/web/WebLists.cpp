@@ -197,14 +197,14 @@ bool ReadListDocument(const QByteArray& data, std::vector<TListEntry>& entries,
 int ReadWebList(const QString& FileName, int Kind, bool& tableEmptied,
                 const std::function<void()>& invalidEntry, const std::function<bool()>& answer) {
     tableEmptied = false;
-    // 1. No file named: nothing was fetched.
+    // No file named: nothing was fetched.
     if (FileName.isEmpty()) return 255;
     try {
-        // 2. A list is read whole into memory: one far beyond any real list is not read at all.
+        // A list is read whole into memory: one far beyond any real list is not read at all.
         const qint64 size = FileSizeOf(FileName);
         if (size < 11) return 253;
         if (size > kMaxWebListSize) return 254;
-        // 3. The whole document is read before the table is touched.
+        // The whole document is read before the table is touched, so a broken list leaves it as it was.
         QFile file(FileName);
         if (!file.open(QIODevice::ReadOnly)) return 254;
         std::vector<TListEntry> entries;
@@ -215,7 +215,7 @@ int ReadWebList(const QString& FileName, int Kind, bool& tableEmptied,
         TListStore store(dataMod->cnData, table);
         table.EmptyTable();
         tableEmptied = true;
-        // 4.-5. One prepared statement for every row; the table reads them all back at the end.
+        // One prepared statement for every row; the table reads them all back at the end.
         const QStringList columns = Kind == 2 ? kThemeColumns : kLanguageColumns;
         TStatement insert(dataMod->cnData,
                           QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
