@@ -74,29 +74,28 @@ TfrmCalendarSettings::TfrmCalendarSettings(QWidget* parent)
 // Opening, layout, closing
 
 void TfrmCalendarSettings::FormCreate() {
-    // 1. The basic layout.
+    // The window opens with the settings panel hidden: only the preview shows.
     cmdToggle->setProperty("Tag", 1);
     cmdToggleClick();
-    // 2. The face lists offer the faces of every theme's own fonts.
+    // The face lists offer the faces of every theme's own fonts.
     ListThemes();
     bool themeFonts = false;
     for (int i = 0; i < cboTheme->count(); ++i)
         themeFonts = AddThemeFonts(ThemeFolder(cboTheme->itemText(i))) || themeFonts;
     if (themeFonts) FillFaces();
-    // 3. Every font starts as the window's own.
+    // Every font starts as the window's own, for a theme that names none.
     WorkMonthFont = WorkWeekDaysFont = WorkMonthDaysFont = WorkCurrDayFont = NewFont(font());
-    // 4. The configured theme is selected; one whose folder is gone is said.
+    // The configured theme is selected; one whose folder is gone is said.
     if (cboTheme->count() > 0) {
         const int index =
             cboTheme->findText(AppConfig.CalThemeName, Qt::MatchExactly | Qt::MatchCaseSensitive);
         cboTheme->setCurrentIndex(index);
         if (index < 0) ShowErrorBox(strMsgThemeFolderNotFound);
     }
-    // 5. Its settings fill the controls.
+    // Its settings fill the controls, and the preview shows them.
     ReadTheme(AppConfig.CalThemeName);
-    // 6. The preview shows them.
     CalendarTest();
-    // 7. Its click handling runs only when this changes the box.
+    // The box's click handling runs only when this changes it.
     chkShowCalendar->setChecked(AppConfig.WallpaperShowCalendar);
 }
 
@@ -267,7 +266,7 @@ void TfrmCalendarSettings::ChoosePicture(QLineEdit* field, const QString& startF
 // OK
 
 void TfrmCalendarSettings::cmdOkClick() {
-    // 1. The background's size in pixels.
+    // The calendar's size is the background picture's; none gives 0 x 0.
     lblcw->setProperty("Tag", 0);
     lblch->setProperty("Tag", 0);
     const QString background = txtBackground->text();
@@ -276,7 +275,7 @@ void TfrmCalendarSettings::cmdOkClick() {
         lblcw->setProperty("Tag", picture.width());
         lblch->setProperty("Tag", picture.height());
     }
-    // 2. A text box larger than the screen is refused.
+    // A text box larger than the screen is refused.
     const QSize screen = ScreenSize();
     if (txtCalBoxWidth->Number() > screen.width()) {
         ShowErrorBox(lblBoxTooWide->text());
@@ -286,9 +285,9 @@ void TfrmCalendarSettings::cmdOkClick() {
         ShowErrorBox(lblBoxTooHigh->text());
         return;
     }
-    // 3. Unsaved changes of the theme go into its file.
+    // Unsaved changes of the theme go into its file.
     if (cmdThemeSave->isEnabled()) cmdThemeSaveClick();
-    // 4. The keys, in one change: all of them stored, or none when one fails.
+    // The keys, in one change: all of them stored, or none when one fails.
     StoreSettingsTogether([this] {
         SetConfigValue(Setting::WallpaperShowCalendar, chkShowCalendar->isChecked());
         SetConfigValue(Setting::CalPosition, cboCalPosition->currentIndex());
@@ -324,7 +323,7 @@ void TfrmCalendarSettings::cmdOkClick() {
         SetConfigValue(Setting::CalThemeName, cboTheme->currentText());
         SetConfigValue(Setting::CalCurrDayBackground, txtCurrDayBackground->text());
     });
-    // 5. The record takes the stored settings.
+    // The settings record takes what was stored.
     LoadConfiguration();
     close();
 }

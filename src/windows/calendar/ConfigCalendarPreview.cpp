@@ -138,10 +138,10 @@ void TfrmCalendarSettings::AssignFonts() {
 
 void TfrmCalendarSettings::CalendarTest() {
     m_drawing = true;
-    // 1. A fresh copy of the sample wallpaper.
+    // Every drawing starts over on a fresh copy of the sample wallpaper.
     m_preview = m_original.copy();
     try {
-        // 2. A settings record of what the controls show, the calendar in the preview's corner.
+        // A settings record of what the controls show, the calendar in the preview's corner.
         tConfig record;
         record.CalMarginHorizontal = kPreviewMargin;
         record.CalMarginVertical = kPreviewMargin;
@@ -162,7 +162,7 @@ void TfrmCalendarSettings::CalendarTest() {
         record.CalWeekDaysFont = WorkWeekDaysFont;
         record.CalMonthDaysFont = WorkMonthDaysFont;
         record.CalCurrDayFont = WorkCurrDayFont;
-        // 3. Drawn only over a background picture that exists.
+        // Drawn only over a background picture that exists.
         if (IsFile(txtBackground->text())) {
             record.CalBackground = txtBackground->text();
             if (IsFile(txtCurrDayBackground->text()))
@@ -170,7 +170,7 @@ void TfrmCalendarSettings::CalendarTest() {
             DrawPreviewCalendar(m_preview, record);
         }
     } catch (const std::exception&) {
-        // 4. What was drawn until then stays on the preview.
+        // What was drawn until then stays on the preview.
         imgPrevCalendar->setPixmap(QPixmap::fromImage(m_preview));
         ShowErrorBox(strErrorCantDrawCalendar);
         PreviewPending = false;
@@ -178,7 +178,6 @@ void TfrmCalendarSettings::CalendarTest() {
         return;
     }
     imgPrevCalendar->setPixmap(QPixmap::fromImage(m_preview));
-    // 5. Nothing waits to be drawn now.
     PreviewPending = false;
     m_drawing = false;
 }

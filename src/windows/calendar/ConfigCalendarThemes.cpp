@@ -146,7 +146,7 @@ void TfrmCalendarSettings::cmdThemeCancelClick() {
 
 void TfrmCalendarSettings::ReadTheme(const QString& name) {
     const QString folder = ThemeFolder(name);
-    // 1. The current-day picture and the fault log start empty.
+    // The current-day picture and the fault log start empty: a theme may name no such picture.
     txtCurrDayBackground->clear();
     mLogErrors->clear();
     mLogErrors->hide();
@@ -157,7 +157,7 @@ void TfrmCalendarSettings::ReadTheme(const QString& name) {
     // them before the theme's faces are looked up.
     if (AddThemeFonts(folder)) FillFaces();
 
-    // 2. No theme file: nothing is read.
+    // No theme file: nothing is read.
     const QString fileName = folder + kThemeFile;
     if (!QFileInfo(fileName).isFile()) {
         ShowErrorBox(strMsgNoThemeFile);
@@ -175,7 +175,7 @@ void TfrmCalendarSettings::ReadTheme(const QString& name) {
         return ini.ReadString(kSection, QLatin1String(key.ReadName), QLatin1String(defaultValue));
     };
 
-    // 3. and 4. The pictures. A bare file name lies in the theme's folder; a path is taken as it stands.
+    // The pictures. A bare file name lies in the theme's folder; a path is taken as it stands.
     auto picture = [&](const QString& value) { return FolderPartEnd(value) < 0 ? folder + value : value; };
     const ThemeKey& backgroundKey = KeyOf(ThemeKeyId::Background);
     const QString background = read(backgroundKey, backgroundKey.DefaultText);
@@ -189,7 +189,7 @@ void TfrmCalendarSettings::ReadTheme(const QString& name) {
     const QString currDay = read(currDayKey, currDayKey.DefaultText);
     if (currDay != kNotSet && IsFile(picture(currDay))) txtCurrDayBackground->setText(picture(currDay));
 
-    // 5. Every other key in the table's order. A value within its range goes into its control; any
+    // Every other key in the table's order. A value within its range goes into its control; any
     // other one is logged and the control keeps what it showed.
     auto refuse = [&log](const ThemeKey& key) {
         log += QLatin1Char('[') + QLatin1String(key.ReadName) + QStringLiteral("] ") + strThemeInvalidNumber;
@@ -238,7 +238,7 @@ void TfrmCalendarSettings::ReadTheme(const QString& name) {
         }
     }
 
-    // 6. A theme read without a fault becomes the working fonts; otherwise the log shows.
+    // A theme read without a fault becomes the working fonts; otherwise the log shows.
     if (log.isEmpty()) {
         AssignFonts();
     } else {
@@ -246,7 +246,7 @@ void TfrmCalendarSettings::ReadTheme(const QString& name) {
         mLogErrors->show();
         pnlError->show();
     }
-    // 7. The current-day picture's dialog starts in the theme's folder.
+    // The current-day picture's dialog starts in the theme's folder.
     m_currDayFolder = ExcludeTrailingPathDelimiter(folder);
 }
 

@@ -335,11 +335,11 @@ void TfrmAbout::objTimer2Timer() {
 
 void TfrmAbout::imgCheckVersionClick() {
     if (m_checking) return;
-    // 1. Where the version file is published and where it is kept.
+    // The version file comes from the site into the cache folder.
     const QUrl address = SiteAddress(AppConfig.WebUrl, GetConfigValue(Setting::WebUrlCheckUpdate));
     const QString versionFile =
         AppConfig.AppPath + QStringLiteral("cache") + PathDelim() + QStringLiteral("version.xml");
-    // 2. The version file is fetched, the wait cursor showing meanwhile.
+    // The wait cursor shows while it is fetched, and a second click meanwhile does nothing.
     bool done = false;
     try {
         if (!address.isValid()) throw EInternetError(QStringLiteral("Not an address of the web site"));
@@ -356,11 +356,11 @@ void TfrmAbout::imgCheckVersionClick() {
         done =
             DownloadFile(address.toString(QUrl::FullyEncoded), versionFile, TDownloadKind::Page, &m_cancel);
     } catch (const std::exception&) {
-        // 4. No answer from the site.
+        // No answer from the site.
         lblCheckVersion->setText(strErrorNoWebResponse);
         return;
     }
-    // 3. An error status of the site gives no version file: said like one that cannot be read.
+    // An error status of the site gives no version file: said like one that cannot be read.
     TVersionInfo info;
     if (!done || !ReadVersionFile(versionFile, info)) {
         lblCheckVersion->setText(strErrorDownloadingFile);

@@ -72,12 +72,12 @@ QString InstallLanguage(const TInstallContext& context) {
     const QString local = context.cacheFile(fileName);
     QString installed;
     try {
-        // 1. The language file is fetched into the cache.
+        // The language file goes into the cache first; only a whole one is copied on.
         if (!context.fetch(address, local, TDownloadKind::LanguageFile)) {
             context.log.AddLog(strErrorDownloadingFile, false);
             return QString();
         }
-        // 2. An empty answer is no language file.
+        // An empty answer is no language file.
         if (!HasContent(local)) {
             context.log.AddLog(strErrorDownloadingFile, false);
             return QString();
@@ -102,10 +102,10 @@ QString InstallLanguage(const TInstallContext& context) {
             context.log.AddLog(strErrorCopyingFile, false);
             return QString();
         }
-        // 3. Only a language that was installed counts as a download.
+        // Only a language that was installed counts as a download.
         context.callCounter(QStringLiteral("xqb_empty_l.tmp"));
     } catch (const std::exception&) {
-        // 4. No answer from the site.
+        // No answer from the site.
         context.log.AddLog(strErrorNoWebResponse, false);
     }
     return installed;
@@ -128,17 +128,17 @@ void InstallTheme(const TInstallContext& context, TFindFile& fontSearch) {
     }
     const QString local = context.cacheFile(fileName);
     try {
-        // 1. The theme's archive is fetched into the cache.
+        // The archive goes into the cache first; it is unpacked from there.
         if (!context.fetch(address, local, TDownloadKind::ThemeArchive)) {
             context.log.AddLog(strErrorDownloadingFile, false);
             return;
         }
-        // 2. Nor is an empty answer an archive.
+        // An empty answer is no archive.
         if (!HasContent(local)) {
             context.log.AddLog(strErrorExtractingFiles, false);
             return;
         }
-        // 3. The theme is unpacked as a folder of its own, new, whole or not at all.
+        // The theme is unpacked as a folder of its own, new, whole or not at all.
         try {
             const QString themes = AppConfig.AppPath + QStringLiteral("themes");
             if (ThemeFolderExists(themes, name))
@@ -161,7 +161,7 @@ void InstallTheme(const TInstallContext& context, TFindFile& fontSearch) {
             context.log.AddLog(strErrorExtractingFiles, false);
         }
     } catch (const std::exception&) {
-        // 4. No answer from the site.
+        // No answer from the site.
         context.log.AddLog(strErrorNoWebResponse, false);
     }
 }

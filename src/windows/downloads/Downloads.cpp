@@ -405,18 +405,16 @@ bool TfrmDownloads::ShowWelcome(const QString& fileName) {
 }
 
 void TfrmDownloads::CreateLanguages() {
-    // 1. The languages' picture and welcome text.
     imgLanguages->setVisible(true);
     lblWelcome->setText(strDownWelcomeLanguages);
-    // 2. The address of the list for this version.
+    // The site keeps a list for each version of the program.
     const QString address =
         AppConfig.WebUrl + GetConfigValue(Setting::WebUrlLanguages) + AppConfig.AppVersion;
-    // 3. The list read before in this run stays on show whatever happens to this fetch.
+    // The list read before in this run stays on show whatever happens to this fetch.
     tWebLang->setHeaderData(0, Qt::Horizontal, strLanguages);
     if (g_languagesRead) BindGrid(tWebLang);
-    // 4. The welcome page; without it nothing is fetched.
+    // Without the welcome page nothing is fetched.
     if (!ShowWelcome(QStringLiteral("welcome_languages.html"))) return;
-    // 5. The list is fetched into the cache.
     const QString list = CacheFile(QStringLiteral("languages.xml"));
     QString error;
     DownloadWebFile(address, list, error);
@@ -424,7 +422,6 @@ void TfrmDownloads::CreateLanguages() {
         AddLog(error, false);
         return;
     }
-    // 6. The list read fills the grid.
     const int read = ReadXML(list, 1);
     if (m_cancel.Cancelled()) return;
     if (read == 0) {
@@ -436,17 +433,16 @@ void TfrmDownloads::CreateLanguages() {
 }
 
 void TfrmDownloads::CreateThemes() {
-    // 1. The design's grid shows the language table; a theme window shows no entries until its own
-    // list has been read.
+    // The design's grid shows the language table; a theme window shows no entries until its own list
+    // has been read.
     imgThemes->setVisible(true);
     lblWelcome->setText(strDownWelcomeThemes);
     grdFiles->setModel(tWebThemes);
     tWebThemes->setHeaderData(0, Qt::Horizontal, strCalendarThemes);
-    // 2. The welcome page; without it nothing is fetched.
+    // Without the welcome page nothing is fetched.
     if (!ShowWelcome(QStringLiteral("welcome_themes.html"))) return;
-    // 3. The address of the list for this version.
+    // The site keeps a list for each version of the program.
     const QString address = AppConfig.WebUrl + GetConfigValue(Setting::WebUrlThemes) + AppConfig.AppVersion;
-    // 4. The list is fetched into the cache.
     const QString list = CacheFile(QStringLiteral("themes.xml"));
     QString error;
     DownloadWebFile(address, list, error);
@@ -454,7 +450,6 @@ void TfrmDownloads::CreateThemes() {
         AddLog(strErrorNoWebResponse, false);
         return;
     }
-    // 5. The list read fills the grid.
     const int read = ReadXML(list, 2);
     if (m_cancel.Cancelled()) return;
     if (read == 0) {
@@ -508,7 +503,7 @@ int TfrmDownloads::ReadXML(const QString& FileName, int Kind) {
             });
     }
     if (Kind == 1 && emptied) g_languagesRead = true;
-    // 6. A languages list read: the installed languages are looked for.
+    // With a languages list read, the languages installed here are looked for among its rows.
     if (result == 0 && Kind == 1 && !m_cancel.Cancelled()) {
         objLanguages->Criteria.Files.SetLocation(AppConfig.AppPath + QStringLiteral("languages"));
         objLanguages->Execute();
@@ -588,7 +583,7 @@ void TfrmDownloads::grdFilesCellClick() {
 
 void TfrmDownloads::BuildPage(int kind) {
     TTable& table = KindTable();
-    // 1. The page's pattern from the cache; no install until the page shows.
+    // The page's pattern comes from the cache; nothing can be installed until the page shows.
     mHtml = ReadLines(CacheFile(kind == kDownloadLanguages ? QStringLiteral("languages.html")
                                                            : QStringLiteral("themes.html")));
     cmdInstall->setEnabled(false);
@@ -606,7 +601,6 @@ void TfrmDownloads::BuildPage(int kind) {
             {QStringLiteral("[author]"), text("author")},     {QStringLiteral("[size]"), text("file_size")},
             {QStringLiteral("[contact]"), text("contact")},   {QStringLiteral("[url_flag]"), QString()},
             {QStringLiteral("[comments]"), text("comments")}};
-        // 2. The flag is fetched for the page.
         const QString safe = FetchPicture(table.FieldAsString(QStringLiteral("url_flag")));
         // The page lies in the cache folder and finds the picture by its relative path.
         replacements[5].second = safe.isEmpty() ? QString() : HtmlPathAttribute(safe);
@@ -620,11 +614,10 @@ void TfrmDownloads::BuildPage(int kind) {
         replacements[4].second = safe.isEmpty() ? QString() : HtmlFileAttribute(CacheFile(safe));
     }
     if (!alive) return;
-    // 3. Every placeholder in its turn, every occurrence, letter case as written.
+    // Every placeholder in its turn, every occurrence, letter case as written.
     for (QString& line : mHtml)
         for (const auto& [placeholder, value] : replacements)
             line.replace(placeholder, value, Qt::CaseSensitive);
-    // 4. The page is written to the cache and shown; then it may be installed.
     const QString page = CacheFile(kind == kDownloadLanguages ? QStringLiteral("tmp0001.html")
                                                               : QStringLiteral("tmp0002.html"));
     SaveLines(page, mHtml);

@@ -94,13 +94,12 @@ void TfrmAddingFiles::Design() {
 }
 
 void TfrmAddingFiles::FormCreate() {
-    // 1. Nothing counted or added yet.
     prgProgress->setValue(0);
     m_total = 0;
     m_done = 0;
     m_position = 0;
     m_allowDuplicates = AppConfig.AllowDuplicates != QLatin1String("0");
-    // 2. The chosen folder is one folder, whatever its name holds.
+    // The chosen folder is one folder, whatever its name holds: no wildcard in it is expanded.
     for (TFindFile* search : {objFileCount, objFolders}) {
         TFileCriteria& files = search->Criteria.Files;
         files.SetFileName(AppConfig.FileMask);
@@ -108,7 +107,7 @@ void TfrmAddingFiles::FormCreate() {
         files.SetLocation(AppConfig.SelectedPath);
         files.SetSubfolders(AppConfig.IncludeSubfolders == QLatin1String("1"));
     }
-    // 3. The pictures are counted first.
+    // The pictures are counted first, so that the progress bar knows the whole.
     objFileCount->Execute();
 }
 
@@ -178,7 +177,8 @@ void TfrmAddingFiles::EndRun() {
 bool TfrmAddingFiles::AddOne(const Found& file) {
     QString folder = file.Folder;
     if (!folder.endsWith(PathDelim())) folder += PathDelim();
-    // 2. A failing duplicate test is not caught here: it ends the adding.
+    // A picture already in the list is passed over. A failing duplicate test is not caught here: it
+    // ends the adding.
     if (!m_allowDuplicates) {
         m_duplicateTest->Reset();
         m_duplicateTest->Bind(1, folder);
@@ -188,7 +188,7 @@ bool TfrmAddingFiles::AddOne(const Found& file) {
         m_duplicateTest->Reset();
         if (!row || cuenta != 0) return true;
     }
-    // 3. The picture is added to the list.
+    // A picture that cannot be added gives false, and the adding ends.
     try {
         m_insert->Reset();
         m_insert->Bind(1, folder);
@@ -244,12 +244,11 @@ void TfrmAddingFiles::HandleFound() {
         while (!m_pending.empty() && !m_closing) {
             const Found file = std::move(m_pending.front());
             m_pending.pop_front();
-            // 1. The picture's path, for the window to show.
+            // The picture's path, for the window to show.
             shown = file.Folder + (file.Folder.endsWith(PathDelim()) ? QString() : QString(PathDelim())) +
                     file.Name;
-            // 2. and 3. The duplicate test, then the adding.
             const bool added = AddOne(file);
-            // 4. The progress bar moves every fifth picture.
+            // The progress bar moves every fifth picture.
             ++m_done;
             const int total = m_total.load();
             if (total > 0 && m_done % 5 == 0) m_position = 100 * m_done / total;

@@ -106,17 +106,16 @@ TfrmConfig::TfrmConfig(QWidget* parent) : QWidget(parent) {
 TfrmConfig::~TfrmConfig() = default;
 
 void TfrmConfig::FormCreate() {
-    // 1. The settings panel's width, for showing it again after hiding it.
+    // The settings panel's width, for showing it again after hiding it.
     m_panelTag = pnlconfigButtons->width();
-    // 2. The chosen language's place in the language list.
+    // The chosen language's place in the language list.
     if (TQCustomLanguageSource* source = WindowLanguageSource())
         for (int i = 1; i < source->LanguageCount(); ++i)
             if (source->GetLanguageName(i) == AppConfig.AppLanguage) AppConfig.LanguageIndex = i;
-    // 3. The file-not-found text; the list's table open.
     lblNotFound->setText(strFileNotFound);
     TTable& files = dataMod->tabFiles;
     if (!files.Active()) files.Open();
-    // 4. Style sheets (skins) stop a window's font from reaching its controls, so the controls that
+    // Style sheets (skins) stop a window's font from reaching its controls, so the controls that
     // show it get it themselves; those with a face of their own keep it.
     QFont fixed = font();
     fixed.setFamily(QStringLiteral("Courier New"));
@@ -126,23 +125,22 @@ void TfrmConfig::FormCreate() {
     for (QAbstractButton* button : findChildren<QAbstractButton*>()) fixedFace << button;
     for (QWidget* control : fixedFace)
         if (!control->testAttribute(Qt::WA_SetFont)) control->setFont(fixed);
-    // 5. The column titles and the window's title in the language.
     tFiles->setHeaderData(TFilesModel::colFilename, Qt::Horizontal, strFiles);
     tFiles->setHeaderData(TFilesModel::colFolder, Qt::Horizontal, strFolder);
     setWindowTitle(windowTitle() + QStringLiteral(" - ") + AppConfig.AppTitle);
-    // 6. The stored placement and filter.
+    // A stored placement or filter out of range selects nothing.
     QRadioButton* positions[] = {optPosition1, optPosition2, optPosition3, optPosition4};
     if (AppConfig.WallpaperPosition >= kPlacementTile && AppConfig.WallpaperPosition <= kPlacementSmartFit)
         positions[AppConfig.WallpaperPosition - kPlacementTile]->setChecked(true);
     const int filter = static_cast<int8_t>(AppConfig.WallpaperResample);
     cboResample->setCurrentIndex(filter >= 0 && filter < cboResample->count() ? filter : -1);
-    // 7. The id is the table's row id, so the row is found without a search.
+    // The id is the table's row id, so the row is found without a search.
     if (AppConfig.WallpaperLastId > 0) {
         const int row = files.PositionOfRowId(AppConfig.WallpaperLastId);
         if (row >= 0) files.SetRecNo(row + 1);
     }
     FollowTable(tFiles->CurrentRow());
-    // 8. The current picture's information, the count and the state lights; the grid takes the keys.
+    // The current picture's information, the count and the state lights; the grid takes the keys.
     m_paneTimer->stop();
     grdFilesCellClick();
     ShowCount();
@@ -202,13 +200,13 @@ void TfrmConfig::ClearThumbnail() {
 // Thumbnail and file information
 
 void TfrmConfig::grdFilesCellClick() {
-    // 1. Nothing to show for an empty list.
+    // The not-found caption belongs to the row shown before; an empty list shows nothing.
     lblNotFound->hide();
     const TTable& files = dataMod->tabFiles;
     if (files.IsEmpty()) return;
     const QString path = CurrentPath();
     const QString name = ExtractFileName(path);
-    // 2. A missing file: the bare captions and no thumbnail.
+    // A missing file: the bare captions and no thumbnail.
     if (!QFileInfo::exists(path)) {
         lblFormat->setText(strFormat);
         lblDimension->setText(strDimension);
@@ -217,10 +215,9 @@ void TfrmConfig::grdFilesCellClick() {
         ClearThumbnail();
         return;
     }
-    // 3. Only a picture kind the program reads.
+    // Only a picture kind the program reads.
     const QByteArray format = WallpaperPictureFormat(name);
     if (format.isEmpty()) return;
-    // 4. and 5. The thumbnail and the picture's kind, size and file size.
     try {
         QSize pictureSize;
         const QImage thumbnail = ReadThumbnail24(path, format, imgPreview->size(), &pictureSize);
@@ -231,7 +228,7 @@ void TfrmConfig::grdFilesCellClick() {
         lblFilesize->setText(strFileSize + QLatin1Char(' ') + myFileSize(path));
         imgPreview->setPixmap(QPixmap::fromImage(thumbnail));
     } catch (const Exception&) {
-        // 6. A picture that cannot be read is said.
+        // A picture that cannot be read is said.
         ShowErrorBox(strErrorReadingFile + QLatin1Char(' ') + name);
     } catch (const std::exception&) {
         ShowErrorBox(strErrorReadingFile + QLatin1Char(' ') + name);
@@ -290,27 +287,27 @@ void TfrmConfig::ShowStates() {
 // Editing the list
 
 void TfrmConfig::cmdAddFilesClick() {
-    // 1. The user picks the files.
     const QStringList chosen = Prompts().OpenFiles(this, QString(), kOpenFilter);
     QPointer<TfrmConfig> alive(this);
     TTable& files = dataMod->tabFiles;
     TQuery& query = dataMod->qryQuery;
     for (const QString& file : chosen) {
-        // 2. Only pictures that can be read: a FIFO, a device or a folder is left out, as adding a
-        // folder leaves it out. Its folder, ending in a separator, and its name.
+        // Only pictures that can be read: a FIFO, a device or a folder is left out, as adding a
+        // folder leaves it out. The list keeps the folder ending in a separator.
         const QFileInfo info(file);
         if (info.exists() && !info.isFile()) continue;
         QString folder = info.absolutePath();
         if (!folder.endsWith(PathDelim())) folder += PathDelim();
         const QString name = info.fileName();
-        // 3. A failing test is not caught here: it ends the loop and reaches the error box.
+        // A file already in the list is passed over. A failing test is not caught here: it ends the loop and
+        // reaches the error box.
         query.SetSQL(QStringLiteral("select count(*) cuenta from files where folder = ? and filename = ?"),
                      {folder, name});
         query.Open();
         const bool present = query.Eof() || query.FieldByName(QStringLiteral("cuenta")).toLongLong() != 0;
         query.Close();
         if (present) continue;
-        // 4. and 5. The row is added; one that cannot be is said and the next file follows.
+        // A row that cannot be added is said, and the next file follows.
         try {
             files.Append();
             files.SetField(QStringLiteral("folder"), folder);
@@ -336,13 +333,12 @@ void TfrmConfig::cmdPopRemoveFilesClick() {
 
 void TfrmConfig::cmdRemoveFilesClick() {
     TTable& files = dataMod->tabFiles;
-    // 1. Nothing to remove from an empty list.
     if (files.IsEmpty()) {
         ShowStandardError(strNoItemsInList);
         return;
     }
     if (mnuRemoveSelFiles->isChecked()) {
-        // 2. The rows are taken by their ids now: a box or a folder scan cannot change what goes.
+        // The rows are taken by their ids now: a box or a folder scan cannot change what goes.
         std::vector<qint64> ids;
         for (const QItemSelectionRange& range : grdFiles->selectionModel()->selection())
             for (int row = range.top(); row <= range.bottom(); ++row) ids.push_back(tFiles->IdAt(row));
@@ -353,7 +349,7 @@ void TfrmConfig::cmdRemoveFilesClick() {
             grdFiles->setFocus();
         }
     } else {
-        // 3. The question lets the scheduler and the folder monitor run: the list may be empty now.
+        // The question lets the scheduler and the folder monitor run: the list may be empty now.
         if (AskYesNo(strMsgRemoveAllFiles)) {
             if (files.IsEmpty()) {
                 ShowStandardError(strNoItemsInList);
@@ -367,14 +363,13 @@ void TfrmConfig::cmdRemoveFilesClick() {
             }
         }
     }
-    // 4. The count shows what is left.
     ShowCount();
 }
 
 void TfrmConfig::cmdAddFolderClick() {
-    // 1. The user picks a folder and the kinds of picture.
+    // The user picks a folder and the kinds of picture.
     OpenModalWindow<TfrmSelFolder>();
-    // 2. Its pictures of the kinds ticked are added; with no kind ticked nothing is.
+    // Its pictures of the kinds ticked are added; with no kind ticked nothing is.
     if (!AppConfig.SelectedPath.isEmpty()) {
         QStringList masks;
         const QString flags = AppConfig.FileTypeFlags;
@@ -388,7 +383,6 @@ void TfrmConfig::cmdAddFolderClick() {
         else
             OpenModalWindow<TfrmAddingFiles>();
     }
-    // 3. The list shows what was added.
     dataMod->tabFiles.Refresh();
     ShowCount();
 }
@@ -398,23 +392,19 @@ void TfrmConfig::cmdAddFolderClick() {
 
 void TfrmConfig::cmdChangeWallClick() {
     TTable& files = dataMod->tabFiles;
-    // 1. An empty list has no wallpaper to change to.
     if (files.IsEmpty()) {
         ShowErrorBox(strAtLeastOneWallpaper);
         return;
     }
-    // 2. The current row's picture.
     const QString path = CurrentPath();
     const qint32 id = CurrentId();
-    // 3. In memory only, until the settings are next read.
+    // The placement and filter chosen go into the settings record only, until it is next read.
     QRadioButton* positions[] = {optPosition1, optPosition2, optPosition3, optPosition4};
     for (int i = 0; i < 4; ++i)
         if (positions[i]->isChecked()) AppConfig.WallpaperPosition = static_cast<uint8_t>(kPlacementTile + i);
     AppConfig.WallpaperResample = static_cast<uint8_t>(cboResample->currentIndex());
-    // 4. The wallpaper is changed; a failure is said.
     const QString error = WallpaperChanger()(path, AppConfig);
     if (!error.isEmpty()) ShowErrorBox(error);
-    // 5. The picture is remembered as the last wallpaper.
     RememberLastWallpaper(id);
 }
 

@@ -102,12 +102,11 @@ void TfrmPopupPreview::Design() {
 }
 
 void TfrmPopupPreview::FormCreate() {
-    // 1. No wallpaper chosen yet; the list opened.
+    // No wallpaper chosen yet.
     AppConfig.PendingWallpaperId = 0;
     OpenList();
-    // 2. Placed above the taskbar.
     KeepAboveTaskbar(this, 5);
-    // 3. The next wallpaper in the list's order or a random one, with the buttons of that order.
+    // The next wallpaper in the list's order or a random one, with the buttons of that order.
     ShownWallpaperId = AppConfig.WallpaperLastId;
     if (AppConfig.WallpaperOrdered) {
         cmdRandom->hide();

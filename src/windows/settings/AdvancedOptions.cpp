@@ -145,24 +145,22 @@ void TfrmAdvancedOptions::PlaceInDrawing(QWidget* control, int left, int top, in
 }
 
 void TfrmAdvancedOptions::FormCreate() {
-    // 1. The captions under the monitors; the screen's own size under the actual one.
+    // The captions under the monitors; the screen's own size under the actual one.
     const QSize screen = ScreenSize();
     lblCalculated->resize(Image1->width(), lblCalculated->height());
     lblActual->resize(Image2->width(), lblActual->height());
     lblActual->setText(QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height()));
-    // 2. The sample screen's origin at the screen's scale.
+    // The sample screen's origin in the drawing, at the screen's scale.
     m_x = static_cast<int>(std::trunc(27.0f * AppConfig.DpiScale));
     m_y = static_cast<int>(std::trunc(44.0f * AppConfig.DpiScale));
-    // 3. The background, the small picture and the full one placed in the drawing.
     shpPreviewBack->setGeometry(Image1->x() + 12, Image1->y() + 16, Image1->width() - 24,
                                 Image1->height() - 62);
     PlaceInDrawing(imgPreviewSmall, 44, 28, imgPreviewSmall->width(), imgPreviewSmall->height());
     imgFull->move(Image2->x() + 12, Image2->y() + 16);
-    // 4. The stored colour and percentage.
+    // The stored colour and percentage, and the drawing showing them.
     clWallBackColor->SetColorValue(AppConfig.WallpaperBackground);
     clWallBackColorChange();
     spnPrecentage->setValue(AppConfig.WallpaperResampleMinPercent);
-    // 5. The drawing shows the percentage.
     spnPrecentageChange();
 }
 

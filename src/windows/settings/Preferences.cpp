@@ -254,13 +254,12 @@ int TfrmPreferences::ListLanguages() {
 }
 
 void TfrmPreferences::FormCreate() {
-    // 1. The languages there are, the stored one found among them.
     const int language = ListLanguages();
-    // 2. A stored index that is not in a list selects nothing.
+    // A stored index that is not in a list selects nothing.
     cboDblClick->setCurrentIndex(AppConfig.AppTrayDblClick);
     cboLanguage->setCurrentIndex(language >= 0 ? language : 0);
     cboPriority->setCurrentIndex(AppConfig.AppPriority);
-    // 3. A skin that is gone selects the first skin after "<None>"; an empty setting means no skin,
+    // A skin that is gone selects the first skin after "<None>"; an empty setting means no skin,
     // as at start.
     cboSkin->addItems(AppConfig.SkinList);
     if (AppConfig.AppSkin == QLatin1String(kAppSkinNone) || AppConfig.AppSkin.isEmpty()) {
@@ -269,19 +268,17 @@ void TfrmPreferences::FormCreate() {
         const int skin = LastMatchFromOne(cboSkin, AppConfig.AppSkin);
         cboSkin->setCurrentIndex(skin >= 0 ? skin : 1);
     }
-    // 4. Boxes that become ticked enable the boxes that depend on them.
+    // Boxes that become ticked enable the boxes that depend on them.
     chkLoadWindows->setChecked(AppConfig.AppLoadWindows);
     chkShowWelcome->setChecked(AppConfig.AppSplash);
     chkExitApp->setChecked(AppConfig.AppExitAfterChange);
     chkExitPopupConfirm->setChecked(AppConfig.AppExitPopupConfirm);
     chkChangeAtStart->setChecked(AppConfig.AppChangeAtStart);
     chkExitConfirm->setChecked(AppConfig.AppExitConfirm);
-    // 5. The keys a hotkey may take.
     GetPotentialKeys();
-    // 6. The editor follows the box also when the box keeps its design state.
+    // The hotkey editor follows the box also when the box keeps its design state.
     chkUseHotkeys->setChecked(AppConfig.HkUseHotkeys);
     chkUseHotkeysClick();
-    // 7. The stored hotkeys, one a row.
     SetRow(1, AppConfig.HkNextWallpaper);
     SetRow(2, AppConfig.HkPrevWallpaper);
     SetRow(3, AppConfig.HkRandomWallpaper);
@@ -414,7 +411,7 @@ void TfrmPreferences::cmdMoreLanguagesClick() {
 }
 
 void TfrmPreferences::cmdOkClick() {
-    // 1. The keys, in one change: all of them stored, or none when one fails.
+    // The keys, in one change: all of them stored, or none when one fails.
     StoreSettingsTogether([this] {
         SetConfigValue(Setting::AppTrayDblClick, cboDblClick->currentIndex());
         SetConfigValue(Setting::AppLanguage, cboLanguage->currentText());
@@ -433,7 +430,7 @@ void TfrmPreferences::cmdOkClick() {
         SetConfigValue(Setting::AppExitAfterChange, chkExitApp->isChecked());
         SetConfigValue(Setting::AppExitPopupConfirm, chkExitPopupConfirm->isChecked());
     });
-    // 2. The autostart entry follows the stored choice; a refused one is reported, the settings stay
+    // The autostart entry follows the stored choice; a refused one is reported, the settings stay
     // stored all the same.
     try {
         if (chkLoadWindows->isChecked())
@@ -443,11 +440,9 @@ void TfrmPreferences::cmdOkClick() {
     } catch (const ERegistryException&) {
         ShowErrorBox(strErrorCantWriteRegistry);
     }
-    // 3. The old hotkeys go while the settings record still holds the codes that were registered.
+    // The old hotkeys go while the settings record still holds the codes that were registered.
     if (TrayServices()) UnregisterHotKeys(*TrayServices()->HotKeys());
-    // 4. The record takes the stored settings.
     LoadConfiguration();
-    // 5. The new hotkeys.
     if (chkUseHotkeys->isChecked() && TrayServices()) RegisterHotKeys(*TrayServices()->HotKeys());
     close();
 }

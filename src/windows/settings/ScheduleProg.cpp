@@ -146,12 +146,10 @@ void TfrmScheduleConfig::Design() {
 }
 
 void TfrmScheduleConfig::FormCreate() {
-    // 1. The first type, the panel enabled as the schedule is.
     cboSchedType->setCurrentIndex(0);
     pnlConfig->setEnabled(AppConfig.SchedActive);
-    // 2. Switched off, the window shows its design values, not the stored ones.
+    // Switched off, the window shows its design values, not the stored ones.
     if (!AppConfig.SchedActive) return;
-    // 3. The stored schedule fills the controls.
     chkAutoChange->setChecked(true);
     // A stored type that is not in the list selects none.
     cboSchedType->setCurrentIndex(AppConfig.SchedType);
