@@ -14,8 +14,8 @@
 //     the BMP (limit 1.05); the bare libjpeg-turbo decode plus ResampleBitmap; libvips doing the same in
 //     this process and writing the same BMP file the same way; and, as separate processes that pay the
 //     same start-up, the `vips resize` and ImageMagick `convert` command lines against the same
-//     composition run as a command of its own. The issue's figure against `vips resize` is also
-//     given with our side in this process, as a user of the program sees it;
+//     composition run as a command of its own. The figure against `vips resize` is also given
+//     with our side in this process, as a user of the program sees it;
 //   - the peak memory of one composition, against the decoded picture's size;
 //   - the figures the image code is held to, in instructions (valgrind's callgrind, which counts the
 //     same on an idle and on a busy machine; every thread's instructions count) and in processor time
@@ -120,7 +120,7 @@ double CpuMs(const std::function<void()>& work) {
 enum class Clock { Wall, Cpu };
 
 // Runs both sides once unmeasured (files in the page cache, libraries loaded), then `samples` pairs,
-// the side that goes first alternating. limit > 0: the ratio the issue asks for at most.
+// the side that goes first alternating. limit > 0: the highest ratio the program is held to.
 void Compare(const QString& title, const Side& ours, const Side& reference, double limit = 0,
              Clock clock = Clock::Wall) {
     std::printf("\n%s%s (load average %s)\n", qUtf8Printable(title),

@@ -65,7 +65,7 @@ QWidget* NewListWindow() {
     return new TfrmConfig();
 }
 
-// One entry per window class; each window's issue adds its own.
+// One entry per window class; a new window adds its own.
 std::vector<LocalizedWindowCheck> ProgramWindows() {
     return {
         {"frmMain",
