@@ -160,7 +160,8 @@ TEST_F(ImageWallpaperDesktop, RootWindowShowsTheComposedBitmap) {
 }
 
 // The full-screen preview frames a picture exactly as the desktop shows it: a 3:2 picture on the
-// 16:10 screen is fitted to the screen's width, higher than the screen, and the desktop centres it.
+// 16:10 screen is fitted to the screen's width, higher than the screen, and centred, cut at the top
+// and the bottom.
 TEST_F(ImageWallpaperDesktop, FullScreenPreviewShowsTheWallpapersFraming) {
     AppConfig.WallpaperPosition = 4;
     AppConfig.WallpaperResample = rfBilinear; // the preview's filter
@@ -174,7 +175,7 @@ TEST_F(ImageWallpaperDesktop, FullScreenPreviewShowsTheWallpapersFraming) {
     ASSERT_TRUE(picture.save(png, "PNG"));
     const unsigned long before = RootPixmap();
     ASSERT_EQ(ChangeWallpaper(png, AppConfig), QString());
-    ASSERT_EQ(LoadBmp(WallpaperFileName()).size(), QSize(1280, 850));
+    ASSERT_EQ(LoadBmp(WallpaperFileName()).size(), QSize(1280, 800));
     const QImage root = RootOnceThePixmapIsNot(before);
     const QRegion covered = CoveredByWindows();
 

@@ -67,19 +67,19 @@ TEST(WallpaperMemoryDesktop, ChangesOnTheRootPixmapGiveTheirMemoryBack) {
                                     << " MiB after three";
 
     // What the root window shows is the saved bitmap, pixel for pixel: smart fit made the photo as wide
-    // as the screen and higher (3840 x 2560), so the desktop centres it and cuts 200 rows off the top
-    // and the bottom. The tray host's corner is left out.
+    // as the screen and higher (3840 x 2560), centred on the screen with 200 rows cut off the top and
+    // the bottom. The tray host's corner is left out.
     QImageReader reader(WallpaperFileName(), "bmp");
     reader.setAutoDetectImageFormat(false);
     const QImage composed = reader.read().convertToFormat(QImage::Format_RGB32);
-    ASSERT_EQ(composed.size(), QSize(3840, 2560));
+    ASSERT_EQ(composed.size(), QSize(3840, 2160));
     const QImage shown =
         QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(shown.size(), QSize(3840, 2160));
     long differences = 0;
     for (int y = 0; y < 2000; ++y)
         for (int x = 0; x < 3840; ++x)
-            if (shown.pixel(x, y) != composed.pixel(x, y + 200)) ++differences;
+            if (shown.pixel(x, y) != composed.pixel(x, y)) ++differences;
     EXPECT_EQ(differences, 0);
     AppConfig = saved;
 }

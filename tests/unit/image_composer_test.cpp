@@ -10,6 +10,7 @@
 #include "core/image/Calendar.h"
 #include "core/image/Composer.h"
 #include "core/image/Pictures.h"
+#include "core/image/SmartFit.h"
 #include "core/image/VCLImageUtils.h"
 
 #include <QBuffer>
@@ -401,5 +402,59 @@ TEST_F(ImageComposer, CalendarOnlyOnScreenSizedBitmaps) {
     ResampleBitmap(expected, 320, 240, rfBilinear);
     DrawCalendar(expected, AppConfig);
     EXPECT_TRUE(Saved() == expected);
+    SetClock(nullptr);
+}
+
+// Smart fit makes a photo wider than the screen's shape as wide as the screen and higher than it (a
+// 16:10 or a 3:2 picture on a 16:9 screen): centred on a bitmap of the screen's size, it keeps the
+// middle rows of the fitted picture, cut at the top and the bottom, and carries the calendar. Both
+// ways of resampling (a JPEG while it is decoded, a PNG after) come to the same.
+TEST_F(ImageComposer, FittedPicturesHigherThanTheScreenAreCutToItAndGetTheCalendar) {
+    class FixedClock : public IClock {
+    public:
+        QDateTime now() const override { return QDateTime(QDate(2023, 1, 15), QTime(9, 0)); }
+    } clock;
+    SetClock(&clock);
+    const QSize screen(640, 360);
+    SetScreenSize(screen);
+    AppConfig.WallpaperPosition = 4;
+    AppConfig.WallpaperResample = rfBilinear;
+    AppConfig.CalPosition = 8;
+    AppConfig.CalMarginHorizontal = AppConfig.CalMarginVertical = 4;
+    AppConfig.CalWidth = 150;
+    AppConfig.CalHeight = 130;
+    AppConfig.CalTextboxWidth = 140;
+    AppConfig.CalTextboxHeight = 120;
+    AppConfig.CalMonthDaysFont.Color = AppConfig.CalWeekDaysFont.Color = AppConfig.CalCurrDayFont.Color =
+        clWhite;
+    AppConfig.CalBackground = Picture(QStringLiteral("calendar.png"), Solid(150, 130, Qt::darkRed), "PNG");
+    for (const QSize size : {QSize(1280, 800), QSize(960, 640)})
+        for (const char* format : {"JPEG", "PNG"}) {
+            SCOPED_TRACE(
+                QStringLiteral("%1 x %2 %3").arg(size.width()).arg(size.height()).arg(format).toStdString());
+            const QString picture =
+                Picture(QStringLiteral("photo.%1").arg(QString::fromLatin1(format).toLower()),
+                        NoiseBitmap(size.width(), size.height(), 3), format);
+            const tWallConf fit = CalcSmartFit(size.width(), size.height());
+            ASSERT_TRUE(fit.CenterOnBackground);
+            ASSERT_EQ(fit.Width, screen.width());
+            ASSERT_GT(fit.Height, screen.height());
+            QImage fitted = ReadBitmap24(picture, WallpaperPictureFormat(picture));
+            ResampleBitmap(fitted, fit.Width, fit.Height, rfBilinear);
+            const QImage middle =
+                fitted.copy(0, (fit.Height - screen.height()) / 2, screen.width(), screen.height());
+
+            AppConfig.WallpaperShowCalendar = false;
+            ASSERT_EQ(ChangeWallpaper(picture, AppConfig), QString());
+            EXPECT_TRUE(Saved() == middle);
+            EXPECT_EQ(TileAndStyle(), std::make_pair(std::string("0"), std::string("0"))); // centred
+
+            AppConfig.WallpaperShowCalendar = true;
+            ASSERT_EQ(ChangeWallpaper(picture, AppConfig), QString());
+            QImage expected = middle;
+            DrawCalendar(expected, AppConfig);
+            EXPECT_FALSE(expected == middle);
+            EXPECT_TRUE(Saved() == expected);
+        }
     SetClock(nullptr);
 }

@@ -225,9 +225,7 @@ QString ChangeWallpaper(const QString& path, tConfig& config) {
                             fit = CalcSmartFit(size.width(), size.height());
                             if (fit->NeedResample) {
                                 target = QSize(fit->Width, fit->Height);
-                                const bool centred =
-                                    fit->CenterOnBackground && screen.height() >= fit->Height;
-                                loadCalendarPicturesFor(centred ? screen : target);
+                                loadCalendarPicturesFor(fit->CenterOnBackground ? screen : target);
                             }
                         }
                         streamed = target.isValid();
@@ -247,12 +245,14 @@ QString ChangeWallpaper(const QString& path, tConfig& config) {
                 } else if (position == kPlacementSmartFit) {
                     const QSize screen = ScreenSize();
                     if (!streamed) fit = CalcSmartFit(bitmap.width(), bitmap.height());
-                    const bool centred = fit->CenterOnBackground && screen.height() >= fit->Height;
                     if (!streamed && fit->NeedResample) {
-                        loadCalendarPicturesFor(centred ? screen : QSize(fit->Width, fit->Height));
+                        loadCalendarPicturesFor(fit->CenterOnBackground ? screen
+                                                                        : QSize(fit->Width, fit->Height));
                         ResampleBitmap(bitmap, fit->Width, fit->Height, filter);
                     }
-                    if (centred)
+                    // Centred on a bitmap of the screen's size, a fitted picture higher than the screen
+                    // is cut at the top and the bottom as the desktop would cut it, and gets its calendar.
+                    if (fit->CenterOnBackground)
                         bitmap = CenterOnBackground(std::move(bitmap), screen,
                                                     TColorToQColor(AppConfig.WallpaperBackground).rgb());
                     // An undecided style comes with a picture the desktop must not distort: centre it.

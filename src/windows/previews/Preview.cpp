@@ -267,8 +267,8 @@ void TfrmPreview::PreviewImage() {
     // The smart fit's layout whatever the placement setting, with the cheaper of the smooth filters.
     const tWallConf fit = CalcSmartFit(bitmap.width(), bitmap.height());
     if (fit.NeedResample) ResampleBitmap(bitmap, fit.Width, fit.Height, rfBilinear);
-    // Centred on the screen as the wallpaper is: a fitted picture higher than the screen is not
-    // put on the background by the composer, and the desktop centres it, cutting top and bottom.
+    // Centred on the screen as the wallpaper is: a fitted picture higher than the screen is cut at
+    // the top and the bottom.
     const QSize screen = ScreenSize();
     QImage canvas(screen, QImage::Format_RGB32);
     if (canvas.isNull()) throw EConvertError(strErrorReadingFile + QLatin1Char(' ') + name);
