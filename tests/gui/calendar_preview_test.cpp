@@ -1,17 +1,26 @@
 // The calendar settings' live preview shows what the wallpaper will show: every shipped theme's whole
-// calendar, no row of its month cut off, on a 1920 x 1080 and on a 3840 x 2160 screen.
+// calendar, no row of its month cut off, on a 1920 x 1080 and on a 3840 x 2160 screen; a calendar that
+// fits the sample at its own size, and nothing at all of a picture that only claims a huge size.
+#include "PeakMemory.h"
 #include "Recorders.h"
+#include "TestFiles.h"
 #include "WindowTesting.h"
+#include "core/Messages.h"
 #include "core/ScreenSize.h"
 #include "core/change/DesktopBackend.h"
 #include "core/data/tConfig.h"
+#include "core/image/Calendar.h"
 #include "core/image/Composer.h"
+#include "core/image/VCLImageUtils.h"
 #include "windows/calendar/ConfigCalendar.h"
 
+#include <QBuffer>
 #include <QComboBox>
 #include <QDirIterator>
+#include <QImageReader>
 #include <QLabel>
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 namespace {
 
@@ -33,10 +42,11 @@ QRect Differing(const QImage& a, const QImage& b) {
     return differing;
 }
 
-// Whole: clear of the picture's edges, where a cut calendar ends.
+// Whole: clear of the picture's edges, where a cut calendar ends; one that fits may end at the last
+// row or column.
 bool Inside(const QRect& drawn, const QSize& picture) {
-    return drawn.left() >= 2 && drawn.top() >= 2 && drawn.right() <= picture.width() - 3 &&
-           drawn.bottom() <= picture.height() - 3;
+    return drawn.left() >= 2 && drawn.top() >= 2 && drawn.right() <= picture.width() - 1 &&
+           drawn.bottom() <= picture.height() - 1;
 }
 
 class CalendarPreview : public WindowTest {
@@ -104,6 +114,79 @@ TEST_F(CalendarPreview, ShowsTheWholeCalendarOfEveryShippedThemeAsTheWallpaperDo
         }
     }
     SetDesktopBackend(nullptr);
+}
+
+// The shipped Default theme's picture (320 x 240) ends inside the sample at the margin (10 + 240 rows
+// of 250): it is drawn at its own size, the pixels of the calendar drawn straight onto the sample.
+TEST_F(CalendarPreview, ACalendarThatFitsTheSampleIsDrawnAtItsOwnSize) {
+    ASSERT_NO_FATAL_FAILURE(CopyShippedThemes());
+    Store(QStringLiteral("CAL_THEME_NAME"), QStringLiteral("Default"));
+    auto* w = new TfrmCalendarSettings();
+    w->show();
+    ASSERT_EQ(QImageReader(w->txtBackground->text()).size(), QSize(320, 240));
+    const QImage sample = w->imgOriginal->pixmap().toImage().convertToFormat(kBitmap24Format);
+    const QImage preview = w->PreviewBitmap().convertToFormat(kBitmap24Format);
+    Click(w->cmdOk);
+    FreeClosedWindows();
+
+    // The settings the OK stored are the window's; the preview places them at its margin.
+    tConfig record = AppConfig;
+    record.CalPosition = 0;
+    record.CalMarginHorizontal = record.CalMarginVertical = 10;
+    QImage expected = sample;
+    DrawCalendar(expected, record);
+    EXPECT_FALSE(expected == sample);
+    EXPECT_TRUE(preview == expected);
+}
+
+// A tiny PNG whose header claims 20,000 x 20,000 pixels: the preview would take gigabytes to grow its
+// sample to that size. It is refused at once with the calendar's message, as the wallpaper's calendar
+// refuses it, and the sample stays as it is.
+TEST_F(CalendarPreview, APictureClaimingAHugeSizeIsRefusedAtOnce) {
+    QImage small(16, 16, QImage::Format_ARGB32);
+    small.fill(QColor(200, 40, 40));
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(small.save(&buffer, "PNG"));
+    }
+    // The header's width and height, and its checksum.
+    const qsizetype header = png.indexOf("IHDR");
+    ASSERT_GT(header, 0);
+    for (const int at : {4, 8}) {
+        png[header + at] = 0;
+        png[header + at + 1] = 0;
+        png[header + at + 2] = char(20000 >> 8);
+        png[header + at + 3] = char(20000 & 0xFF);
+    }
+    const quint32 crc = quint32(crc32(0, reinterpret_cast<const Bytef*>(png.constData() + header), 17));
+    for (int i = 0; i < 4; ++i) png[header + 17 + i] = char(crc >> (24 - 8 * i));
+
+    const QString theme = folder.Path() + "themes/Claims/";
+    WriteFile(theme + "background.png", png);
+    ASSERT_EQ(QImageReader(theme + "background.png").size(), QSize(20000, 20000));
+    WriteFile(theme + "theme.ini", "[THEME_CONFIG]\r\nBackground=background.png\r\nBox_Width=300\r\n"
+                                   "Box_Height=200\r\n");
+    // The program's own limit for a picture.
+    const int limit = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(1024);
+    // What every window loads once (fonts, styles) is loaded by one opened before.
+    Store(QStringLiteral("CAL_THEME_NAME"), QStringLiteral("Missing"));
+    delete new TfrmCalendarSettings();
+    boxes.Boxes.clear();
+
+    Store(QStringLiteral("CAL_THEME_NAME"), QStringLiteral("Claims"));
+    const PeakGrowth memory;
+    auto* w = new TfrmCalendarSettings();
+    const double grown = memory.MiB();
+    QImageReader::setAllocationLimit(limit);
+    EXPECT_LT(grown, 64);
+    ASSERT_EQ(boxes.Boxes.size(), 1);
+    EXPECT_EQ(boxes.Boxes[0].Text, strErrorCantDrawCalendar);
+    EXPECT_TRUE(w->PreviewBitmap() ==
+                w->imgOriginal->pixmap().toImage().convertToFormat(w->PreviewBitmap().format()));
+    delete w;
 }
 
 } // namespace

@@ -719,6 +719,10 @@ bool IsJpeg(const QByteArray& format) {
 
 } // namespace
 
+qint64 ImageAllocationLimitBytes() {
+    return AllocationLimitBytes();
+}
+
 QImage ReadPicture(const QString& fileName, const QByteArray& format) {
     if (IsJpeg(format)) return ReadJpeg(fileName, nullptr, {}, rfNearest);
     const int fd = OpenPictureFile(fileName);

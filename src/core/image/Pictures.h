@@ -26,6 +26,10 @@ QByteArray WallpaperPictureFormat(const QString& fileName);
 // Raises EConvertError with the decoder's text.
 QImage ReadPicture(const QString& fileName, const QByteArray& format);
 
+// What a decoded picture's bitmap may cost, in bytes: QImageReader::allocationLimit() (no limit when it
+// is 0). Every picture decoded here is held to it.
+qint64 ImageAllocationLimitBytes();
+
 // Decodes into the 24-bit bitmap the image code works on. A picture with an alpha channel is blended
 // over the wallpaper background colour (AppConfig.WallpaperBackground); an opaque one keeps its bytes.
 // Raises EConvertError.

@@ -11,6 +11,7 @@
 #include "core/data/ConfigStore.h"
 #include "core/data/tConfig.h"
 #include "core/image/Calendar.h"
+#include "core/image/Pictures.h"
 #include "core/image/TColor.h"
 #include "core/image/VCLImageUtils.h"
 #include "core/search/FindFile.h"
@@ -52,34 +53,44 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 namespace {
 
 // The preview's fixed place on its sample: whatever the window's margins and position say.
 constexpr int kPreviewMargin = 10;
 
-// The calendar on the sample as the wallpaper will show it. A calendar that fits the sample with the
-// margin all round is drawn at its own size; a larger one is drawn on the sample grown to take it and
-// then brought down to the sample's size, so that no row of it is cut off. Around the calendar the
-// sample stays as it is.
+// The calendar on the sample as the wallpaper will show it, at the margin from the sample's top-left
+// corner. A calendar that ends inside the sample is drawn at its own size. A larger one, which would
+// be cut, is drawn on the sample grown to take it with the margin all round and then brought down to
+// the sample's size, so that no row of it is cut off; around the calendar the sample stays as it is.
+// The grown sample is held to the limit of every decoded picture: a background picture that claims a
+// size past it is refused before anything is made.
 void DrawPreviewCalendar(QImage& preview, tConfig& record) {
-    QSize extent(record.CalInnerX + record.CalTextboxWidth, record.CalInnerY + record.CalTextboxHeight);
+    // Wide: the settings and a picture's header can claim any size.
+    qint64 width = qint64{record.CalInnerX} + record.CalTextboxWidth;
+    qint64 height = qint64{record.CalInnerY} + record.CalTextboxHeight;
     const QSize picture = QImageReader(record.CalBackground).size();
-    if (picture.isValid()) extent = extent.expandedTo(picture);
-    const QSize needed = extent + QSize(2 * kPreviewMargin, 2 * kPreviewMargin);
-    if (needed.width() <= preview.width() && needed.height() <= preview.height()) {
+    if (picture.isValid()) {
+        width = std::max<qint64>(width, picture.width());
+        height = std::max<qint64>(height, picture.height());
+    }
+    if (kPreviewMargin + width <= preview.width() && kPreviewMargin + height <= preview.height()) {
         DrawCalendar(preview, record);
         return;
     }
-    const double scale =
-        std::max(double(needed.width()) / preview.width(), double(needed.height()) / preview.height());
-    QImage grown =
-        preview
-            .scaled(int(std::ceil(preview.width() * scale)), int(std::ceil(preview.height() * scale)),
-                    Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-            .convertToFormat(preview.format());
+    const double scale = std::max(double(width + 2 * kPreviewMargin) / preview.width(),
+                                  double(height + 2 * kPreviewMargin) / preview.height());
+    const double grownWidth = std::ceil(preview.width() * scale),
+                 grownHeight = std::ceil(preview.height() * scale);
+    if (grownWidth * grownHeight * 3 > double(ImageAllocationLimitBytes()) ||
+        std::max(grownWidth, grownHeight) > std::numeric_limits<int>::max())
+        throw Exception(
+            QStringLiteral("A calendar of %1 x %2 pixels is too large to preview").arg(width).arg(height));
+    const QRect drawn(kPreviewMargin, kPreviewMargin, int(width), int(height));
+    QImage grown = preview.copy();
+    ResampleBitmap(grown, int(grownWidth), int(grownHeight), rfBilinear);
     DrawCalendar(grown, record);
-    const QRect drawn(QPoint(kPreviewMargin, kPreviewMargin), extent);
     QPainter painter(&preview);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(
