@@ -58,18 +58,22 @@ bool ZipIsSafeMemberName(const std::string& memberName);
 bool ZipExtractAll(const std::string& archivePath, const std::string& folder, std::string& error,
                    const ZipLimits& limits = ZipLimits());
 
-// Extracts an archive that holds one folder, `folderName`, as the new folder parent/folderName. Every
-// member must lie inside that folder, and the folder must not exist yet (nothing that is there is
-// ever written). The folder is unpacked whole into a staging folder beside it (".unzip-" and a
-// unique suffix) and then moved into its place by one rename, so it is there complete or not at all,
-// however the program is stopped. Refused as ZipExtractAll refuses, and when a member lies outside
-// the folder or the folder exists.
+// Extracts an archive whose members lie in folders of `parent` (a theme archive: `folderName`/...,
+// maybe beside other folders). The folder `folderName` is replaced whole when it is there; every other
+// folder the archive holds must be new, so that nothing else that is there is ever written. Each
+// folder is unpacked whole into a staging folder inside parent (".unzip-" and a unique suffix) and
+// moved into its place by one rename, or, for a folder that is there, swapped with it by one atomic
+// exchange: whenever the program is stopped, each folder is its old self or its new self, never a mix
+// and never missing, and a staging folder holds no folder's only copy. Refused as ZipExtractAll
+// refuses, and when a member lies at the top of parent, another folder exists, or folderName is
+// there as anything but a folder.
 bool ZipExtractFolder(const std::string& archivePath, const std::string& parent,
                       const std::string& folderName, std::string& error,
                       const ZipLimits& limits = ZipLimits());
 
 // Removes the staging folders that extractions into `folder` left when the program was stopped during
-// them. Only while no extraction into `folder` runs.
+// them; none of them holds the only copy of a folder that was there. Only while no extraction into
+// `folder` runs.
 void ZipRemoveStagingFolders(const std::string& folder);
 
 } // namespace platform

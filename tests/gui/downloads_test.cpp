@@ -714,12 +714,17 @@ TEST_F(Downloads, InstallingAThemeUnpacksItAndMakesItsFontsUsable) {
     EXPECT_TRUE(families.contains("Kelbo Dots"));
     EXPECT_EQ(CounterRequests(), QStringList{"/webservice/counter.php?id=2"});
 
-    // Installed again: the theme is there, and it stays as it is (the user may have changed it).
+    // Installed again: fetched, unpacked over the folder whole, and counted again.
     WriteFile(theme + "theme.ini", "the user's Nightfall");
+    WriteFile(theme + "extra.png", "left from before");
+    site.ClearRequests();
     Click(w->cmdInstall);
-    EXPECT_EQ(Log(w).last(), "Error extracting files.");
-    EXPECT_EQ(ReadAll(theme + "theme.ini"), "the user's Nightfall");
-    EXPECT_EQ(CounterRequests().size(), 1);
+    EXPECT_EQ(Log(w).last(), "Theme file was installed successfully.");
+    EXPECT_EQ(ReadProfileString(theme + "theme.ini", "THEME_CONFIG", "Background", ""), "background.png");
+    EXPECT_FALSE(QFile::exists(theme + "extra.png"));
+    EXPECT_EQ(site.Requests(), QStringList({"/files/themes/Nightfall.zip", "/webservice/counter.php?id=2"}));
+    EXPECT_TRUE(
+        QDir(folder.Path() + "themes").entryList({".unzip-*"}, QDir::AllEntries | QDir::Hidden).isEmpty());
 }
 
 TEST_F(Downloads, UnsafeNamesAreRefusedBeforeAnythingIsFetched) {
@@ -868,18 +873,23 @@ TEST_F(Downloads, HostileThemeArchivesAreRefusedWhole) {
     QFile::remove(folder.Path() + "themes/Slip");
 }
 
-// An installed theme writes only inside its own new folder: an archive with any member elsewhere (in
-// another theme's folder, at the top of themes/, in a theme that is there already) or with a theme
-// file its reader would refuse is refused whole, and every file that was there stays as it was.
-TEST_F(Downloads, AThemeArchiveWritesOnlyItsOwnNewFolder) {
+// A theme archive replaces its own theme's folder whole and adds folders that are not there: an
+// archive with any member in another theme that is there (letter case aside), at the top of themes/,
+// or with a theme file its reader would refuse is refused whole, and every file stays as it was.
+TEST_F(Downloads, AThemeArchiveChangesNoOtherThemeThatIsThere) {
     QTemporaryDir scratch;
     const QString archive = scratch.path() + "/theme.zip";
     const QString themes = folder.Path() + "themes/";
     const QByteArray ini = "[THEME_CONFIG]\r\nBackground=background.png\r\n";
-    WriteFile(themes + "Default/theme.ini", "the user's Default");
-    WriteFile(themes + "Default/background.png", "the user's picture");
-    WriteFile(themes + "Mine/theme.ini", "the user's own theme");
-    WriteFile(themes + "top.txt", "a file at the top");
+    const auto makeThemes = [&themes] {
+        QDir(themes).removeRecursively();
+        WriteFile(themes + "Default/theme.ini", "the user's Default");
+        WriteFile(themes + "Default/background.png", "the user's picture");
+        WriteFile(themes + "Evil2/theme.ini", "the user's Evil2");
+        WriteFile(themes + "Mine/theme.ini", "the user's own theme");
+        WriteFile(themes + "Mine/old.png", "the user's own picture");
+        WriteFile(themes + "top.txt", "a file at the top");
+    };
     const auto tree = [&themes] {
         QMap<QString, QByteArray> entries;
         QDirIterator it(themes, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
@@ -891,54 +901,188 @@ TEST_F(Downloads, AThemeArchiveWritesOnlyItsOwnNewFolder) {
         }
         return entries;
     };
+    makeThemes();
     const QMap<QString, QByteArray> before = tree();
+    const auto install = [&](const QString& theme, const QList<QPair<QString, QByteArray>>& members) {
+        WriteDeflatedZip(archive, members);
+        site.Answer("/files/themes/Evil.zip", ReadAll(archive));
+        site.Answer(kThemesList, ListXml({Theme("9", theme, "files/themes/Evil.zip")}, "themes"));
+        AppConfig.InstalledThemeName.clear();
+        auto* w = Open(2);
+        ClickRow(w, 0);
+        site.ClearRequests();
+        Click(w->cmdInstall);
+        const QString log = Log(w).last();
+        w->close();
+        FreeClosedWindows();
+        return log;
+    };
+    const QByteArray tooLarge = ini + QByteArray(kMaxProfileFileSize - ini.size() + 1, ';');
     const struct {
         const char* what;
         const char* theme;
         QList<QPair<QString, QByteArray>> members;
-    } cases[] = {
+    } refused[] = {
         {"a file of another theme", "Evil", {{"Evil/theme.ini", ini}, {"Default/theme.ini", "evil"}}},
         {"a new file in another theme", "Evil", {{"Evil/theme.ini", ini}, {"Default/evil.ttf", "evil"}}},
-        {"another new theme", "Evil", {{"Evil/theme.ini", ini}, {"Other/theme.ini", ini}}},
+        {"a theme whose name begins with its own",
+         "Evil",
+         {{"Evil/theme.ini", ini}, {"Evil2/theme.ini", ini}}},
+        {"another theme in another letter case",
+         "Evil",
+         {{"Evil/theme.ini", ini}, {"DEFAULT/theme.ini", ini}}},
         {"a file at the top of themes", "Evil", {{"Evil/theme.ini", ini}, {"top.txt", "evil"}}},
         {"a new file at the top of themes", "Evil", {{"Evil/theme.ini", ini}, {"evil.txt", "evil"}}},
         {"the theme as a file", "Evil", {{"Evil", "evil"}}},
-        {"its folder in another letter case", "Evil", {{"evil/theme.ini", ini}}},
-        {"a theme that is there", "Mine", {{"Mine/theme.ini", ini}, {"Mine/new.png", "evil"}}},
         {"a theme that is there, in another letter case", "MINE", {{"MINE/theme.ini", ini}}},
-        {"a theme file its reader refuses",
+        {"a theme file its reader refuses", "Evil", {{"Evil/theme.ini", tooLarge}}},
+        {"a theme file its reader refuses, in capitals", "Evil", {{"Evil/THEME.INI", tooLarge}}},
+        {"a theme file its reader refuses, in another new theme",
          "Evil",
-         {{"Evil/theme.ini", ini + QByteArray(kMaxProfileFileSize, ';')}}},
+         {{"Evil/theme.ini", ini}, {"Other/Theme.ini", tooLarge}}},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : refused) {
         SCOPED_TRACE(c.what);
-        WriteDeflatedZip(archive, c.members);
-        site.Answer("/files/themes/Evil.zip", ReadAll(archive));
-        site.Answer(kThemesList, ListXml({Theme("9", c.theme, "files/themes/Evil.zip")}, "themes"));
-        auto* w = Open(2);
-        ClickRow(w, 0);
-        Click(w->cmdInstall);
-        EXPECT_EQ(Log(w).last(), "Error extracting files.");
+        makeThemes();
+        EXPECT_EQ(install(c.theme, c.members), "Error extracting files.");
         EXPECT_EQ(tree(), before);
         EXPECT_TRUE(CounterRequests().isEmpty());
         EXPECT_TRUE(AppConfig.InstalledThemeName.isEmpty());
-        w->close();
-        FreeClosedWindows();
     }
-    // A theme that keeps to its folder adds that folder and nothing else.
-    WriteZip(archive, {{"Evil/", ""}, {"Evil/theme.ini", ini.toStdString()}, {"Evil/pictures/a.png", "a"}});
-    site.Answer("/files/themes/Evil.zip", ReadAll(archive));
-    site.Answer(kThemesList, ListXml({Theme("9", "Evil", "files/themes/Evil.zip")}, "themes"));
-    auto* w = Open(2);
-    ClickRow(w, 0);
-    Click(w->cmdInstall);
-    EXPECT_EQ(Log(w).last(), "Theme file was installed successfully.");
-    QMap<QString, QByteArray> after = before;
-    after.insert("Evil", "<folder>");
-    after.insert("Evil/theme.ini", ini);
-    after.insert("Evil/pictures", "<folder>");
-    after.insert("Evil/pictures/a.png", "a");
-    EXPECT_EQ(tree(), after);
+
+    const QByteArray largest = ini + QByteArray(kMaxProfileFileSize - ini.size(), ';');
+    const struct {
+        const char* what;
+        const char* theme;
+        QList<QPair<QString, QByteArray>> members;
+        const char* replaced; // the folder that is there and replaced whole, if any
+        QMap<QString, QByteArray> added;
+    } installed[] = {
+        {"its own new folder",
+         "Evil",
+         {{"Evil/", ""}, {"Evil/theme.ini", ini}, {"Evil/pictures/a.png", "a"}},
+         "",
+         {{"Evil", "<folder>"},
+          {"Evil/theme.ini", ini},
+          {"Evil/pictures", "<folder>"},
+          {"Evil/pictures/a.png", "a"}}},
+        {"another new theme beside its own",
+         "Evil",
+         {{"Evil/theme.ini", ini}, {"Other/theme.ini", "other"}},
+         "",
+         {{"Evil", "<folder>"},
+          {"Evil/theme.ini", ini},
+          {"Other", "<folder>"},
+          {"Other/theme.ini", "other"}}},
+        {"another new theme alone",
+         "Evil",
+         {{"Other/theme.ini", ini}},
+         "",
+         {{"Other", "<folder>"}, {"Other/theme.ini", ini}}},
+        {"its folder in another letter case",
+         "Evil",
+         {{"evil/theme.ini", ini}},
+         "",
+         {{"evil", "<folder>"}, {"evil/theme.ini", ini}}},
+        {"a theme file of the reader's limit",
+         "Evil",
+         {{"Evil/theme.ini", largest}},
+         "",
+         {{"Evil", "<folder>"}, {"Evil/theme.ini", largest}}},
+        {"a theme that is there",
+         "Mine",
+         {{"Mine/theme.ini", ini}, {"Mine/new.png", "new"}},
+         "Mine",
+         {{"Mine", "<folder>"}, {"Mine/theme.ini", ini}, {"Mine/new.png", "new"}}},
+    };
+    for (const auto& c : installed) {
+        SCOPED_TRACE(c.what);
+        makeThemes();
+        EXPECT_EQ(install(c.theme, c.members), "Theme file was installed successfully.");
+        QMap<QString, QByteArray> after = before;
+        for (const QString& entry : before.keys())
+            if (*c.replaced && (entry == c.replaced || entry.startsWith(QString(c.replaced) + "/")))
+                after.remove(entry);
+        after.insert(c.added);
+        EXPECT_EQ(tree(), after);
+        EXPECT_EQ(CounterRequests(), QStringList{"/webservice/counter.php?id=9"});
+        EXPECT_EQ(AppConfig.InstalledThemeName, c.theme);
+    }
+}
+
+// A reinstall killed at any moment (a real process, SIGKILL) leaves the theme whole, the old one or
+// the new one, never a mix and never none, and so does the cleanup at the next start.
+TEST_F(Downloads, AReinstallKilledAnywhereLeavesOneWholeTheme) {
+    QTemporaryDir scratch;
+    const QString archive = scratch.path() + "/big.zip";
+    const QString themes = folder.Path() + "themes/";
+    std::vector<DeflatedFixtureMember> members{{"Big/theme.ini", 40, 0, 'n'}};
+    for (int i = 0; i < 40; ++i) members.push_back({"Big/n" + std::to_string(i) + ".png", 256 << 10});
+    WriteDeflatedZip(archive, members);
+    QStringList newFiles;
+    for (const DeflatedFixtureMember& member : members)
+        newFiles << QString::fromStdString(member.name).mid(4);
+    newFiles.sort();
+    // The old theme: many files, so that taking it away is no instant.
+    QStringList oldFiles{"theme.ini"};
+    for (int i = 0; i < 1500; ++i) oldFiles << QString("o%1.png").arg(i);
+    oldFiles.sort();
+    const auto makeOld = [&] {
+        QDir(themes + "Big").removeRecursively();
+        for (const QString& name : oldFiles) WriteFile(themes + "Big/" + name, name.toUtf8());
+    };
+    const auto state = [&]() -> QString {
+        const QStringList files =
+            QDir(themes + "Big")
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+        if (files == oldFiles && ReadAll(themes + "Big/theme.ini") == "theme.ini") return "old";
+        if (files == newFiles && ReadAll(themes + "Big/theme.ini") == QByteArray(40, 'n')) return "new";
+        return QFileInfo::exists(themes + "Big") ? "a mix" : "none";
+    };
+    const auto reinstall = [&]() -> pid_t {
+        const pid_t child = fork();
+        if (child == 0) {
+            std::string error;
+            _exit(platform::ZipExtractFolder(archive.toStdString(), themes.toStdString(), "Big", error) ? 0
+                                                                                                        : 1);
+        }
+        return child;
+    };
+
+    // Not killed: the new theme, whole.
+    makeOld();
+    QElapsedTimer clock;
+    clock.start();
+    const pid_t whole = reinstall();
+    ASSERT_GT(whole, 0);
+    int status = 0;
+    waitpid(whole, &status, 0);
+    const qint64 took = clock.nsecsElapsed() / 1000;
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the reinstall failed";
+    ASSERT_EQ(state(), "new");
+
+    constexpr int kPoints = 24;
+    int killed = 0;
+    for (int point = 0; point < kPoints; ++point) {
+        SCOPED_TRACE(point);
+        makeOld();
+        const pid_t child = reinstall();
+        ASSERT_GT(child, 0);
+        usleep(static_cast<useconds_t>(took * point / kPoints));
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        killed += WIFSIGNALED(status) ? 1 : 0;
+        const QString then = state();
+        EXPECT_TRUE(then == "old" || then == "new") << then.toStdString();
+        // The next start.
+        platform::ZipRemoveStagingFolders(themes.toStdString());
+        EXPECT_EQ(state(), then);
+        EXPECT_EQ(QDir(themes).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{"Big"});
+    }
+    EXPECT_GE(killed, kPoints / 4) << "the reinstall was mostly done before it was killed";
+    std::printf("a reinstall of %lld us killed at %d of %d points\n", static_cast<long long>(took), killed,
+                kPoints);
 }
 
 // A theme install stopped halfway (the program killed while it unpacks) leaves no theme folder, and

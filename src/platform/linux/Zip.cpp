@@ -320,6 +320,18 @@ bool RenameNew(const fs::path& from, const fs::path& to, std::error_code& ec) {
 #endif
 }
 
+// Swaps two existing folders in one step, so that each name always names a whole folder. A file
+// system that cannot swap refuses, and both stay as they are.
+bool Exchange(const fs::path& a, const fs::path& b, std::error_code& ec) {
+#ifdef RENAME_EXCHANGE
+    if (::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0) return true;
+    ec = std::error_code(errno, std::generic_category());
+#else
+    ec = std::make_error_code(std::errc::operation_not_supported);
+#endif
+    return false;
+}
+
 } // namespace
 
 bool ZipIsSafeMemberName(const std::string& memberName) {
@@ -455,27 +467,35 @@ bool ZipExtractFolder(const std::string& archivePath, const std::string& parent,
     std::vector<Entry> entries;
     std::set<std::string> files, folders;
     if (!CheckArchive(archivePath, archive, limits, entries, files, folders, error)) return false;
-    // Every member lies in the one folder: nothing else of the parent is written.
-    const std::string inside = folderName + "/";
+
+    // Every member lies in a folder of parent; the folders are what is moved into place.
+    std::set<std::string> tops;
     for (const Entry& entry : entries) {
-        const bool theFolder = entry.isDirectory && entry.relative == folderName;
-        if (!theFolder && entry.relative.compare(0, inside.size(), inside) != 0) {
-            error = archivePath + ": the member " + entry.name + " lies outside the folder " + folderName;
+        const std::size_t slash = entry.relative.find('/');
+        if (slash == std::string::npos && !entry.isDirectory) {
+            error = archivePath + ": the member " + entry.name + " lies outside a folder";
             return false;
         }
+        tops.insert(entry.relative.substr(0, slash));
     }
-
+    // The named folder may be there, as a folder, and is replaced; any other must be new.
     const fs::path target = PathFromUtf8(parent);
-    const fs::path place = target / PathFromUtf8(folderName);
-    std::error_code ec;
-    if (fs::symlink_status(place, ec).type() != fs::file_type::not_found) {
-        error = Utf8FromPath(place) + ": it exists already";
-        return false;
+    std::set<std::string> there;
+    for (const std::string& top : tops) {
+        const fs::path place = target / PathFromUtf8(top);
+        std::error_code ec;
+        const fs::file_type type = fs::symlink_status(place, ec).type();
+        if (type == fs::file_type::not_found) continue;
+        if (top != folderName || type != fs::file_type::directory) {
+            error = Utf8FromPath(place) + ": it exists already";
+            return false;
+        }
+        there.insert(top);
     }
     if (!MakeFolder(target, parent, error)) return false;
 
-    // The folder is made whole in a staging folder beside its place, then moved there by one rename:
-    // it is there complete or not at all, whenever the program is stopped.
+    // The folders are made whole in a staging folder beside their places before any is moved.
+    std::error_code ec;
     const fs::path staging = NewStagingFolder(target, ec);
     if (staging.empty()) {
         error = parent + ": cannot create a staging folder: " + ec.message();
@@ -486,7 +506,6 @@ bool ZipExtractFolder(const std::string& archivePath, const std::string& parent,
         fs::remove_all(staging, ignored);
         return false;
     };
-    fs::create_directory(staging / PathFromUtf8(folderName), ec);
     for (const std::string& relative : folders) {
         fs::create_directories(staging / PathFromUtf8(relative), ec);
         if (ec) {
@@ -497,9 +516,19 @@ bool ZipExtractFolder(const std::string& archivePath, const std::string& parent,
     for (const Entry& entry : entries)
         if (!entry.isDirectory && !WriteMember(archive, entry, staging / PathFromUtf8(entry.relative), error))
             return fail();
-    if (!RenameNew(staging / PathFromUtf8(folderName), place, ec)) {
-        error = Utf8FromPath(place) + ": " + ec.message();
-        return fail();
+    // The named folder first, so that a refused swap leaves everything as it was; after a swap the
+    // staging folder holds the old folder, whose place holds the new one.
+    std::vector<std::string> order(tops.begin(), tops.end());
+    std::stable_partition(order.begin(), order.end(),
+                          [&](const std::string& top) { return top == folderName; });
+    for (const std::string& top : order) {
+        const fs::path place = target / PathFromUtf8(top);
+        const bool moved = there.count(top) ? Exchange(staging / PathFromUtf8(top), place, ec)
+                                            : RenameNew(staging / PathFromUtf8(top), place, ec);
+        if (!moved) {
+            error = Utf8FromPath(place) + ": " + ec.message();
+            return fail();
+        }
     }
     fs::remove_all(staging, ec);
     return true;

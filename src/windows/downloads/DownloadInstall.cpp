@@ -28,26 +28,38 @@ bool HasContent(const QString& fileName) {
     return file.isFile() && file.size() > 0;
 }
 
-// A theme of that name, in any letter case (the calendar settings find a theme's folder so), is the
-// user's already: an install never writes into it.
-bool ThemeFolderExists(const QString& themes, const QString& name) {
-    const QStringList entries =
-        QDir(themes).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString& entry : entries)
-        if (entry.compare(name, Qt::CaseInsensitive) == 0) return true;
-    return false;
+// The theme folders an archive unpacks into: the first segment of each member's path ("\\" read as
+// "/").
+QStringList ArchiveFolders(const std::vector<platform::ZipMember>& members) {
+    QStringList folders;
+    for (const platform::ZipMember& member : members) {
+        const QString path = QString::fromStdString(member.name).replace(QLatin1Char('\\'), QLatin1Char('/'));
+        const QString folder = path.section(QLatin1Char('/'), 0, 0);
+        if (!folders.contains(folder)) folders += folder;
+    }
+    return folders;
 }
 
-// The theme's file in the archive is one its reader takes: no larger than the reader's limit.
-void CheckThemeFileSize(const QString& archive, const QString& name) {
+// The theme folders the archive writes are the listed theme's own or new ones, letter case aside
+// too (the calendar settings find a theme's folder so, and so does Windows): a folder of themes/
+// whose name differs from one of the archive's only in letter case is another theme that is there.
+// Every theme file in it is one its reader takes: no larger than the reader's limit. (Whether a
+// folder of exactly the same name may be written is the unpacking's own check.)
+void CheckThemeArchive(const QString& archive, const QString& themes) {
     std::vector<platform::ZipMember> members;
     std::string error;
     if (!platform::ZipListMembers(archive.toStdString(), members, error))
         throw EInOutError(QString::fromStdString(error));
-    const QString themeFile = name + QStringLiteral("/theme.ini");
+    const QStringList there =
+        QDir(themes).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& folder : ArchiveFolders(members))
+        for (const QString& entry : there)
+            if (entry.compare(folder, Qt::CaseInsensitive) == 0 && entry != folder)
+                throw EInOutError(QStringLiteral("The theme \"%1\" is there already").arg(entry));
     for (const platform::ZipMember& member : members) {
         const QString path = QString::fromStdString(member.name).replace(QLatin1Char('\\'), QLatin1Char('/'));
-        if (path.compare(themeFile, Qt::CaseInsensitive) == 0 && member.size > quint64(kMaxProfileFileSize))
+        if (path.section(QLatin1Char('/'), 1).compare(QLatin1String("theme.ini"), Qt::CaseInsensitive) == 0 &&
+            member.size > quint64(kMaxProfileFileSize))
             throw EInOutError(QStringLiteral("%1 is larger than a theme file may be").arg(path));
     }
 }
@@ -138,12 +150,10 @@ void InstallTheme(const TInstallContext& context, TFindFile& fontSearch) {
             context.log.AddLog(strErrorExtractingFiles, false);
             return;
         }
-        // The theme is unpacked as a folder of its own, new, whole or not at all.
+        // The theme is unpacked: its own folder replaced whole, other folders only as new ones.
         try {
             const QString themes = AppConfig.AppPath + QStringLiteral("themes");
-            if (ThemeFolderExists(themes, name))
-                throw EInOutError(QStringLiteral("The theme \"%1\" is there already").arg(name));
-            CheckThemeFileSize(local, name);
+            CheckThemeArchive(local, themes);
             platform::ZipLimits limits;
             limits.maxMembers = kMaxThemeArchiveMembers;
             limits.maxMemberSize = kMaxThemeArchiveMemberSize;

@@ -1,9 +1,9 @@
 #pragma once
 // Installing a download, the steps after Install is pressed on an entry of the downloads window: a
 // language file is fetched into the cache and copied into languages/ (never over a file that is
-// there) and chosen; a calendar theme's archive is fetched and unpacked within the caps below as a new
-// folder of themes/ named after the theme, which must hold every member (nothing else of themes/,
-// another theme or one of that name already there, is ever written). Every outcome goes to the log the window
+// there) and chosen; a calendar theme's archive is fetched and unpacked within the caps below into
+// themes/, where it replaces the folder named after the theme whole and may add folders that are not
+// there yet (no other theme that is there is ever written). Every outcome goes to the log the window
 // passes in; only an install that succeeded is counted as a download.
 
 #include "core/SystemServices.h"
