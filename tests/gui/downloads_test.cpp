@@ -616,6 +616,71 @@ TEST_F(Downloads, APicturePathNamingACacheFileLeavesItAsItIs) {
     }
 }
 
+// An entry's address naming one of the cache's other files (the program's own, or another entry's
+// download or picture) fetches nothing: the download error is logged and every cache file stays as
+// it was. The entry's own file is fetched again at every install (see the tests above).
+TEST_F(Downloads, ADownloadNeverWritesOverAnotherFileOfTheCache) {
+    Open(1)->close(); // the language list: german.lng and french.lng
+    for (const char* name : {"version.xml", "xqb_empty_l.tmp", "xqb_empty_t.tmp", "tmp0001.html",
+                             "tmp0002.html", "german.lng", "Meadow.zip", "meadow-preview.png"})
+        WriteFile(Cache(name), QByteArray("the cache's ") + name);
+    const auto cacheFiles = [this] {
+        QMap<QString, QByteArray> files;
+        QDirIterator it(Cache(""), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            files.insert(QDir(Cache("")).relativeFilePath(path), ReadAll(path));
+        }
+        return files;
+    };
+    Entry meadow = Theme("2", "Meadow", "files/themes/Meadow.zip");
+    meadow[5].second = "meadow-preview.png";
+    const struct {
+        int kind;
+        const char* name;
+    } cases[] = {
+        {2, "welcome_languages.html"},
+        {2, "welcome_themes.html"},
+        {2, "languages.html"},
+        {2, "themes.html"},
+        {2, "THEMES.HTML"},
+        {2, "languages.xml"},
+        {2, "themes.xml"},
+        {2, "version.xml"},
+        {2, "xqb_empty_l.tmp"},
+        {2, "xqb_empty_t.tmp"},
+        {2, "tmp0001.html"},
+        {2, "tmp0002.html"},
+        {2, "Meadow.zip"},
+        {2, "german.lng"},
+        {2, "meadow-preview.png"},
+        {1, "french.lng"},
+        {1, "FRENCH.lng"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.kind) + " " + c.name);
+        const QString url = QString("files/evil/") + c.name;
+        site.Answer("/" + url, "evil");
+        if (c.kind == 1)
+            site.Answer(kLanguagesList, ListXml({Language("9", "Evil", url),
+                                                 Language("2", "French", "files/languages/french.lng")}));
+        else
+            site.Answer(kThemesList, ListXml({Theme("9", "Evil", url), meadow}, "themes"));
+        auto* w = Open(c.kind);
+        ClickRow(w, 0);
+        const QMap<QString, QByteArray> before = cacheFiles();
+        site.ClearRequests();
+        Click(w->cmdInstall);
+        EXPECT_EQ(Log(w).last(), "Error downloading file.");
+        EXPECT_EQ(cacheFiles(), before);
+        EXPECT_TRUE(site.Requests().isEmpty()) << site.Requests().join(' ').toStdString();
+        EXPECT_EQ(Stored("APP_LANGUAGE"), "English (Default)");
+        w->close();
+        FreeClosedWindows();
+    }
+    EXPECT_TRUE(QDir(folder.Path() + "themes").entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+}
+
 TEST_F(Downloads, AThemePageShowsThePreviewFromItsLocalFile) {
     auto* w = Open(2);
     ClickRow(w, 1);

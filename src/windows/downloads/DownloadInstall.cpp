@@ -64,6 +64,40 @@ void CheckThemeArchive(const QString& archive, const QString& themes) {
     }
 }
 
+// The files of the cache that are the program's own: shipped pages and templates, fetched lists,
+// the counter's answers and the detail pages.
+const char* const kCacheOwnFiles[] = {
+    "welcome_languages.html", "welcome_themes.html", "languages.html", "themes.html",
+    "languages.xml",          "themes.xml",          "version.xml",    "xqb_empty_l.tmp",
+    "xqb_empty_t.tmp",        "tmp0001.html",        "tmp0002.html"};
+
+// True when the download of url may be kept in the cache under fileName: the name is none of the
+// program's own cache files, nor that of another entry's download (an entry of either list whose
+// address differs from url names it) or picture, so that no entry's address writes over another
+// file of the cache. Names are compared as Windows does, letter case aside.
+bool IsEntrysCacheName(const QString& fileName, const QString& url) {
+    const auto same = [&fileName](const QString& name) {
+        return name.compare(fileName, Qt::CaseInsensitive) == 0;
+    };
+    for (const char* own : kCacheOwnFiles)
+        if (same(QLatin1String(own))) return false;
+    const struct {
+        const char* table;
+        const char* picture;
+    } lists[] = {{"web_languages", "url_flag"}, {"web_themes", "url_preview"}};
+    for (const auto& list : lists) {
+        TQuery rows(dataMod->cnData);
+        rows.SetSQL(QStringLiteral("select url, %1 picture from %2").arg(list.picture, list.table));
+        rows.Open();
+        for (rows.First(); !rows.Eof(); rows.Next()) {
+            const QString other = rows.FieldByName(QStringLiteral("url")).toString();
+            if (other != url && same(ListFileName(other))) return false;
+            if (same(SafeRelativePath(rows.FieldByName(QStringLiteral("picture")).toString()))) return false;
+        }
+    }
+    return true;
+}
+
 // What is fetched is never more than what is read of it.
 static_assert(kLanguageDownloadSize == kLanguageFileSizeLimit);
 static_assert(kThemeDownloadSize == kMaxThemeArchiveSize);
@@ -77,7 +111,7 @@ QString InstallLanguage(const TInstallContext& context) {
     const QUrl address = SiteAddress(AppConfig.WebUrl, url);
     // Only a plain ".lng" name may become a file of the cache and the languages folder.
     if (!IsPlainFileName(fileName) || !fileName.endsWith(QLatin1String(".lng"), Qt::CaseInsensitive) ||
-        !address.isValid()) {
+        !address.isValid() || !IsEntrysCacheName(fileName, url)) {
         context.log.AddLog(strErrorDownloadingFile, false);
         return QString();
     }
@@ -134,7 +168,7 @@ void InstallTheme(const TInstallContext& context, TFindFile& fontSearch) {
     const QString url = table.FieldAsString(QStringLiteral("url"));
     const QString fileName = ListFileName(url);
     const QUrl address = SiteAddress(AppConfig.WebUrl, url);
-    if (!IsPlainFileName(fileName) || !address.isValid()) {
+    if (!IsPlainFileName(fileName) || !address.isValid() || !IsEntrysCacheName(fileName, url)) {
         context.log.AddLog(strErrorDownloadingFile, false);
         return;
     }
