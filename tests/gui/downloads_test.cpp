@@ -437,11 +437,22 @@ TEST_F(Downloads, ALongListIsStoredWhileTheWindowAnswers) {
                 },
                 Qt::QueuedConnection);
         });
+        // A timer that comes due meanwhile (the schedule's, the folder monitor's) waits until the list
+        // is stored, so that nothing else writes into its transaction.
+        int timersInStore = 0;
+        QTimer timer;
+        timer.setInterval(1);
+        QObject::connect(&timer, &QTimer::timeout, [&timersInStore] {
+            if (dataMod->cnData.InTransaction()) ++timersInStore;
+        });
+        timer.start();
         QElapsedTimer clock;
         clock.start();
         QPointer<TfrmDownloads> w = Open(2);
         const qint64 took = clock.elapsed();
         user.join();
+        timer.stop();
+        EXPECT_EQ(timersInStore, 0);
         EXPECT_GT(rowsThen, 0);
         EXPECT_LT(rowsThen, kEntries) << "no answer before the whole list was stored";
         if (close) {

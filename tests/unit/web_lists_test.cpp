@@ -116,4 +116,58 @@ TEST(WebLists, AListIsStoredInOneTransactionOrNotAtAll) {
     EXPECT_EQ(stored(), 10);
 }
 
+// Told to stop while it parses, the reading stops there and asks no more.
+TEST(WebLists, ReadingStopsWhenToldWhileTheDocumentIsParsed) {
+    // Far more than a reader gets through before it first asks.
+    constexpr int kEntries = 30000;
+    const QByteArray entry = "<e><id>1</id><name>" + QByteArray(1000, 'n') + "</name></e>";
+    const QByteArray xml = "<l>" + entry.repeated(kEntries) + "</l>";
+    std::vector<TListEntry> entries;
+    int asked = 0;
+    EXPECT_FALSE(ReadListDocument(xml, entries, [&asked] {
+        ++asked;
+        return false;
+    }));
+    EXPECT_EQ(asked, 1);
+    EXPECT_LT(entries.size(), std::size_t{kEntries});
+}
+
+// A failure the database answers by ending the transaction itself (here a trigger's rollback at one
+// entry, which a language list would otherwise log and pass over) is noticed at once: none of the new
+// list is kept, the table holds the list it held before.
+TEST(WebLists, AStoreWhoseTransactionTheDatabaseEndedKeepsTheListBefore) {
+    TestProgramFolder folder;
+    folder.OpenDataModule();
+    const QString list = folder.Path() + "languages.xml";
+    const auto writeList = [&list](int first, int last) {
+        QByteArray xml = "<l>";
+        for (int id = first; id <= last; ++id)
+            xml += "<e><id>" + QByteArray::number(id) + "</id><name>L" + QByteArray::number(id) +
+                   "</name><date>20240101</date><url>f/l" + QByteArray::number(id) + ".lng</url></e>";
+        QFile file(list);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(xml + "</l>");
+    };
+    const auto storedIds = [] {
+        TQuery ids(dataMod->cnData);
+        ids.SetSQL("select id from web_languages order by id");
+        ids.Open();
+        QList<int> result;
+        for (ids.First(); !ids.Eof(); ids.Next()) result << ids.FieldByName("id").toInt();
+        return result;
+    };
+    bool emptied = false;
+    writeList(1, 3);
+    ASSERT_EQ(ReadWebList(list, 1, emptied, [] {}), 0);
+    dataMod->cnData.ExecuteDirect(
+        "CREATE TEMP TRIGGER end_store BEFORE INSERT ON web_languages WHEN NEW.id = 15 "
+        "BEGIN SELECT RAISE(ROLLBACK, 'the store ends here'); END");
+    writeList(11, 20);
+    EXPECT_EQ(ReadWebList(list, 1, emptied, [] {}), 254);
+    EXPECT_FALSE(emptied);
+    EXPECT_FALSE(dataMod->cnData.InTransaction());
+    EXPECT_EQ(storedIds(), QList<int>({1, 2, 3}));
+    EXPECT_EQ(dataMod->tabWebLanguages.RecordCount(), 3);
+}
+
 } // namespace
