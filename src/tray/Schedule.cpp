@@ -1,6 +1,5 @@
 #include "tray/Schedule.h"
 
-#include "core/CalendarThemes.h"
 #include "core/ErrorGuard.h"
 #include "core/Messages.h"
 #include "core/Paths.h"
@@ -17,6 +16,7 @@
 #include "core/image/Composer.h"
 #include "core/search/FindFile.h"
 #include "core/search/FolderMonitor.h"
+#include "core/themes/CalendarThemes.h"
 #include "localization/BuildForm.h"
 #include "localization/LanguageSetup.h"
 #include "localization/QLocalSource.h"

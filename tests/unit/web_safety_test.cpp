@@ -1,7 +1,7 @@
 // What the web site's lists may hand the program: which names become files, which paths stay below a
 // folder, which addresses stay on the site, how page values are escaped and which links are opened.
 #include "WebLinkCases.h"
-#include "core/WebSafety.h"
+#include "core/web/WebSafety.h"
 
 #include <gtest/gtest.h>
 

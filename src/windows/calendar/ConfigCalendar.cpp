@@ -1,6 +1,5 @@
 #include "windows/calendar/ConfigCalendar.h"
 
-#include "core/CalendarThemes.h"
 #include "core/Exceptions.h"
 #include "core/Messages.h"
 #include "core/Paths.h"
@@ -12,6 +11,7 @@
 #include "core/image/TColor.h"
 #include "core/image/VCLImageUtils.h"
 #include "core/search/FindFile.h"
+#include "core/themes/CalendarThemes.h"
 #include "core/themes/ProfileFile.h"
 #include "windows/calendar/ConfigCalendarShared.h"
 #include "windows/downloads/Downloads.h"

@@ -2,7 +2,6 @@
 // settings stand, a moment after the last change.
 #include "windows/calendar/ConfigCalendar.h"
 
-#include "core/CalendarThemes.h"
 #include "core/Exceptions.h"
 #include "core/Messages.h"
 #include "core/Paths.h"
@@ -15,6 +14,7 @@
 #include "core/image/TColor.h"
 #include "core/image/VCLImageUtils.h"
 #include "core/search/FindFile.h"
+#include "core/themes/CalendarThemes.h"
 #include "core/themes/ProfileFile.h"
 #include "windows/calendar/ConfigCalendarShared.h"
 #include "windows/downloads/Downloads.h"

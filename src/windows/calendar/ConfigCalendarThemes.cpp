@@ -2,7 +2,6 @@
 // window's settings as a theme, and the downloads of more themes.
 #include "windows/calendar/ConfigCalendar.h"
 
-#include "core/CalendarThemes.h"
 #include "core/Exceptions.h"
 #include "core/Messages.h"
 #include "core/Paths.h"
@@ -14,6 +13,7 @@
 #include "core/image/TColor.h"
 #include "core/image/VCLImageUtils.h"
 #include "core/search/FindFile.h"
+#include "core/themes/CalendarThemes.h"
 #include "core/themes/ProfileFile.h"
 #include "core/themes/ThemeKeys.h"
 #include "windows/calendar/ConfigCalendarShared.h"

@@ -4,10 +4,10 @@
 #include "core/Messages.h"
 #include "core/Paths.h"
 #include "core/SystemServices.h"
-#include "core/WebSafety.h"
 #include "core/data/ConfigStore.h"
 #include "core/data/tConfig.h"
 #include "core/web/VersionFile.h"
+#include "core/web/WebSafety.h"
 #include "windows/support/WindowSeams.h"
 #include "windows/support/WindowSupport.h"
 

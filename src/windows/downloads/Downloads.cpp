@@ -4,12 +4,12 @@
 #include "core/Messages.h"
 #include "core/Paths.h"
 #include "core/SystemServices.h"
-#include "core/WebSafety.h"
 #include "core/data/ConfigStore.h"
 #include "core/data/tConfig.h"
 #include "core/data/uData.h"
 #include "core/image/Pictures.h"
 #include "core/search/FindFile.h"
+#include "core/web/WebSafety.h"
 #include "platform/Fonts.h"
 #include "windows/support/WindowSupport.h"
 

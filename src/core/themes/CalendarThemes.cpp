@@ -1,4 +1,4 @@
-#include "core/CalendarThemes.h"
+#include "core/themes/CalendarThemes.h"
 
 #include "core/Paths.h"
 #include "core/data/tConfig.h"

@@ -1,4 +1,4 @@
-#include "core/WebSafety.h"
+#include "core/web/WebSafety.h"
 
 #include <QRegularExpression>
 #include <QStringList>
