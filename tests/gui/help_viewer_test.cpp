@@ -5,8 +5,8 @@
 #include "TestFiles.h"
 #include "core/Messages.h"
 #include "core/data/tConfig.h"
-#include "windows/list/ChmFile.h"
-#include "windows/list/HelpViewer.h"
+#include "windows/help/ChmFile.h"
+#include "windows/help/HelpViewer.h"
 #include "windows/support/WindowSeams.h"
 
 #include <QApplication>

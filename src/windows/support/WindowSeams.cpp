@@ -2,7 +2,7 @@
 
 #include "core/Messages.h"
 #include "core/image/Composer.h"
-#include "windows/list/HelpViewer.h"
+#include "windows/help/HelpViewer.h"
 #include "windows/support/WindowSupport.h"
 #ifdef Q_OS_WIN
 #include "platform/win/HtmlHelp.h"

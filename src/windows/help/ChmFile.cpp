@@ -1,4 +1,4 @@
-#include "windows/list/ChmFile.h"
+#include "windows/help/ChmFile.h"
 
 #include <QFile>
 #include <chm_lib.h>

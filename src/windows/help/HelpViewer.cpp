@@ -1,7 +1,7 @@
-#include "windows/list/HelpViewer.h"
+#include "windows/help/HelpViewer.h"
 
 #include "core/data/tConfig.h"
-#include "windows/list/ChmFile.h"
+#include "windows/help/ChmFile.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
