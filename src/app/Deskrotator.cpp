@@ -8,6 +8,7 @@
 #include "platform/EndSession.h"
 #include "platform/SessionBus.h"
 #include "tray/Schedule.h"
+#include "windows/help/HelpViewer.h"
 #include "windows/support/FrameworkTranslations.h"
 #include "windows/support/MessageBoxes.h"
 
@@ -70,6 +71,7 @@ int main(int argc, char* argv[]) {
     // Photos of 50 megapixels and more must load.
     QImageReader::setAllocationLimit(1024);
     InstallWidgetMessageBoxes();
+    InstallHelpViewer();
     // The boxes' buttons and the choosers in the system's language, as the system's own boxes are.
     InstallFrameworkTranslations();
 

@@ -1,6 +1,7 @@
 // scripts/check-includes on copies of the sources with one wrong include planted in each: every
-// include from a folder above the file's own, a header named by anything but its path below src/,
-// and a widget in the core or the platform layer fail it; the real tree passes.
+// include from a folder above the file's own (a window's folder is above the windows' shared one), a
+// header named by anything but its path below src/, and a widget in the core or the platform layer
+// fail it; the real tree passes.
 #include "TestFiles.h"
 
 #include <QFile>
@@ -33,6 +34,7 @@ TEST(IncludeLayout, EveryWrongIncludeFailsTheCheck) {
         const char* include; // the line planted
     } cases[] = {
         {"windows/support/Planted.cpp", "#include \"tray/Schedule.h\"\n"},
+        {"windows/support/Planted.h", "#include \"windows/help/HelpViewer.h\"\n"},
         {"tray/Planted.cpp", "#include \"app/Planted.h\"\n"},
         {"localization/Planted.cpp", "#include \"windows/support/SkinManager.h\"\n"},
         {"core/Planted.cpp", "#include \"localization/QLocal.h\"\n"},

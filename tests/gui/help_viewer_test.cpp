@@ -36,6 +36,7 @@ protected:
     void SetUp() override {
         InitConfig(AppConfig);
         SetDefaultMessages();
+        InstallHelpViewer();
     }
     void TearDown() override {
         for (QWidget* w : QApplication::topLevelWidgets()) w->close();
@@ -155,6 +156,15 @@ TEST_F(HelpViewer, EveryTextOfAPageIsReadableUnderEveryLook) {
         viewer->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+TEST_F(HelpViewer, TheProgramsPromptsShowHelpInThisViewer) {
+    RecordingMessageBoxes boxes;
+    Prompts().ShowHelp(nullptr, kHelpFile, "index.html");
+    THelpViewer* viewer = OpenViewer();
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(viewer->HelpFile(), kHelpFile);
+    EXPECT_TRUE(boxes.Boxes.isEmpty());
 }
 
 TEST_F(HelpViewer, AFileThatIsNoHelpFileIsSaidToBeMissing) {

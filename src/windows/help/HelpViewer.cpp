@@ -2,6 +2,7 @@
 
 #include "core/data/tConfig.h"
 #include "windows/help/ChmFile.h"
+#include "windows/support/WindowSeams.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -144,4 +145,8 @@ bool ShowHelpWindow(QWidget* parent, const QString& helpFile, const QString& top
     viewer->raise();
     viewer->activateWindow();
     return true;
+}
+
+void InstallHelpViewer() {
+    SetHelpWindow(ShowHelpWindow);
 }

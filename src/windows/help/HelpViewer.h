@@ -50,3 +50,6 @@ private:
 // Shows a topic of a help file in the help viewer, the one already open on that file or a new one.
 // False when the file cannot be read as a help file.
 bool ShowHelpWindow(QWidget* parent, const QString& helpFile, const QString& topic);
+
+// Makes this viewer the one the real prompts show help in (Prompts().ShowHelp).
+void InstallHelpViewer();

@@ -2,7 +2,6 @@
 
 #include "core/Messages.h"
 #include "core/image/Composer.h"
-#include "windows/help/HelpViewer.h"
 #include "windows/support/WindowSupport.h"
 #ifdef Q_OS_WIN
 #include "platform/win/HtmlHelp.h"
@@ -13,6 +12,8 @@
 #include <QFileDialog>
 
 namespace {
+
+THelpWindow helpWindow = nullptr;
 
 class RealPrompts final : public IWindowPrompts {
 public:
@@ -41,7 +42,7 @@ public:
                                              helpFile.toStdString(), topic.toStdString()))
             return;
 #else
-        if (ShowHelpWindow(parent, helpFile, topic)) return;
+        if (helpWindow && helpWindow(parent, helpFile, topic)) return;
 #endif
         ShowErrorBox(strErrorHelpNotFound);
     }
@@ -63,6 +64,10 @@ IWindowPrompts& Prompts() {
 
 void SetPrompts(IWindowPrompts* prompts) {
     currentPrompts = prompts ? prompts : &realPrompts;
+}
+
+void SetHelpWindow(THelpWindow show) {
+    helpWindow = show;
 }
 
 const TWallpaperChanger& WallpaperChanger() {

@@ -39,6 +39,12 @@ public:
 IWindowPrompts& Prompts();
 void SetPrompts(IWindowPrompts* prompts);
 
+// The viewer the real prompts show help topics in: false when the file cannot be read as a help
+// file. The help viewer is a window of its own, which installs itself here (InstallHelpViewer) when
+// the program starts; until then no help file can be shown.
+using THelpWindow = bool (*)(QWidget* parent, const QString& helpFile, const QString& topic);
+void SetHelpWindow(THelpWindow show);
+
 // The wallpaper change windows make (the composer's ChangeWallpaper by default): returns the error
 // text, empty on success.
 using TWallpaperChanger = std::function<QString(const QString& path, tConfig& config)>;
