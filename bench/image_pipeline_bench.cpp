@@ -42,9 +42,11 @@
 #include "core/ScreenSize.h"
 #include "core/change/DesktopBackend.h"
 #include "core/data/tConfig.h"
+#include "core/image/Bitmap24.h"
 #include "core/image/Composer.h"
+#include "core/image/Filters.h"
 #include "core/image/Pictures.h"
-#include "core/image/VCLImageUtils.h"
+#include "core/image/Resampler.h"
 
 #include <QDir>
 #include <QElapsedTimer>

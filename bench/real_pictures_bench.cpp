@@ -15,7 +15,7 @@
 #include "core/change/DesktopBackend.h"
 #include "core/data/tConfig.h"
 #include "core/image/Composer.h"
-#include "core/image/VCLImageUtils.h"
+#include "core/image/Filters.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -4,8 +4,10 @@
 // wide as the thumbnail), is the whole picture resampled, damaged or not.
 #include "FuzzSupport.h"
 #include "core/Exceptions.h"
+#include "core/image/Bitmap24.h"
+#include "core/image/Filters.h"
 #include "core/image/Pictures.h"
-#include "core/image/VCLImageUtils.h"
+#include "core/image/Resampler.h"
 
 #include <QImageReader>
 

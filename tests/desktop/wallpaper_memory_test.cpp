@@ -6,7 +6,7 @@
 #include "core/ScreenSize.h"
 #include "core/data/tConfig.h"
 #include "core/image/Composer.h"
-#include "core/image/VCLImageUtils.h"
+#include "core/image/Filters.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>

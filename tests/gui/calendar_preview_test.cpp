@@ -9,9 +9,9 @@
 #include "core/ScreenSize.h"
 #include "core/change/DesktopBackend.h"
 #include "core/data/tConfig.h"
+#include "core/image/Bitmap24.h"
 #include "core/image/Calendar.h"
 #include "core/image/Composer.h"
-#include "core/image/VCLImageUtils.h"
 #include "windows/calendar/ConfigCalendar.h"
 
 #include <QBuffer>

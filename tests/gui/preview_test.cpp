@@ -9,9 +9,10 @@
 #include "core/data/ConfigStore.h"
 #include "core/data/tConfig.h"
 #include "core/data/uData.h"
+#include "core/image/Filters.h"
 #include "core/image/Pictures.h"
+#include "core/image/Resampler.h"
 #include "core/image/TColor.h"
-#include "core/image/VCLImageUtils.h"
 #include "windows/previews/Preview.h"
 #include "windows/support/PictureBox.h"
 

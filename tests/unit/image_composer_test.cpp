@@ -9,9 +9,10 @@
 #include "core/change/DesktopBackend.h"
 #include "core/image/Calendar.h"
 #include "core/image/Composer.h"
+#include "core/image/Filters.h"
 #include "core/image/Pictures.h"
+#include "core/image/Resampler.h"
 #include "core/image/SmartFit.h"
-#include "core/image/VCLImageUtils.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>

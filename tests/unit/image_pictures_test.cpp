@@ -3,8 +3,10 @@
 // picture resampled, and pictures too large or too costly to decode are refused, not attempted.
 #include "PeakMemory.h"
 #include "core/Exceptions.h"
+#include "core/image/Bitmap24.h"
+#include "core/image/Filters.h"
 #include "core/image/Pictures.h"
-#include "core/image/VCLImageUtils.h"
+#include "core/image/Resampler.h"
 
 #include <QFile>
 #include <QImageReader>

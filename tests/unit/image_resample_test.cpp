@@ -1,7 +1,11 @@
 // The resampler: byte-exact against the literal extended-precision loops for every filter on a table
 // of sizes, plus the behaviours the filters are defined by.
 #include "ImageReference.h"
-#include "core/image/VCLImageUtils.h"
+#include "core/image/AlphaDrawing.h"
+#include "core/image/Bitmap24.h"
+#include "core/image/Centring.h"
+#include "core/image/Filters.h"
+#include "core/image/Resampler.h"
 
 #include "core/Exceptions.h"
 

@@ -5,10 +5,10 @@
 #include "core/ScreenSize.h"
 #include "core/change/DesktopBackend.h"
 #include "core/data/tConfig.h"
+#include "core/image/Bitmap24.h"
 #include "core/image/Composer.h"
 #include "core/image/Pictures.h"
 #include "core/image/TColor.h"
-#include "core/image/VCLImageUtils.h"
 
 #include <QFile>
 #include <QImageReader>

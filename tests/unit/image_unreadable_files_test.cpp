@@ -8,6 +8,7 @@
 #include "core/change/DesktopBackend.h"
 #include "core/data/tConfig.h"
 #include "core/image/Composer.h"
+#include "core/image/Filters.h"
 #include "core/image/Pictures.h"
 
 #include <QDir>

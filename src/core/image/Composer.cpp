@@ -5,10 +5,12 @@
 #include "core/ScreenSize.h"
 #include "core/change/DesktopBackend.h"
 #include "core/data/SettingsKeys.h"
+#include "core/image/Bitmap24.h"
 #include "core/image/Calendar.h"
+#include "core/image/Centring.h"
 #include "core/image/Pictures.h"
+#include "core/image/Resampler.h"
 #include "core/image/SmartFit.h"
-#include "core/image/VCLImageUtils.h"
 
 #include <QFileInfo>
 #include <QImageWriter>

@@ -3,8 +3,11 @@
 #include "core/Exceptions.h"
 #include "core/Paths.h"
 #include "core/data/tConfig.h"
+#include "core/image/Bitmap24.h"
+#include "core/image/Filters.h"
+#include "core/image/ImageThreads.h"
+#include "core/image/Resampler.h"
 #include "core/image/TColor.h"
-#include "core/image/VCLImageUtils.h"
 
 #include <QColorSpace>
 #include <QFile>

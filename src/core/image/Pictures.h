@@ -11,7 +11,7 @@
 #include <QImage>
 #include <QString>
 
-#include "core/image/VCLImageUtils.h"
+#include "core/image/Filters.h"
 
 #include <cstdint>
 #include <functional>

@@ -9,7 +9,6 @@
 #include "core/data/tConfig.h"
 #include "core/image/Calendar.h"
 #include "core/image/TColor.h"
-#include "core/image/VCLImageUtils.h"
 #include "core/search/FindFile.h"
 #include "core/themes/CalendarThemes.h"
 #include "core/themes/ProfileFile.h"
