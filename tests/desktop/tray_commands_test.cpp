@@ -4,11 +4,11 @@
 #include "ProgramFolder.h"
 #include "Recorders.h"
 #include "ScheduleTestSupport.h"
-#include "core/change/DateTime.h"
 #include "core/data/ConfigStore.h"
 #include "core/data/tConfig.h"
 #include "core/data/uData.h"
 #include "core/hotkeys/HotKeyManager.h"
+#include "core/types/DateTime.h"
 #include "tray/Schedule.h"
 
 #include <QAction>

@@ -3,7 +3,7 @@
 #include "WindowTesting.h"
 #include "core/Startup.h"
 #include "core/data/tConfig.h"
-#include "core/image/TColor.h"
+#include "core/types/TColor.h"
 #include "windows/settings/AdvancedOptions.h"
 #include "windows/support/ColorSelect.h"
 #include "windows/support/Shape.h"

@@ -6,7 +6,7 @@
 #include "Waits.h"
 #include "WindowTesting.h"
 #include "core/data/tConfig.h"
-#include "core/image/TFont.h"
+#include "core/types/TFont.h"
 #include "windows/calendar/ConfigCalendar.h"
 #include "windows/support/SpinEdit.h"
 

@@ -4,7 +4,6 @@
 #include "TestFifo.h"
 #include "WindowTesting.h"
 #include "core/ScreenSize.h"
-#include "core/change/DateTime.h"
 #include "core/change/ScheduleCalc.h"
 #include "core/data/ConfigStore.h"
 #include "core/data/tConfig.h"
@@ -12,7 +11,8 @@
 #include "core/image/Filters.h"
 #include "core/image/Pictures.h"
 #include "core/image/Resampler.h"
-#include "core/image/TColor.h"
+#include "core/types/DateTime.h"
+#include "core/types/TColor.h"
 #include "windows/previews/Preview.h"
 #include "windows/support/PictureBox.h"
 

@@ -3,9 +3,9 @@
 // once.
 #include "WindowTesting.h"
 #include "core/Messages.h"
-#include "core/change/DateTime.h"
 #include "core/data/ConfigStore.h"
 #include "core/data/tConfig.h"
+#include "core/types/DateTime.h"
 #include "localization/LanguageSetup.h"
 #include "localization/QLocalSource.h"
 #include "tray/Schedule.h"

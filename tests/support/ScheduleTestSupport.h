@@ -5,7 +5,7 @@
 #include "ProgramFolder.h"
 #include "Recorders.h"
 #include "core/Seams.h"
-#include "core/change/DateTime.h"
+#include "core/types/DateTime.h"
 
 #include <QList>
 #include <QString>

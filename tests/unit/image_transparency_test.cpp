@@ -8,7 +8,7 @@
 #include "core/image/Bitmap24.h"
 #include "core/image/Composer.h"
 #include "core/image/Pictures.h"
-#include "core/image/TColor.h"
+#include "core/types/TColor.h"
 
 #include <QFile>
 #include <QImageReader>

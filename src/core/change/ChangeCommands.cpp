@@ -2,10 +2,10 @@
 
 #include "core/Messages.h"
 #include "core/TrayBalloon.h"
-#include "core/change/DateTime.h"
 #include "core/change/ScheduleCalc.h"
 #include "core/data/ConfigStore.h"
 #include "core/data/uData.h"
+#include "core/types/DateTime.h"
 
 namespace {
 const QString kId = QStringLiteral("id");

@@ -2,8 +2,8 @@
 // The schedule: when the next automatic change is due, and what the once-a-second scheduler tick
 // does about it (show the popup preview, change the wallpaper, or nothing).
 
-#include "core/change/DateTime.h"
 #include "core/data/tConfig.h"
+#include "core/types/DateTime.h"
 
 #include <functional>
 

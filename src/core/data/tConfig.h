@@ -3,9 +3,9 @@
 // computes at run time and the parameters one window hands to the next. AppConfig is the one shared
 // instance; the calendar settings window makes a second one for its preview.
 
-#include "core/change/DateTime.h"
-#include "core/image/TColor.h"
-#include "core/image/TFont.h"
+#include "core/types/DateTime.h"
+#include "core/types/TColor.h"
+#include "core/types/TFont.h"
 #include <QString>
 #include <QStringList>
 #include <cstdint>

@@ -5,7 +5,7 @@
 // shadow copy under every text.
 
 #include "core/data/tConfig.h"
-#include "core/image/TFont.h"
+#include "core/types/TFont.h"
 
 #include <QDate>
 #include <QImage>

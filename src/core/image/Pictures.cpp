@@ -7,7 +7,7 @@
 #include "core/image/Filters.h"
 #include "core/image/ImageThreads.h"
 #include "core/image/Resampler.h"
-#include "core/image/TColor.h"
+#include "core/types/TColor.h"
 
 #include <QColorSpace>
 #include <QFile>

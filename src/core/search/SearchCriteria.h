@@ -3,7 +3,7 @@
 // attributes, sizes, time stamps and contents a found entry must have. TFindFile (FindFile.h) walks
 // the folders; the classes here resolve the targets and judge each entry the walk meets.
 
-#include "core/change/DateTime.h"
+#include "core/types/DateTime.h"
 
 #include <QByteArray>
 #include <QString>

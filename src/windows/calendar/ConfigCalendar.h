@@ -4,7 +4,7 @@
 // into the theme, and copy them into the calendar settings the composer draws from. Opened from the
 // tray (one at a time) and from the list window (a new one, modal).
 
-#include "core/image/TFont.h"
+#include "core/types/TFont.h"
 
 #include "windows/support/WindowSupport.h"
 #include <QImage>

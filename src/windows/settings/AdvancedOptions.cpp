@@ -3,7 +3,7 @@
 #include "core/ScreenSize.h"
 #include "core/data/ConfigStore.h"
 #include "core/data/tConfig.h"
-#include "core/image/TColor.h"
+#include "core/types/TColor.h"
 #include "windows/support/ColorSelect.h"
 #include "windows/support/Shape.h"
 #include "windows/support/WindowSupport.h"

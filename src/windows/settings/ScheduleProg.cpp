@@ -1,10 +1,10 @@
 #include "windows/settings/ScheduleProg.h"
 
 #include "core/Messages.h"
-#include "core/change/DateTime.h"
 #include "core/change/ScheduleCalc.h"
 #include "core/data/ConfigStore.h"
 #include "core/data/tConfig.h"
+#include "core/types/DateTime.h"
 #include "windows/support/TrayServices.h"
 #include "windows/support/WindowSupport.h"
 

@@ -3,7 +3,7 @@
 // The colour is kept as the settings store it (TColor): a stored system colour stays that same
 // number until the user picks another one; it is turned into RGB only for drawing.
 
-#include "core/image/TColor.h"
+#include "core/types/TColor.h"
 
 #include <QPushButton>
 

@@ -1,4 +1,4 @@
-#include "core/change/DateTime.h"
+#include "core/types/DateTime.h"
 
 #include "core/Exceptions.h"
 #include "core/Seams.h"

@@ -1,4 +1,4 @@
-#include "core/image/TFont.h"
+#include "core/types/TFont.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // A font as the calendar settings describe it: face, size in points, colour, style flags and the
 // Windows character-set number the font was chosen for.
 
-#include "core/image/TColor.h"
+#include "core/types/TColor.h"
 #include <QFont>
 #include <QString>
 #include <cstdint>

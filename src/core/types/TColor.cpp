@@ -1,4 +1,4 @@
-#include "core/image/TColor.h"
+#include "core/types/TColor.h"
 
 #include <QGuiApplication>
 #include <QPalette>
