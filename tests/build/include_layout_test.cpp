@@ -1,7 +1,8 @@
 // scripts/check-includes on copies of the sources with one wrong include planted in each: every
-// include from a folder above the file's own (a window's folder is above the windows' shared one), a
-// header named by anything but its path below src/, and a widget in the core or the platform layer
-// fail it; the real tree passes.
+// include from a folder above the file's own (a window's folder is above the windows' shared one, the
+// core's subsystems above the settings and the settings above the value types), a header named by
+// anything but its path below src/, and a widget in the core or the platform layer fail it; the real
+// tree passes.
 #include "TestFiles.h"
 
 #include <QFile>
@@ -39,6 +40,9 @@ TEST(IncludeLayout, EveryWrongIncludeFailsTheCheck) {
         {"localization/Planted.cpp", "#include \"windows/support/SkinManager.h\"\n"},
         {"core/Planted.cpp", "#include \"localization/QLocal.h\"\n"},
         {"core/image/Planted.cpp", "#include \"windows/support/SkinManager.h\"\n"},
+        {"core/data/Planted.h", "#include \"core/image/Composer.h\"\n"},
+        {"core/data/Planted.cpp", "#include \"core/change/ScheduleCalc.h\"\n"},
+        {"core/types/Planted.h", "#include \"core/data/tConfig.h\"\n"},
         {"platform/linux/Planted.cpp", "#include \"core/Seams.h\"\n"},
         {"windows/list/Planted.cpp", "#include \"Config.h\"\n"},
         {"core/Planted.cpp", "#include <QWidget>\n"},
