@@ -66,27 +66,55 @@ int FolderPartEnd(const QString& path) {
     return static_cast<int>(end);
 }
 
-// The control that shows each key of the theme file, in the order of the theme key table.
-std::array<QWidget*, kThemeKeyCount> ThemeControls(const TfrmCalendarSettings& w) {
-    QWidget* const controls[] = {
-        w.txtBackground,       w.txtCurrDayBackground, w.txtMarginHoriz,
-        w.txtMarginVert,       w.txtCalBoxWidth,       w.txtCalBoxHeight,
-        w.cboCalPosition,      w.cboCalendarHeader,    w.cboMonthAlign,
-        w.chkTextShadow,       w.txtTextShadowOffset,  w.cboTextShadowDirection,
-        w.cboWeekBegins,       w.cboFontMonthYear,     w.spFontSizeMonthYear,
-        w.clColorMonthYear,    w.cmdFontMonthYearBold, w.cmdFontMonthYearItalic,
-        w.cboCharSetMonthYear, w.cboFontWeekDays,      w.spFontSizeWeekdays,
-        w.clColorWeekdays,     w.cmdFontWeekDaysBold,  w.cmdFontWeekDaysItalic,
-        w.cboCharSetWeekDays,  w.cboFontMonthDays,     w.spFontSizeMonthDays,
-        w.clColorMonthDays,    w.cmdFontMonthDaysBold, w.cmdFontMonthDaysItalic,
-        w.cboFontCurrDay,      w.spFontSizeCurrDay,    w.clColorCurrDay,
-        w.cmdFontCurrDayBold,  w.cmdFontCurrDayItalic, w.txtInnerX,
-        w.txtInnerY,
-    };
-    static_assert(std::size(controls) == kThemeKeyCount, "one control for each key of the theme file");
-    std::array<QWidget*, kThemeKeyCount> result;
-    std::copy(std::begin(controls), std::end(controls), result.begin());
-    return result;
+// The control that shows each key of the theme file, at the key's id.
+struct ThemeControl {
+    ThemeKeyId Id;
+    QWidget* (*Of)(const TfrmCalendarSettings& w);
+};
+using W = TfrmCalendarSettings;
+constexpr ThemeControl kThemeControls[] = {
+    {ThemeKeyId::Background, [](const W& w) -> QWidget* { return w.txtBackground; }},
+    {ThemeKeyId::BackgroundCurrentDay, [](const W& w) -> QWidget* { return w.txtCurrDayBackground; }},
+    {ThemeKeyId::MarginHorizontal, [](const W& w) -> QWidget* { return w.txtMarginHoriz; }},
+    {ThemeKeyId::MarginVertical, [](const W& w) -> QWidget* { return w.txtMarginVert; }},
+    {ThemeKeyId::BoxWidth, [](const W& w) -> QWidget* { return w.txtCalBoxWidth; }},
+    {ThemeKeyId::BoxHeight, [](const W& w) -> QWidget* { return w.txtCalBoxHeight; }},
+    {ThemeKeyId::Position, [](const W& w) -> QWidget* { return w.cboCalPosition; }},
+    {ThemeKeyId::Header, [](const W& w) -> QWidget* { return w.cboCalendarHeader; }},
+    {ThemeKeyId::HeaderAlign, [](const W& w) -> QWidget* { return w.cboMonthAlign; }},
+    {ThemeKeyId::Shadow, [](const W& w) -> QWidget* { return w.chkTextShadow; }},
+    {ThemeKeyId::ShadowOffset, [](const W& w) -> QWidget* { return w.txtTextShadowOffset; }},
+    {ThemeKeyId::ShadowDirection, [](const W& w) -> QWidget* { return w.cboTextShadowDirection; }},
+    {ThemeKeyId::WeekBegins, [](const W& w) -> QWidget* { return w.cboWeekBegins; }},
+    {ThemeKeyId::MonthYearName, [](const W& w) -> QWidget* { return w.cboFontMonthYear; }},
+    {ThemeKeyId::MonthYearSize, [](const W& w) -> QWidget* { return w.spFontSizeMonthYear; }},
+    {ThemeKeyId::MonthYearColor, [](const W& w) -> QWidget* { return w.clColorMonthYear; }},
+    {ThemeKeyId::MonthYearBold, [](const W& w) -> QWidget* { return w.cmdFontMonthYearBold; }},
+    {ThemeKeyId::MonthYearItalic, [](const W& w) -> QWidget* { return w.cmdFontMonthYearItalic; }},
+    {ThemeKeyId::MonthYearCharset, [](const W& w) -> QWidget* { return w.cboCharSetMonthYear; }},
+    {ThemeKeyId::WeekDaysName, [](const W& w) -> QWidget* { return w.cboFontWeekDays; }},
+    {ThemeKeyId::WeekDaysSize, [](const W& w) -> QWidget* { return w.spFontSizeWeekdays; }},
+    {ThemeKeyId::WeekDaysColor, [](const W& w) -> QWidget* { return w.clColorWeekdays; }},
+    {ThemeKeyId::WeekDaysBold, [](const W& w) -> QWidget* { return w.cmdFontWeekDaysBold; }},
+    {ThemeKeyId::WeekDaysItalic, [](const W& w) -> QWidget* { return w.cmdFontWeekDaysItalic; }},
+    {ThemeKeyId::WeekDaysCharset, [](const W& w) -> QWidget* { return w.cboCharSetWeekDays; }},
+    {ThemeKeyId::MonthDaysName, [](const W& w) -> QWidget* { return w.cboFontMonthDays; }},
+    {ThemeKeyId::MonthDaysSize, [](const W& w) -> QWidget* { return w.spFontSizeMonthDays; }},
+    {ThemeKeyId::MonthDaysColor, [](const W& w) -> QWidget* { return w.clColorMonthDays; }},
+    {ThemeKeyId::MonthDaysBold, [](const W& w) -> QWidget* { return w.cmdFontMonthDaysBold; }},
+    {ThemeKeyId::MonthDaysItalic, [](const W& w) -> QWidget* { return w.cmdFontMonthDaysItalic; }},
+    {ThemeKeyId::CurrentDayName, [](const W& w) -> QWidget* { return w.cboFontCurrDay; }},
+    {ThemeKeyId::CurrentDaySize, [](const W& w) -> QWidget* { return w.spFontSizeCurrDay; }},
+    {ThemeKeyId::CurrentDayColor, [](const W& w) -> QWidget* { return w.clColorCurrDay; }},
+    {ThemeKeyId::CurrentDayBold, [](const W& w) -> QWidget* { return w.cmdFontCurrDayBold; }},
+    {ThemeKeyId::CurrentDayItalic, [](const W& w) -> QWidget* { return w.cmdFontCurrDayItalic; }},
+    {ThemeKeyId::InnerPositionX, [](const W& w) -> QWidget* { return w.txtInnerX; }},
+    {ThemeKeyId::InnerPositionY, [](const W& w) -> QWidget* { return w.txtInnerY; }},
+};
+static_assert(IndexedByThemeKey(kThemeControls), "entry i of the controls is the control of the key of id i");
+
+QWidget* ControlOf(const TfrmCalendarSettings& w, ThemeKeyId key) {
+    return kThemeControls[static_cast<int>(key)].Of(w);
 }
 
 // The number a number control shows: a spin field's number, a list's index, a colour picker's colour.
@@ -196,10 +224,9 @@ void TfrmCalendarSettings::ReadTheme(const QString& name) {
     // A bound the margins took from the previous theme's text box does not cut this theme's margins.
     txtMarginHoriz->setMaximum(INT_MAX);
     txtMarginVert->setMaximum(INT_MAX);
-    const std::array<QWidget*, kThemeKeyCount> controls = ThemeControls(*this);
     for (int i = 0; i < kThemeKeyCount; ++i) {
         const ThemeKey& key = kThemeKeys[i];
-        QWidget* control = controls[i];
+        QWidget* control = ControlOf(*this, ThemeKeyId(i));
         switch (key.Kind) {
         case ThemeValue::Picture:
             break;
@@ -224,8 +251,7 @@ void TfrmCalendarSettings::ReadTheme(const QString& name) {
         case ThemeValue::Charset: {
             // The charsets the face now chosen offers, then the theme's one among them.
             auto* charsets = static_cast<QComboBox*>(control);
-            FillCharsets(static_cast<QComboBox*>(controls[static_cast<int>(FaceOfCharset(ThemeKeyId(i)))]),
-                         charsets);
+            FillCharsets(static_cast<QComboBox*>(ControlOf(*this, FaceOfCharset(ThemeKeyId(i)))), charsets);
             const int index =
                 charsets->findText(read(key, key.DefaultText), Qt::MatchExactly | Qt::MatchCaseSensitive);
             if (index < key.Low || index > key.High)
@@ -263,10 +289,9 @@ void TfrmCalendarSettings::cmdThemeSaveClick() {
             return path.mid(end + 1);
         return path;
     };
-    const std::array<QWidget*, kThemeKeyCount> controls = ThemeControls(*this);
     for (int i = 0; i < kThemeKeyCount; ++i) {
         const QString key = QLatin1String(kThemeKeys[i].Name);
-        QWidget* control = controls[i];
+        QWidget* control = ControlOf(*this, ThemeKeyId(i));
         switch (kThemeKeys[i].Kind) {
         case ThemeValue::Picture:
             ini.WriteString(kSection, key, picture(static_cast<QLineEdit*>(control)->text()));
