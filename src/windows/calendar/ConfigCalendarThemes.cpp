@@ -12,7 +12,7 @@
 #include "core/image/Calendar.h"
 #include "core/search/FindFile.h"
 #include "core/themes/CalendarThemes.h"
-#include "core/themes/ProfileFile.h"
+#include "core/themes/ThemeFile.h"
 #include "core/themes/ThemeKeys.h"
 #include "core/types/TColor.h"
 #include "windows/calendar/ConfigCalendarShared.h"
@@ -28,7 +28,6 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileInfo>
 #include <QFocusEvent>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -48,23 +47,8 @@
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
-#include <array>
 
 namespace {
-
-const QString kSection = QLatin1String(kThemeSection);
-const QString kThemeFile = QLatin1String(kThemeFileName);
-const QString kNotSet = QLatin1String(kThemePictureNotSet);
-
-// Where the folder part of a path ends (its last separator), -1 for a bare file name. Themes made on
-// Windows separate with "\\", which counts here too; a drive's ":" is a separator only there.
-int FolderPartEnd(const QString& path) {
-    qsizetype end = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
-#ifdef Q_OS_WIN
-    end = std::max(end, path.lastIndexOf(QLatin1Char(':')));
-#endif
-    return static_cast<int>(end);
-}
 
 // The control that shows each key of the theme file, at the key's id.
 struct ThemeControl {
@@ -184,80 +168,56 @@ void TfrmCalendarSettings::ReadTheme(const QString& name) {
     // them before the theme's faces are looked up.
     if (AddThemeFonts(folder)) FillFaces();
 
-    // No theme file: nothing is read.
-    const QString fileName = folder + kThemeFile;
-    if (!QFileInfo(fileName).isFile()) {
-        ShowErrorBox(strMsgNoThemeFile);
-        return;
-    }
-    std::optional<TProfileFile> file;
+    // The theme file's values; without a theme file nothing is read.
+    std::optional<ThemeRecord> theme;
     try {
-        file.emplace(fileName);
+        theme = ReadThemeFile(folder);
     } catch (const EInOutError& e) {
         ShowErrorBox(e.Message());
         return;
     }
-    const TProfileFile& ini = *file;
-    auto read = [&](const ThemeKey& key, const char* defaultValue) {
-        return ini.ReadString(kSection, QLatin1String(key.ReadName), QLatin1String(defaultValue));
-    };
+    if (!theme) {
+        ShowErrorBox(strMsgNoThemeFile);
+        return;
+    }
 
-    // The pictures. A bare file name lies in the theme's folder; a path is taken as it stands.
-    auto picture = [&](const QString& value) { return FolderPartEnd(value) < 0 ? folder + value : value; };
-    const ThemeKey& backgroundKey = KeyOf(ThemeKeyId::Background);
-    const QString background = read(backgroundKey, backgroundKey.DefaultText);
-    if (background == kNotSet)
-        log += strThemeBackgroundNotSet;
-    else if (IsFile(picture(background)))
-        txtBackground->setText(picture(background));
-    else
-        log += strThemeBackgroundNotExist;
-    const ThemeKey& currDayKey = KeyOf(ThemeKeyId::BackgroundCurrentDay);
-    const QString currDay = read(currDayKey, currDayKey.DefaultText);
-    if (currDay != kNotSet && IsFile(picture(currDay))) txtCurrDayBackground->setText(picture(currDay));
-
-    // Every other key in the table's order. A value within its range goes into its control; any
-    // other one is logged and the control keeps what it showed.
-    auto refuse = [&log](const ThemeKey& key) {
-        log += QLatin1Char('[') + QLatin1String(key.ReadName) + QStringLiteral("] ") + strThemeInvalidNumber;
-    };
+    // Every key in the table's order. A value taken goes into its control; a refused one is
+    // logged and the control keeps what it showed.
     // A bound the margins took from the previous theme's text box does not cut this theme's margins.
     txtMarginHoriz->setMaximum(INT_MAX);
     txtMarginVert->setMaximum(INT_MAX);
-    for (int i = 0; i < kThemeKeyCount; ++i) {
-        const ThemeKey& key = kThemeKeys[i];
-        QWidget* control = ControlOf(*this, ThemeKeyId(i));
+    for (const ThemeKey& key : kThemeKeys) {
+        const ThemeEntry& entry = (*theme)[key.Id];
+        QWidget* control = ControlOf(*this, key.Id);
+        if (!entry.Fault.isEmpty()) {
+            log += entry.Fault;
+            continue;
+        }
         switch (key.Kind) {
         case ThemeValue::Picture:
+            if (!entry.Text.isEmpty()) static_cast<QLineEdit*>(control)->setText(entry.Text);
             break;
         case ThemeValue::Integer:
-        case ThemeValue::Colour: {
-            const int value = ini.ReadInteger(kSection, QLatin1String(key.ReadName), key.Default);
-            if (value < key.Low || value > key.High) {
-                refuse(key);
-                break;
-            }
-            SetControlNumber(control, value);
-            if (control == cboCalendarHeader) cboMonthAlign->setEnabled(value != 0);
+        case ThemeValue::Colour:
+            SetControlNumber(control, entry.Number);
+            if (control == cboCalendarHeader) cboMonthAlign->setEnabled(entry.Number != 0);
             break;
-        }
         case ThemeValue::Boolean:
-            static_cast<QAbstractButton*>(control)->setChecked(
-                ini.ReadBool(kSection, QLatin1String(key.ReadName), key.Default != 0));
+            static_cast<QAbstractButton*>(control)->setChecked(entry.Number != 0);
             break;
         case ThemeValue::Face:
-            SelectFace(static_cast<QComboBox*>(control), read(key, key.DefaultText));
+            SelectFace(static_cast<QComboBox*>(control), entry.Text);
             break;
         case ThemeValue::Charset: {
             // The charsets the face now chosen offers, then the theme's one among them.
             auto* charsets = static_cast<QComboBox*>(control);
-            FillCharsets(static_cast<QComboBox*>(ControlOf(*this, FaceOfCharset(ThemeKeyId(i)))), charsets);
-            const int index =
-                charsets->findText(read(key, key.DefaultText), Qt::MatchExactly | Qt::MatchCaseSensitive);
-            if (index < key.Low || index > key.High)
-                refuse(key);
-            else
+            FillCharsets(static_cast<QComboBox*>(ControlOf(*this, FaceOfCharset(key.Id))), charsets);
+            const int index = charsets->findText(entry.Text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+            const QString fault = ThemeCharsetFault(key.Id, index);
+            if (fault.isEmpty())
                 charsets->setCurrentIndex(index);
+            else
+                log += fault;
             break;
         }
         }
@@ -279,39 +239,30 @@ void TfrmCalendarSettings::cmdThemeSaveClick() {
     const QString name = cboTheme->currentText();
     const QString folder = AppConfig.AppPath + QStringLiteral("themes") + PathDelim() +
                            (name.isEmpty() ? QString() : name + PathDelim());
-    TProfileFile ini(folder + kThemeFile);
-
-    // A picture of the theme's own folder is written as its bare name, so the theme can move.
-    auto picture = [&folder](const QString& path) {
-        if (path.isEmpty()) return path;
-        const int end = FolderPartEnd(path);
-        if (end >= 0 && path.left(end + 1).compare(folder, Qt::CaseInsensitive) == 0)
-            return path.mid(end + 1);
-        return path;
-    };
-    for (int i = 0; i < kThemeKeyCount; ++i) {
-        const QString key = QLatin1String(kThemeKeys[i].Name);
-        QWidget* control = ControlOf(*this, ThemeKeyId(i));
-        switch (kThemeKeys[i].Kind) {
+    ThemeRecord theme;
+    for (const ThemeKey& key : kThemeKeys) {
+        ThemeEntry& entry = theme[key.Id];
+        QWidget* control = ControlOf(*this, key.Id);
+        switch (key.Kind) {
         case ThemeValue::Picture:
-            ini.WriteString(kSection, key, picture(static_cast<QLineEdit*>(control)->text()));
+            entry.Text = static_cast<QLineEdit*>(control)->text();
             break;
         case ThemeValue::Integer:
         case ThemeValue::Colour:
-            ini.WriteInteger(kSection, key, ControlNumber(control));
+            entry.Number = ControlNumber(control);
             break;
         case ThemeValue::Boolean:
-            ini.WriteBool(kSection, key, static_cast<QAbstractButton*>(control)->isChecked());
+            entry.Number = static_cast<QAbstractButton*>(control)->isChecked() ? 1 : 0;
             break;
         case ThemeValue::Face:
-            ini.WriteString(kSection, key, FaceName(static_cast<QComboBox*>(control)));
+            entry.Text = FaceName(static_cast<QComboBox*>(control));
             break;
         case ThemeValue::Charset:
-            ini.WriteString(kSection, key, static_cast<QComboBox*>(control)->currentText());
+            entry.Text = static_cast<QComboBox*>(control)->currentText();
             break;
         }
     }
-    ini.UpdateFile();
+    WriteThemeFile(folder, theme);
     cmdThemeSave->setEnabled(false);
     cmdThemeCancel->setEnabled(false);
 }
