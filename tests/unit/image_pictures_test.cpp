@@ -163,6 +163,7 @@ TEST_F(Pictures, JpegsOfEveryKindDecodeTo24BitsWithThePluginsPixelsAndThumbnails
         {"grey", {257, 130}, {Kind::Grey}},
         {"cmyk", {120, 80}, {Kind::Cmyk}},
         {"one pixel", {1, 1}, {}},
+        {"four wide", {4, 30}, {}}, // colour samples two wide: the library repeats them
         {"65,000 wide", {65000, 3}, {}},
         {"thumbnail sized", {131, 90}, {}},
         {"exif rotated", {64, 32}, {Kind::Colour, 2, 2, false, 6}}, // not rotated: stays 64 x 32
@@ -186,7 +187,7 @@ TEST_F(Pictures, JpegsOfEveryKindDecodeTo24BitsWithThePluginsPixelsAndThumbnails
         // The list window's thumbnails (Nearest) and the popup preview's (Bilinear, which reads two
         // rows for each): only those rows are decoded, the pixels are those of the whole picture.
         for (const uint8_t filter : {rfNearest, rfBilinear})
-            for (const QSize thumb : {QSize(131, 90), QSize(150, 100), QSize(7, 500)}) {
+            for (const QSize thumb : {QSize(131, 90), QSize(150, 100), QSize(7, 500), QSize(1, 90)}) {
                 QImage expected = bitmap;
                 ResampleBitmap(expected, thumb.width(), thumb.height(), filter);
                 QSize pictureSize;
