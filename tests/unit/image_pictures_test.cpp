@@ -7,6 +7,7 @@
 #include "core/image/Filters.h"
 #include "core/image/Pictures.h"
 #include "core/image/Resampler.h"
+#include "core/image/SparseJpeg.h"
 
 #include <QFile>
 #include <QImageReader>
@@ -282,6 +283,31 @@ TEST_F(Pictures, LargeJpegsDecodedOnSeveralCoresKeepEveryPixel) {
                     << int(filter) << ": " << thumb.width() << " x " << thumb.height();
             }
     }
+}
+
+// Thumbnails are decoded block by block through the JPEG library's inner modules only where the build
+// knows them (libjpeg-turbo 2.1 among them; built without, row by row), and only pictures of 8-bit
+// samples: a library that reads 12-bit pictures decodes them through other inverse DCTs.
+TEST_F(Pictures, OnlyEightBitJpegsAreDecodedBlockByBlock) {
+#if defined(KELBO_SPARSE_JPEG) && !KELBO_SPARSE_JPEG
+    EXPECT_FALSE(SparseJpegDecodingBuilt());
+#elif LIBJPEG_TURBO_VERSION_NUMBER / 1000 == 2001
+    EXPECT_TRUE(SparseJpegDecodingBuilt());
+#endif
+    const QByteArray bytes = EncodeJpeg(Photo(640, 480), {});
+    jpeg_decompress_struct info;
+    jpeg_error_mgr errors;
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.constData()),
+                 static_cast<unsigned long>(bytes.size()));
+    ASSERT_EQ(jpeg_read_header(&info, TRUE), JPEG_HEADER_OK);
+    info.out_color_space = JCS_EXT_BGR;
+    jpeg_calc_output_dimensions(&info);
+    EXPECT_EQ(SuitsSparseDecoding(info, 131), SparseJpegDecodingBuilt());
+    info.data_precision = 12;
+    EXPECT_FALSE(SuitsSparseDecoding(info, 131));
+    jpeg_destroy_decompress(&info);
 }
 
 TEST_F(Pictures, JpegsTooLargeOrTooCostlyAreRefusedWithoutBeingDecoded) {

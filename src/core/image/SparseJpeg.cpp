@@ -9,6 +9,14 @@
 #include <utility>
 #include <vector>
 
+// 1 when the build knows the JPEG library's inner modules (CMake checks the library's version and the
+// members used here); without them every thumbnail is decoded row by row.
+#ifndef KELBO_SPARSE_JPEG
+#define KELBO_SPARSE_JPEG 0
+#endif
+
+#if KELBO_SPARSE_JPEG
+
 // After jpeglib.h, which it needs: the decoder's entropy decoder and inverse DCT, which the decoding
 // here calls block by block.
 #include <jpegint.h>
@@ -77,32 +85,6 @@ struct YccTables {
         }
     }
 };
-
-// Whether the picture may be decoded sparsely for a resampler that reads these columns: one
-// Huffman-coded scan of every component, grey or YCbCr sampled 4:4:4, 4:2:2 or 4:2:0, decoded at its
-// own size and upsampled smoothly, and a quarter of the columns read or fewer.
-bool SuitsSparseDecoding(jpeg_decompress_struct& info, size_t columnsRead) {
-    if (info.progressive_mode || info.arith_code || info.buffered_image || info.CCIR601_sampling ||
-        !info.do_fancy_upsampling || jpeg_has_multiple_scans(&info) ||
-        info.comps_in_scan != info.num_components || info.min_DCT_scaled_size != DCTSIZE ||
-        columnsRead * 4 > info.output_width)
-        return false;
-    for (int c = 0; c < info.num_components; ++c)
-        if (info.comp_info[c].DCT_scaled_size != DCTSIZE || !info.comp_info[c].component_needed) return false;
-    if (info.num_components == 1)
-        return info.jpeg_color_space == JCS_GRAYSCALE && info.out_color_space == JCS_EXT_BGR;
-    if (info.num_components != 3 || info.jpeg_color_space != JCS_YCbCr || info.out_color_space != JCS_EXT_BGR)
-        return false;
-    const jpeg_component_info* comp = info.comp_info;
-    const int h = comp[0].h_samp_factor, v = comp[0].v_samp_factor;
-    if (!((h == 1 && v == 1) || (h == 2 && v == 1) || (h == 2 && v == 2))) return false;
-    for (int c = 1; c < 3; ++c) {
-        if (comp[c].h_samp_factor != 1 || comp[c].v_samp_factor != 1) return false;
-        // The library upsamples a colour component only two samples wide by repeating them.
-        if (h == 2 && comp[c].downsampled_width <= 2) return false;
-    }
-    return true;
-}
 
 // Which blocks to keep for the pixels read. Raises std::bad_alloc when there is no room for them.
 void PrepareSparse(SparseJpeg& sparse, const jpeg_decompress_struct& info, std::vector<int> columns,
@@ -194,6 +176,35 @@ void MakeSparseRow(SparseJpeg& sparse, int y, uint8_t* out) {
 
 } // namespace
 
+bool SparseJpegDecodingBuilt() {
+    return true;
+}
+
+bool SuitsSparseDecoding(jpeg_decompress_struct& info, size_t columnsRead) {
+    // Samples of 8 bits: a library that decodes 12-bit pictures does so through other inverse DCTs,
+    // into wider samples.
+    if (info.data_precision != 8 || info.progressive_mode || info.arith_code || info.buffered_image ||
+        info.CCIR601_sampling || !info.do_fancy_upsampling || jpeg_has_multiple_scans(&info) ||
+        info.comps_in_scan != info.num_components || info.min_DCT_scaled_size != DCTSIZE ||
+        columnsRead * 4 > info.output_width)
+        return false;
+    for (int c = 0; c < info.num_components; ++c)
+        if (info.comp_info[c].DCT_scaled_size != DCTSIZE || !info.comp_info[c].component_needed) return false;
+    if (info.num_components == 1)
+        return info.jpeg_color_space == JCS_GRAYSCALE && info.out_color_space == JCS_EXT_BGR;
+    if (info.num_components != 3 || info.jpeg_color_space != JCS_YCbCr || info.out_color_space != JCS_EXT_BGR)
+        return false;
+    const jpeg_component_info* comp = info.comp_info;
+    const int h = comp[0].h_samp_factor, v = comp[0].v_samp_factor;
+    if (!((h == 1 && v == 1) || (h == 2 && v == 1) || (h == 2 && v == 2))) return false;
+    for (int c = 1; c < 3; ++c) {
+        if (comp[c].h_samp_factor != 1 || comp[c].v_samp_factor != 1) return false;
+        // The library upsamples a colour component only two samples wide by repeating them.
+        if (h == 2 && comp[c].downsampled_width <= 2) return false;
+    }
+    return true;
+}
+
 SparseJpegPtr StartSparse(jpeg_decompress_struct& info, const TRowResampler& stream) noexcept {
     try {
         std::vector<int> columns = stream.ColumnsRead();
@@ -265,3 +276,27 @@ void DecodeSparse(SparseJpeg& sparse, jpeg_decompress_struct& info, TRowResample
         }
     }
 }
+
+#else
+
+struct SparseJpeg {};
+
+void SparseJpegDeleter::operator()(SparseJpeg* sparse) const noexcept {
+    delete sparse;
+}
+
+bool SparseJpegDecodingBuilt() {
+    return false;
+}
+
+bool SuitsSparseDecoding(jpeg_decompress_struct&, size_t) {
+    return false;
+}
+
+SparseJpegPtr StartSparse(jpeg_decompress_struct&, const TRowResampler&) noexcept {
+    return nullptr;
+}
+
+void DecodeSparse(SparseJpeg&, jpeg_decompress_struct&, TRowResampler&) {}
+
+#endif

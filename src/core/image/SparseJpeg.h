@@ -17,6 +17,16 @@ struct SparseJpegDeleter {
 };
 using SparseJpegPtr = std::unique_ptr<SparseJpeg, SparseJpegDeleter>;
 
+// Whether this build decodes thumbnails block by block: only with a JPEG library whose inner modules
+// it knows. Without it every function here leaves the picture to be decoded row by row.
+bool SparseJpegDecodingBuilt();
+
+// Whether the picture may be decoded block by block for a resampler that reads columnsRead columns,
+// once the decoder knows its output (jpeg_calc_output_dimensions): samples of 8 bits, one
+// Huffman-coded scan of every component, grey or YCbCr sampled 4:4:4, 4:2:2 or 4:2:0, decoded at its
+// own size to blue, green, red and upsampled smoothly, and a quarter of the columns read or fewer.
+bool SuitsSparseDecoding(jpeg_decompress_struct& info, size_t columnsRead);
+
 // Once the decoder is started: the blocks to keep for the pixels stream reads, when the picture may
 // be decoded block by block; null to decode it row by row (also when there is no room for them).
 SparseJpegPtr StartSparse(jpeg_decompress_struct& info, const TRowResampler& stream) noexcept;
