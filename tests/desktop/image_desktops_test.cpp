@@ -26,7 +26,8 @@ protected:
     void SetUp() override {
         // Each tool notes one line: its name and its arguments, each closed by "|"; it answers with
         // the file <tool>.out when there is one.
-        for (const char* tool : {"gsettings", "pcmanfm-qt", "pcmanfm", "xfconf-query", "xfdesktop"}) {
+        for (const char* tool :
+             {"gsettings", "pcmanfm-qt", "pcmanfm", "xfconf-query", "xfdesktop", "dbus-send"}) {
             QFile script(bin.filePath(QString::fromLatin1(tool)));
             ASSERT_TRUE(script.open(QIODevice::WriteOnly));
             script.write(
@@ -78,16 +79,16 @@ TEST_F(ImageDesktops, EachDesktopGetsTheWallpaperInItsOwnWordsForEachStyle) {
     const QString gnome = QStringLiteral("gsettings|set|org.gnome.desktop.background|");
     const QString mate = QStringLiteral("gsettings|set|org.mate.background|");
     const QString cinnamon = QStringLiteral("gsettings|set|org.cinnamon.desktop.background|");
-    // The composer's styles: 0 tile, 1 centre, 2 stretch; gsettings', pcmanfm's and xfdesktop's names
-    // for them.
+    // The composer's styles: 0 tile, 1 centre, 2 stretch; gsettings', pcmanfm's, xfdesktop's and
+    // Plasma's names for them (Plasma's fill modes: 3 tiled, 6 centred as it is, 0 stretched).
     struct Style {
         int style;
-        QString option, mode, xfce;
+        QString option, mode, xfce, plasma;
     };
     const Style styles[] = {
-        {0, QStringLiteral("wallpaper"), QStringLiteral("tile"), QStringLiteral("2")},
-        {1, QStringLiteral("centered"), QStringLiteral("center"), QStringLiteral("1")},
-        {2, QStringLiteral("stretched"), QStringLiteral("stretch"), QStringLiteral("3")},
+        {0, QStringLiteral("wallpaper"), QStringLiteral("tile"), QStringLiteral("2"), QStringLiteral("3")},
+        {1, QStringLiteral("centered"), QStringLiteral("center"), QStringLiteral("1"), QStringLiteral("6")},
+        {2, QStringLiteral("stretched"), QStringLiteral("stretch"), QStringLiteral("3"), QStringLiteral("0")},
     };
     // The desktop, whether it also gets the root pixmap, and its calls for each style.
     struct Case {
@@ -140,6 +141,21 @@ TEST_F(ImageDesktops, EachDesktopGetsTheWallpaperInItsOwnWordsForEachStyle) {
                                 xfconf + backdrop + QStringLiteral("image-style|-n|-t|int|-s|") + s.xfce +
                                     QLatin1Char('|'),
                                 QStringLiteral("xfdesktop|--reload|")};
+         }},
+        // KDE Plasma is given a script for its shell, which sets every desktop's picture (a blank one
+        // first, as Plasma reloads no unchanged path) and fill mode; it shows its own background too.
+        {"KDE", false,
+         [&](const Style& s) {
+             return QStringList{
+                 QStringLiteral(
+                     "dbus-send|--session|--type=method_call|--dest=org.kde.plasmashell|"
+                     "/PlasmaShell|org.kde.PlasmaShell.evaluateScript|string:"
+                     "var all = desktops(); for (var i = 0; i < all.length; i++) { var d = all[i]; "
+                     "d.wallpaperPlugin = 'org.kde.image'; "
+                     "d.currentConfigGroup = ['Wallpaper', 'org.kde.image', 'General']; "
+                     "d.writeConfig('Image', ''); d.writeConfig('Image', \"") +
+                 uri + QStringLiteral("\"); d.writeConfig('FillMode', ") + s.plasma +
+                 QStringLiteral("); }|")};
          }},
     };
     for (const Case& c : cases) {
