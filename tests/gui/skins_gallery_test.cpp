@@ -7,6 +7,7 @@
 #include "Waits.h"
 #include "tray/Schedule.h"
 #include "windows/previews/Preview.h"
+#include "windows/support/Glyphs.h"
 #include "windows/support/MessageBoxes.h"
 #include "windows/support/SkinManager.h"
 
@@ -517,6 +518,34 @@ TEST_P(SkinGalleryTest, EveryIconStandsOutFromItsSurface) {
             << skin.name << " preview button " << button->objectName().toStdString();
     }
     preview.close();
+}
+
+// A pale picture redrawn in the ink keeps its inner lines: only the strongest quarter of its strokes
+// takes the ink itself, so a fill paler than its outline stays paler than the ink. The picture: an
+// outline (44 of its 144 pixels at 16 x 16) round a lighter fill.
+TEST(PaleIcons, TheRedrawKeepsAFillApartFromItsOutline) {
+    QIcon pale;
+    for (const int scale : {1, 2}) {
+        QPixmap pixmap(16 * scale, 16 * scale);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.fillRect(2 * scale, 2 * scale, 12 * scale, 12 * scale, QColor(190, 190, 190));
+        p.fillRect(3 * scale, 3 * scale, 10 * scale, 10 * scale, QColor(214, 214, 214));
+        p.end();
+        pale.addPixmap(pixmap);
+    }
+    const QColor surface(243, 244, 246), ink(31, 35, 40);
+    const QIcon redrawn = Legible(pale, 16, surface, ink);
+    for (const int scale : {1, 2}) {
+        SCOPED_TRACE("scale " + std::to_string(scale));
+        const QImage image = redrawn.pixmap(QSize(16, 16), scale).toImage();
+        ASSERT_EQ(image.width(), 16 * scale);
+        const QColor outline = image.pixelColor(2 * scale, 8 * scale),
+                     fill = image.pixelColor(8 * scale, 8 * scale);
+        EXPECT_GE(Contrast(outline, surface), 3.0) << outline.name().toStdString();
+        EXPECT_GE(Contrast(fill, ink), 2.0) << fill.name().toStdString();
+        EXPECT_GE(Contrast(fill, surface), 1.5) << fill.name().toStdString();
+    }
 }
 
 // A desktop whose own boxes lay their buttons out its way (GNOME and macOS put No before Yes).
