@@ -570,6 +570,29 @@ void CheckCaptions(QWidget* window, const QString& where) {
     }
 }
 
+// Every word-wrapped label that shows holds its whole text: broken into lines at the label's width with
+// its own font, the text is no taller than the label, and the label's panels show that height.
+void CheckWrappedTexts(QWidget* window, const QString& where) {
+    for (QLabel* label : window->findChildren<QLabel*>()) {
+        if (!label->wordWrap() || label->text().isEmpty() || !label->isVisibleTo(window) ||
+            label->window() != window)
+            continue;
+        const QRect room = label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(),
+                                                          -label->margin());
+        const int needed =
+            label->fontMetrics()
+                .boundingRect(QRect(0, 0, room.width(), QWIDGETSIZE_MAX),
+                              Qt::TextWordWrap | (label->alignment() & Qt::AlignHorizontal_Mask),
+                              label->text())
+                .height();
+        const int available =
+            room.height() - (label->height() - label->visibleRegion().boundingRect().height());
+        EXPECT_LE(needed, available) << where.toStdString() << "." << label->objectName().toStdString()
+                                     << " \"" << label->text().toStdString() << "\" needs " << needed
+                                     << " px of height at " << room.width() << " px, has " << available;
+    }
+}
+
 // The controls a user reads or works: captions, buttons, fields, lists. Pictures, shapes and panels
 // are left out (controls may lie on them), and so are the insides of a control.
 bool IsControl(const QWidget* widget) {
@@ -618,8 +641,9 @@ void CheckNoOverlaps(QWidget* window, const QString& where) {
 }
 
 // No caption of any window is cut off in any language, in the default look or under a skin: every
-// label, button, radio button and check box that shows is at least as wide as its text, its panel
-// shows all of it, and no control covers another.
+// label, button, radio button and check box that shows is at least as wide as its text, a
+// word-wrapped text is no taller than its label at the label's width, their panels show all of it,
+// and no control covers another.
 TEST(ProgramWindows, EveryCaptionFitsItsControlInEveryLanguage) {
     AllLanguages languages;
     // The default look, then each shipped skin (skins pad buttons and change faces).
@@ -644,6 +668,7 @@ TEST(ProgramWindows, EveryCaptionFitsItsControlInEveryLanguage) {
                 const QString where =
                     languages.source.GetLanguageName(language) + ' ' + skin + ' ' + check.Section;
                 CheckCaptions(window.get(), where);
+                CheckWrappedTexts(window.get(), where);
                 CheckNoOverlaps(window.get(), where);
                 // The list window's state lines read otherwise when every state is on.
                 if (auto* list = qobject_cast<TfrmConfig*>(window.get())) {

@@ -102,14 +102,16 @@ void TfrmAdvancedOptions::Design() {
     pnlLegend->setObjectName(QStringLiteral("pnlLegend"));
     pnlLegend->setFrameShape(QFrame::StyledPanel);
     pnlLegend->setGeometry(15, 268, 458, 110);
+    // The legend's smaller font is set on each text itself: under a skin's style sheet a label takes
+    // the application's font, not the one set on its panel.
     QFont small = pnlLegend->font();
     small.setPointSizeF(small.pointSizeF() * 0.85);
-    pnlLegend->setFont(small);
     auto* legendLayout = new QVBoxLayout(pnlLegend);
     legendLayout->setContentsMargins(8, 4, 8, 0);
     legendLayout->setSpacing(0);
     auto legend = [&](const char* name, const char* text) {
         QLabel* l = NewLabel(pnlLegend, name, QString::fromLatin1(text) + QLatin1Char('\n'));
+        l->setFont(small);
         l->setWordWrap(true);
         legendLayout->addWidget(l);
         return l;
