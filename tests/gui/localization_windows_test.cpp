@@ -1,6 +1,7 @@
 // Every window of the program, walked the way the shipped language files reach it: each window
 // section of a shipped file belongs to a window listed here, every control it must have exists under
 // its name, and no key of the files misses.
+#include "Looks.h"
 #include "ProgramFolder.h"
 #include "core/Messages.h"
 #include "core/data/tConfig.h"
@@ -39,9 +40,11 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSizeGrip>
 #include <QStyleOptionButton>
@@ -684,6 +687,37 @@ TEST(ProgramWindows, EveryCaptionFitsItsControlInEveryLanguage) {
                 window->hide();
             }
     }
+}
+
+// A window built before a skin takes effect has its captions fitted again to the skin: the skin pads
+// its buttons and widens its fields as it takes effect, long after the window's own fitting, and a
+// control it widens pushes its neighbours along as it would have at build.
+TEST(ProgramWindows, CaptionsFitASkinAppliedAfterTheWindowWasBuilt) {
+    AllLanguages languages;
+    for (const QString& skin : ShippedLooks().mid(1))
+        for (int language = 0; language < languages.source.LanguageCount(); ++language) {
+            // Held by guarded pointers: the adding window frees itself once its search has ended.
+            std::vector<QPointer<QWidget>> windows;
+            for (const LocalizedWindowCheck& check : ProgramWindows())
+                windows.emplace_back(languages.Build(check, language).release());
+            const auto freeWindows = qScopeGuard([&] {
+                for (QPointer<QWidget>& window : windows) delete window.data();
+            });
+            LookInEffect look(skin);
+            ASSERT_TRUE(look.Applied()) << look.Error().toStdString();
+            for (const QPointer<QWidget>& window : windows) {
+                if (!window) continue;
+                window->show();
+                QCoreApplication::processEvents();
+                if (!window) continue;
+                const QString where = languages.source.GetLanguageName(language) + ' ' + skin + ' ' +
+                                      window->objectName() + ", skin applied after it was built";
+                CheckCaptions(window, where);
+                CheckWrappedTexts(window, where);
+                CheckNoOverlaps(window, where);
+                window->hide();
+            }
+        }
 }
 
 } // namespace

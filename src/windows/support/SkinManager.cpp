@@ -2,6 +2,7 @@
 
 #include "core/Paths.h"
 #include "platform/Zip.h"
+#include "windows/support/WindowSupport.h"
 
 #include <QApplication>
 #include <QDir>
@@ -118,7 +119,8 @@ bool TsSkinManager::Apply() {
         return fail(QString::fromStdString(error));
 
     if (!m_active) m_unskinnedSheet = app->styleSheet();
-    app->setStyleSheet(ResolveSheetUrls(QString::fromUtf8(sheet), unpacked->path()));
+    const QString resolved = ResolveSheetUrls(QString::fromUtf8(sheet), unpacked->path());
+    RestyleWindows([app, &resolved] { app->setStyleSheet(resolved); });
     // The previous skin's pictures go only once the new sheet no longer refers to them.
     m_unpacked = std::move(unpacked);
     m_active = true;
@@ -128,7 +130,8 @@ bool TsSkinManager::Apply() {
 
 void TsSkinManager::Restore() {
     if (m_active) {
-        if (QApplication* app = Application()) app->setStyleSheet(m_unskinnedSheet);
+        if (QApplication* app = Application())
+            RestyleWindows([app, this] { app->setStyleSheet(m_unskinnedSheet); });
     }
     m_unpacked.reset();
     m_active = false;

@@ -7,6 +7,7 @@
 
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -103,6 +104,12 @@ bool InLayout(const QWidget* widget) {
 
 // Where the design put each widget, before the style had its say.
 using DesignPlaces = QHash<const QWidget*, QRect>;
+
+DesignPlaces PlacesOf(const QWidget* window) {
+    DesignPlaces places;
+    for (const QWidget* widget : window->findChildren<QWidget*>()) places.insert(widget, widget->geometry());
+    return places;
+}
 
 // Grows a widget to what it and its children need; answers how much wider it became.
 int FitWidth(QWidget* widget, const DesignPlaces& design) {
@@ -271,10 +278,29 @@ TQFormLocalizer* BuildWindow(QWidget* window, const std::function<void()>& desig
 }
 
 void FitCaptions(QWidget* window) {
-    DesignPlaces design;
-    for (const QWidget* widget : window->findChildren<QWidget*>()) design.insert(widget, widget->geometry());
+    const DesignPlaces design = PlacesOf(window);
     window->ensurePolished();
     FitWidth(window, design);
+}
+
+void RestyleWindows(const std::function<void()>& restyle) {
+    struct Placed {
+        QPointer<QWidget> Window;
+        DesignPlaces Places;
+    };
+    QList<Placed> windows;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        const QObjectList& children = window->children();
+        if (std::any_of(children.begin(), children.end(),
+                        [](const QObject* child) { return dynamic_cast<const FitOnShow*>(child); }))
+            windows.append({window, PlacesOf(window)});
+    }
+    restyle();
+    for (const Placed& placed : windows) {
+        if (!placed.Window) continue;
+        placed.Window->ensurePolished();
+        FitWidth(placed.Window, placed.Places);
+    }
 }
 
 QLabel* NewLabel(QWidget* parent, const char* name, const QString& text, const QRect& geometry) {

@@ -88,6 +88,13 @@ TQFormLocalizer* BuildWindow(QWidget* window, const std::function<void()>& desig
 // window that sets texts at other times runs it itself.
 void FitCaptions(QWidget* window);
 
+// Changes the look of the whole application by running restyle (a style sheet applied or taken
+// away), then fits the captions of every window BuildWindow made to the new look as they were fitted
+// when built: a control the look widens pushes the controls to its right along. The style sheet
+// restyles the windows at once, so waiting for their next show would take the widened controls for
+// their design.
+void RestyleWindows(const std::function<void()>& restyle);
+
 // ---------------------------------------------------------------------------------------------------
 // Controls of a design, each made on its parent under its name with its English design text, and
 // placed at geometry when one is given (a control in a layout takes none).
