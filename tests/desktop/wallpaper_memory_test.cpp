@@ -1,9 +1,11 @@
 // On a real X server of a 4K screen, as a bare X session sees it (root-window pixmap): a program that
 // waits in the tray all day gives back the working memory of its changes once the desktop shows the
-// picture, and the root window shows exactly the bitmap that was saved.
+// picture, a change holds no more at once than the bitmaps it must keep, and the root window shows
+// exactly the bitmap that was saved.
 #include "PeakMemory.h"
 #include "core/Messages.h"
 #include "core/ScreenSize.h"
+#include "core/data/SettingsKeys.h"
 #include "core/data/tConfig.h"
 #include "core/image/Composer.h"
 #include "core/image/Filters.h"
@@ -21,9 +23,10 @@
 
 namespace {
 
-// A 24-megapixel photo with detail everywhere (a flat one would hide a wrong row or column).
-QString WritePhoto(const QString& path) {
-    QImage photo(6000, 4000, QImage::Format_RGB32);
+// A photo with detail everywhere (a flat one would hide a wrong row or column), 24 megapixels unless
+// told.
+QString WritePhoto(const QString& path, QSize size = QSize(6000, 4000)) {
+    QImage photo(size, QImage::Format_RGB32);
     for (int y = 0; y < photo.height(); ++y) {
         auto* row = reinterpret_cast<QRgb*>(photo.scanLine(y));
         for (int x = 0; x < photo.width(); ++x) row[x] = qRgb(x & 0xFF, y & 0xFF, (x ^ y) & 0xFF);
@@ -81,5 +84,45 @@ TEST(WallpaperMemoryDesktop, ChangesOnTheRootPixmapGiveTheirMemoryBack) {
         for (int x = 0; x < 3840; ++x)
             if (shown.pixel(x, y) != composed.pixel(x, y)) ++differences;
     EXPECT_EQ(differences, 0);
+    AppConfig = saved;
+}
+
+// The most a change holds at once beyond what the program held before it: the bitmap it keeps (the
+// photo fitted to 3840 x 2560 is 29.5 MB, the centred picture 5.8 MB) and the resampler's rows; never
+// the whole decoded photo (72 MB) nor the screen's pixels for the root window in one piece (33 MB).
+TEST(WallpaperMemoryDesktop, AChangeHoldsNoWholePhotoNorScreenOfPixels) {
+    qunsetenv("XDG_CURRENT_DESKTOP");
+    SetDefaultMessages();
+    QTemporaryDir dir;
+    const tConfig saved = AppConfig;
+    AppConfig.AppPath = dir.path() + QLatin1Char('/');
+    AppConfig.WallpaperResample = rfLanczos;
+    AppConfig.WallpaperResampleMinPercent = 80;
+    AppConfig.WallpaperShowCalendar = false;
+    ASSERT_EQ(ScreenSize(), QSize(3840, 2160)) << "run with KELBO_XVFB_SCREEN=3840x2160x24";
+    QImage small(64, 48, QImage::Format_RGB32);
+    small.fill(Qt::red);
+    const QString smallFile = dir.filePath(QStringLiteral("small.jpg"));
+    ASSERT_TRUE(small.save(smallFile, "JPEG"));
+    ASSERT_EQ(ChangeWallpaper(smallFile, AppConfig), QString());
+
+    const struct {
+        const char* Name;
+        uint8_t Position;
+        QSize Picture;
+        double LimitMiB;
+    } cases[] = {
+        {"24-megapixel photo, smart fit", kPlacementSmartFit, QSize(6000, 4000), 45},
+        {"1600 x 1200 picture, centred", kPlacementCentre, QSize(1600, 1200), 16},
+    };
+    for (const auto& change : cases) {
+        SCOPED_TRACE(change.Name);
+        AppConfig.WallpaperPosition = change.Position;
+        const QString photo =
+            WritePhoto(dir.filePath(QStringLiteral("photo%1.jpg").arg(change.Position)), change.Picture);
+        const PeakGrowth memory;
+        ASSERT_EQ(ChangeWallpaper(photo, AppConfig), QString());
+        EXPECT_LE(memory.MiB(), change.LimitMiB);
+    }
     AppConfig = saved;
 }

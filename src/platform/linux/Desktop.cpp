@@ -26,9 +26,9 @@
 #include <sys/shm.h>
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <stdexcept>
-#include <thread>
 #include <vector>
 
 namespace platform {
@@ -225,14 +225,32 @@ inline quint32 ServerPixel(const uchar* bgr) {
     return 0xFF000000u | quint32{bgr[2]} << 16 | quint32{bgr[1]} << 8 | bgr[0];
 }
 
+// A run of count pixels as server words; on a little-endian machine four pixels at a time, from three
+// 32-bit loads.
+inline void ServerPixels(const uchar* in, int count, quint32* out) {
+    int i = 0;
+    if constexpr (Q_BYTE_ORDER == Q_LITTLE_ENDIAN) {
+        for (; i + 4 <= count; i += 4, in += 12) {
+            quint32 a, b, c;
+            std::memcpy(&a, in, 4);
+            std::memcpy(&b, in + 4, 4);
+            std::memcpy(&c, in + 8, 4);
+            out[i] = 0xFF000000u | (a & 0xFFFFFFu);
+            out[i + 1] = 0xFF000000u | a >> 24 | (b & 0xFFFFu) << 8;
+            out[i + 2] = 0xFF000000u | b >> 16 | (c & 0xFFu) << 16;
+            out[i + 3] = 0xFF000000u | c >> 8;
+        }
+    }
+    for (; i < count; ++i, in += 3) out[i] = ServerPixel(in);
+}
+
 // Screen row y as the desktop shows the picture: tiled from the root's origin, or centred on black
 // (cut on both sides when it is larger than the screen).
 void ScreenRow(const Rows24& picture, bool tile, int screenWidth, int screenHeight, int y, quint32* out) {
     if (tile) {
         const uchar* row = picture.Row(y % picture.Height);
         for (int x = 0; x < screenWidth; x += picture.Width) {
-            const int count = std::min(picture.Width, screenWidth - x);
-            for (int i = 0; i < count; ++i) out[x + i] = ServerPixel(row + 3 * i);
+            ServerPixels(row, std::min(picture.Width, screenWidth - x), out + x);
         }
         return;
     }
@@ -245,8 +263,7 @@ void ScreenRow(const Rows24& picture, bool tile, int screenWidth, int screenHeig
     }
     const int from = std::max(0, left), to = std::min(screenWidth, left + picture.Width);
     std::fill(out, out + from, black);
-    const uchar* in = picture.Row(sourceY) + 3 * (from - left);
-    for (int x = from; x < to; ++x, in += 3) out[x] = ServerPixel(in);
+    if (to > from) ServerPixels(picture.Row(sourceY) + 3 * (from - left), to - from, out + from);
     std::fill(out + std::max(from, to), out + screenWidth, black);
 }
 
@@ -254,74 +271,115 @@ void ScreenRow(const Rows24& picture, bool tile, int screenWidth, int screenHeig
 // a time, never as a whole second screen-sized copy of the picture.
 constexpr int kStripRows = 64;
 
-// Screen rows [0, height) made on a few threads: a 4K screen is 8 million pixels.
-void MakeScreenRows(const Rows24& picture, bool tile, int width, int height, quint32* pixels,
-                    int wordsPerLine) {
-    const int threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
-    auto band = [&](int begin, int end) {
-        for (int y = begin; y < end; ++y)
-            ScreenRow(picture, tile, width, height, y, pixels + static_cast<size_t>(y) * wordsPerLine);
-    };
-    if (height < 256 || threads == 1) {
-        band(0, height);
-        return;
-    }
-    std::vector<std::thread> workers;
-    for (int t = 1; t < threads; ++t)
-        workers.emplace_back(band, height * t / threads, height * (t + 1) / threads);
-    band(0, height / threads);
-    for (auto& worker : workers) worker.join();
+// The bytes of one band of screen rows in the shared memory segment. The segment holds two bands: one
+// is filled while the server copies the other into the pixmap.
+constexpr size_t kBandBytes = 512 << 10;
+
+// The shared memory segment the screen's rows go through, made at the first change that needs it and
+// kept, attached here, for the program's life: a new segment costs its pages afresh every time. It
+// is marked for removal as soon as it is made, so it goes with the program however the program ends.
+struct SharedBands {
+    int Id = -1;
+    char* Address = nullptr;
+    size_t Size = 0;
+};
+SharedBands keptBands;
+
+void DropSharedBands() {
+    if (keptBands.Address) shmdt(keptBands.Address);
+    keptBands = SharedBands{};
 }
 
-bool sharedMemoryRefused = false;
-int NoteSharedMemoryRefusal(Display*, XErrorEvent*) {
-    sharedMemoryRefused = true;
+// The kept segment, made (or made again, larger) to hold at least size bytes; false when none can be had.
+bool SharedBandsOf(size_t size) {
+    if (keptBands.Address && keptBands.Size >= size) return true;
+    DropSharedBands();
+    const int id = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
+    if (id < 0) return false;
+    void* address = shmat(id, nullptr, 0);
+    shmctl(id, IPC_RMID, nullptr);
+    if (address == reinterpret_cast<void*>(-1)) return false;
+    keptBands = {id, static_cast<char*>(address), size};
+    return true;
+}
+
+bool sharedMemoryFailed = false;
+int NoteSharedMemoryFailure(Display*, XErrorEvent*) {
+    sharedMemoryFailed = true;
     return 0;
 }
 
-// The screen's pixels through a shared memory segment that the server reads itself, as image tools
-// do, instead of 33 MB through the connection. False, with nothing drawn, when the server cannot (a
-// display on another machine, no MIT-SHM).
+// Waits until at most `allowed` of the bands sent are still being copied by the server (each sends a
+// completion event once it has been). Its completion is usually there already, while the next band
+// was being made; otherwise one round trip brings every completion due. False when a band failed
+// (it sends no completion).
+bool WaitForBands(Display* display, int completion, int& inFlight, int allowed) {
+    XEvent event;
+    while (inFlight > allowed && XCheckTypedEvent(display, completion, &event)) --inFlight;
+    if (inFlight <= allowed) return true;
+    XSync(display, False);
+    while (inFlight > 0 && XCheckTypedEvent(display, completion, &event)) --inFlight;
+    return inFlight == 0 && !sharedMemoryFailed;
+}
+
+// The screen's pixels through shared memory that the server reads itself, as image tools do, instead
+// of 33 MB through the connection: a band of rows at a time, made in one half of the kept segment
+// while the server copies the band before from the other. False when the server cannot (a display on
+// another machine, no MIT-SHM) or a band failed; the caller then sends every row through the
+// connection.
 bool PutThroughSharedMemory(Display* display, Visual* visual, int depth, Pixmap pixmap, GC gc,
                             const Rows24& picture, bool tile, int width, int height) {
     if (!XShmQueryExtension(display)) return false;
     XShmSegmentInfo segment{};
-    XImage* image = XShmCreateImage(display, visual, depth, ZPixmap, nullptr, &segment, width, height);
+    XImage* image = XShmCreateImage(display, visual, depth, ZPixmap, nullptr, &segment, width, 1);
     if (!image) return false;
     const bool nativeWords = image->bits_per_pixel == 32 &&
                              image->byte_order == (Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? LSBFirst : MSBFirst);
-    segment.shmid = nativeWords ? shmget(IPC_PRIVATE, static_cast<size_t>(image->bytes_per_line) * height,
-                                         IPC_CREAT | 0600)
-                                : -1;
-    if (segment.shmid < 0) {
+    const size_t lineBytes = static_cast<size_t>(image->bytes_per_line);
+    const int bandRows = static_cast<int>(std::clamp<size_t>(kBandBytes / lineBytes, 1, height));
+    const size_t bandBytes = lineBytes * bandRows;
+    if (!nativeWords || !SharedBandsOf(2 * bandBytes)) {
         XDestroyImage(image);
         return false;
     }
-    segment.shmaddr = image->data = static_cast<char*>(shmat(segment.shmid, nullptr, 0));
+    // The image names one band; the band sent is chosen by where its data starts in the segment.
+    image->height = bandRows;
+    segment.shmid = keptBands.Id;
+    segment.shmaddr = keptBands.Address;
     segment.readOnly = True;
-    bool attached = false;
-    if (segment.shmaddr != reinterpret_cast<char*>(-1)) {
-        XSync(display, False);
-        sharedMemoryRefused = false;
-        auto* oldHandler = XSetErrorHandler(NoteSharedMemoryRefusal);
-        XShmAttach(display, &segment);
-        XSync(display, False);
-        XSetErrorHandler(oldHandler);
-        attached = !sharedMemoryRefused;
-    }
-    // Marked for removal at once: it goes when both sides have let go of it, whatever happens here.
-    shmctl(segment.shmid, IPC_RMID, nullptr);
-    if (attached) {
-        MakeScreenRows(picture, tile, width, height, reinterpret_cast<quint32*>(image->data),
-                       image->bytes_per_line / 4);
-        // The server keeps the segment until it has carried out the requests before the detach.
-        XShmPutImage(display, pixmap, gc, image, 0, 0, 0, 0, width, height, False);
+    XSync(display, False);
+    sharedMemoryFailed = false;
+    auto* oldHandler = XSetErrorHandler(NoteSharedMemoryFailure);
+    XShmAttach(display, &segment);
+    XSync(display, False);
+    bool drawn = !sharedMemoryFailed;
+    if (drawn) {
+        const int completion = XShmGetEventBase(display) + ShmCompletion;
+        int inFlight = 0;
+        for (int top = 0, band = 0; top < height && drawn; top += bandRows, ++band) {
+            // The half this band goes into was sent two bands ago: the server must be done with it.
+            drawn = WaitForBands(display, completion, inFlight, 1);
+            if (!drawn) break;
+            image->data = keptBands.Address + (band % 2) * bandBytes;
+            const int rows = std::min(bandRows, height - top);
+            for (int y = 0; y < rows; ++y)
+                ScreenRow(picture, tile, width, height, top + y,
+                          reinterpret_cast<quint32*>(image->data + y * lineBytes));
+            XShmPutImage(display, pixmap, gc, image, 0, 0, 0, top, width, rows, True);
+            XFlush(display);
+            ++inFlight;
+        }
+        drawn = WaitForBands(display, completion, inFlight, 0) && drawn;
         XShmDetach(display, &segment);
+        XSync(display, False);
+        drawn = drawn && !sharedMemoryFailed;
     }
-    if (segment.shmaddr != reinterpret_cast<char*>(-1)) shmdt(segment.shmaddr);
+    XSetErrorHandler(oldHandler);
     image->data = nullptr;
     XDestroyImage(image);
-    return attached;
+    // A segment the server could not take is not kept: the next change tries a new one.
+    if (!drawn) DropSharedBands();
+    return drawn;
 }
 
 // The screen's pixels through the connection, a strip at a time.
