@@ -2,19 +2,21 @@
 
 #include "core/Exceptions.h"
 #include "core/image/Bitmap24.h"
+#include "core/image/LargeBuffer.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
 QImage CenterOnBackground(QImage bitmap, QSize size, QRgb colour) {
-    QImage canvas(bitmap.size() == size && IsBitmap24(bitmap) ? QSize(1, 1) : size, kBitmap24Format);
-    if (canvas.size() != size) {
+    if (bitmap.size() == size && IsBitmap24(bitmap)) {
         // Nothing of the background would show: the bitmap itself, with a new bitmap's resolution.
-        if (bitmap.dotsPerMeterX() != canvas.dotsPerMeterX()) bitmap.setDotsPerMeterX(canvas.dotsPerMeterX());
-        if (bitmap.dotsPerMeterY() != canvas.dotsPerMeterY()) bitmap.setDotsPerMeterY(canvas.dotsPerMeterY());
+        const QImage fresh(1, 1, kBitmap24Format);
+        if (bitmap.dotsPerMeterX() != fresh.dotsPerMeterX()) bitmap.setDotsPerMeterX(fresh.dotsPerMeterX());
+        if (bitmap.dotsPerMeterY() != fresh.dotsPerMeterY()) bitmap.setDotsPerMeterY(fresh.dotsPerMeterY());
         return bitmap;
     }
+    QImage canvas = NewLargeBitmap(size.width(), size.height(), kBitmap24Format);
     if (canvas.isNull())
         throw EConvertError(
             QStringLiteral("Out of memory for a %1 x %2 bitmap").arg(size.width()).arg(size.height()));

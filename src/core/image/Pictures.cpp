@@ -6,6 +6,7 @@
 #include "core/image/Bitmap24.h"
 #include "core/image/Filters.h"
 #include "core/image/ImageThreads.h"
+#include "core/image/LargeBuffer.h"
 #include "core/image/Resampler.h"
 #include "core/image/SparseJpeg.h"
 #include "core/types/TColor.h"
@@ -205,7 +206,7 @@ struct JpegJob {
                 if (cmyk) CmykRow.resize(static_cast<size_t>(width) * 4);
                 return true;
             }
-            Bitmap = QImage(width, height, kBitmap24Format);
+            Bitmap = NewLargeBitmap(width, height, kBitmap24Format);
             if (Bitmap.isNull()) {
                 Error = QStringLiteral("Out of memory for a %1 x %2 bitmap").arg(width).arg(height);
                 return false;

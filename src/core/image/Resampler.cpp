@@ -2,6 +2,7 @@
 
 #include "core/Exceptions.h"
 #include "core/image/ImageThreads.h"
+#include "core/image/LargeBuffer.h"
 
 #include <algorithm>
 #include <atomic>
@@ -174,7 +175,7 @@ QImage NewBitmap24(int width, int height) {
     if (width < 1 || height < 1)
         throw EConvertError(
             QStringLiteral("Cannot resample a bitmap to %1 x %2 pixels").arg(width).arg(height));
-    QImage result(width, height, kBitmap24Format);
+    QImage result = NewLargeBitmap(width, height, kBitmap24Format);
     if (result.isNull())
         throw EConvertError(QStringLiteral("Out of memory for a %1 x %2 bitmap").arg(width).arg(height));
     return result;
@@ -198,9 +199,9 @@ struct TRowResampler::State {
     int ChunkRows = 1;                // target rows a thread takes at once
     int RingRows = 0;                 // slots of source bytes
     int FilteredRows = 0;             // slots of filtered rows
-    std::unique_ptr<uint8_t[]> Ring;  // source bytes, when a decoder writes them; not zeroed: every
-                                      // column read is written before it is read
-    std::unique_ptr<float[]> Filtered;
+    LargeBuffer Ring;                 // source bytes, when a decoder writes them; every column read is
+                                      // written before it is read
+    LargeBuffer Filtered;
     size_t FilteredStride = 0;
     std::vector<uint8_t> Discard; // where a decoder writes the rows no target row reads
     TBmpData24 Source;            // Rows[r]: a ring slot or the caller's row; null when not read
@@ -255,16 +256,16 @@ struct TRowResampler::State {
                 Source.Rows[static_cast<size_t>(r)] = const_cast<uint8_t*>(external->constScanLine(r));
             Delivered = sourceHeight;
         } else {
-            Ring.reset(new uint8_t[rowBytes * static_cast<size_t>(RingRows)]);
+            Ring = LargeBuffer(rowBytes * static_cast<size_t>(RingRows));
             for (const int r : Read)
                 Source.Rows[static_cast<size_t>(r)] =
-                    Ring.get() + rowBytes * static_cast<size_t>(Rank[static_cast<size_t>(r)] % RingRows);
+                    Ring.Data() + rowBytes * static_cast<size_t>(Rank[static_cast<size_t>(r)] % RingRows);
             Discard.resize(rowBytes);
         }
         if (filter != rfNearest) {
             // Four floats of padding: the last pixel's vector reaches one float past the row.
             FilteredStride = static_cast<size_t>(newWidth) * 3 + 4;
-            Filtered.reset(new float[FilteredStride * static_cast<size_t>(FilteredRows)]);
+            Filtered = LargeBuffer(FilteredStride * static_cast<size_t>(FilteredRows) * sizeof(float));
             RowState.assign(static_cast<size_t>(sourceHeight), 0);
             ColumnOffset.resize(Ax.Index.size());
             ColumnWeight.resize(Ax.Index.size());
@@ -293,7 +294,7 @@ struct TRowResampler::State {
                rank - ringSize < Rank[static_cast<size_t>(LowestRow(FinishedPrefix))];
     }
     float* FilteredRow(int r) const {
-        return Filtered.get() +
+        return Filtered.As<float>() +
                FilteredStride * static_cast<size_t>(Rank[static_cast<size_t>(r)] % FilteredRows);
     }
 
@@ -515,8 +516,8 @@ QImage TRowResampler::Finish() {
     RowsDone(d->SourceHeight);
     d->Work();
     d->Join();
-    d->Ring.reset();
-    d->Filtered.reset();
+    d->Ring.Reset();
+    d->Filtered.Reset();
     return std::move(d->Target);
 }
 
@@ -529,7 +530,7 @@ bool ResampleBitmap(QImage& bitmap, int newWidth, int newHeight, uint8_t filter)
     state.StartWorkers(threads - 1);
     state.Work();
     state.Join();
-    state.Filtered.reset();
+    state.Filtered.Reset();
     bitmap = std::move(state.Target);
     return true;
 }
