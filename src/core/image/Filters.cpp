@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace {
 
@@ -63,41 +64,48 @@ int TapCount(uint8_t filter) {
     }
 }
 
-void FillAxis(AxisTaps& axis, int sourceSize, int targetSize, uint8_t filter, int begin, int end) {
-    const long double scale = static_cast<long double>(sourceSize) / targetSize;
+// The taps of target position p: the source positions they read and their weights. With from != p,
+// a position of the same fraction filled before, whose weights p takes.
+void FillTaps(AxisTaps& axis, int sourceSize, long double scale, uint8_t filter, int p, int from) {
     const int first = axis.Taps == 4 ? -1 : 0;
-    for (int p = begin; p < end; ++p) {
-        const long double f = p * scale;
-        const int i0 = std::min(static_cast<int>(f), sourceSize - 1);
-        const long double d = f - i0;
-        axis.Frac[p] = d;
-        for (int k = 0; k < axis.Taps; ++k) {
-            const size_t at = static_cast<size_t>(p) * axis.Taps + k;
-            const int nominal = i0 + first + k;
-            long double w;
-            if (filter == rfNearest) {
-                w = 1;
-            } else if (filter == rfBilinear) {
-                w = k == 0 ? 1 - d : d;
-            } else if (filter == rfBSpline) {
-                w = BSplineWeight(k, d);
-            } else {
-                w = KernelWeight(filter, std::fabs(f - static_cast<long double>(nominal)));
-            }
-            axis.Index[at] = nominal < 0 || nominal > sourceSize - 1 ? i0 : nominal;
-            axis.Weight[at] = w;
-            // A weight this small (a sine at a multiple of pi, not exactly zero in long double) is zero
-            // in the float pass: as a float it would be denormal, which the processor multiplies a
-            // hundred times slower, and what it adds lies far below the float pass's own error.
-            axis.WeightF[at] = std::fabs(w) < 1e-10L ? 0.0f : static_cast<float>(w);
+    const long double f = p * scale;
+    const int i0 = std::min(static_cast<int>(f), sourceSize - 1);
+    const long double d = f - i0;
+    axis.Frac[p] = d;
+    for (int k = 0; k < axis.Taps; ++k) {
+        const size_t at = static_cast<size_t>(p) * axis.Taps + k;
+        const int nominal = i0 + first + k;
+        axis.Index[at] = nominal < 0 || nominal > sourceSize - 1 ? i0 : nominal;
+        if (from != p) {
+            const size_t same = static_cast<size_t>(from) * axis.Taps + k;
+            axis.Weight[at] = axis.Weight[same];
+            axis.WeightF[at] = axis.WeightF[same];
+            continue;
         }
+        long double w;
+        if (filter == rfNearest) {
+            w = 1;
+        } else if (filter == rfBilinear) {
+            w = k == 0 ? 1 - d : d;
+        } else if (filter == rfBSpline) {
+            w = BSplineWeight(k, d);
+        } else {
+            w = KernelWeight(filter, std::fabs(f - static_cast<long double>(nominal)));
+        }
+        axis.Weight[at] = w;
+        // A weight this small (a sine at a multiple of pi, not exactly zero in long double) is zero
+        // in the float pass: as a float it would be denormal, which the processor multiplies a
+        // hundred times slower, and what it adds lies far below the float pass's own error.
+        axis.WeightF[at] = std::fabs(w) < 1e-10L ? 0.0f : static_cast<float>(w);
     }
 }
 
 } // namespace
 
-// The weights of the kernels with sines cost as much as a small resample: they are computed in
-// bands too.
+// The weights of the kernels with sines cost as much as a small resample. A tap's distance is the
+// position's fraction plus a whole number, both exact in long double, so positions with the same
+// fraction have the same weights: they are computed once per fraction (a scale such as 6000 / 3840
+// has 16 fractions in all) and copied. When most fractions differ, they are computed in bands.
 AxisTaps MakeAxis(int sourceSize, int targetSize, uint8_t filter, int threads) {
     AxisTaps axis;
     axis.Taps = TapCount(filter);
@@ -106,8 +114,23 @@ AxisTaps MakeAxis(int sourceSize, int targetSize, uint8_t filter, int threads) {
     axis.Weight.resize(n);
     axis.WeightF.resize(n);
     axis.Frac.resize(targetSize);
-    InBands(targetSize, targetSize >= 512 ? threads : 1,
-            [&](int begin, int end) { FillAxis(axis, sourceSize, targetSize, filter, begin, end); });
+    const long double scale = static_cast<long double>(sourceSize) / targetSize;
+    // from[p]: the first position with p's fraction.
+    std::vector<int> from(static_cast<size_t>(std::max(0, targetSize)));
+    std::unordered_map<long double, int> firstOf;
+    for (int p = 0; p < targetSize; ++p) {
+        const long double f = p * scale;
+        const long double d = f - std::min(static_cast<int>(f), sourceSize - 1);
+        from[static_cast<size_t>(p)] = firstOf.try_emplace(d, p).first->second;
+    }
+    const bool fewFractions = firstOf.size() * 8 <= static_cast<size_t>(targetSize);
+    InBands(targetSize, targetSize >= 512 && !fewFractions ? threads : 1, [&](int begin, int end) {
+        for (int p = begin; p < end; ++p)
+            if (from[static_cast<size_t>(p)] == p) FillTaps(axis, sourceSize, scale, filter, p, p);
+    });
+    for (int p = 0; p < targetSize; ++p)
+        if (from[static_cast<size_t>(p)] != p)
+            FillTaps(axis, sourceSize, scale, filter, p, from[static_cast<size_t>(p)]);
     return axis;
 }
 
