@@ -365,19 +365,24 @@ struct TRowResampler::State {
         }
     }
 
+    // Waits until source row r has been delivered; false when stopped. Called with Lock held.
+    bool WaitForRow(int r, std::unique_lock<std::mutex>& lock, RowScratch& scratch) {
+        if (!Stopped && Delivered <= r) {
+            RowWait wait{r, &scratch.Arrived};
+            ArrivalWaits.push_back(&wait);
+            scratch.Arrived.wait(lock, [&] { return Stopped || Delivered > r; });
+            ArrivalWaits.erase(std::find(ArrivalWaits.begin(), ArrivalWaits.end(), &wait));
+        }
+        return !Stopped;
+    }
+
     // Waits for the source rows target row y reads and filters those no other thread has taken;
     // false when stopped. Called with Lock held.
     bool PrepareRow(int y, std::unique_lock<std::mutex>& lock, RowScratch& scratch) {
         const size_t by = static_cast<size_t>(y) * Ay.Taps;
         for (int k = 0; k < Ay.Taps; ++k) {
             const int r = Ay.Index[by + k];
-            if (!Stopped && Delivered <= r) {
-                RowWait wait{r, &scratch.Arrived};
-                ArrivalWaits.push_back(&wait);
-                scratch.Arrived.wait(lock, [&] { return Stopped || Delivered > r; });
-                ArrivalWaits.erase(std::find(ArrivalWaits.begin(), ArrivalWaits.end(), &wait));
-            }
-            if (Stopped) return false;
+            if (!WaitForRow(r, lock, scratch)) return false;
             if (Filter == rfNearest) continue;
             char& state = RowState[static_cast<size_t>(r)];
             if (state == 0) {
@@ -411,6 +416,9 @@ struct TRowResampler::State {
                 WaitFor(RowsFinished, FinishedWaiters, lock,
                         [&] { return Stopped || SlotsFree(highest, FilteredRows); });
             }
+            // The chunk starts once every source row it reads is there: its thread is woken once for
+            // it, not once for each batch of rows the decoder hands over.
+            if (!WaitForRow(HighestRow(end - 1), lock, scratch)) return;
             for (int y = first; y < end; ++y) {
                 if (!PrepareRow(y, lock, scratch)) return;
                 lock.unlock();
@@ -461,11 +469,19 @@ struct TRowResampler::State {
 
 TRowResampler::TRowResampler(int sourceWidth, int sourceHeight, int newWidth, int newHeight, uint8_t filter)
     : d(std::make_unique<State>()) {
-    // The decoder keeps a core busy: the workers take the others, and the caller joins them at the end.
-    const int threads = ResampleThreads(newWidth, newHeight);
-    d->Init(sourceWidth, sourceHeight, newWidth, newHeight, filter, threads, nullptr);
+    // The decoder keeps a core busy and the workers take others; the caller joins them at the end.
+    // Filtering a target pixel costs about twice what decoding a source pixel does, so the workers that
+    // keep up with the decoder are about twice as many as target pixels per source pixel, and one more
+    // to spare: more would only wait, and be woken, for the decoder's rows.
+    const double targetPerSource =
+        static_cast<double>(newWidth) * newHeight /
+        (static_cast<double>(std::max(1, sourceWidth)) * std::max(1, sourceHeight));
+    const int keepUp = static_cast<int>(std::min(std::ceil(2 * targetPerSource), 64.0)) + 1;
+    const int workers =
+        std::max(1, std::min({ResampleThreads(newWidth, newHeight), ImageCoreCount() - 1, keepUp}));
+    d->Init(sourceWidth, sourceHeight, newWidth, newHeight, filter, workers, nullptr);
     try {
-        d->StartWorkers(std::max(1, std::min(threads, ImageCoreCount() - 1)));
+        d->StartWorkers(workers);
         // The decoder waits for the workers: without one it would wait for ever.
         if (d->Workers.empty())
             throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again),
