@@ -1,19 +1,23 @@
 // A whole wallpaper change as the user makes it: the "next wallpaper" hotkey pressed (xdotool) until
 // the root window names its new pixmap (_XROOTPMAP_ID), with the real program (a copy of build/dist,
-// its own database and settings) on a bare X session, against `feh --bg-fill` of the same picture
-// from its start to the same moment. A 24-megapixel JPEG on a 3840 x 2160 screen, smart fit, Lanczos.
-// The two alternate; the ratio is taken pair by pair. Beside the wall time, the processor time of each
-// change (user + system of every thread, from each process's own accounting: the program's from
-// /proc, feh's from wait4) and the peak resident memory of each. Two rounds: on the machine as it is,
-// and with every core kept busy by a background load the bench starts itself (the same load for both
-// sides) and stops after. The program's resident memory is read before its first change, after its
-// third and after its last, once it has gone quiet. The load average is printed with each round.
+// its own database and settings) on a bare X session, against feh setting the same picture from its
+// start to the same moment. Two cases on a 3840 x 2160 screen:
+//  - a 24-megapixel JPEG, smart fit, Lanczos, against `feh --bg-fill`;
+//  - a 1600 x 1200 JPEG centred (placement 2), against `feh --bg-center`.
+// The two sides alternate; the ratios are taken pair by pair. Beside the wall time, the processor time
+// of each change (user + system of every thread, from each process's own accounting: the program's from
+// /proc, feh's from wait4) and the peak resident memory of each. The 24-megapixel case runs two rounds:
+// on the machine as it is, and with every core kept busy by a background load the bench starts itself
+// (the same load for both sides) and stops after. That program's resident memory is read before its
+// first change, after its third and after its last (the 30th with the default samples), once it has
+// gone quiet. The load average is printed with each round.
 //
-// Limits: processor time per change <= 1.5 x feh's; wall time <= 0.9 x feh's on the machine as it is
-// and <= 1.0 x with the cores busy; the peak of a change at most feh's; resident memory within 15 %
-// of what the program held before its first change.
+// Limits: processor time per change <= 1.1 x feh's for the 24-megapixel picture and <= 1.25 x for the
+// centred one; wall time <= 0.9 x feh's on the machine as it is and <= 1.0 x with the cores busy; the
+// peak of a 24-megapixel change <= 0.7 x feh's; resident memory after the last change within 15 % of
+// what the program held before its first.
 //
-// Needs a 4K X server with a tray host:
+// Needs a 4K X server with a tray host (about three minutes with the default 15 samples):
 //   KELBO_XVFB_SCREEN=3840x2160x24 tests/support/run-under-xvfb build/bench/change_bench [samples]
 //   [program folder]   (default build/dist; another build's dist folder measures that build)
 #include "MakeDatabase.h"
@@ -32,6 +36,7 @@
 #include <QThread>
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 // Xlib (also under XDisplayWatch.h) comes after Qt, whose headers it would break.
@@ -52,12 +57,14 @@ namespace {
 
 constexpr double kIdleWallLimit = 0.9;
 constexpr double kBusyWallLimit = 1.0;
-constexpr double kCpuLimit = 1.5;
+constexpr double kFillCpuLimit = 1.1;
+constexpr double kCentreCpuLimit = 1.25;
+constexpr double kFillPeakLimit = 0.7;
 constexpr double kMemoryLimit = 0.15;
 
-// A 6000 x 4000 picture with detail everywhere, as a photo has (a flat one compresses to nothing).
-QImage Photo(int seed) {
-    QImage photo(6000, 4000, QImage::Format_RGB32);
+// A picture with detail everywhere, as a photo has (a flat one compresses to nothing).
+QImage Photo(int width, int height, int seed) {
+    QImage photo(width, height, QImage::Format_RGB32);
     uint32_t noise = 2463534242u + seed;
     for (int y = 0; y < photo.height(); ++y) {
         auto* row = reinterpret_cast<QRgb*>(photo.scanLine(y));
@@ -244,16 +251,24 @@ void PrintRange(const char* label, const std::vector<double>& values, const char
                 *std::max_element(values.begin(), values.end()));
 }
 
+void PrintRange(const QByteArray& label, const std::vector<double>& values, const char* unit) {
+    PrintRange(label.constData(), values, unit);
+}
+
+// A ratio's median, minimum and maximum, with its limit (none when limit is 0).
 void PrintRatio(const char* label, const std::vector<double>& ratios, double limit) {
     const double ratio = bench::Median(ratios);
-    std::printf("  %-40s median %8.3f      (min %.3f, max %.3f), limit <= %.2f%s\n", label, ratio,
+    std::printf("  %-40s median %8.3f      (min %.3f, max %.3f)", label, ratio,
                 *std::min_element(ratios.begin(), ratios.end()),
-                *std::max_element(ratios.begin(), ratios.end()), limit, ratio <= limit ? "" : "   MISSED");
+                *std::max_element(ratios.begin(), ratios.end()));
+    if (limit > 0) std::printf(", limit <= %.2f%s", limit, ratio <= limit ? "" : "   MISSED");
+    std::printf("\n");
 }
 
 // The figures of one round of alternating changes.
 struct Round {
-    std::vector<double> OursMs, FehMs, WallRatios, OursCpuMs, FehCpuMs, CpuRatios, OursPeakMiB, FehPeakMiB;
+    std::vector<double> OursMs, FehMs, WallRatios, OursCpuMs, FehCpuMs, CpuRatios, OursPeakMiB, FehPeakMiB,
+        PeakRatios;
 };
 
 // Forgets the peak resident memory of the process so far.
@@ -262,11 +277,177 @@ void ResetPeak(qint64 pid) {
     if (clear.open(QIODevice::WriteOnly)) clear.write("5");
 }
 
+// One case: the pictures (two, so that every "next" is a new one), the program's placement for them
+// and feh's, and the limits on the ratios (0: none).
+struct Case {
+    const char* Title;
+    int Width, Height;
+    const char* Position; // WALLPAPER_POSITION
+    const char* FehPlacement;
+    double CpuLimit, PeakLimit;
+};
+
+// The program for one case: a copy of the program folder with a database of its own that lists the
+// case's pictures, on a bare X session (its root-window wallpaper) with desktop values of its own.
+class Program {
+public:
+    ~Program() {
+        m_process.terminate();
+        if (!m_process.waitForFinished(10000)) {
+            m_process.kill();
+            m_process.waitForFinished(10000);
+        }
+    }
+
+    // Starts it and waits until it has taken its hotkey and gone quiet; false (with the reason
+    // printed) when it cannot.
+    bool Start(const QString& dist, const Case& which, RootWatch& watch) {
+        if (!m_folder.isValid() || !m_configHome.isValid() || !CopyProgram(dist, m_folder.path())) {
+            std::fprintf(stderr, "Cannot copy the program folder %s\n", qPrintable(dist));
+            return false;
+        }
+        for (int i = 0; i < 2; ++i) {
+            const QString path = m_folder.filePath(QStringLiteral("photo%1.jpg").arg(i + 1));
+            if (!Photo(which.Width, which.Height, i).save(path, "JPEG", 90)) {
+                std::fprintf(stderr, "Cannot write %s\n", qPrintable(path));
+                return false;
+            }
+            Pictures << path;
+        }
+        try {
+            DatabaseRecipe recipe;
+            recipe.OutFile = m_folder.filePath(QStringLiteral("data.db"));
+            recipe.Set = {{"HK_USEHOTKEYS", "T"},
+                          {"HK_NEXTWALLPAPER", "49230"}, // Ctrl+Alt+N
+                          {"WALLPAPER_POSITION", which.Position},
+                          {"WALLPAPER_RESAMPLE", "7"},
+                          {"WALLPAPER_ORDERED", "T"},
+                          {"WALLPAPER_SHOW_CALENDAR", "F"},
+                          {"SCHED_ACTIVE", "F"},
+                          {"APP_CHANGE_AT_START", "F"},
+                          {"APP_SHOWPOPUP", "F"},
+                          {"MONITOR_ACTIVE", "F"}};
+            MakeDatabase(recipe);
+            if (!OpenDataModule(m_folder.path() + QLatin1Char('/')))
+                throw std::runtime_error("cannot open it");
+            dataMod->tabFiles.Open();
+            for (const QString& path : Pictures) {
+                dataMod->tabFiles.Append();
+                dataMod->tabFiles.SetField("folder", m_folder.path() + QLatin1Char('/'));
+                dataMod->tabFiles.SetField("filename", QFileInfo(path).fileName());
+                dataMod->tabFiles.Post();
+            }
+            delete dataMod;
+            dataMod = nullptr;
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "Cannot write the copy's database: %s\n", e.what());
+            return false;
+        }
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("XDG_CURRENT_DESKTOP"));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_configHome.path());
+        m_process.setProcessEnvironment(environment);
+        m_process.setWorkingDirectory(m_folder.path());
+        m_process.setProcessChannelMode(QProcess::ForwardedChannels);
+        m_process.start(m_folder.filePath(QStringLiteral("kelbo-wallpaper")), {});
+        if (!m_process.waitForStarted(10000)) {
+            std::fprintf(stderr, "The program did not start.\n");
+            return false;
+        }
+        m_pid = m_process.processId();
+        QElapsedTimer started;
+        started.start();
+        while (!watch.HotkeyTaken() && started.elapsed() < 20000) QThread::msleep(20);
+        if (!watch.HotkeyTaken() || !WaitUntilQuiet(m_pid, 20000)) {
+            std::fprintf(stderr, "The program did not take its hotkey.\n");
+            return false;
+        }
+        return true;
+    }
+
+    // One change: the hotkey pressed (xdotool, whose own time is not the program's) until the new
+    // pixmap, then until the program has gone quiet.
+    Run Change(RootWatch& watch) {
+        ResetPeak(m_pid);
+        const long long ticks = CpuTicks(m_pid);
+        Run run = RunToNewPixmap(watch, m_xdotool, {QStringLiteral("key"), QStringLiteral("ctrl+alt+n")});
+        WaitUntilQuiet(m_pid, 20000);
+        // The quarter of a second of quiet is not the change's, and it used no processor time.
+        run.CpuMs = (CpuTicks(m_pid) - ticks) / (sysconf(_SC_CLK_TCK) / 1000.0);
+        run.PeakMiB = StatusKiB(m_pid, "VmHWM") / 1024.0;
+        ++Changes;
+        return run;
+    }
+
+    long ResidentKiB() const { return StatusKiB(m_pid, "VmRSS"); }
+
+    QStringList Pictures;
+    int Changes = 0;
+
+private:
+    QTemporaryDir m_folder, m_configHome;
+    QProcess m_process;
+    qint64 m_pid = 0;
+    const QString m_xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+};
+
+// samples alternating changes by the program and by feh (each given the same pictures in turn); false
+// when either did not set the root window's pixmap. afterEach runs after each of the program's.
+bool Alternate(int samples, RootWatch& watch, Program& program, const QString& feh, const Case& which,
+               Round& figures, const std::function<void()>& afterEach) {
+    for (int i = 0; i < samples; ++i) {
+        const QStringList fehArguments = {QStringLiteral("--no-fehbg"), QLatin1String(which.FehPlacement),
+                                          program.Pictures[i % 2]};
+        Run us, them;
+        if (i % 2 == 0) {
+            us = program.Change(watch);
+            afterEach();
+            them = RunToNewPixmap(watch, feh, fehArguments);
+        } else {
+            them = RunToNewPixmap(watch, feh, fehArguments);
+            us = program.Change(watch);
+            afterEach();
+        }
+        if (us.WallMs < 0 || them.WallMs < 0) {
+            std::fprintf(stderr, "%s did not set the root window's pixmap (sample %d).\n",
+                         us.WallMs < 0 ? "The program" : "feh", i + 1);
+            return false;
+        }
+        figures.OursMs.push_back(us.WallMs);
+        figures.FehMs.push_back(them.WallMs);
+        figures.WallRatios.push_back(us.WallMs / them.WallMs);
+        figures.OursCpuMs.push_back(us.CpuMs);
+        figures.FehCpuMs.push_back(them.CpuMs);
+        figures.CpuRatios.push_back(them.CpuMs > 0 ? us.CpuMs / them.CpuMs : 99);
+        figures.OursPeakMiB.push_back(us.PeakMiB);
+        figures.FehPeakMiB.push_back(them.PeakMiB);
+        figures.PeakRatios.push_back(them.PeakMiB > 0 ? us.PeakMiB / them.PeakMiB : 99);
+    }
+    return true;
+}
+
+void Report(const char* title, int samples, const QByteArray& loadBefore, const Case& which,
+            const Round& figures, double wallLimit) {
+    std::printf("\n%s: %s (%d alternating samples; load average %s before, %s after)\n", which.Title, title,
+                samples, loadBefore.constData(), LoadAverage().constData());
+    const QByteArray fehName = "feh " + QByteArray(which.FehPlacement);
+    PrintRange("wall kelbo-wallpaper (Ctrl+Alt+N)", figures.OursMs, "ms");
+    PrintRange("wall " + fehName, figures.FehMs, "ms");
+    PrintRatio("wall ratio", figures.WallRatios, wallLimit);
+    PrintRange("processor kelbo-wallpaper, per change", figures.OursCpuMs, "ms");
+    PrintRange("processor " + fehName + ", per change", figures.FehCpuMs, "ms");
+    PrintRatio("processor ratio", figures.CpuRatios, which.CpuLimit);
+    PrintRange("peak resident kelbo-wallpaper, per change", figures.OursPeakMiB, "MiB");
+    PrintRange("peak resident " + fehName, figures.FehPeakMiB, "MiB");
+    PrintRatio("peak resident ratio", figures.PeakRatios, which.PeakLimit);
+    std::fflush(stdout);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
-    const int samples = argc > 1 ? std::max(3, atoi(argv[1])) : 7;
+    const int samples = argc > 1 ? std::max(3, atoi(argv[1])) : 15;
     RootWatch watch;
     if (!watch.display() || DisplayWidth(watch.display(), 0) != 3840 ||
         DisplayHeight(watch.display(), 0) != 2160) {
@@ -276,166 +457,59 @@ int main(int argc, char** argv) {
         return 1;
     }
     const QString feh = QStandardPaths::findExecutable(QStringLiteral("feh"));
-    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
-    if (feh.isEmpty() || xdotool.isEmpty()) {
+    if (feh.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
         std::fprintf(stderr, "feh and xdotool are needed (scripts/setup installs them).\n");
         return 1;
     }
-
-    QTemporaryDir folder, configHome;
     const QString dist = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral(KELBO_DIST_DIR);
-    if (!CopyProgram(dist, folder.path())) {
-        std::fprintf(stderr, "Cannot copy the program folder %s\n", qPrintable(dist));
-        return 1;
-    }
-    // Two pictures, so that every "next" is a new one; feh is given the same files in turn.
-    QStringList pictures;
-    for (int i = 0; i < 2; ++i) {
-        const QString path = folder.filePath(QStringLiteral("photo%1.jpg").arg(i + 1));
-        if (!Photo(i).save(path, "JPEG", 90)) {
-            std::fprintf(stderr, "Cannot write %s\n", qPrintable(path));
-            return 1;
-        }
-        pictures << path;
-    }
-    try {
-        DatabaseRecipe recipe;
-        recipe.OutFile = folder.filePath(QStringLiteral("data.db"));
-        recipe.Set = {{"HK_USEHOTKEYS", "T"},      {"HK_NEXTWALLPAPER", "49230"}, // Ctrl+Alt+N
-                      {"WALLPAPER_POSITION", "4"}, {"WALLPAPER_RESAMPLE", "7"},
-                      {"WALLPAPER_ORDERED", "T"},  {"WALLPAPER_SHOW_CALENDAR", "F"},
-                      {"SCHED_ACTIVE", "F"},       {"APP_CHANGE_AT_START", "F"},
-                      {"APP_SHOWPOPUP", "F"},      {"MONITOR_ACTIVE", "F"}};
-        MakeDatabase(recipe);
-        if (!OpenDataModule(folder.path() + QLatin1Char('/'))) throw std::runtime_error("cannot open it");
-        dataMod->tabFiles.Open();
-        for (const QString& path : pictures) {
-            dataMod->tabFiles.Append();
-            dataMod->tabFiles.SetField("folder", folder.path() + QLatin1Char('/'));
-            dataMod->tabFiles.SetField("filename", QFileInfo(path).fileName());
-            dataMod->tabFiles.Post();
-        }
-        delete dataMod;
-        dataMod = nullptr;
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "Cannot write the copy's database: %s\n", e.what());
-        return 1;
-    }
-
-    // The program on a bare X session (its root-window wallpaper), with desktop values of its own.
-    QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("XDG_CURRENT_DESKTOP"));
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome.path());
-    program.setProcessEnvironment(environment);
-    program.setWorkingDirectory(folder.path());
-    program.setProcessChannelMode(QProcess::ForwardedChannels);
-    program.start(folder.filePath(QStringLiteral("kelbo-wallpaper")), {});
-    if (!program.waitForStarted(10000)) {
-        std::fprintf(stderr, "The program did not start.\n");
-        return 1;
-    }
-    const qint64 pid = program.processId();
-    QElapsedTimer started;
-    started.start();
-    while (!watch.HotkeyTaken() && started.elapsed() < 20000) QThread::msleep(20);
-    if (!watch.HotkeyTaken() || !WaitUntilQuiet(pid, 20000)) {
-        std::fprintf(stderr, "The program did not take its hotkey.\n");
-        return 1;
-    }
-    const long before = StatusKiB(pid, "VmRSS");
-    long afterThird = -1;
-    int changes = 0;
-    const double ticksPerMs = sysconf(_SC_CLK_TCK) / 1000.0;
-
-    // One change by the program: the hotkey pressed (xdotool, whose own time is not the program's)
-    // until the new pixmap, then until the program has gone quiet.
-    auto ours = [&] {
-        ResetPeak(pid);
-        const long long ticks = CpuTicks(pid);
-        Run run = RunToNewPixmap(watch, xdotool, {QStringLiteral("key"), QStringLiteral("ctrl+alt+n")});
-        WaitUntilQuiet(pid, 20000);
-        // The quarter of a second of quiet is not the change's, and it used no processor time.
-        run.CpuMs = (CpuTicks(pid) - ticks) / ticksPerMs;
-        run.PeakMiB = StatusKiB(pid, "VmHWM") / 1024.0;
-        if (++changes == 3) afterThird = StatusKiB(pid, "VmRSS");
-        return run;
-    };
-    auto round = [&](Round& figures) {
-        for (int i = 0; i < samples; ++i) {
-            const QStringList fehArguments = {QStringLiteral("--no-fehbg"), QStringLiteral("--bg-fill"),
-                                              pictures[i % 2]};
-            Run us, them;
-            if (i % 2 == 0) {
-                us = ours();
-                them = RunToNewPixmap(watch, feh, fehArguments);
-            } else {
-                them = RunToNewPixmap(watch, feh, fehArguments);
-                us = ours();
-            }
-            if (us.WallMs < 0 || them.WallMs < 0) {
-                std::fprintf(stderr, "%s did not set the root window's pixmap (sample %d).\n",
-                             us.WallMs < 0 ? "The program" : "feh", i + 1);
-                return false;
-            }
-            figures.OursMs.push_back(us.WallMs);
-            figures.FehMs.push_back(them.WallMs);
-            figures.WallRatios.push_back(us.WallMs / them.WallMs);
-            figures.OursCpuMs.push_back(us.CpuMs);
-            figures.FehCpuMs.push_back(them.CpuMs);
-            figures.CpuRatios.push_back(them.CpuMs > 0 ? us.CpuMs / them.CpuMs : 99);
-            figures.OursPeakMiB.push_back(us.PeakMiB);
-            figures.FehPeakMiB.push_back(them.PeakMiB);
-        }
-        return true;
-    };
-    auto report = [&](const char* title, const QByteArray& loadBefore, const Round& figures,
-                      double wallLimit) {
-        std::printf("\n%s (%d alternating samples; load average %s before, %s after)\n", title, samples,
-                    loadBefore.constData(), LoadAverage().constData());
-        PrintRange("wall kelbo-wallpaper (Ctrl+Alt+N)", figures.OursMs, "ms");
-        PrintRange("wall feh --bg-fill", figures.FehMs, "ms");
-        PrintRatio("wall ratio", figures.WallRatios, wallLimit);
-        PrintRange("processor kelbo-wallpaper, per change", figures.OursCpuMs, "ms");
-        PrintRange("processor feh, per change", figures.FehCpuMs, "ms");
-        PrintRatio("processor ratio", figures.CpuRatios, kCpuLimit);
-        PrintRange("peak resident kelbo-wallpaper", figures.OursPeakMiB, "MiB");
-        PrintRange("peak resident feh", figures.FehPeakMiB, "MiB");
-        const double peak = bench::Median(figures.OursPeakMiB), fehPeak = bench::Median(figures.FehPeakMiB);
-        std::printf("  peak of a change %.1f MiB against feh's %.1f MiB%s\n", peak, fehPeak,
-                    peak <= fehPeak ? "" : "   MISSED");
-    };
-
-    std::printf("Wallpaper change, hotkey to new root pixmap: 6000 x 4000 JPEG on 3840 x 2160, smart fit, "
-                "Lanczos\n");
+    const Case centre{
+        "1600 x 1200 JPEG centred on 3840 x 2160", 1600, 1200, "2", "--bg-center", kCentreCpuLimit, 0};
+    const Case fill{"6000 x 4000 JPEG on 3840 x 2160, smart fit, Lanczos",
+                    6000,
+                    4000,
+                    "4",
+                    "--bg-fill",
+                    kFillCpuLimit,
+                    kFillPeakLimit};
+    std::printf("Wallpaper change, hotkey to new root pixmap, against feh\n");
     std::fflush(stdout);
+
+    // The centred picture first, on the machine as it is; then the large one, which is the program the
+    // resident memory is followed on, as it is and with the cores busy.
+    {
+        Program program;
+        if (!program.Start(dist, centre, watch)) return 1;
+        Round idle;
+        const QByteArray load = LoadAverage();
+        if (!Alternate(samples, watch, program, feh, centre, idle, [] {})) return 1;
+        Report("on the machine as it is", samples, load, centre, idle, 0);
+    }
+    Program program;
+    if (!program.Start(dist, fill, watch)) return 1;
+    const long before = program.ResidentKiB();
+    long afterThird = -1;
+    const auto noteThird = [&] {
+        if (program.Changes == 3) afterThird = program.ResidentKiB();
+    };
     Round idle, busy;
     const QByteArray idleLoad = LoadAverage();
-    bool ok = round(idle);
-    if (ok) report("On the machine as it is", idleLoad, idle, kIdleWallLimit);
-    QByteArray busyLoad;
-    if (ok) {
+    if (!Alternate(samples, watch, program, feh, fill, idle, noteThird)) return 1;
+    Report("on the machine as it is", samples, idleLoad, fill, idle, kIdleWallLimit);
+    {
         BusyCores load;
         QThread::msleep(1000);
-        busyLoad = LoadAverage();
-        ok = round(busy);
-    }
-    if (ok)
-        report("With every core kept busy by the bench's own background load", busyLoad, busy,
+        const QByteArray busyLoad = LoadAverage();
+        if (!Alternate(samples, watch, program, feh, fill, busy, noteThird)) return 1;
+        Report("with every core kept busy by the bench's own background load", samples, busyLoad, fill, busy,
                kBusyWallLimit);
-    const long afterLast = StatusKiB(pid, "VmRSS");
-    program.terminate();
-    if (!program.waitForFinished(10000)) {
-        program.kill();
-        program.waitForFinished(10000);
     }
-    if (!ok) return 1;
+    const long afterLast = program.ResidentKiB();
     for (const auto& [label, after] :
          {std::pair{"the third", afterThird}, std::pair{"the last", afterLast}}) {
         const double growth = before > 0 ? static_cast<double>(after) / before - 1 : 1;
         std::printf("  resident memory %.1f MiB before the first change, %.1f MiB after %s (%d changes in "
                     "all) (%+.0f %%), limit +%.0f %%%s\n",
-                    before / 1024.0, after / 1024.0, label, changes, growth * 100, kMemoryLimit * 100,
+                    before / 1024.0, after / 1024.0, label, program.Changes, growth * 100, kMemoryLimit * 100,
                     growth <= kMemoryLimit ? "" : "   MISSED");
     }
     return 0;
