@@ -250,6 +250,7 @@ TEST(ImageResample, CenterOnBackgroundGivesThePixelsOfDrawingOnAFilledCanvas) {
     } cases[] = {
         {{20, 10}, kBitmap24Format}, // background all round, odd differences
         {{41, 9}, kBitmap24Format},  // as wide as the canvas
+        {{41, 30}, kBitmap24Format}, // as wide and higher: cut at the top and the bottom
         {{60, 30}, kBitmap24Format}, // larger: cut on both sides
         {{50, 5}, kBitmap24Format},  // wider, lower
         {{1, 40}, kBitmap24Format},  // narrower, higher

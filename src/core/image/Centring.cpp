@@ -16,6 +16,24 @@ QImage CenterOnBackground(QImage bitmap, QSize size, QRgb colour) {
         if (bitmap.dotsPerMeterY() != fresh.dotsPerMeterY()) bitmap.setDotsPerMeterY(fresh.dotsPerMeterY());
         return bitmap;
     }
+    if (IsBitmap24(bitmap) && bitmap.width() == size.width() && bitmap.height() > size.height()) {
+        // As wide as the canvas and higher: nothing of the background shows, and the canvas's rows are
+        // the bitmap's middle rows. They are moved up where they are, so that a change holds one
+        // screen-sized bitmap, not two; the canvas keeps the bitmap's pixels alive.
+        const int cut = (bitmap.height() - size.height()) / 2;
+        const qsizetype line = bitmap.bytesPerLine();
+        auto* owner = new QImage(std::move(bitmap));
+        uchar* const bits = owner->bits();
+        for (int y = 0; y < size.height(); ++y)
+            std::memmove(bits + y * line, bits + (y + cut) * line, static_cast<size_t>(line));
+        QImage canvas(
+            bits, size.width(), size.height(), line, kBitmap24Format,
+            [](void* info) { delete static_cast<QImage*>(info); }, owner);
+        const QImage fresh(1, 1, kBitmap24Format);
+        canvas.setDotsPerMeterX(fresh.dotsPerMeterX());
+        canvas.setDotsPerMeterY(fresh.dotsPerMeterY());
+        return canvas;
+    }
     QImage canvas = NewLargeBitmap(size.width(), size.height(), kBitmap24Format);
     if (canvas.isNull())
         throw EConvertError(
