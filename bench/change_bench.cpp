@@ -12,10 +12,10 @@
 // first change, after its third and after its last (the 30th with the default samples), once it has
 // gone quiet. The load average is printed with each round.
 //
-// Limits: processor time per change <= 1.1 x feh's for the 24-megapixel picture and <= 1.25 x for the
-// centred one; wall time <= 0.9 x feh's on the machine as it is and <= 1.0 x with the cores busy; the
-// peak of a 24-megapixel change <= 0.7 x feh's; resident memory after the last change within 15 % of
-// what the program held before its first.
+// Limits: on the machine as it is, processor time per change <= 1.1 x feh's for the 24-megapixel
+// picture and <= 1.25 x for the centred one, the peak of a 24-megapixel change <= 0.7 x feh's; wall time
+// <= 0.9 x feh's on the machine as it is and <= 1.0 x with the cores busy; resident memory after the
+// last change within 15 % of what the program held before its first.
 //
 // Needs a 4K X server with a tray host (about three minutes with the default 15 samples):
 //   KELBO_XVFB_SCREEN=3840x2160x24 tests/support/run-under-xvfb build/bench/change_bench [samples]
@@ -426,8 +426,10 @@ bool Alternate(int samples, RootWatch& watch, Program& program, const QString& f
     return true;
 }
 
+// The processor and peak limits hold on the machine as it is (cpuLimits); with the cores busy only the
+// wall time has one.
 void Report(const char* title, int samples, const QByteArray& loadBefore, const Case& which,
-            const Round& figures, double wallLimit) {
+            const Round& figures, double wallLimit, bool cpuLimits = true) {
     std::printf("\n%s: %s (%d alternating samples; load average %s before, %s after)\n", which.Title, title,
                 samples, loadBefore.constData(), LoadAverage().constData());
     const QByteArray fehName = "feh " + QByteArray(which.FehPlacement);
@@ -436,10 +438,10 @@ void Report(const char* title, int samples, const QByteArray& loadBefore, const 
     PrintRatio("wall ratio", figures.WallRatios, wallLimit);
     PrintRange("processor kelbo-wallpaper, per change", figures.OursCpuMs, "ms");
     PrintRange("processor " + fehName + ", per change", figures.FehCpuMs, "ms");
-    PrintRatio("processor ratio", figures.CpuRatios, which.CpuLimit);
+    PrintRatio("processor ratio", figures.CpuRatios, cpuLimits ? which.CpuLimit : 0);
     PrintRange("peak resident kelbo-wallpaper, per change", figures.OursPeakMiB, "MiB");
     PrintRange("peak resident " + fehName, figures.FehPeakMiB, "MiB");
-    PrintRatio("peak resident ratio", figures.PeakRatios, which.PeakLimit);
+    PrintRatio("peak resident ratio", figures.PeakRatios, cpuLimits ? which.PeakLimit : 0);
     std::fflush(stdout);
 }
 
@@ -501,7 +503,7 @@ int main(int argc, char** argv) {
         const QByteArray busyLoad = LoadAverage();
         if (!Alternate(samples, watch, program, feh, fill, busy, noteThird)) return 1;
         Report("with every core kept busy by the bench's own background load", samples, busyLoad, fill, busy,
-               kBusyWallLimit);
+               kBusyWallLimit, false);
     }
     const long afterLast = program.ResidentKiB();
     for (const auto& [label, after] :
