@@ -171,14 +171,18 @@ TEST_F(LanguageSetupTest, NamesComeFromTheHeadOfAFileAndOversizedFilesAreRefused
     EXPECT_EQ(strNoItemsInList, "There are no wallpapers in the list");
 }
 
-// The files the program ships: English holds exactly the built-in texts, Spanish translates every
-// message and every tray menu caption.
+// The files the program ships: English holds exactly the built-in texts, in their order; Spanish
+// translates every message and every tray menu caption.
 TEST(ShippedLanguageFiles, EnglishMatchesTheDefaultsAndSpanishIsComplete) {
     const QString folder = QStringLiteral(KELBO_SOURCE_DIR "/data/languages/");
     const TQLanguageFile english(folder + kDefaultLanguageFile);
     const TQLanguageFile spanish(folder + "spanish.lng");
     EXPECT_EQ(ReadLanguageName(folder + kDefaultLanguageFile), "English");
     EXPECT_EQ(ReadLanguageName(folder + "spanish.lng"), QStringLiteral("Español"));
+    // Every text, in the order the program reads them, and no other.
+    QStringList keys;
+    for (const MessageText& m : MessageTexts) keys << QString::fromLatin1(m.Key);
+    EXPECT_EQ(english.ReadSection("Messages"), keys);
     for (const MessageText& m : MessageTexts) {
         EXPECT_EQ(english.ReadString("Messages", m.Key, "(missing)"), QString::fromUtf16(m.Default)) << m.Key;
         const QString es = spanish.ReadString("Messages", m.Key, "(missing)");
