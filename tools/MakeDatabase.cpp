@@ -2,6 +2,7 @@
 
 #include "core/Exceptions.h"
 #include "core/data/Database.h"
+#include "core/data/SettingsKeys.h"
 #include "core/data/uData.h"
 
 #include <QFile>
@@ -18,16 +19,10 @@ QString ReadText(const QString& fileName) {
 }
 } // namespace
 
-QList<QPair<QString, QString>> ShippedConfiguration(const QString& dataDir) {
+QList<QPair<QString, QString>> ShippedConfiguration() {
     QList<QPair<QString, QString>> rows;
-    const QStringList lines =
-        ReadText(DataDirOr(dataDir) + QStringLiteral("/configuration.tsv")).split(QLatin1Char('\n'));
-    for (const QString& line : lines) {
-        if (line.isEmpty() || line.startsWith(QLatin1Char('#'))) continue;
-        const int tab = line.indexOf(QLatin1Char('\t'));
-        if (tab < 0) throw EInOutError(QStringLiteral("configuration.tsv: no tab in line: ") + line);
-        rows.append({line.left(tab), line.mid(tab + 1)});
-    }
+    for (const SettingKey& key : kSettingKeys)
+        rows.append({QString::fromLatin1(key.Name), QString::fromUtf8(key.Shipped)});
     return rows;
 }
 
@@ -48,7 +43,7 @@ void MakeDatabase(const DatabaseRecipe& recipe) {
         insert.Step();
     };
     QMap<QString, QVariant> pending = recipe.Set;
-    for (const auto& [key, value] : ShippedConfiguration(recipe.DataDir)) {
+    for (const auto& [key, value] : ShippedConfiguration()) {
         if (recipe.Omit.contains(key)) continue;
         add(key, pending.contains(key) ? pending.take(key) : QVariant(value));
     }

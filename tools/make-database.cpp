@@ -1,6 +1,6 @@
 // make-database --out FILE [--data DIR] [--set KEY=VALUE]...
-// Writes a new encrypted data.db from the schema and shipped settings. The password is the
-// program's (KELBO_DB_PASSWORD when set).
+// Writes a new encrypted data.db from the schema (data/schema.sql, or DIR/schema.sql) and the
+// settings table's shipped values. The password is the program's (KELBO_DB_PASSWORD when set).
 #include "MakeDatabase.h"
 #include "core/Exceptions.h"
 

@@ -1,12 +1,13 @@
 // The settings store: exact keys, the value encodings with their field widths, how a load that
-// meets a bad number stops, the settings table against the shipped values and the sources, and
-// several keys stored as one change.
+// meets a bad number stops, the stored names and read order, the settings table against the shipped
+// database and the sources, and several keys stored as one change.
 #include "ProgramFolder.h"
 #include "core/data/ConfigStore.h"
 #include "core/data/uData.h"
 
 #include <QDirIterator>
 #include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -19,8 +20,8 @@ protected:
 };
 
 TEST_F(ConfigStore, KeysMatchExactlyAndSettingAddsOrChangesOneRow) {
-    EXPECT_EQ(GetConfigValue("SCHED_TYPE"), "0");
-    EXPECT_EQ(GetConfigValue("sched_type"), "");
+    EXPECT_EQ(GetConfigValue(SettingName(Setting::SchedType)), "0");
+    EXPECT_EQ(GetConfigValue(SettingName(Setting::SchedType).toLower()), "");
     EXPECT_EQ(GetConfigValue("NO_SUCH_KEY"), "");
     const int rows = dataMod->tabConfig.RecordCount();
     SetConfigValue("NEW_KEY", "one");
@@ -75,34 +76,35 @@ TEST(StrToIntTest, StrictDecimal) {
 
 TEST_F(ConfigStore, ValuesConvertByTheirEncodingIntoTheFieldWidth) {
     struct Case {
-        const char* key;
+        Setting key;
         QVariant stored;
         std::function<int64_t()> field;
         int64_t expected;
     };
     const tConfig& c = AppConfig;
     const Case cases[] = {
-        {"SCHED_TYPE", "-1", [&] { return c.SchedType; }, -1},
-        {"WALLPAPER_RESAMPLE", "-1", [&] { return c.WallpaperResample; }, 255},
-        {"APP_TRAY_DBL_CLICK", "300", [&] { return c.AppTrayDblClick; }, 44},
-        {"APP_SHOWPOPUP_TIME", "255", [&] { return c.AppShowPopupTime; }, -1},
-        {"CAL_POSITION", "65537", [&] { return c.CalPosition; }, 1},
-        {"CAL_INNER_X", "-40000", [&] { return c.CalInnerX; }, 25536},
-        {"WALLPAPER_LAST_ID", "2147483647", [&] { return c.WallpaperLastId; }, INT32_MAX},
-        {"WALLPAPER_BACKGROUND", "-2147483633", [&] { return c.WallpaperBackground; }, -2147483633LL},
-        {"CAL_MONTH_FONTCHARSET", "4294", [&] { return c.CalMonthFont.Charset; }, 4294 & 0xFF},
-        {"CAL_CURRDAY_FONTSIZE", "72", [&] { return c.CalCurrDayFont.Size; }, 72},
-        {"HK_NEXTWALLPAPER", "49230", [&] { return c.HkNextWallpaper; }, 49230},
-        {"SCHED_ACTIVE", "T", [&] { return c.SchedActive; }, 1},
-        {"SCHED_ACTIVE", "t", [&] { return c.SchedActive; }, 0},
-        {"SCHED_ACTIVE", "True", [&] { return c.SchedActive; }, 0},
-        {"SCHED_ACTIVE", "1", [&] { return c.SchedActive; }, 0},
-        {"SCHED_ACTIVE", "", [&] { return c.SchedActive; }, 0},
-        {"SCHED_ACTIVE", QVariant(), [&] { return c.SchedActive; }, 0},
+        {Setting::SchedType, "-1", [&] { return c.SchedType; }, -1},
+        {Setting::WallpaperResample, "-1", [&] { return c.WallpaperResample; }, 255},
+        {Setting::AppTrayDblClick, "300", [&] { return c.AppTrayDblClick; }, 44},
+        {Setting::AppShowPopupTime, "255", [&] { return c.AppShowPopupTime; }, -1},
+        {Setting::CalPosition, "65537", [&] { return c.CalPosition; }, 1},
+        {Setting::CalInnerX, "-40000", [&] { return c.CalInnerX; }, 25536},
+        {Setting::WallpaperLastId, "2147483647", [&] { return c.WallpaperLastId; }, INT32_MAX},
+        {Setting::WallpaperBackground, "-2147483633", [&] { return c.WallpaperBackground; }, -2147483633LL},
+        {Setting::CalMonthFontCharset, "4294", [&] { return c.CalMonthFont.Charset; }, 4294 & 0xFF},
+        {Setting::CalCurrDayFontSize, "72", [&] { return c.CalCurrDayFont.Size; }, 72},
+        {Setting::HkNextWallpaper, "49230", [&] { return c.HkNextWallpaper; }, 49230},
+        {Setting::SchedActive, "T", [&] { return c.SchedActive; }, 1},
+        {Setting::SchedActive, "t", [&] { return c.SchedActive; }, 0},
+        {Setting::SchedActive, "True", [&] { return c.SchedActive; }, 0},
+        {Setting::SchedActive, "1", [&] { return c.SchedActive; }, 0},
+        {Setting::SchedActive, "", [&] { return c.SchedActive; }, 0},
+        {Setting::SchedActive, QVariant(), [&] { return c.SchedActive; }, 0},
     };
     for (const Case& k : cases) {
-        SCOPED_TRACE(std::string(k.key) + " = " + k.stored.toString().toStdString());
-        dataMod->qryQuery.SetSQL("update configuration set value = ? where key = ?", {k.stored, k.key});
+        SCOPED_TRACE(std::string(KeyOf(k.key).Name) + " = " + k.stored.toString().toStdString());
+        dataMod->qryQuery.SetSQL("update configuration set value = ? where key = ?",
+                                 {k.stored, SettingName(k.key)});
         ASSERT_EQ(dataMod->qryQuery.ExecSQL(), 1);
         dataMod->tabConfig.Refresh();
         LoadConfiguration();
@@ -111,8 +113,8 @@ TEST_F(ConfigStore, ValuesConvertByTheirEncodingIntoTheFieldWidth) {
 }
 
 TEST_F(ConfigStore, BoldAndItalicKeysSetOnlyTheirOwnFlag) {
-    SetConfigValue("CAL_MONTH_FONTITALIC", "T");
-    SetConfigValue("CAL_MONTH_FONTBOLD", "F");
+    SetConfigValue(SettingName(Setting::CalMonthFontItalic), "T");
+    SetConfigValue(SettingName(Setting::CalMonthFontBold), "F");
     AppConfig.CalMonthFont.Underline = true;
     LoadConfiguration();
     EXPECT_TRUE(AppConfig.CalMonthFont.Italic);
@@ -122,7 +124,10 @@ TEST_F(ConfigStore, BoldAndItalicKeysSetOnlyTheirOwnFlag) {
     EXPECT_EQ(AppConfig.CalCurrDayFont.Color, 65535);
 }
 
-TEST_F(ConfigStore, ReadsTheSeventyFiveKeysInOrderAndStopsAtABadNumber) {
+// The stored names and the order LoadConfiguration reads them in are the file format of data.db: the
+// files already written hold these keys under these names. A key added later is read after these
+// (or, like the web paths, only where it is needed) and leaves this list as it is.
+TEST(SettingsTable, StoredNamesAndReadOrderAreTheFileFormat) {
     QStringList fonts;
     for (const char* font : {"MONTH", "WEEKDAYS", "MONTHDAYS", "CURRDAY"})
         for (const char* part : {"NAME", "SIZE", "COLOR", "BOLD", "ITALIC", "CHARSET"})
@@ -180,12 +185,20 @@ TEST_F(ConfigStore, ReadsTheSeventyFiveKeysInOrderAndStopsAtABadNumber) {
                                           "CAL_TEXTBOX_WIDTH",
                                           "CAL_TEXTBOX_HEIGHT"};
     ASSERT_EQ(order.size(), 75);
-    EXPECT_EQ(ConfigurationKeys(), order);
+    EXPECT_EQ(ConfigurationKeys().first(order.size()), order);
+    const QStringList webPaths{"WEB_URL_LANGUAGES", "WEB_URL_THEMES", "WEB_URL_UPDATECOUNTER",
+                               "WEB_URL_CHECKUPDATE"};
+    QStringList readWhereNeeded;
+    for (int i = kLoadedSettingCount; i < kSettingCount; ++i)
+        readWhereNeeded << SettingName(static_cast<Setting>(i));
+    EXPECT_EQ(readWhereNeeded.first(webPaths.size()), webPaths);
+}
 
+TEST_F(ConfigStore, ALoadStopsAtABadNumber) {
     // A bad SCHED_MINUTES: what came before is read, what comes after keeps its old value.
-    SetConfigValue("SCHED_HOURS", "7");
-    SetConfigValue("SCHED_MINUTES", "ten");
-    SetConfigValue("CAL_POSITION", "3");
+    SetConfigValue(SettingName(Setting::SchedHours), "7");
+    SetConfigValue(SettingName(Setting::SchedMinutes), "ten");
+    SetConfigValue(SettingName(Setting::CalPosition), "3");
     AppConfig.SchedHours = 0;
     AppConfig.CalPosition = 99;
     AppConfig.NextChange = 123.5;
@@ -204,9 +217,9 @@ TEST(ConfigStoreMissing, AnAbsentOrNullNumberQuotesEmptyText) {
     for (const bool omit : {true, false}) {
         DatabaseRecipe recipe;
         if (omit)
-            recipe.Omit << "CAL_WIDTH";
+            recipe.LeaveOut(Setting::CalWidth);
         else
-            recipe.Set.insert("CAL_WIDTH", QVariant());
+            recipe.Change(Setting::CalWidth, QVariant());
         TestProgramFolder folder(recipe);
         folder.OpenDataModule(false);
         AppConfig.CalWidth = -5;
@@ -223,34 +236,37 @@ TEST(ConfigStoreMissing, AnAbsentOrNullNumberQuotesEmptyText) {
 
 TEST_F(ConfigStore, TheShippedDatabaseHoldsEveryKeyWithAValidValue) {
     EXPECT_NO_THROW(LoadConfiguration());
-    for (const char* key :
-         {"WEB_URL_LANGUAGES", "WEB_URL_THEMES", "WEB_URL_UPDATECOUNTER", "WEB_URL_CHECKUPDATE"})
-        EXPECT_FALSE(GetConfigValue(key).isEmpty()) << key;
-    EXPECT_EQ(dataMod->tabConfig.RecordCount(), 79);
+    for (int i = kLoadedSettingCount; i < kSettingCount; ++i)
+        EXPECT_FALSE(GetConfigValue(static_cast<Setting>(i)).isEmpty())
+            << KeyOf(static_cast<Setting>(i)).Name;
+    EXPECT_EQ(dataMod->tabConfig.RecordCount(), kSettingCount);
     EXPECT_EQ(AppConfig.SchedDays.size(), 7);
     EXPECT_GE(AppConfig.AppShowPopupTime, 0);
     EXPECT_LE(AppConfig.AppShowPopupTime, 59);
 }
 
-// data/configuration.tsv, which data.db is made from, holds the table's keys in the table's order,
-// each with the table's shipped value, and every such value is one the program gives a meaning to.
-TEST(SettingsTable, MatchesTheShippedConfiguration) {
-    QFile tsv(QStringLiteral(KELBO_SOURCE_DIR "/data/configuration.tsv"));
-    ASSERT_TRUE(tsv.open(QIODevice::ReadOnly));
-    QList<QPair<QString, QString>> shipped;
-    for (const QString& line : QString::fromUtf8(tsv.readAll()).split(QLatin1Char('\n'))) {
-        if (line.isEmpty() || line.startsWith(QLatin1Char('#'))) continue;
-        const qsizetype tab = line.indexOf(QLatin1Char('\t'));
-        ASSERT_GT(tab, 0) << line.toStdString();
-        shipped.append({line.left(tab), line.mid(tab + 1)});
-    }
+// make-database writes the table's keys in the table's order, each with the table's shipped value,
+// and every such value is one the program gives a meaning to.
+TEST(SettingsTable, MakeDatabaseWritesTheTablesValuesInItsOrder) {
+    QTemporaryDir dir;
+    DatabaseRecipe recipe;
+    recipe.OutFile = dir.filePath(QStringLiteral("data.db"));
+    MakeDatabase(recipe);
+    TDatabase db;
+    db.DatabaseFileName = recipe.OutFile;
+    db.Password = DatabasePassword();
+    db.Open();
+    QList<QPair<QString, QVariant>> shipped;
+    TStatement rows(db, QStringLiteral("SELECT key, value FROM configuration ORDER BY rowid"));
+    while (rows.Step()) shipped.append({rows.Column(0).toString(), rows.Column(1)});
     ASSERT_EQ(shipped.size(), kSettingCount);
     for (int i = 0; i < kSettingCount; ++i) {
         const auto key = static_cast<Setting>(i);
         SCOPED_TRACE(KeyOf(key).Name);
         EXPECT_EQ(shipped[i].first, SettingName(key));
-        EXPECT_EQ(shipped[i].second, QString::fromUtf8(KeyOf(key).Shipped));
-        EXPECT_TRUE(SettingAllows(key, shipped[i].second));
+        EXPECT_EQ(shipped[i].second.toString(), QString::fromUtf8(KeyOf(key).Shipped));
+        EXPECT_FALSE(shipped[i].second.isNull());
+        EXPECT_TRUE(SettingAllows(key, shipped[i].second.toString()));
     }
 }
 
@@ -269,6 +285,7 @@ TEST(SettingsTable, AllowedValuesFollowTheEncoding) {
         {Setting::AppShowPopupTime, " 5", false},   {Setting::SchedDays, "0101010", true},
         {Setting::SchedDays, "010101", false},      {Setting::SchedDays, "01010102", false},
         {Setting::MonitorFolder, "any text", true}, {Setting::HkLockComputer, "65536", false},
+        {Setting::SchedHours, "23", true},          {Setting::SchedHours, "24", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(SettingAllows(c.key, QString::fromLatin1(c.stored)), c.allowed)
@@ -300,16 +317,16 @@ TEST_F(ConfigStore, TypedWritesUseTheKeysEncoding) {
     SetConfigValue(Setting::SchedHours, 7);
     SetConfigValue(Setting::WallpaperBackground, 0x123456);
     SetConfigValue(Setting::SchedDays, QStringLiteral("0100000"));
-    EXPECT_EQ(GetConfigValue("SCHED_ACTIVE"), "T");
-    EXPECT_EQ(GetConfigValue("SCHED_HOURS"), "7");
-    EXPECT_EQ(GetConfigValue("WALLPAPER_BACKGROUND"), "1193046");
+    EXPECT_EQ(GetConfigValue(Setting::SchedActive), "T");
+    EXPECT_EQ(GetConfigValue(Setting::SchedHours), "7");
+    EXPECT_EQ(GetConfigValue(Setting::WallpaperBackground), "1193046");
     EXPECT_EQ(GetConfigValue(Setting::SchedDays), "0100000");
     // A value of another kind than the key's is a slip of the program: refused, nothing stored.
     EXPECT_THROW(SetConfigValue(Setting::SchedActive, 1), std::logic_error);
     EXPECT_THROW(SetConfigValue(Setting::SchedHours, QStringLiteral("8")), std::logic_error);
     EXPECT_THROW(SetConfigValue(Setting::MonitorFolder, false), std::logic_error);
-    EXPECT_EQ(GetConfigValue("SCHED_ACTIVE"), "T");
-    EXPECT_EQ(GetConfigValue("SCHED_HOURS"), "7");
+    EXPECT_EQ(GetConfigValue(Setting::SchedActive), "T");
+    EXPECT_EQ(GetConfigValue(Setting::SchedHours), "7");
 }
 
 // Keys stored together: a failure after the first key leaves every key as it was, in the database and

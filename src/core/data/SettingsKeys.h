@@ -1,13 +1,13 @@
 #pragma once
 // Every configuration key, once: its stored name, how its value is written, the value data.db ships
-// with (data/configuration.tsv, held to this table by a test) and the values the program gives a
-// meaning to. Code names a key by its Setting, never by its text, so a mistyped key cannot add a row.
+// with (make-database writes the table's rows) and the values the program gives a meaning to. Code
+// names a key by its Setting, never by its text, so a mistyped key cannot add a row.
 //
-// Adding a setting: its line in KELBO_SETTINGS below, its line in data/configuration.tsv (the value
-// data.db ships with), and, when LoadConfiguration is to read it into the settings record, a field in
-// tConfig. A key read at start goes as an X line right after CalTextboxHeight (the first 75 keep
-// their order; the count checked below grows by one); a key read only where it is needed goes as a
-// SHIPPED line at the end. Code then names it Setting::<id>.
+// Adding a setting: its line in KELBO_SETTINGS below and, when LoadConfiguration is to read it into
+// the settings record, a field in tConfig. A key read at start goes as an X line right after
+// CalTextboxHeight (the first 75 keep their order: data.db files already written hold them so); a
+// key read only where it is needed goes as a SHIPPED line at the end. Code then names it
+// Setting::<id>.
 
 #include <QString>
 #include <cstdint>
@@ -145,9 +145,9 @@ inline constexpr SettingKey kSettingKeys[] = {
 #undef KELBO_SETTING_SHIPPED
 };
 inline constexpr int kSettingCount = static_cast<int>(std::size(kSettingKeys));
-// How many keys LoadConfiguration reads (the first ones of the table).
+// How many keys LoadConfiguration reads (the first ones of the table: ConfigStore.cpp holds the X
+// lines to coming before the SHIPPED ones).
 inline constexpr int kLoadedSettingCount = static_cast<int>(Setting::WebUrlLanguages);
-static_assert(kLoadedSettingCount == 75, "LoadConfiguration reads the 75 keys, then any added after them");
 
 inline constexpr const SettingKey& KeyOf(Setting key) {
     return kSettingKeys[static_cast<int>(key)];
