@@ -48,7 +48,7 @@ private:
     IBalloonSink* m_previous;
 };
 
-// A clock that stands still until moved.
+// A clock that stands still at At until the test moves it.
 class FixedClock final : public IClock {
 public:
     explicit FixedClock(QDateTime at) : At(std::move(at)) { SetClock(this); }

@@ -12,13 +12,6 @@ TDateTime At(int year, int month, int day, int hour, int minute, int second, int
     return EncodeDate(year, month, day) + EncodeTime(hour, minute, second, msec);
 }
 
-TestClock::TestClock(QDateTime start) : m_now(std::move(start)) {
-    SetClock(this);
-}
-TestClock::~TestClock() {
-    SetClock(nullptr);
-}
-
 ScriptedRandom::ScriptedRandom(QList<int> values) : m_values(std::move(values)) {
     SetRandom(this);
 }

@@ -1,6 +1,7 @@
 #pragma once
-// Helpers of the schedule and change-command tests: a clock the test sets, a random source that
-// plays back chosen numbers, a balloon recorder and a wallpaper list in a real temporary database.
+// Helpers of the schedule and change-command tests: a random source that plays back chosen numbers
+// and a wallpaper list in a real temporary database (the clock and the balloon recorder are in
+// Recorders.h).
 
 #include "ProgramFolder.h"
 #include "Recorders.h"
@@ -14,19 +15,6 @@
 
 // A local date and time as a TDateTime.
 TDateTime At(int year, int month, int day, int hour = 0, int minute = 0, int second = 0, int msec = 0);
-
-// Installed while it lives; the clock reads what the test set.
-class TestClock final : public IClock {
-public:
-    explicit TestClock(QDateTime start);
-    ~TestClock() override;
-    QDateTime now() const override { return m_now; }
-    void Set(const QDateTime& value) { m_now = value; }
-    void AdvanceMs(qint64 msec) { m_now = m_now.addMSecs(msec); }
-
-private:
-    QDateTime m_now;
-};
 
 // Installed while it lives; hands out the queued numbers, then the lowest allowed one. Every call is
 // recorded with its bounds.

@@ -1,5 +1,6 @@
 // Calendar geometry: placement on the screen, the grid, week start, header kinds and alignment,
 // shadow offsets, today's mark and its pictures, and what a failing picture leaves behind.
+#include "Recorders.h"
 #include "RoundMetricsFont.h"
 #include "core/Exceptions.h"
 #include "core/ScreenSize.h"
@@ -12,12 +13,6 @@
 #include <limits>
 
 namespace {
-
-class FixedClock : public IClock {
-public:
-    QDateTime value;
-    QDateTime now() const override { return value; }
-};
 
 TFont Font(int size, TColor color) {
     TFont font;
@@ -68,16 +63,9 @@ const CalendarText* Find(const CalendarLayout& layout, const QString& text) {
 
 class ImageCalendar : public testing::Test {
 protected:
-    FixedClock clock;
-    void SetUp() override {
-        SetScreenSize(QSize(800, 600));
-        clock.value = QDateTime(QDate(2023, 1, 15), QTime(12, 0));
-        SetClock(&clock);
-    }
-    void TearDown() override {
-        SetClock(nullptr);
-        SetScreenSize(QSize());
-    }
+    FixedClock clock{QDateTime(QDate(2023, 1, 15), QTime(12, 0))};
+    void SetUp() override { SetScreenSize(QSize(800, 600)); }
+    void TearDown() override { SetScreenSize(QSize()); }
 };
 
 } // namespace

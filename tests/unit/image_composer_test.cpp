@@ -3,6 +3,7 @@
 // the saved bitmap are real files.
 #include "ImageReference.h"
 #include "PeakMemory.h"
+#include "Recorders.h"
 #include "core/Messages.h"
 #include "core/ScreenSize.h"
 #include "core/Seams.h"
@@ -334,11 +335,7 @@ TEST_F(ImageComposer, LargeChangesGiveTheirWorkingMemoryBack) {
 }
 
 TEST_F(ImageComposer, CalendarOnlyOnScreenSizedBitmaps) {
-    class FixedClock : public IClock {
-    public:
-        QDateTime now() const override { return QDateTime(QDate(2023, 1, 15), QTime(9, 0)); }
-    } clock;
-    SetClock(&clock);
+    FixedClock clock{QDateTime(QDate(2023, 1, 15), QTime(9, 0))};
     SetScreenSize(QSize(320, 240));
     AppConfig.WallpaperShowCalendar = true;
     AppConfig.CalPosition = 0;
@@ -403,7 +400,6 @@ TEST_F(ImageComposer, CalendarOnlyOnScreenSizedBitmaps) {
     ResampleBitmap(expected, 320, 240, rfBilinear);
     DrawCalendar(expected, AppConfig);
     EXPECT_TRUE(Saved() == expected);
-    SetClock(nullptr);
 }
 
 // Smart fit makes a photo wider than the screen's shape as wide as the screen and higher than it (a

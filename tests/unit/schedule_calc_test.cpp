@@ -110,7 +110,7 @@ TEST(CalcNextChange, DailyAndWeeklyTimesOutsideTheDayRaiseTheConversionError) {
 }
 
 TEST(CalcNextChange, WithoutArgumentsWorksOnTheSettingsAtTheClocksTime) {
-    TestClock clock(TDateTimeToDateTime(At(2024, 1, 1, 8, 30, 0, 400)));
+    FixedClock clock(TDateTimeToDateTime(At(2024, 1, 1, 8, 30, 0, 400)));
     InitConfig(AppConfig);
     AppConfig.SchedType = 1;
     AppConfig.SchedHours = 8;
@@ -127,7 +127,7 @@ TEST(CalcNextChange, FollowsTheWallClockOnDaylightSavingChangeDays) {
     const auto utc = [](int month, int day, int hour, int minute, int second = 0) {
         return QDateTime(QDate(2024, month, day), QTime(hour, minute, second), Qt::UTC);
     };
-    TestClock clock(utc(3, 31, 0, 59)); // 01:59 CET, one minute before the clocks jump to 03:00
+    FixedClock clock(utc(3, 31, 0, 59)); // 01:59 CET, one minute before the clocks jump to 03:00
     ASSERT_NEAR(Now(), At(2024, 3, 31, 1, 59), 1e-8) << "the time zone was not applied";
 
     tConfig daily;
@@ -137,7 +137,7 @@ TEST(CalcNextChange, FollowsTheWallClockOnDaylightSavingChangeDays) {
     CalcNextChange(daily, Now());
     EXPECT_NEAR(daily.NextChange, At(2024, 3, 31, 2, 30), 1e-8);
     EXPECT_EQ(DecideChange(daily, Now()), TickAction::None);
-    clock.Set(utc(3, 31, 1, 0, 1)); // 03:00:01 CEST, 62 seconds later
+    clock.At = utc(3, 31, 1, 0, 1); // 03:00:01 CEST, 62 seconds later
     EXPECT_NEAR(Now(), At(2024, 3, 31, 3, 0, 1), 1e-8);
     EXPECT_EQ(DecideChange(daily, Now()), TickAction::Random);
     CalcNextChange(daily, Now());
@@ -148,13 +148,13 @@ TEST(CalcNextChange, FollowsTheWallClockOnDaylightSavingChangeDays) {
     interval.SchedType = 0;
     interval.SchedHours = 1;
     interval.WallpaperOrdered = true;
-    clock.Set(utc(10, 27, 0, 30)); // 02:30 CEST
+    clock.At = utc(10, 27, 0, 30); // 02:30 CEST
     interval.LastChange = Now();
     CalcNextChange(interval, Now());
     EXPECT_NEAR(interval.NextChange, At(2024, 10, 27, 3, 30), 1e-8);
-    clock.Set(utc(10, 27, 1, 30)); // 02:30 CET: an hour has gone by, the wall clock shows the same
+    clock.At = utc(10, 27, 1, 30); // 02:30 CET: an hour has gone by, the wall clock shows the same
     EXPECT_EQ(DecideChange(interval, Now()), TickAction::None);
-    clock.Set(utc(10, 27, 2, 30, 1)); // 03:30:01 CET
+    clock.At = utc(10, 27, 2, 30, 1); // 03:30:01 CET
     EXPECT_EQ(DecideChange(interval, Now()), TickAction::Next);
 
     // Weekly on the autumn Sunday itself, in the repeated hour.
@@ -163,7 +163,7 @@ TEST(CalcNextChange, FollowsTheWallClockOnDaylightSavingChangeDays) {
     weekly.SchedHours = 2;
     weekly.SchedMinutes = 45;
     weekly.SchedDays = QStringLiteral("1000000");
-    clock.Set(utc(10, 27, 0, 50)); // 02:50 CEST: today's 02:45 has passed
+    clock.At = utc(10, 27, 0, 50); // 02:50 CEST: today's 02:45 has passed
     CalcNextChange(weekly, Now());
     EXPECT_NEAR(weekly.NextChange, At(2024, 11, 3, 2, 45), 1e-8);
 }

@@ -29,7 +29,7 @@ struct RecordingChanger {
 class ChangeCommands : public ::testing::Test {
 protected:
     ScheduleDatabase db;
-    TestClock clock{TDateTimeToDateTime(At(2024, 5, 6, 10, 0))};
+    FixedClock clock{TDateTimeToDateTime(At(2024, 5, 6, 10, 0))};
     RecordingBalloons balloons;
     RecordingChanger changer;
 
@@ -224,7 +224,7 @@ TEST_F(ChangeCommands, AnEmptyListShowsTheInformationBalloonAndStillReschedules)
 
     // Without a tray that shows balloons the command runs just the same: it reschedules from now.
     SetBalloonSink(nullptr);
-    clock.AdvanceMs(25 * 60 * 1000);
+    clock.At = clock.At.addMSecs(25 * 60 * 1000);
     RunChangeCommand(ChangeKind::Next, changer.Fn());
     SetBalloonSink(&balloons);
     EXPECT_EQ(balloons.Balloons.size(), 1);

@@ -197,7 +197,7 @@ TEST(SchedulerTick, ATickInsideARunningTickDoesNothing) {
 class ScheduledRun : public ::testing::Test {
 protected:
     ScheduleDatabase db;
-    TestClock clock{TDateTimeToDateTime(At(2024, 1, 1, 9, 0))};
+    FixedClock clock{TDateTimeToDateTime(At(2024, 1, 1, 9, 0))};
     RecordingBalloons balloons;
     QStringList applied;
     QList<int> popups; // seconds at which a popup was opened
@@ -223,7 +223,7 @@ protected:
     }
     void RunFor(int seconds, const std::function<void(int)>& each = {}) {
         for (int i = 0; i < seconds; ++i) {
-            clock.AdvanceMs(1000);
+            clock.At = clock.At.addMSecs(1000);
             ++second;
             if (each) each(second);
             SchedulerTick(AppConfig, Now(), dataMod->tabFiles.RecordCount(), Hooks());
@@ -302,7 +302,7 @@ TEST_F(ScheduledRun, VanishedPicturesGiveOneErrorBalloonPerIntervalAndTheListMov
     Start();
     QStringList tried;
     for (int i = 0; i < 150; ++i) {
-        clock.AdvanceMs(1000);
+        clock.At = clock.At.addMSecs(1000);
         SchedulerTick(AppConfig, Now(), dataMod->tabFiles.RecordCount(),
                       TickHooks{{}, [&](ChangeKind kind) {
                                     RunChangeCommand(kind, [&](const QString& path, tConfig&) {
