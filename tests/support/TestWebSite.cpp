@@ -10,6 +10,14 @@
 #include <QTimer>
 #include <QUrl>
 
+QString ClosedPortUrl() {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return QStringLiteral("http://127.0.0.1:%1/file2500").arg(port);
+}
+
 QString SampleSiteFolder() {
     return QStringLiteral(KELBO_SOURCE_DIR "/data/site");
 }
@@ -52,8 +60,12 @@ private:
         socket->setProperty("request", request);
         if (!request.contains("\r\n\r\n") || socket->property("answered").toBool()) return;
         socket->setProperty("answered", true);
-        const QString target = QString::fromLatin1(request.left(request.indexOf("\r\n")).split(' ').value(1));
-        m_site.Record(target);
+        const QList<QByteArray> lines = request.left(request.indexOf("\r\n\r\n")).split('\n');
+        const QString target = QString::fromLatin1(lines.value(0).trimmed().split(' ').value(1));
+        QByteArray userAgent;
+        for (const QByteArray& line : lines)
+            if (line.toLower().startsWith("user-agent:")) userAgent = line.mid(11).trimmed();
+        m_site.Record(target, userAgent);
 
         Route route;
         if (!m_site.Lookup(target, route)) {
@@ -92,6 +104,14 @@ private:
             timer->start(route.interval);
             return;
         }
+        if (route.kind == Route::Unsized) {
+            socket->write(
+                "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n\r\n");
+            socket->write(route.body);
+            socket->flush();
+            socket->disconnectFromHost();
+            return;
+        }
         if (route.kind == Route::Redirect) {
             socket->write("HTTP/1.1 302 Found\r\nLocation: " + route.location.toUtf8() +
                           "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
@@ -107,7 +127,7 @@ private:
             "\r\nConnection: close\r\n\r\n");
         socket->write(route.body);
         socket->flush();
-        if (route.kind == Route::CutOff)
+        if (route.kind == Route::CutOff && !route.orderly)
             socket->abort();
         else
             socket->disconnectFromHost();
@@ -148,13 +168,21 @@ void TestWebSite::Silent(const QString& target) {
     m_routes.insert(target, route);
 }
 
-void TestWebSite::CutOff(const QString& target, const QByteArray& body, int announcedLength) {
+void TestWebSite::CutOff(const QString& target, const QByteArray& body, int announcedLength, bool orderly) {
     QMutexLocker lock(&m_lock);
     Route route;
     route.kind = Route::CutOff;
     route.body = body;
     route.announced = announcedLength;
+    route.orderly = orderly;
     m_routes.insert(target, route);
+}
+
+void TestWebSite::Unsized(const QString& target, const QByteArray& body) {
+    Route route;
+    route.kind = Route::Unsized;
+    route.body = body;
+    Set(target, route);
 }
 
 void TestWebSite::Set(const QString& target, const Route& route) {
@@ -205,7 +233,13 @@ bool TestWebSite::Lookup(const QString& target, Route& route) const {
     return true;
 }
 
-void TestWebSite::Record(const QString& target) {
+QByteArray TestWebSite::LastUserAgent() const {
+    QMutexLocker lock(&m_lock);
+    return m_lastUserAgent;
+}
+
+void TestWebSite::Record(const QString& target, const QByteArray& userAgent) {
     QMutexLocker lock(&m_lock);
     m_requests += target;
+    m_lastUserAgent = userAgent;
 }

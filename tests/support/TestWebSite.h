@@ -3,6 +3,7 @@
 // of the repository by default) and, over it, the answers a test sets for single addresses. It runs
 // on a thread of its own, so it answers while a download blocks the GUI thread, and it routes by the
 // path and the query, which a plain file server cannot. Every request is recorded.
+// A file the folder lacks is answered with 404 and a small error page.
 
 #include <QByteArray>
 #include <QHash>
@@ -10,6 +11,9 @@
 #include <QString>
 #include <QStringList>
 #include <QThread>
+
+// An address on loopback where nothing listens (a port that was just taken and released).
+QString ClosedPortUrl();
 
 // The sample web site of the repository (data/site).
 QString SampleSiteFolder();
@@ -33,8 +37,11 @@ public:
     void Answer(const QString& target, const QByteArray& body, int status = 200);
     // Takes the request and never answers.
     void Silent(const QString& target);
-    // Announces announcedLength bytes, sends body and closes the connection.
-    void CutOff(const QString& target, const QByteArray& body, int announcedLength);
+    // Announces announcedLength bytes, sends body and breaks the connection off (a reset), or, with
+    // orderly set, closes it as a server that is done would.
+    void CutOff(const QString& target, const QByteArray& body, int announcedLength, bool orderly = false);
+    // Answers 200 without a length: sends body and closes the connection.
+    void Unsized(const QString& target, const QByteArray& body);
     // Answers 200 without a length and sends bytes without end, as fast as the client takes them.
     void Endless(const QString& target);
     // Answers 200 announcing a megabyte and sends one byte every intervalMs, without end.
@@ -47,13 +54,16 @@ public:
     // The targets asked for, in order.
     QStringList Requests() const;
     void ClearRequests();
+    // The User-Agent of the last request, "" before any.
+    QByteArray LastUserAgent() const;
 
     struct Route {
-        enum Kind { Body, Silent, CutOff, Endless, Trickle, Redirect } kind = Body;
+        enum Kind { Body, Silent, CutOff, Unsized, Endless, Trickle, Redirect } kind = Body;
         QByteArray body;
         int status = 200;
         int announced = 0;
         int interval = 0;
+        bool orderly = false;
         QString location;
     };
 
@@ -61,13 +71,14 @@ private:
     class Thread;
     friend class Thread;
     bool Lookup(const QString& target, Route& route) const;
-    void Record(const QString& target);
+    void Record(const QString& target, const QByteArray& userAgent);
     void Set(const QString& target, const Route& route);
 
     QString m_folder;
     mutable QMutex m_lock;
     QHash<QString, Route> m_routes;
     QStringList m_requests;
+    QByteArray m_lastUserAgent;
     Thread* m_thread = nullptr;
     quint16 m_port = 0;
 };

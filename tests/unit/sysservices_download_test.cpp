@@ -1,6 +1,5 @@
 // Downloads against a real HTTP server on loopback, started inside the test.
 #include "PeakMemory.h"
-#include "SysServicesHttpServer.h"
 #include "TestFiles.h"
 #include "TestWebSite.h"
 #include "core/Exceptions.h"
@@ -18,26 +17,43 @@
 
 namespace {
 
+// 2,500 bytes of letters.
+QByteArray Body2500() {
+    QByteArray body;
+    body.reserve(2500);
+    for (int i = 0; i < 2500; ++i) body.append(static_cast<char>('A' + (i * 7) % 26));
+    return body;
+}
+
 QByteArray ReadAll(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
+// server serves the test's empty folder, so any other path is a 404:
+//   /file2500  200 with Body2500()
+//   /silent    takes the request, never answers
+//   /partial   200 announcing 2,500 bytes, sends 1,000 and closes the connection
 class DownloadFileTest : public ::testing::Test {
 protected:
+    void SetUp() override {
+        server.Answer("/file2500", Body2500());
+        server.Silent("/silent");
+        server.CutOff("/partial", Body2500().left(1000), 2500, true);
+    }
     void TearDown() override {
         SetDownloadTimeout(30000);
         ResetDownloadLimits();
     }
     QTemporaryDir dir;
-    SysServicesHttpServer server;
+    TestWebSite server{dir.path()};
     QString Target() const { return dir.filePath("target.bin"); }
 };
 
 TEST_F(DownloadFileTest, WholeResourceReplacesAnExistingFile) {
     WriteFile(Target(), QByteArray(5000, 'x'));
-    EXPECT_TRUE(DownloadFile(server.Url("/file2500"), Target()));
-    EXPECT_EQ(ReadAll(Target()), SysServicesHttpServer::Body2500());
+    EXPECT_TRUE(DownloadFile(server.Root() + "file2500", Target()));
+    EXPECT_EQ(ReadAll(Target()), Body2500());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"target.bin"}) << "no temporary file left";
     // The agent is the program file's name without its folder.
     EXPECT_EQ(server.LastUserAgent(), QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8());
@@ -54,10 +70,10 @@ TEST_F(DownloadFileTest, FailuresKeepTheOldFileAndAreToldApart) {
         QString url;
         Outcome outcome;
     } cases[] = {
-        {"HTTP 404", server.Url("/missing"), False},
-        {"closed port", SysServicesClosedPortUrl(), NoWebResponse},
-        {"server never answers", server.Url("/silent"), NoWebResponse},
-        {"connection closed mid-transfer", server.Url("/partial"), NoWebResponse},
+        {"HTTP 404", server.Root() + "missing", False},
+        {"closed port", ClosedPortUrl(), NoWebResponse},
+        {"server never answers", server.Root() + "silent", NoWebResponse},
+        {"connection closed mid-transfer", server.Root() + "partial", NoWebResponse},
         {"not an address", "http://", NoWebResponse},
     };
     for (const auto& c : cases) {
@@ -80,9 +96,9 @@ TEST_F(DownloadFileTest, LocalFileThatCannotBeCreatedIsAnInputOutputError) {
     // A regular file where the folder should be: no one, not even root, can create files below it.
     const QString notAFolder = dir.filePath("plain-file");
     WriteFile(notAFolder, "x");
-    EXPECT_THROW(DownloadFile(server.Url("/file2500"), notAFolder + "/target.bin"), EInOutError);
+    EXPECT_THROW(DownloadFile(server.Root() + "file2500", notAFolder + "/target.bin"), EInOutError);
     // The error status is known before the file is touched: still a failed download.
-    EXPECT_FALSE(DownloadFile(server.Url("/missing"), notAFolder + "/target.bin"));
+    EXPECT_FALSE(DownloadFile(server.Root() + "missing", notAFolder + "/target.bin"));
 }
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -120,11 +136,12 @@ TEST_F(DownloadFileTest, EveryKindStopsAtItsSizeAgainstAServerThatNeverEnds) {
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"target.bin"});
     }
     // The limit itself is allowed, one byte past it is not: with and without an announced length.
-    site.Answer("/2500", SysServicesHttpServer::Body2500());
-    for (const QString& url : {server.Url("/file2500"), site.Root() + "2500"}) {
+    site.Answer("/2500", Body2500());
+    site.Unsized("/unsized2500", Body2500());
+    for (const QString& url : {site.Root() + "2500", site.Root() + "unsized2500"}) {
         SetDownloadLimit(TDownloadKind::Page, {2500, 60000});
         EXPECT_TRUE(DownloadFile(url, Target()));
-        EXPECT_EQ(ReadAll(Target()), SysServicesHttpServer::Body2500());
+        EXPECT_EQ(ReadAll(Target()), Body2500());
         SetDownloadLimit(TDownloadKind::Page, {2499, 60000});
         WriteFile(Target(), "old contents");
         EXPECT_FALSE(DownloadFile(url, Target()));
@@ -177,7 +194,7 @@ TEST_F(DownloadFileTest, RedirectsStayOnTheSite) {
         {"same site, relative", "/real", true},
         {"same site, absolute", root + "real", true},
         {"another host name", QString(root).replace("127.0.0.1", "localhost") + "real", false},
-        {"another port", server.Url("/file2500"), false},
+        {"another port", server.Root() + "file2500", false},
         {"another scheme", QString(root).replace("http:", "https:") + "real", false},
         {"a local file", "file:///etc/passwd", false},
     };
