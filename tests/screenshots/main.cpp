@@ -10,6 +10,7 @@
 #include "Screenshots.h"
 
 #include "ProgramFolder.h"
+#include "TestEnvironment.h"
 #include "core/Messages.h"
 #include "core/ScreenSize.h"
 #include "core/Startup.h"
@@ -19,7 +20,6 @@
 #include "localization/LanguageSetup.h"
 #include "localization/MemIniFile.h"
 #include "localization/QLocalSource.h"
-#include "windows/previews/Transitions.h"
 #include "windows/support/SkinManager.h"
 #include "windows/support/WindowSupport.h"
 
@@ -162,19 +162,11 @@ bool RegisterScreenshot(ScreenshotScene scene) {
 }
 
 int main(int argc, char** argv) {
-    QTemporaryDir runtimeDir;
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
-        QFile::setPermissions(runtimeDir.path(),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        qputenv("XDG_RUNTIME_DIR", runtimeDir.path().toLocal8Bit());
-    }
-    QTemporaryDir configHome;
-    qputenv("XDG_CONFIG_HOME", configHome.path().toLocal8Bit());
+    PrivateUserFolders userFolders;
     QApplication app(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
-    QImageReader::setAllocationLimit(1024);
     // Windows are photographed as they look once shown.
-    SetTransitionDuration(0);
+    SetUpTestApplication();
+    QImageReader::setAllocationLimit(1024);
     QStringList args = app.arguments().mid(1);
     if (args.value(0) == QLatin1String("--list")) {
         for (const ScreenshotScene& scene : Scenes()) std::printf("%s\n", qPrintable(scene.Name));
