@@ -4,6 +4,8 @@
 // folder into a telling state, opens the window and returns it. window-screenshots renders every
 // scene with the default look and with each shipped skin.
 
+#include "core/data/SettingsKeys.h"
+
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -25,6 +27,7 @@ public:
     // Appends a row to the wallpaper list; returns its id.
     int AddRow(const QString& folder, const QString& filename) const;
     // Stores a setting and reloads the settings record.
+    void Store(Setting key, const QString& value) const;
     void Store(const QString& key, const QString& value) const;
 };
 

@@ -151,6 +151,10 @@ int ScreenshotStage::AddRow(const QString& dir, const QString& filename) const {
     return files.FieldAsInteger(QStringLiteral("id"));
 }
 
+void ScreenshotStage::Store(Setting key, const QString& value) const {
+    Store(SettingName(key), value);
+}
+
 void ScreenshotStage::Store(const QString& key, const QString& value) const {
     SetConfigValue(key, value);
     LoadConfiguration();

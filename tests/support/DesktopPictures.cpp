@@ -21,10 +21,10 @@ QColor DesktopColorBecomes(const QColor& expected, int waitMs, QPoint at) {
 
 std::unique_ptr<TestProgramFolder> FolderWithPictures(DatabaseRecipe recipe,
                                                       const QList<QPair<QString, QColor>>& pictures) {
-    recipe.Set.insert("WALLPAPER_POSITION", "3");
-    recipe.Set.insert("WALLPAPER_RESAMPLE", "1");
-    recipe.Set.insert("WALLPAPER_SHOW_CALENDAR", "F");
-    recipe.Set.insert("WALLPAPER_ORDERED", "T");
+    recipe.Change(Setting::WallpaperPosition, "3");
+    recipe.Change(Setting::WallpaperResample, "1");
+    recipe.Change(Setting::WallpaperShowCalendar, "F");
+    recipe.Change(Setting::WallpaperOrdered, "T");
     auto folder = std::make_unique<TestProgramFolder>(recipe);
     folder->OpenDataModule(false);
     for (const auto& [name, color] : pictures) {

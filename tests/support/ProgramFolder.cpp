@@ -16,9 +16,9 @@ TestProgramFolder::TestProgramFolder(DatabaseRecipe recipe, const QString& name)
     recipe.OutFile = DatabaseFile();
     // The program started from a test folder comes up without its three-second splash, unless the
     // test asks for the splash.
-    if (!recipe.Set.contains(QStringLiteral("APP_SPLASH")) &&
-        !recipe.Omit.contains(QStringLiteral("APP_SPLASH")))
-        recipe.Set.insert(QStringLiteral("APP_SPLASH"), QStringLiteral("F"));
+    if (!recipe.Set.contains(SettingName(Setting::AppSplash)) &&
+        !recipe.Omit.contains(SettingName(Setting::AppSplash)))
+        recipe.Change(Setting::AppSplash, QStringLiteral("F"));
     MakeDatabase(recipe);
 }
 

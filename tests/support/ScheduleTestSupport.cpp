@@ -54,6 +54,10 @@ void ScheduleDatabase::AddFileWithId(int id, const QString& folder, const QStrin
     files.First();
 }
 
+QString ScheduleDatabase::StoredValue(Setting key) const {
+    return StoredValue(SettingName(key));
+}
+
 QString ScheduleDatabase::StoredValue(const QString& key) const {
     TQuery query(dataMod->cnData);
     query.SetSQL(QStringLiteral("SELECT value FROM configuration WHERE key = ?"), {key});

@@ -42,6 +42,7 @@ public:
     // Appends a row with a chosen id.
     void AddFileWithId(int id, const QString& folder, const QString& filename);
     // The value stored under key, read from the database file rather than from the open table.
+    QString StoredValue(Setting key) const;
     QString StoredValue(const QString& key) const;
 
 private:

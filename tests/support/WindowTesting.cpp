@@ -71,8 +71,16 @@ int WindowTest::AddRow(const QString& dir, const QString& filename) {
     return files.FieldAsInteger(QStringLiteral("id"));
 }
 
+QString WindowTest::Stored(Setting key) const {
+    return GetConfigValue(key);
+}
+
 QString WindowTest::Stored(const QString& key) const {
     return GetConfigValue(key);
+}
+
+void WindowTest::Store(Setting key, const QString& value) {
+    Store(SettingName(key), value);
 }
 
 void WindowTest::Store(const QString& key, const QString& value) {
@@ -80,8 +88,8 @@ void WindowTest::Store(const QString& key, const QString& value) {
     LoadConfiguration();
 }
 
-void WindowTest::StoreSettings(const QList<QPair<QString, QString>>& settings) {
-    for (const auto& [key, value] : settings) SetConfigValue(key, value);
+void WindowTest::StoreSettings(const QList<QPair<Setting, QString>>& settings) {
+    for (const auto& [key, value] : settings) SetConfigValue(SettingName(key), value);
     LoadConfiguration();
 }
 

@@ -7,6 +7,7 @@
 #include "ProgramFolder.h"
 #include "QtPrinters.h"
 #include "Recorders.h"
+#include "core/data/SettingsKeys.h"
 #include "windows/support/WindowSeams.h"
 #include "windows/support/WindowSupport.h"
 
@@ -53,17 +54,30 @@ public:
     std::function<void(QWidget*)> Answer;
 };
 
+// The key stored under name.
+inline Setting SettingNamed(const char* name) {
+    for (int i = 0; i < kSettingCount; ++i)
+        if (qstrcmp(kSettingKeys[i].Name, name) == 0) return static_cast<Setting>(i);
+    ADD_FAILURE() << "no setting " << name;
+    return Setting::AppTrayDblClick;
+}
+
 // One control of a settings window in a test of the window's OK: the key the OK writes for it, the
 // value the key must then hold, the user's change of the control on a window opened on the stored
 // settings, and any other keys the same change moves (with their values).
 template <typename Window> struct OkRow {
-    OkRow(const char* key, QString after, std::function<void(Window*)> change,
-          QList<QPair<const char*, QString>> alsoMoves = {})
+    OkRow(Setting key, QString after, std::function<void(Window*)> change,
+          QList<QPair<Setting, QString>> alsoMoves = {})
         : key(key), after(std::move(after)), change(std::move(change)), alsoMoves(std::move(alsoMoves)) {}
-    const char* key;
+    OkRow(const char* name, QString after, std::function<void(Window*)> change,
+          QList<QPair<const char*, QString>> alsoMoves = {})
+        : OkRow(SettingNamed(name), std::move(after), std::move(change)) {
+        for (const auto& [other, value] : alsoMoves) this->alsoMoves.append({SettingNamed(other), value});
+    }
+    Setting key;
     QString after;
     std::function<void(Window*)> change;
-    QList<QPair<const char*, QString>> alsoMoves;
+    QList<QPair<Setting, QString>> alsoMoves;
 };
 
 // The base of window tests.
@@ -75,11 +89,14 @@ protected:
     // Appends a row to the wallpaper list; returns its id.
     int AddRow(const QString& folder, const QString& filename);
     // A setting as stored in the database.
+    QString Stored(Setting key) const;
     QString Stored(const QString& key) const;
-    // Stores a setting and reloads the settings record, as if it had been so at start.
+    // Stores a setting's text as it is (whatever its encoding) and reloads the settings record, as if
+    // it had been so at start.
+    void Store(Setting key, const QString& value);
     void Store(const QString& key, const QString& value);
     // Stores the settings, then reloads the settings record once.
-    void StoreSettings(const QList<QPair<QString, QString>>& settings);
+    void StoreSettings(const QList<QPair<Setting, QString>>& settings);
 
     // For each row on its own: puts back the settings as they were when called (and runs reset, for
     // what lies outside the settings), opens a new Window, makes the row's change and presses its OK.
@@ -133,13 +150,13 @@ template <typename T> T* Child(QObject* window, const char* name) {
 template <typename Window>
 void WindowTest::ExpectOkStoresEachChange(const QList<OkRow<Window>>& rows,
                                           const std::function<void()>& reset) {
-    QList<QPair<QString, QString>> before;
-    for (const OkRow<Window>& row : rows) before.append({QString::fromLatin1(row.key), Stored(row.key)});
+    QList<QPair<Setting, QString>> before;
+    for (const OkRow<Window>& row : rows) before.append({row.key, Stored(row.key)});
     for (const OkRow<Window>& row : rows) {
-        SCOPED_TRACE(row.key);
+        SCOPED_TRACE(KeyOf(row.key).Name);
         StoreSettings(before);
         if (reset) reset();
-        QMap<QString, QString> expected;
+        QMap<Setting, QString> expected;
         for (const auto& [key, value] : before) expected[key] = value;
         EXPECT_NE(expected[row.key], row.after) << "the change must differ from the stored value";
         expected[row.key] = row.after;
@@ -152,7 +169,7 @@ void WindowTest::ExpectOkStoresEachChange(const QList<OkRow<Window>>& rows,
         FreeClosedWindows();
         EXPECT_TRUE(alive.isNull()) << "OK closes the window";
         for (auto it = expected.cbegin(); it != expected.cend(); ++it)
-            EXPECT_EQ(Stored(it.key()), it.value()) << it.key().toStdString();
+            EXPECT_EQ(Stored(it.key()), it.value()) << KeyOf(it.key()).Name;
         if (alive) alive->close();
         FreeClosedWindows();
     }
