@@ -2,7 +2,7 @@
 #include "Screenshots.h"
 
 KELBO_SCREENSHOT("frmAdvancedOptions", [](ScreenshotStage& stage) -> QWidget* {
-    stage.Store(QStringLiteral("WALLPAPER_BACKGROUND"), QStringLiteral("5263440")); // a slate blue-grey
-    stage.Store(QStringLiteral("WALLPAPER_RESAMPLE_MIN_PERCENT"), QStringLiteral("70"));
+    stage.Store(Setting::WallpaperBackground, QStringLiteral("5263440")); // a slate blue-grey
+    stage.Store(Setting::WallpaperResampleMinPercent, QStringLiteral("70"));
     return new TfrmAdvancedOptions();
 });

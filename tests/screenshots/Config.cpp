@@ -18,12 +18,12 @@ protected:
 
 // The list window on a short list whose second picture is the current one.
 QWidget* ListWindow(ScreenshotStage& stage) {
-    stage.Store(QStringLiteral("WALLPAPER_POSITION"), QStringLiteral("4"));
-    stage.Store(QStringLiteral("WALLPAPER_RESAMPLE"), QStringLiteral("7"));
-    stage.Store(QStringLiteral("HK_USEHOTKEYS"), QStringLiteral("T"));
-    stage.Store(QStringLiteral("MONITOR_ACTIVE"), QStringLiteral("T"));
-    stage.Store(QStringLiteral("SCHED_ACTIVE"), QStringLiteral("F"));
-    stage.Store(QStringLiteral("APP_CHANGE_AT_START"), QStringLiteral("T"));
+    stage.Store(Setting::WallpaperPosition, QStringLiteral("4"));
+    stage.Store(Setting::WallpaperResample, QStringLiteral("7"));
+    stage.Store(Setting::HkUseHotkeys, QStringLiteral("T"));
+    stage.Store(Setting::MonitorActive, QStringLiteral("T"));
+    stage.Store(Setting::SchedActive, QStringLiteral("F"));
+    stage.Store(Setting::AppChangeAtStart, QStringLiteral("T"));
     const char* names[] = {"Lake at dawn.jpg", "Hills in autumn.jpg", "Coast.png",
                            "Meadow.jpg",       "Old harbour.bmp",     "Valley.jpg"};
     int current = 0;
@@ -33,7 +33,7 @@ QWidget* ListWindow(ScreenshotStage& stage) {
         const int id = stage.AddRow(stage.PicturesFolder(), name);
         if (i == 1) current = id;
     }
-    stage.Store(QStringLiteral("WALLPAPER_LAST_ID"), QString::number(current));
+    stage.Store(Setting::WallpaperLastId, QString::number(current));
     return new TfrmConfig();
 }
 

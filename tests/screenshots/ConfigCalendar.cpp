@@ -24,8 +24,8 @@ void CopyShippedThemes(const ScreenshotStage& stage) {
 
 TfrmCalendarSettings* Open(const ScreenshotStage& stage, const QString& theme) {
     CopyShippedThemes(stage);
-    stage.Store(QStringLiteral("CAL_THEME_NAME"), theme);
-    stage.Store(QStringLiteral("WALLPAPER_SHOW_CALENDAR"), QStringLiteral("T"));
+    stage.Store(Setting::CalThemeName, theme);
+    stage.Store(Setting::WallpaperShowCalendar, QStringLiteral("T"));
     return new TfrmCalendarSettings();
 }
 

@@ -3,7 +3,7 @@
 
 KELBO_SCREENSHOT("frmFoldersMonitor", [](ScreenshotStage& stage) -> QWidget* {
     // A fixed path, so the picture stays the same from run to run.
-    stage.Store(QStringLiteral("MONITOR_FOLDER"), QStringLiteral("/home/ana/Pictures/Holidays"));
-    stage.Store(QStringLiteral("MONITOR_ACTIVE"), QStringLiteral("T"));
+    stage.Store(Setting::MonitorFolder, QStringLiteral("/home/ana/Pictures/Holidays"));
+    stage.Store(Setting::MonitorActive, QStringLiteral("T"));
     return new TfrmFoldersMonitor();
 });

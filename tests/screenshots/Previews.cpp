@@ -7,7 +7,7 @@
 #include <QTimer>
 
 KELBO_SCREENSHOT("frmPreview", [](ScreenshotStage& stage) -> QWidget* {
-    stage.Store(QStringLiteral("WALLPAPER_BACKGROUND"), QStringLiteral("3355443")); // a dark grey
+    stage.Store(Setting::WallpaperBackground, QStringLiteral("3355443")); // a dark grey
     stage.MakePicture(QStringLiteral("Evening hills.jpg"), QSize(1000, 750), 3);
     stage.AddRow(stage.PicturesFolder(), QStringLiteral("Evening hills.jpg"));
     AppConfig.SelectedPath = stage.PicturesFolder() + QStringLiteral("Evening hills.jpg");
@@ -15,8 +15,8 @@ KELBO_SCREENSHOT("frmPreview", [](ScreenshotStage& stage) -> QWidget* {
 });
 
 KELBO_SCREENSHOT("frmPopupPreview", [](ScreenshotStage& stage) -> QWidget* {
-    stage.Store(QStringLiteral("WALLPAPER_ORDERED"), QStringLiteral("T"));
-    stage.Store(QStringLiteral("APP_SHOWPOPUP_TIME"), QStringLiteral("30"));
+    stage.Store(Setting::WallpaperOrdered, QStringLiteral("T"));
+    stage.Store(Setting::AppShowPopupTime, QStringLiteral("30"));
     int first = 0;
     for (int i = 0; i < 3; ++i) {
         const QString name = QStringLiteral("Lakeside %1.jpg").arg(i + 1);
@@ -24,7 +24,7 @@ KELBO_SCREENSHOT("frmPopupPreview", [](ScreenshotStage& stage) -> QWidget* {
         const int id = stage.AddRow(stage.PicturesFolder(), name);
         if (i == 0) first = id;
     }
-    stage.Store(QStringLiteral("WALLPAPER_LAST_ID"), QString::number(first));
+    stage.Store(Setting::WallpaperLastId, QString::number(first));
     AppConfig.PopupShowing = true;
     auto* popup = new TfrmPopupPreview();
     popup->tmrClose->stop();

@@ -88,7 +88,7 @@ bool Render(const ScreenshotScene& scene, const QString& file) {
     AppConfig.DpiScale = 1.0f;
     // Opening the folder set the English messages: the language's own come back.
     if (currentLanguage > 0) {
-        SetConfigValue(QStringLiteral("APP_LANGUAGE"), languages->GetLanguageName(currentLanguage));
+        SetConfigValue(SettingName(Setting::AppLanguage), languages->GetLanguageName(currentLanguage));
         LoadConfiguration();
     }
     AppConfig.LanguageIndex = currentLanguage;
