@@ -206,7 +206,7 @@ TEST_F(ChangeCommands, AnEmptyListShowsTheInformationBalloonAndStillReschedules)
     AppConfig.SchedHours = 1;
     AppConfig.WallpaperLastId = 7;
     AppConfig.PendingWallpaperId = 9;
-    SetConfigValue(QStringLiteral("WALLPAPER_LAST_ID"), QStringLiteral("7"));
+    SetConfigValue(SettingName(Setting::WallpaperLastId), QStringLiteral("7"));
 
     RunChangeCommand(ChangeKind::PendingId, changer.Fn());
 
@@ -217,7 +217,7 @@ TEST_F(ChangeCommands, AnEmptyListShowsTheInformationBalloonAndStillReschedules)
     EXPECT_EQ(balloons.Balloons[0].Icon, BalloonIcon::Info);
     EXPECT_EQ(balloons.Balloons[0].TimeoutMs, 10000);
     EXPECT_EQ(AppConfig.WallpaperLastId, 7);
-    EXPECT_EQ(db.StoredValue(QStringLiteral("WALLPAPER_LAST_ID")), QStringLiteral("7"));
+    EXPECT_EQ(db.StoredValue(Setting::WallpaperLastId), QStringLiteral("7"));
     EXPECT_NEAR(AppConfig.LastChange, At(2024, 5, 6, 10, 0), 1e-8);
     EXPECT_NEAR(AppConfig.NextChange, At(2024, 5, 6, 11, 0), 1e-8);
     EXPECT_EQ(AppConfig.PendingWallpaperId, 0);
@@ -244,7 +244,7 @@ TEST_F(ChangeCommands, ASuccessfulChangeAppliesFolderPlusNameAndRemembersTheEntr
     EXPECT_TRUE(balloons.Balloons.isEmpty());
     const int id = dataMod->tabFiles.FieldAsInteger(QStringLiteral("id"));
     EXPECT_EQ(AppConfig.WallpaperLastId, id);
-    EXPECT_EQ(db.StoredValue(QStringLiteral("WALLPAPER_LAST_ID")), QString::number(id));
+    EXPECT_EQ(db.StoredValue(Setting::WallpaperLastId), QString::number(id));
     EXPECT_NEAR(AppConfig.NextChange, At(2024, 5, 6, 10, 15), 1e-8);
 }
 
@@ -261,7 +261,7 @@ TEST_F(ChangeCommands, AFailedChangeShowsTheErrorAndTheNextCommandMovesOnFromIt)
     EXPECT_EQ(balloons.Balloons[0].Icon, BalloonIcon::Error);
     EXPECT_EQ(balloons.Balloons[0].Title, AppConfig.AppTitle);
     EXPECT_EQ(AppConfig.WallpaperLastId, missing);
-    EXPECT_EQ(db.StoredValue(QStringLiteral("WALLPAPER_LAST_ID")), QString::number(missing));
+    EXPECT_EQ(db.StoredValue(Setting::WallpaperLastId), QString::number(missing));
     EXPECT_NEAR(AppConfig.LastChange, At(2024, 5, 6, 10, 0), 1e-8);
 
     changer.Error.clear();
@@ -273,7 +273,7 @@ TEST_F(ChangeCommands, AnIdOfZeroOrBelowIsStoredAsZero) {
     db.AddFileWithId(-3, kFolder, QStringLiteral("odd.jpg"));
     RunChangeCommand(ChangeKind::Next, changer.Fn());
     EXPECT_EQ(AppConfig.WallpaperLastId, -3);
-    EXPECT_EQ(db.StoredValue(QStringLiteral("WALLPAPER_LAST_ID")), QStringLiteral("0"));
+    EXPECT_EQ(db.StoredValue(Setting::WallpaperLastId), QStringLiteral("0"));
 }
 
 TEST_F(ChangeCommands, ADatabaseErrorReachesTheCallerAfterTheScheduleMovedOn) {
