@@ -243,8 +243,7 @@ TEST_F(ScheduledRun, AOneMinuteIntervalChangesOncePerMinuteInListOrder) {
     RunFor(4 * 60 + 30);
     EXPECT_EQ(applied, (QStringList{"a.jpg", "b.jpg", "c.jpg", "a.jpg"}));
     EXPECT_TRUE(balloons.Balloons.isEmpty());
-    EXPECT_EQ(db.StoredValue(QStringLiteral("WALLPAPER_LAST_ID")),
-              QString::number(AppConfig.WallpaperLastId));
+    EXPECT_EQ(db.StoredValue(Setting::WallpaperLastId), QString::number(AppConfig.WallpaperLastId));
 }
 
 TEST_F(ScheduledRun, ThePopupsChoiceIsAppliedWhenItClosesAfterTheDueTime) {
