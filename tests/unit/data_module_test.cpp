@@ -285,7 +285,7 @@ TEST_F(OpeningTheDatabase, PasswordComesFromTheSettingAndNothingReadsAsPlainText
     ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
     const QByteArray bytes = raw.readAll();
     EXPECT_FALSE(bytes.contains("SQLite format 3"));
-    EXPECT_FALSE(bytes.contains("SCHED_TYPE"));
+    EXPECT_FALSE(bytes.contains(KeyOf(Setting::SchedType).Name));
     EXPECT_FALSE(bytes.contains("configuration"));
 }
 
