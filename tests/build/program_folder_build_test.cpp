@@ -3,6 +3,7 @@
 // changed, which relinks make-database.
 #include "TestFiles.h"
 #include "core/data/Database.h"
+#include "core/data/SettingsKeys.h"
 #include "core/data/uData.h"
 
 #include <QDir>
@@ -75,7 +76,7 @@ TEST(ProgramFolderBuild, ARebuildKeepsTheUsersListSettingsAndThemes) {
             db.Exec("INSERT INTO files (folder, filename) VALUES (?, ?)",
                     {QStringLiteral("/home/u/Pictures/"), QStringLiteral("p%1.jpg").arg(i)});
         db.Exec("UPDATE configuration SET value = ? WHERE key = ?",
-                {QStringLiteral("12"), QStringLiteral("SCHED_HOURS")});
+                {QStringLiteral("12"), SettingName(Setting::SchedHours)});
     }
     WriteFile(dist + "themes/Sample/theme.ini", "[THEME_CONFIG]\nCAL_FONT=mine\n");
 
@@ -94,9 +95,9 @@ TEST(ProgramFolderBuild, ARebuildKeepsTheUsersListSettingsAndThemes) {
 
     Db db(dist + "data.db");
     EXPECT_EQ(db.Value("SELECT count(*) FROM files").toInt(), 3);
-    EXPECT_EQ(
-        db.Value("SELECT value FROM configuration WHERE key = ?", {QStringLiteral("SCHED_HOURS")}).toString(),
-        "12");
+    EXPECT_EQ(db.Value("SELECT value FROM configuration WHERE key = ?", {SettingName(Setting::SchedHours)})
+                  .toString(),
+              "12");
     EXPECT_EQ(ReadFile(dist + "themes/Sample/theme.ini"), "[THEME_CONFIG]\nCAL_FONT=mine\n");
     EXPECT_EQ(ReadFile(dist + "themes/Sample/back.txt"), "new");
     EXPECT_FALSE(QFileInfo::exists(dist + "data.db.new"));
