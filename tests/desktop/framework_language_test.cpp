@@ -11,10 +11,11 @@ namespace {
 
 TEST(FrameworkLanguage, TheExitQuestionSaysSiInASpanishSession) {
     DatabaseRecipe recipe;
-    for (const auto& [key, value] : {std::pair{"APP_EXIT_CONFIRM", "T"}, std::pair{"APP_SPLASH", "F"},
-                                     std::pair{"SCHED_ACTIVE", "F"}, std::pair{"APP_CHANGE_AT_START", "F"},
-                                     std::pair{"HK_USEHOTKEYS", "F"}, std::pair{"MONITOR_ACTIVE", "F"}})
-        recipe.Set.insert(key, value);
+    for (const auto& [key, value] :
+         {std::pair{Setting::AppExitConfirm, "T"}, std::pair{Setting::AppSplash, "F"},
+          std::pair{Setting::SchedActive, "F"}, std::pair{Setting::AppChangeAtStart, "F"},
+          std::pair{Setting::HkUseHotkeys, "F"}, std::pair{Setting::MonitorActive, "F"}})
+        recipe.Change(key, value);
     TestProgramFolder folder(recipe);
     InstallProgramInto(folder.Path());
     QProcess program;
