@@ -39,11 +39,11 @@ void ClickIn(const QString& window, int x, int y, int repeat = 1) {
 TEST(ListWindowRoad, TrayDoubleClickAddFolderPickARowAndApplyIt) {
     DatabaseRecipe recipe;
     for (const auto& [key, value] :
-         {std::pair{"APP_TRAY_DBL_CLICK", "1"}, std::pair{"WALLPAPER_POSITION", "3"},
-          std::pair{"WALLPAPER_RESAMPLE", "1"}, std::pair{"WALLPAPER_SHOW_CALENDAR", "F"},
-          std::pair{"SCHED_ACTIVE", "F"}, std::pair{"APP_CHANGE_AT_START", "F"},
-          std::pair{"HK_USEHOTKEYS", "F"}, std::pair{"MONITOR_ACTIVE", "F"}})
-        recipe.Set.insert(key, value);
+         {std::pair{Setting::AppTrayDblClick, "1"}, std::pair{Setting::WallpaperPosition, "3"},
+          std::pair{Setting::WallpaperResample, "1"}, std::pair{Setting::WallpaperShowCalendar, "F"},
+          std::pair{Setting::SchedActive, "F"}, std::pair{Setting::AppChangeAtStart, "F"},
+          std::pair{Setting::HkUseHotkeys, "F"}, std::pair{Setting::MonitorActive, "F"}})
+        recipe.Change(key, value);
     TestProgramFolder folder(recipe);
     InstallProgramInto(folder.Path());
     // The user's home holds two pictures; the folder chooser starts there.
@@ -97,7 +97,7 @@ TEST(ListWindowRoad, TrayDoubleClickAddFolderPickARowAndApplyIt) {
     QStringList names;
     for (; !q.Eof(); q.Next()) names << q.FieldByName("filename").toString();
     EXPECT_EQ(names, (QStringList{"green.png", "red.png"}));
-    EXPECT_EQ(GetConfigValue("WALLPAPER_LAST_ID"), "2");
+    EXPECT_EQ(GetConfigValue(Setting::WallpaperLastId), "2");
 }
 
 } // namespace
