@@ -94,12 +94,12 @@ long UserTimeOf(unsigned long window) {
 TEST(PopupWindows, APopupAnnouncesTheChangeAndTheDesktopShowsThePicturePickedInIt) {
     FixedClock clock(QDateTime(QDate(2026, 6, 1), QTime(9, 0)));
     DatabaseRecipe recipe;
-    recipe.Set.insert("SCHED_ACTIVE", "T");
-    recipe.Set.insert("SCHED_TYPE", "0");
-    recipe.Set.insert("SCHED_HOURS", "0");
-    recipe.Set.insert("SCHED_MINUTES", "1");
-    recipe.Set.insert("APP_SHOWPOPUP", "T");
-    recipe.Set.insert("APP_SHOWPOPUP_TIME", "20");
+    recipe.Change(Setting::SchedActive, "T");
+    recipe.Change(Setting::SchedType, "0");
+    recipe.Change(Setting::SchedHours, "0");
+    recipe.Change(Setting::SchedMinutes, "1");
+    recipe.Change(Setting::AppShowPopup, "T");
+    recipe.Change(Setting::AppShowPopupTime, "20");
     auto folder = FolderWithPictures(recipe, kRedGreenAndBlue);
     RecordingBalloons balloons;
     WorkArea workArea;
@@ -157,7 +157,7 @@ TEST(PopupWindows, APopupAnnouncesTheChangeAndTheDesktopShowsThePicturePickedInI
 
     clock.At = clock.At.addSecs(21); // the change is due
     EXPECT_EQ(DesktopColorBecomes(Qt::blue, 4000), QColor(Qt::blue));
-    EXPECT_EQ(GetConfigValue("WALLPAPER_LAST_ID"), "3");
+    EXPECT_EQ(GetConfigValue(Setting::WallpaperLastId), "3");
     EXPECT_TRUE(balloons.Balloons.isEmpty());
 }
 
@@ -198,9 +198,9 @@ TEST(PopupWindows, ThePreviewsKeypadMovesThePanelOnlyWithNumLock) {
 
 TEST(PopupWindows, TheExitWindowEndsTheRealProgramAfterElevenSeconds) {
     DatabaseRecipe recipe;
-    recipe.Set.insert("APP_EXIT_AFTER_CHANGE", "T");
-    recipe.Set.insert("APP_CHANGE_AT_START", "T");
-    recipe.Set.insert("APP_EXIT_POPUP_CONFIRM", "T");
+    recipe.Change(Setting::AppExitAfterChange, "T");
+    recipe.Change(Setting::AppChangeAtStart, "T");
+    recipe.Change(Setting::AppExitPopupConfirm, "T");
     TestProgramFolder folder(recipe);
     InstallProgramInto(folder.Path());
     QProcess program;
