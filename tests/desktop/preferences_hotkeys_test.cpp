@@ -44,11 +44,11 @@ protected:
 };
 
 TEST_F(PreferencesHotkeys, HeldCombinationsRefusedAndOkRegistersTheNewOnes) {
-    Store("HK_USEHOTKEYS", "T");
-    Store("HK_NEXTWALLPAPER", QString::number(kCtrlAltN));
-    Store("HK_PREVWALLPAPER", QString::number(kCtrlAltP));
-    Store("HK_RANDOMWALLPAPER", "0");
-    Store("HK_LOCKCOMPUTER", "0");
+    Store(Setting::HkUseHotkeys, "T");
+    Store(Setting::HkNextWallpaper, QString::number(kCtrlAltN));
+    Store(Setting::HkPrevWallpaper, QString::number(kCtrlAltP));
+    Store(Setting::HkRandomWallpaper, "0");
+    Store(Setting::HkLockComputer, "0");
     TestMainForm form; // registers the stored hotkeys at start
     ASSERT_FALSE(IsHotKeyCodeFree(kCtrlAltN));
     HotkeysOtherClient other;
@@ -102,8 +102,8 @@ TEST_F(PreferencesHotkeys, HeldCombinationsRefusedAndOkRegistersTheNewOnes) {
     FreeClosedWindows();
     EXPECT_TRUE(boxes.Boxes.isEmpty());
     EXPECT_TRUE(balloons.Balloons.isEmpty()); // every new combination was registered
-    EXPECT_EQ(Stored("HK_NEXTWALLPAPER"), QString::number(kCtrlShiftJ));
-    EXPECT_EQ(Stored("HK_RANDOMWALLPAPER"), QString::number(kCtrlAltK));
+    EXPECT_EQ(Stored(Setting::HkNextWallpaper), QString::number(kCtrlShiftJ));
+    EXPECT_EQ(Stored(Setting::HkRandomWallpaper), QString::number(kCtrlAltK));
     EXPECT_EQ(AppConfig.HkNextWallpaper, static_cast<int32_t>(kCtrlShiftJ));
 
     // The old combination is given back; the new ones reach the program when pressed.
@@ -118,11 +118,11 @@ TEST_F(PreferencesHotkeys, HeldCombinationsRefusedAndOkRegistersTheNewOnes) {
 }
 
 TEST_F(PreferencesHotkeys, SwitchedOffTheCodesStayAndComeBackWhenSwitchedOn) {
-    Store("HK_USEHOTKEYS", "T");
-    Store("HK_NEXTWALLPAPER", QString::number(kCtrlAltN));
-    Store("HK_PREVWALLPAPER", "0");
-    Store("HK_RANDOMWALLPAPER", "0");
-    Store("HK_LOCKCOMPUTER", QString::number(kCtrlShiftJ));
+    Store(Setting::HkUseHotkeys, "T");
+    Store(Setting::HkNextWallpaper, QString::number(kCtrlAltN));
+    Store(Setting::HkPrevWallpaper, "0");
+    Store(Setting::HkRandomWallpaper, "0");
+    Store(Setting::HkLockComputer, QString::number(kCtrlShiftJ));
     TestMainForm form;
     ASSERT_FALSE(IsHotKeyCodeFree(kCtrlShiftJ));
 
@@ -131,8 +131,8 @@ TEST_F(PreferencesHotkeys, SwitchedOffTheCodesStayAndComeBackWhenSwitchedOn) {
     Click(w->chkUseHotkeys);
     Click(w->cmdOk);
     FreeClosedWindows();
-    EXPECT_EQ(Stored("HK_USEHOTKEYS"), "F");
-    EXPECT_EQ(Stored("HK_LOCKCOMPUTER"), QString::number(kCtrlShiftJ));
+    EXPECT_EQ(Stored(Setting::HkUseHotkeys), "F");
+    EXPECT_EQ(Stored(Setting::HkLockComputer), QString::number(kCtrlShiftJ));
     EXPECT_TRUE(IsHotKeyCodeFree(kCtrlAltN));
     EXPECT_TRUE(IsHotKeyCodeFree(kCtrlShiftJ));
 
