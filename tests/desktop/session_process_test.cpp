@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
 #include <signal.h>
 
 namespace {
@@ -25,8 +26,8 @@ int NiceOf(qint64 pid) {
 class StartedProgram {
 public:
     explicit StartedProgram(DatabaseRecipe recipe) {
-        recipe.Set.insert("MONITOR_ACTIVE", "T");
-        recipe.Set.insert("MONITOR_FOLDER", m_watched.path());
+        recipe.Change(Setting::MonitorActive, "T");
+        recipe.Change(Setting::MonitorFolder, m_watched.path());
         m_folder = std::make_unique<TestProgramFolder>(recipe);
         InstallProgramInto(m_folder->Path());
         StartProgram(Process, m_folder->Path());
@@ -48,7 +49,7 @@ TEST(SessionProcess, TheEndOfTheSessionEndsTheProgramCleanly) {
     for (const int signal : {SIGTERM, SIGHUP}) {
         SCOPED_TRACE(signal);
         DatabaseRecipe recipe;
-        recipe.Set.insert("HK_USEHOTKEYS", "T");
+        recipe.Change(Setting::HkUseHotkeys, "T");
         StartedProgram started(recipe);
         QProcess& program = started.Process;
         ASSERT_TRUE(started.StartUpDone());
@@ -64,23 +65,23 @@ TEST(SessionProcess, TheEndOfTheSessionEndsTheProgramCleanly) {
 TEST(SessionProcess, TheEndOfTheSessionEndsTheProgramWhileAStartupBoxIsOpen) {
     struct Case {
         const char* name;
-        bool database;   // false: no data.db, so the start-up error box
-        const char* key; // a setting that cannot be read, so an error box in the creation handler
+        bool database;              // false: no data.db, so the start-up error box
+        std::optional<Setting> key; // a setting that cannot be read, so an error box in the creation handler
         const char* value;
         const char* boxTitle;
         int signal;
     };
     const Case cases[] = {
-        {"database error box, SIGTERM", false, nullptr, nullptr, "XQB Startup Error", SIGTERM},
-        {"database error box, SIGHUP", false, nullptr, nullptr, "XQB Startup Error", SIGHUP},
-        {"bad setting box, SIGTERM", true, "APP_PRIORITY", "x", "Kelbo Wallpaper Vozirid", SIGTERM},
-        {"bad setting box, SIGHUP", true, "SCHED_HOURS", "12a", "Kelbo Wallpaper Vozirid", SIGHUP},
+        {"database error box, SIGTERM", false, std::nullopt, nullptr, "XQB Startup Error", SIGTERM},
+        {"database error box, SIGHUP", false, std::nullopt, nullptr, "XQB Startup Error", SIGHUP},
+        {"bad setting box, SIGTERM", true, Setting::AppPriority, "x", "Kelbo Wallpaper Vozirid", SIGTERM},
+        {"bad setting box, SIGHUP", true, Setting::SchedHours, "12a", "Kelbo Wallpaper Vozirid", SIGHUP},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DatabaseRecipe recipe;
-        if (c.key) recipe.Set.insert(c.key, c.value);
-        recipe.Set.insert("HK_USEHOTKEYS", "T");
+        if (c.key) recipe.Change(*c.key, c.value);
+        recipe.Change(Setting::HkUseHotkeys, "T");
         TestProgramFolder folder(recipe);
         if (!c.database) QFile::remove(folder.DatabaseFile());
         InstallProgramInto(folder.Path());
@@ -104,7 +105,7 @@ TEST(SessionProcess, TheEndOfTheSessionEndsTheProgramWhileAStartupBoxIsOpen) {
 TEST(SessionProcess, TheLowPriorityIsTakenAtStart) {
     for (const char* priority : {"0", "1"}) {
         DatabaseRecipe recipe;
-        recipe.Set.insert("APP_PRIORITY", priority);
+        recipe.Change(Setting::AppPriority, priority);
         StartedProgram started(recipe);
         QProcess& program = started.Process;
         ASSERT_TRUE(started.StartUpDone());
