@@ -49,7 +49,7 @@ TEST(StartupProcess, OnlyOneCopyRuns) {
     // answers later copies once its main form (with its icon) is made.
     ASSERT_TRUE(WaitForTrayIcon(running.processId()));
     DatabaseRecipe changeAtStart;
-    changeAtStart.Set.insert("APP_CHANGE_AT_START", "T");
+    changeAtStart.Change(Setting::AppChangeAtStart, "T");
     TestProgramFolder second(changeAtStart);
     InstallProgramInto(second.Path());
     QProcess otherFolder;
