@@ -52,13 +52,13 @@ protected:
 
     // The program started on the list with these settings (the last wallpaper is entry 2 unless
     // the settings say otherwise).
-    void Start(std::initializer_list<std::pair<const char*, const char*>> settings) {
+    void Start(std::initializer_list<std::pair<Setting, const char*>> settings) {
         DatabaseRecipe recipe;
-        recipe.Set.insert("WALLPAPER_LAST_ID", "2");
-        recipe.Set.insert("APP_CHANGE_AT_START", "F");
-        recipe.Set.insert("SCHED_ACTIVE", "F");
-        recipe.Set.insert("APP_SHOWPOPUP", "F");
-        for (const auto& [key, value] : settings) recipe.Set.insert(key, value);
+        recipe.Change(Setting::WallpaperLastId, "2");
+        recipe.Change(Setting::AppChangeAtStart, "F");
+        recipe.Change(Setting::SchedActive, "F");
+        recipe.Change(Setting::AppShowPopup, "F");
+        for (const auto& [key, value] : settings) recipe.Change(key, value);
         folder = std::make_unique<TestProgramFolder>(recipe);
         folder->OpenDataModule(false);
         for (const char* name : kNames) {
@@ -76,7 +76,7 @@ protected:
     QString LockLog() const { return bin.filePath("locked"); }
     bool Locked() const { return QFile::exists(LockLog()); }
     int CurrentId() const { return dataMod->tabFiles.FieldAsInteger("id"); }
-    QString StoredLastId() const { return GetConfigValue("WALLPAPER_LAST_ID"); }
+    QString StoredLastId() const { return GetConfigValue(Setting::WallpaperLastId); }
 
     QTemporaryDir bin;
     FixedClock clock{kStart};
@@ -110,9 +110,9 @@ TEST_F(TrayCommands, TheChangeAtStartResumesAfterTheLastWallpaper) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ScriptedRandom random(c.draws);
-        Start({{"APP_CHANGE_AT_START", c.changeAtStart},
-               {"WALLPAPER_ORDERED", c.ordered},
-               {"WALLPAPER_LAST_ID", c.lastId}});
+        Start({{Setting::AppChangeAtStart, c.changeAtStart},
+               {Setting::WallpaperOrdered, c.ordered},
+               {Setting::WallpaperLastId, c.lastId}});
         EXPECT_TRUE(boxes.Boxes.isEmpty());
         EXPECT_EQ(AppConfig.WallpaperLastId, c.applied ? c.applied : QByteArray(c.lastId).toInt());
         EXPECT_EQ(StoredLastId(), c.applied ? QString::number(c.applied) : QString::fromLatin1(c.lastId));
@@ -203,7 +203,10 @@ TEST_F(TrayCommands, EveryHotkeyRunsItsCommand) {
 }
 
 TEST_F(TrayCommands, ADatabaseFailureUnderAMenuCommandOrTheTickIsShownAndTheProgramGoesOn) {
-    Start({{"SCHED_ACTIVE", "T"}, {"SCHED_TYPE", "0"}, {"SCHED_HOURS", "0"}, {"SCHED_MINUTES", "1"}});
+    Start({{Setting::SchedActive, "T"},
+           {Setting::SchedType, "0"},
+           {Setting::SchedHours, "0"},
+           {Setting::SchedMinutes, "1"}});
     ASSERT_TRUE(form->objAlarm->isActive());
     auto refuseWrites = [] {
         dataMod->cnData.ExecuteDirect(
