@@ -29,9 +29,9 @@
 
 namespace {
 
-DatabaseRecipe With(std::initializer_list<std::pair<const char*, const char*>> settings) {
+DatabaseRecipe With(std::initializer_list<std::pair<Setting, const char*>> settings) {
     DatabaseRecipe recipe;
-    for (const auto& [key, value] : settings) recipe.Set.insert(key, value);
+    for (const auto& [key, value] : settings) recipe.Change(key, value);
     return recipe;
 }
 
@@ -97,26 +97,26 @@ TEST_F(TrayForm, LivesInTheTrayWithTheWholeMenu) {
 }
 
 TEST_F(TrayForm, CheckItemsStoreTheirKeysAndFollowTheSettingsWhenTheMenuOpens) {
-    Start(With({{"WALLPAPER_SHOW_CALENDAR", "F"},
-                {"APP_SHOWPOPUP", "T"},
-                {"MONITOR_ACTIVE", "T"},
-                {"SCHED_ACTIVE", "F"}}));
+    Start(With({{Setting::WallpaperShowCalendar, "F"},
+                {Setting::AppShowPopup, "T"},
+                {Setting::MonitorActive, "T"},
+                {Setting::SchedActive, "F"}}));
     EXPECT_FALSE(form->mnuShowCalendar->isChecked());
     EXPECT_TRUE(form->mnuMonitoring->isChecked());
     EXPECT_FALSE(form->mnuAutoChange->isChecked());
 
     struct Case {
         QAction* item;
-        const char* key;
+        Setting key;
         bool* field;
     };
     const Case cases[] = {
-        {form->mnuShowCalendar, "WALLPAPER_SHOW_CALENDAR", &AppConfig.WallpaperShowCalendar},
-        {form->mnuShowPopupPreview, "APP_SHOWPOPUP", &AppConfig.AppShowPopup},
-        {form->mnuMonitoring, "MONITOR_ACTIVE", &AppConfig.MonitorActive},
-        {form->mnuAutoChange, "SCHED_ACTIVE", &AppConfig.SchedActive}};
+        {form->mnuShowCalendar, Setting::WallpaperShowCalendar, &AppConfig.WallpaperShowCalendar},
+        {form->mnuShowPopupPreview, Setting::AppShowPopup, &AppConfig.AppShowPopup},
+        {form->mnuMonitoring, Setting::MonitorActive, &AppConfig.MonitorActive},
+        {form->mnuAutoChange, Setting::SchedActive, &AppConfig.SchedActive}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.key);
+        SCOPED_TRACE(KeyOf(c.key).Name);
         form->mnuPopPopup();
         const bool before = c.item->isChecked();
         c.item->trigger();
@@ -135,7 +135,7 @@ TEST_F(TrayForm, CheckItemsStoreTheirKeysAndFollowTheSettingsWhenTheMenuOpens) {
 }
 
 TEST_F(TrayForm, ExitAsksFirstWhenConfirmationIsOn) {
-    Start(With({{"APP_EXIT_CONFIRM", "T"}}));
+    Start(With({{Setting::AppExitConfirm, "T"}}));
     {
         RecordingMessageBoxes boxes;
         boxes.Answer = mbNo;
@@ -191,8 +191,9 @@ TEST_F(TrayForm, TheEndOfTheSessionEndsTheProgramFromInsideModalWindows) {
 }
 
 TEST_F(TrayForm, TheCountdownShowsElevenFramesAndEndsAtTheTwelfthTick) {
-    Start(With(
-        {{"APP_EXIT_AFTER_CHANGE", "T"}, {"APP_CHANGE_AT_START", "T"}, {"APP_EXIT_POPUP_CONFIRM", "F"}}));
+    Start(With({{Setting::AppExitAfterChange, "T"},
+                {Setting::AppChangeAtStart, "T"},
+                {Setting::AppExitPopupConfirm, "F"}}));
     ASSERT_TRUE(form->tmrClose->isActive());
     EXPECT_EQ(form->tmrClose->interval(), 1000);
     EXPECT_TRUE(SameIcon(form->objTray->icon(), form->imgCount[0]));
@@ -205,12 +206,14 @@ TEST_F(TrayForm, TheCountdownShowsElevenFramesAndEndsAtTheTwelfthTick) {
 }
 
 TEST_F(TrayForm, CountdownOnlyFollowsAChangeAtStart) {
-    Start(With({{"APP_EXIT_AFTER_CHANGE", "T"}, {"APP_CHANGE_AT_START", "F"}}));
+    Start(With({{Setting::AppExitAfterChange, "T"}, {Setting::AppChangeAtStart, "F"}}));
     EXPECT_FALSE(form->tmrClose->isActive());
 }
 
 TEST_F(TrayForm, ADoubleClickActsBySetting) {
-    Start(With({{"APP_EXIT_AFTER_CHANGE", "T"}, {"APP_CHANGE_AT_START", "T"}, {"APP_TRAY_DBL_CLICK", "0"}}));
+    Start(With({{Setting::AppExitAfterChange, "T"},
+                {Setting::AppChangeAtStart, "T"},
+                {Setting::AppTrayDblClick, "0"}}));
     ASSERT_TRUE(form->tmrClose->isActive());
     // Double clicks that reached the icon, as the icon reports them (after the form's own handler).
     int doubleClicks = 0;
@@ -262,7 +265,11 @@ TEST_F(TrayForm, WithoutTheDatabaseOnlyTheFormItselfIsMade) {
 TEST_F(TrayForm, AnErrorInTheCreationHandlerIsShownAndTheRestSkipped) {
     RecordingMessageBoxes boxes;
     // Made inside the running event loop, where a request to end the program would end it.
-    EXPECT_FALSE(QuitRequested([&] { Start(With({{"SCHED_MINUTES", "x1"}, {"SCHED_ACTIVE", "T"}})); }, 300));
+    EXPECT_FALSE(QuitRequested(
+        [&] {
+            Start(With({{Setting::SchedMinutes, "x1"}, {Setting::SchedActive, "T"}}));
+        },
+        300));
     ASSERT_EQ(boxes.Boxes.size(), 1);
     EXPECT_EQ(boxes.Boxes[0].Text, "'x1' is not a valid integer value");
     EXPECT_EQ(boxes.Boxes[0].Caption, "Kelbo Wallpaper Vozirid");
@@ -312,7 +319,7 @@ TEST_F(TrayForm, CalendarSettingsItemOpensOneWindow) {
 // again, so the calendar draws with its face and not a stand-in.
 TEST_F(TrayForm, TheConfiguredThemesOwnFontsAreDrawnWithFromTheStart) {
     folder = std::make_unique<TestProgramFolder>(
-        With({{"CAL_THEME_NAME", "Blocky"}, {"CAL_MONTH_FONTNAME", "Kelbo Blocks"}}));
+        With({{Setting::CalThemeName, "Blocky"}, {Setting::CalMonthFontName, "Kelbo Blocks"}}));
     ASSERT_TRUE(QDir().mkpath(folder->Path() + "themes/Blocky"));
     ASSERT_TRUE(QFile::copy(KELBO_SOURCE_DIR "/tests/data/fonts/KelboBlocks.ttf",
                             folder->Path() + "themes/Blocky/KelboBlocks.ttf"));
