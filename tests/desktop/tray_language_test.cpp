@@ -17,7 +17,7 @@ namespace {
 
 std::unique_ptr<TestProgramFolder> FolderSpeaking(const char* language) {
     DatabaseRecipe recipe;
-    recipe.Set.insert("APP_LANGUAGE", QString::fromUtf8(language));
+    recipe.Change(Setting::AppLanguage, QString::fromUtf8(language));
     auto folder = std::make_unique<TestProgramFolder>(recipe);
     QDir(folder->Path()).mkdir("languages");
     const QDir shipped(QStringLiteral(KELBO_DIST_DIR "/languages"));
