@@ -27,7 +27,7 @@ TEST(TrayMissing, TheUserIsToldOnceAndTheIconComesWithTheTray) {
     ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable()) << "this test needs a desktop without a tray";
     RecordingMessageBoxes boxes;
     DatabaseRecipe recipe;
-    recipe.Set.insert("SCHED_ACTIVE", "T");
+    recipe.Change(Setting::SchedActive, "T");
     TestProgramFolder folder(recipe);
     folder.OpenDataModule(false);
     auto form = std::make_unique<TfrmMain>();
