@@ -18,11 +18,11 @@ const QList<QPair<QString, QColor>> kRedAndGreen{{"red.png", Qt::red}, {"green.p
 TEST(WallpaperChange, TheSchedulerChangesTheDesktopEveryInterval) {
     FixedClock clock(QDateTime(QDate(2026, 12, 14), QTime(9, 0)));
     DatabaseRecipe recipe;
-    recipe.Set.insert("SCHED_ACTIVE", "T");
-    recipe.Set.insert("SCHED_TYPE", "0");
-    recipe.Set.insert("SCHED_HOURS", "0");
-    recipe.Set.insert("SCHED_MINUTES", "1");
-    recipe.Set.insert("APP_SHOWPOPUP", "F");
+    recipe.Change(Setting::SchedActive, "T");
+    recipe.Change(Setting::SchedType, "0");
+    recipe.Change(Setting::SchedHours, "0");
+    recipe.Change(Setting::SchedMinutes, "1");
+    recipe.Change(Setting::AppShowPopup, "F");
     auto folder = FolderWithPictures(recipe, kRedAndGreen);
     RecordingBalloons balloons;
     TfrmMain form;
@@ -31,7 +31,7 @@ TEST(WallpaperChange, TheSchedulerChangesTheDesktopEveryInterval) {
 
     clock.At = clock.At.addSecs(61);
     EXPECT_EQ(DesktopColorBecomes(Qt::red), QColor(Qt::red));
-    EXPECT_EQ(GetConfigValue("WALLPAPER_LAST_ID"), "1");
+    EXPECT_EQ(GetConfigValue(Setting::WallpaperLastId), "1");
 
     clock.At = clock.At.addSecs(61);
     EXPECT_EQ(DesktopColorBecomes(Qt::green), QColor(Qt::green));
@@ -41,9 +41,9 @@ TEST(WallpaperChange, TheSchedulerChangesTheDesktopEveryInterval) {
 
 TEST(WallpaperChange, TheNextHotkeyChangesTheDesktop) {
     DatabaseRecipe recipe;
-    recipe.Set.insert("HK_USEHOTKEYS", "T");
-    recipe.Set.insert("HK_NEXTWALLPAPER", "49230"); // Ctrl+Alt+N
-    recipe.Set.insert("SCHED_ACTIVE", "F");
+    recipe.Change(Setting::HkUseHotkeys, "T");
+    recipe.Change(Setting::HkNextWallpaper, "49230"); // Ctrl+Alt+N
+    recipe.Change(Setting::SchedActive, "F");
     auto folder = FolderWithPictures(recipe, kRedAndGreen);
     RecordingBalloons balloons;
     TfrmMain form;
