@@ -35,8 +35,8 @@ TEST_F(AdvancedOptions, StoredValuesShownAndStoredAgainByOk) {
         {"75", "-5", 75, "75"},          // a colour no system has, kept as it is
     };
     for (const auto& c : cases) {
-        Store("WALLPAPER_RESAMPLE_MIN_PERCENT", c.percent);
-        Store("WALLPAPER_BACKGROUND", c.colour);
+        Store(Setting::WallpaperResampleMinPercent, c.percent);
+        Store(Setting::WallpaperBackground, c.colour);
         auto* w = new TfrmAdvancedOptions();
         const QPointer<QWidget> alive(w);
         w->show();
@@ -45,8 +45,8 @@ TEST_F(AdvancedOptions, StoredValuesShownAndStoredAgainByOk) {
         Click(w->cmdOk);
         FreeClosedWindows();
         EXPECT_TRUE(alive.isNull()) << "OK closes the window";
-        EXPECT_EQ(Stored("WALLPAPER_RESAMPLE_MIN_PERCENT"), c.storedPercent) << c.percent;
-        EXPECT_EQ(Stored("WALLPAPER_BACKGROUND"), c.colour);
+        EXPECT_EQ(Stored(Setting::WallpaperResampleMinPercent), c.storedPercent) << c.percent;
+        EXPECT_EQ(Stored(Setting::WallpaperBackground), c.colour);
         EXPECT_EQ(AppConfig.WallpaperResampleMinPercent, c.shown);
         EXPECT_EQ(AppConfig.WallpaperBackground, QString(c.colour).toInt());
     }
@@ -54,22 +54,22 @@ TEST_F(AdvancedOptions, StoredValuesShownAndStoredAgainByOk) {
 
 // Each control moved away from its stored value by the user: OK stores that control's key, and only it.
 TEST_F(AdvancedOptions, OkStoresEachControlsChange) {
-    Store("WALLPAPER_RESAMPLE_MIN_PERCENT", "80");
-    Store("WALLPAPER_BACKGROUND", "0");
+    Store(Setting::WallpaperResampleMinPercent, "80");
+    Store(Setting::WallpaperBackground, "0");
     using W = TfrmAdvancedOptions;
     ExpectOkStoresEachChange<W>({
-        {"WALLPAPER_BACKGROUND", "65280",
+        {Setting::WallpaperBackground, "65280",
          [&](W* w) {
              prompts.ColorAnswers << QColor(0, 255, 0);
              Click(w->clWallBackColor);
          }},
-        {"WALLPAPER_RESAMPLE_MIN_PERCENT", "85", [](W* w) { w->spnPrecentage->stepUp(); }},
+        {Setting::WallpaperResampleMinPercent, "85", [](W* w) { w->spnPrecentage->stepUp(); }},
     });
 }
 
 TEST_F(AdvancedOptions, PickedColourAndPercentageStoredOnlyByOk) {
-    Store("WALLPAPER_RESAMPLE_MIN_PERCENT", "80");
-    Store("WALLPAPER_BACKGROUND", "0");
+    Store(Setting::WallpaperResampleMinPercent, "80");
+    Store(Setting::WallpaperBackground, "0");
     for (const char* closing : kClosingsWithoutOk) {
         auto* w = new TfrmAdvancedOptions();
         const QPointer<QWidget> alive(w);
@@ -81,8 +81,8 @@ TEST_F(AdvancedOptions, PickedColourAndPercentageStoredOnlyByOk) {
         CloseWithoutOk(w, closing);
         FreeClosedWindows();
         EXPECT_TRUE(alive.isNull()) << closing;
-        EXPECT_EQ(Stored("WALLPAPER_BACKGROUND"), "0") << closing;
-        EXPECT_EQ(Stored("WALLPAPER_RESAMPLE_MIN_PERCENT"), "80") << closing;
+        EXPECT_EQ(Stored(Setting::WallpaperBackground), "0") << closing;
+        EXPECT_EQ(Stored(Setting::WallpaperResampleMinPercent), "80") << closing;
         EXPECT_EQ(AppConfig.WallpaperBackground, 0);
     }
     auto* w = new TfrmAdvancedOptions();
@@ -92,12 +92,12 @@ TEST_F(AdvancedOptions, PickedColourAndPercentageStoredOnlyByOk) {
     w->spnPrecentage->stepDown();
     Click(w->cmdOk);
     FreeClosedWindows();
-    EXPECT_EQ(Stored("WALLPAPER_BACKGROUND"), "16711680"); // 0x00BBGGRR
-    EXPECT_EQ(Stored("WALLPAPER_RESAMPLE_MIN_PERCENT"), "75");
+    EXPECT_EQ(Stored(Setting::WallpaperBackground), "16711680"); // 0x00BBGGRR
+    EXPECT_EQ(Stored(Setting::WallpaperResampleMinPercent), "75");
 }
 
 TEST_F(AdvancedOptions, DrawingFollowsThePercentageAndTheScreenScale) {
-    Store("WALLPAPER_RESAMPLE_MIN_PERCENT", "80");
+    Store(Setting::WallpaperResampleMinPercent, "80");
     auto* w = new TfrmAdvancedOptions();
     w->show();
     EXPECT_EQ(w->lblActual->text(), "1920x1080");
@@ -126,7 +126,7 @@ TEST_F(AdvancedOptions, DISABLED_DrawingOnAScaledScreen) {
     const QScreen* screen = QGuiApplication::primaryScreen();
     ASSERT_NEAR(screen->devicePixelRatio(), scale.toDouble(), 1e-9);
     AppConfig.DpiScale = ComputeDpiScale(screen->logicalDotsPerInch() * screen->devicePixelRatio());
-    Store("WALLPAPER_RESAMPLE_MIN_PERCENT", "50");
+    Store(Setting::WallpaperResampleMinPercent, "50");
     auto* w = new TfrmAdvancedOptions();
     w->show();
     // The sample screen the percentage is drawn on, in the window's units: the monitor's screen area.
