@@ -86,7 +86,7 @@ TEST_F(CalendarPreview, ShowsTheWholeCalendarOfEveryShippedThemeAsTheWallpaperDo
                              .arg(screen.width())
                              .arg(screen.height())
                              .toStdString());
-            Store(QStringLiteral("CAL_THEME_NAME"), theme);
+            Store(Setting::CalThemeName, theme);
             auto* w = new TfrmCalendarSettings();
             w->show();
             const QImage sample = w->imgOriginal->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
