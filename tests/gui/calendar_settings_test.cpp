@@ -128,7 +128,7 @@ protected:
         }
     }
     TfrmCalendarSettings* Open(const QString& theme) {
-        Store(QStringLiteral("CAL_THEME_NAME"), theme);
+        Store(Setting::CalThemeName, theme);
         auto* w = new TfrmCalendarSettings();
         w->show();
         return w;
@@ -585,7 +585,7 @@ TEST_F(CalendarSettings, ThemeListShowsVisibleFoldersAndNonAsciiNames) {
 
 TEST_F(CalendarSettings, ShowCalendarBoxAndLayouts) {
     WriteBase();
-    Store("WALLPAPER_SHOW_CALENDAR", "F");
+    Store(Setting::WallpaperShowCalendar, "F");
     auto* w = Open(QStringLiteral("Base"));
     // Off in the settings: the box clear, yet the panel enabled until the box is ticked and cleared.
     EXPECT_FALSE(w->chkShowCalendar->isChecked());
@@ -739,58 +739,58 @@ TEST_F(CalendarSettings, TheWheelScrollsThePanelAndTurnsOnlyTheControlWithTheFoc
 
 TEST_F(CalendarSettings, OkStoresTheControlsInTheCalendarSettings) {
     const QString dir = WriteBase();
-    Store("WALLPAPER_SHOW_CALENDAR", "F");
+    Store(Setting::WallpaperShowCalendar, "F");
     auto* w = Open(QStringLiteral("Base"));
     w->chkShowCalendar->click();
     Click(w->cmdOk);
     FreeClosedWindows();
     EXPECT_EQ(FindOpenWindow<TfrmCalendarSettings>(), nullptr);
-    const QList<QPair<const char*, QString>> expected = {
-        {"WALLPAPER_SHOW_CALENDAR", "T"},
-        {"CAL_POSITION", "3"},
-        {"CAL_MARGIN_HORIZONTAL", "11"},
-        {"CAL_MARGIN_VERTICAL", "12"},
-        {"CAL_WIDTH", "120"},
-        {"CAL_HEIGHT", "90"},
-        {"CAL_TEXTBOX_WIDTH", "301"},
-        {"CAL_TEXTBOX_HEIGHT", "202"},
-        {"CAL_INNER_X", "5"},
-        {"CAL_INNER_Y", "6"},
-        {"CAL_HEADER", "1"},
-        {"CAL_MONTH_FONTNAME", "DejaVu Serif"},
-        {"CAL_MONTH_FONTSIZE", "20"},
-        {"CAL_MONTH_FONTCOLOR", "100"},
-        {"CAL_MONTH_FONTBOLD", "T"},
-        {"CAL_MONTH_FONTITALIC", "T"},
-        {"CAL_MONTH_FONTCHARSET", "161"},
-        {"CAL_WEEKDAYS_FONTNAME", "DejaVu Sans Mono"},
-        {"CAL_WEEKDAYS_FONTSIZE", "21"},
-        {"CAL_WEEKDAYS_FONTCOLOR", "200"},
-        {"CAL_WEEKDAYS_FONTBOLD", "T"},
-        {"CAL_WEEKDAYS_FONTITALIC", "F"},
-        {"CAL_WEEKDAYS_FONTCHARSET", "204"},
-        {"CAL_MONTHDAYS_FONTNAME", "DejaVu Serif"},
-        {"CAL_MONTHDAYS_FONTSIZE", "22"},
-        {"CAL_MONTHDAYS_FONTCOLOR", "300"},
-        {"CAL_MONTHDAYS_FONTBOLD", "F"},
-        {"CAL_MONTHDAYS_FONTITALIC", "T"},
-        {"CAL_MONTHDAYS_FONTCHARSET", "1"},
-        {"CAL_CURRDAY_FONTNAME", "DejaVu Sans Mono"},
-        {"CAL_CURRDAY_FONTSIZE", "23"},
-        {"CAL_CURRDAY_FONTCOLOR", "400"},
-        {"CAL_CURRDAY_FONTBOLD", "T"},
-        {"CAL_CURRDAY_FONTITALIC", "T"},
-        {"CAL_CURRDAY_FONTCHARSET", "1"},
-        {"CAL_MONTH_ALIGN", "2"},
-        {"CAL_WEEK_BEGINS", "1"},
-        {"CAL_TEXTSHADOW", "F"},
-        {"CAL_TEXTSHADOW_OFFSET", "4"},
-        {"CAL_TEXTSHADOW_DIRECTION", "2"},
-        {"CAL_BACKGROUND", dir + "bg.png"},
-        {"CAL_THEME_NAME", "Base"},
-        {"CAL_CURRDAY_BACKGROUND", dir + "today.png"},
+    const QList<QPair<Setting, QString>> expected = {
+        {Setting::WallpaperShowCalendar, "T"},
+        {Setting::CalPosition, "3"},
+        {Setting::CalMarginHorizontal, "11"},
+        {Setting::CalMarginVertical, "12"},
+        {Setting::CalWidth, "120"},
+        {Setting::CalHeight, "90"},
+        {Setting::CalTextboxWidth, "301"},
+        {Setting::CalTextboxHeight, "202"},
+        {Setting::CalInnerX, "5"},
+        {Setting::CalInnerY, "6"},
+        {Setting::CalHeader, "1"},
+        {Setting::CalMonthFontName, "DejaVu Serif"},
+        {Setting::CalMonthFontSize, "20"},
+        {Setting::CalMonthFontColor, "100"},
+        {Setting::CalMonthFontBold, "T"},
+        {Setting::CalMonthFontItalic, "T"},
+        {Setting::CalMonthFontCharset, "161"},
+        {Setting::CalWeekDaysFontName, "DejaVu Sans Mono"},
+        {Setting::CalWeekDaysFontSize, "21"},
+        {Setting::CalWeekDaysFontColor, "200"},
+        {Setting::CalWeekDaysFontBold, "T"},
+        {Setting::CalWeekDaysFontItalic, "F"},
+        {Setting::CalWeekDaysFontCharset, "204"},
+        {Setting::CalMonthDaysFontName, "DejaVu Serif"},
+        {Setting::CalMonthDaysFontSize, "22"},
+        {Setting::CalMonthDaysFontColor, "300"},
+        {Setting::CalMonthDaysFontBold, "F"},
+        {Setting::CalMonthDaysFontItalic, "T"},
+        {Setting::CalMonthDaysFontCharset, "1"},
+        {Setting::CalCurrDayFontName, "DejaVu Sans Mono"},
+        {Setting::CalCurrDayFontSize, "23"},
+        {Setting::CalCurrDayFontColor, "400"},
+        {Setting::CalCurrDayFontBold, "T"},
+        {Setting::CalCurrDayFontItalic, "T"},
+        {Setting::CalCurrDayFontCharset, "1"},
+        {Setting::CalMonthAlign, "2"},
+        {Setting::CalWeekBegins, "1"},
+        {Setting::CalTextShadow, "F"},
+        {Setting::CalTextShadowOffset, "4"},
+        {Setting::CalTextShadowDirection, "2"},
+        {Setting::CalBackground, dir + "bg.png"},
+        {Setting::CalThemeName, "Base"},
+        {Setting::CalCurrDayBackground, dir + "today.png"},
     };
-    for (const auto& [key, value] : expected) EXPECT_EQ(Stored(key), value) << key;
+    for (const auto& [key, value] : expected) EXPECT_EQ(Stored(key), value) << KeyOf(key).Name;
     // The settings record was reloaded.
     EXPECT_TRUE(AppConfig.WallpaperShowCalendar);
     EXPECT_EQ(AppConfig.CalTextboxWidth, 301);
@@ -803,11 +803,11 @@ TEST_F(CalendarSettings, OkStoresTheControlsInTheCalendarSettings) {
     w->txtMarginHoriz->findChild<QLineEdit*>()->clear();
     Click(w->cmdOk);
     FreeClosedWindows();
-    EXPECT_EQ(Stored("CAL_MARGIN_HORIZONTAL"), "0");
-    EXPECT_EQ(Stored("CAL_WIDTH"), "0");
-    EXPECT_EQ(Stored("CAL_HEIGHT"), "0");
-    EXPECT_EQ(Stored("CAL_THEME_NAME"), "");
-    EXPECT_EQ(Stored("CAL_BACKGROUND"), "");
+    EXPECT_EQ(Stored(Setting::CalMarginHorizontal), "0");
+    EXPECT_EQ(Stored(Setting::CalWidth), "0");
+    EXPECT_EQ(Stored(Setting::CalHeight), "0");
+    EXPECT_EQ(Stored(Setting::CalThemeName), "");
+    EXPECT_EQ(Stored(Setting::CalBackground), "");
 }
 
 // Each control moved away from the theme's value by the user: OK stores that control's key, and only
@@ -820,11 +820,11 @@ TEST_F(CalendarSettings, OkStoresEachControlsChange) {
     WriteTheme("Other", shadowed);
     const QString wide = Png(folder.Path() + "pictures/wide.png", QSize(150, 70));
     // The settings as OK stores them for the theme unchanged.
-    Store("WALLPAPER_SHOW_CALENDAR", "T");
+    Store(Setting::WallpaperShowCalendar, "T");
     Click(Open(QStringLiteral("Base"))->cmdOk);
     FreeClosedWindows();
-    ASSERT_EQ(Stored("CAL_TEXTSHADOW"), "T");
-    ASSERT_EQ(Stored("WALLPAPER_SHOW_CALENDAR"), "T");
+    ASSERT_EQ(Stored(Setting::CalTextShadow), "T");
+    ASSERT_EQ(Stored(Setting::WallpaperShowCalendar), "T");
 
     using W = TfrmCalendarSettings;
     using Change = std::function<void(W*)>;
@@ -853,54 +853,57 @@ TEST_F(CalendarSettings, OkStoresEachControlsChange) {
     };
     ExpectOkStoresEachChange<W>(
         {
-            {"WALLPAPER_SHOW_CALENDAR", "F", [](W* w) { Click(w->chkShowCalendar); }},
-            {"CAL_THEME_NAME",
+            {Setting::WallpaperShowCalendar, "F", [](W* w) { Click(w->chkShowCalendar); }},
+            {Setting::CalThemeName,
              "Other",
              pickText(&W::cboTheme, "Other"),
-             {{"CAL_BACKGROUND", other + "bg.png"}, {"CAL_CURRDAY_BACKGROUND", other + "today.png"}}},
-            {"CAL_BACKGROUND",
+             {{Setting::CalBackground, other + "bg.png"},
+              {Setting::CalCurrDayBackground, other + "today.png"}}},
+            {Setting::CalBackground,
              wide,
              ticked([this, wide](W* w) {
                  prompts.FileAnswers << QStringList{wide};
                  w->txtBackground->actions().first()->trigger();
              }),
-             {{"CAL_WIDTH", "150"}, {"CAL_HEIGHT", "70"}}},
-            {"CAL_MARGIN_HORIZONTAL", "40", ticked([](W* w) { w->txtMarginHoriz->setValue(40); })},
-            {"CAL_MARGIN_VERTICAL", "41", ticked([](W* w) { w->txtMarginVert->setValue(41); })},
-            {"CAL_TEXTBOX_WIDTH", "350", ticked([](W* w) { w->txtCalBoxWidth->setValue(350); })},
-            {"CAL_TEXTBOX_HEIGHT", "250", ticked([](W* w) { w->txtCalBoxHeight->setValue(250); })},
-            {"CAL_INNER_X", "9", ticked([](W* w) { w->txtInnerX->setValue(9); })},
-            {"CAL_INNER_Y", "8", ticked([](W* w) { w->txtInnerY->setValue(8); })},
-            {"CAL_POSITION", "1", ticked([](W* w) { Pick(w->cboCalPosition, 1); })},
-            {"CAL_HEADER", "0", ticked([](W* w) { Pick(w->cboCalendarHeader, 0); })},
-            {"CAL_MONTH_ALIGN", "0", ticked([](W* w) { Pick(w->cboMonthAlign, 0); })},
-            {"CAL_WEEK_BEGINS", "0", ticked([](W* w) { Pick(w->cboWeekBegins, 0); })},
-            {"CAL_TEXTSHADOW", "F", ticked([](W* w) { Click(w->chkTextShadow); })},
-            {"CAL_TEXTSHADOW_OFFSET", "2", ticked([](W* w) { w->txtTextShadowOffset->setValue(2); })},
-            {"CAL_TEXTSHADOW_DIRECTION", "0", ticked([](W* w) { Pick(w->cboTextShadowDirection, 0); })},
-            {"CAL_MONTH_FONTNAME", "DejaVu Sans", ticked(pickText(&W::cboFontMonthYear, "DejaVu Sans"))},
-            {"CAL_MONTH_FONTSIZE", "30", ticked([](W* w) { w->spFontSizeMonthYear->setValue(30); })},
-            {"CAL_MONTH_FONTCOLOR", "16711680", ticked(colour(&W::clColorMonthYear, QColor(0, 0, 255)))},
-            {"CAL_MONTH_FONTBOLD", "F", ticked([](W* w) { Click(w->cmdFontMonthYearBold); })},
-            {"CAL_MONTH_FONTITALIC", "F", ticked([](W* w) { Click(w->cmdFontMonthYearItalic); })},
-            {"CAL_MONTH_FONTCHARSET", "0", ticked(pickText(&W::cboCharSetMonthYear, "ANSI_CHARSET"))},
-            {"CAL_WEEKDAYS_FONTNAME", "DejaVu Sans", ticked(pickText(&W::cboFontWeekDays, "DejaVu Sans"))},
-            {"CAL_WEEKDAYS_FONTSIZE", "31", ticked([](W* w) { w->spFontSizeWeekdays->setValue(31); })},
-            {"CAL_WEEKDAYS_FONTCOLOR", "65280", ticked(colour(&W::clColorWeekdays, QColor(0, 255, 0)))},
-            {"CAL_WEEKDAYS_FONTBOLD", "F", ticked([](W* w) { Click(w->cmdFontWeekDaysBold); })},
-            {"CAL_WEEKDAYS_FONTITALIC", "T", ticked([](W* w) { Click(w->cmdFontWeekDaysItalic); })},
-            {"CAL_WEEKDAYS_FONTCHARSET", "0", ticked(pickText(&W::cboCharSetWeekDays, "ANSI_CHARSET"))},
-            {"CAL_MONTHDAYS_FONTNAME", "DejaVu Sans", ticked(pickText(&W::cboFontMonthDays, "DejaVu Sans"))},
-            {"CAL_MONTHDAYS_FONTSIZE", "32", ticked([](W* w) { w->spFontSizeMonthDays->setValue(32); })},
-            {"CAL_MONTHDAYS_FONTCOLOR", "255", ticked(colour(&W::clColorMonthDays, QColor(255, 0, 0)))},
-            {"CAL_MONTHDAYS_FONTBOLD", "T", ticked([](W* w) { Click(w->cmdFontMonthDaysBold); })},
-            {"CAL_MONTHDAYS_FONTITALIC", "F", ticked([](W* w) { Click(w->cmdFontMonthDaysItalic); })},
-            {"CAL_CURRDAY_FONTNAME", "DejaVu Sans", ticked(pickText(&W::cboFontCurrDay, "DejaVu Sans"))},
-            {"CAL_CURRDAY_FONTSIZE", "33", ticked([](W* w) { w->spFontSizeCurrDay->setValue(33); })},
-            {"CAL_CURRDAY_FONTCOLOR", "65535", ticked(colour(&W::clColorCurrDay, QColor(255, 255, 0)))},
-            {"CAL_CURRDAY_FONTBOLD", "F", ticked([](W* w) { Click(w->cmdFontCurrDayBold); })},
-            {"CAL_CURRDAY_FONTITALIC", "F", ticked([](W* w) { Click(w->cmdFontCurrDayItalic); })},
-            {"CAL_CURRDAY_BACKGROUND", "", ticked([](W* w) { Click(w->cmdCurrDayBackRemove); })},
+             {{Setting::CalWidth, "150"}, {Setting::CalHeight, "70"}}},
+            {Setting::CalMarginHorizontal, "40", ticked([](W* w) { w->txtMarginHoriz->setValue(40); })},
+            {Setting::CalMarginVertical, "41", ticked([](W* w) { w->txtMarginVert->setValue(41); })},
+            {Setting::CalTextboxWidth, "350", ticked([](W* w) { w->txtCalBoxWidth->setValue(350); })},
+            {Setting::CalTextboxHeight, "250", ticked([](W* w) { w->txtCalBoxHeight->setValue(250); })},
+            {Setting::CalInnerX, "9", ticked([](W* w) { w->txtInnerX->setValue(9); })},
+            {Setting::CalInnerY, "8", ticked([](W* w) { w->txtInnerY->setValue(8); })},
+            {Setting::CalPosition, "1", ticked([](W* w) { Pick(w->cboCalPosition, 1); })},
+            {Setting::CalHeader, "0", ticked([](W* w) { Pick(w->cboCalendarHeader, 0); })},
+            {Setting::CalMonthAlign, "0", ticked([](W* w) { Pick(w->cboMonthAlign, 0); })},
+            {Setting::CalWeekBegins, "0", ticked([](W* w) { Pick(w->cboWeekBegins, 0); })},
+            {Setting::CalTextShadow, "F", ticked([](W* w) { Click(w->chkTextShadow); })},
+            {Setting::CalTextShadowOffset, "2", ticked([](W* w) { w->txtTextShadowOffset->setValue(2); })},
+            {Setting::CalTextShadowDirection, "0", ticked([](W* w) { Pick(w->cboTextShadowDirection, 0); })},
+            {Setting::CalMonthFontName, "DejaVu Sans", ticked(pickText(&W::cboFontMonthYear, "DejaVu Sans"))},
+            {Setting::CalMonthFontSize, "30", ticked([](W* w) { w->spFontSizeMonthYear->setValue(30); })},
+            {Setting::CalMonthFontColor, "16711680", ticked(colour(&W::clColorMonthYear, QColor(0, 0, 255)))},
+            {Setting::CalMonthFontBold, "F", ticked([](W* w) { Click(w->cmdFontMonthYearBold); })},
+            {Setting::CalMonthFontItalic, "F", ticked([](W* w) { Click(w->cmdFontMonthYearItalic); })},
+            {Setting::CalMonthFontCharset, "0", ticked(pickText(&W::cboCharSetMonthYear, "ANSI_CHARSET"))},
+            {Setting::CalWeekDaysFontName, "DejaVu Sans",
+             ticked(pickText(&W::cboFontWeekDays, "DejaVu Sans"))},
+            {Setting::CalWeekDaysFontSize, "31", ticked([](W* w) { w->spFontSizeWeekdays->setValue(31); })},
+            {Setting::CalWeekDaysFontColor, "65280", ticked(colour(&W::clColorWeekdays, QColor(0, 255, 0)))},
+            {Setting::CalWeekDaysFontBold, "F", ticked([](W* w) { Click(w->cmdFontWeekDaysBold); })},
+            {Setting::CalWeekDaysFontItalic, "T", ticked([](W* w) { Click(w->cmdFontWeekDaysItalic); })},
+            {Setting::CalWeekDaysFontCharset, "0", ticked(pickText(&W::cboCharSetWeekDays, "ANSI_CHARSET"))},
+            {Setting::CalMonthDaysFontName, "DejaVu Sans",
+             ticked(pickText(&W::cboFontMonthDays, "DejaVu Sans"))},
+            {Setting::CalMonthDaysFontSize, "32", ticked([](W* w) { w->spFontSizeMonthDays->setValue(32); })},
+            {Setting::CalMonthDaysFontColor, "255", ticked(colour(&W::clColorMonthDays, QColor(255, 0, 0)))},
+            {Setting::CalMonthDaysFontBold, "T", ticked([](W* w) { Click(w->cmdFontMonthDaysBold); })},
+            {Setting::CalMonthDaysFontItalic, "F", ticked([](W* w) { Click(w->cmdFontMonthDaysItalic); })},
+            {Setting::CalCurrDayFontName, "DejaVu Sans", ticked(pickText(&W::cboFontCurrDay, "DejaVu Sans"))},
+            {Setting::CalCurrDayFontSize, "33", ticked([](W* w) { w->spFontSizeCurrDay->setValue(33); })},
+            {Setting::CalCurrDayFontColor, "65535", ticked(colour(&W::clColorCurrDay, QColor(255, 255, 0)))},
+            {Setting::CalCurrDayFontBold, "F", ticked([](W* w) { Click(w->cmdFontCurrDayBold); })},
+            {Setting::CalCurrDayFontItalic, "F", ticked([](W* w) { Click(w->cmdFontCurrDayItalic); })},
+            {Setting::CalCurrDayBackground, "", ticked([](W* w) { Click(w->cmdCurrDayBackRemove); })},
         },
         [&] {
             WriteTheme("Base", shadowed);
@@ -916,7 +919,8 @@ TEST_F(CalendarSettings, CancelEscAndCloseStoreNothingAndLeaveTheThemeAsItWas) {
     const QString other = WriteBase("Other");
     auto settings = [this] {
         QStringList all;
-        for (const auto& [key, value] : ShippedConfiguration()) all << key + "=" + Stored(key);
+        for (int i = 0; i < kSettingCount; ++i)
+            all << SettingName(static_cast<Setting>(i)) + "=" + Stored(static_cast<Setting>(i));
         return all;
     };
     auto bytes = [](const QString& path) {
@@ -924,8 +928,8 @@ TEST_F(CalendarSettings, CancelEscAndCloseStoreNothingAndLeaveTheThemeAsItWas) {
         EXPECT_TRUE(file.open(QIODevice::ReadOnly));
         return file.readAll();
     };
-    Store("WALLPAPER_SHOW_CALENDAR", "F");
-    Store("CAL_THEME_NAME", "Base");
+    Store(Setting::WallpaperShowCalendar, "F");
+    Store(Setting::CalThemeName, "Base");
     const QStringList before = settings();
     for (const bool otherTheme : {false, true})
         for (const char* closing : kClosingsWithoutOk) {
@@ -955,8 +959,8 @@ TEST_F(CalendarSettings, CancelEscAndCloseStoreNothingAndLeaveTheThemeAsItWas) {
 
 TEST_F(CalendarSettings, OkRefusesWhatItCannotStoreAndStoresNothing) {
     WriteBase();
-    const QString before = Stored("CAL_TEXTBOX_WIDTH");
-    const QString innerX = Stored("CAL_INNER_X");
+    const QString before = Stored(Setting::CalTextboxWidth);
+    const QString innerX = Stored(Setting::CalInnerX);
     auto* w = Open(QStringLiteral("Base"));
     const struct {
         int width, height;
@@ -971,7 +975,7 @@ TEST_F(CalendarSettings, OkRefusesWhatItCannotStoreAndStoresNothing) {
         EXPECT_TRUE(boxes.Boxes[0].Text.contains(s.box)) << boxes.Boxes[0].Text.toStdString();
         EXPECT_EQ(boxes.Boxes[0].Icon, MsgIcon::Error);
         EXPECT_TRUE(w->isVisible());
-        EXPECT_EQ(Stored("CAL_TEXTBOX_WIDTH"), before);
+        EXPECT_EQ(Stored(Setting::CalTextboxWidth), before);
     }
 
     // A background that is no picture: the preview's box, and the OK stops with the loader's error.
@@ -989,8 +993,8 @@ TEST_F(CalendarSettings, OkRefusesWhatItCannotStoreAndStoresNothing) {
     ASSERT_EQ(boxes.Boxes.size(), 1);
     EXPECT_TRUE(boxes.Boxes[0].Text.contains("bg.png")) << boxes.Boxes[0].Text.toStdString();
     EXPECT_TRUE(w->isVisible());
-    EXPECT_EQ(Stored("CAL_THEME_NAME"), "Base"); // as stored by the test, nothing since
-    EXPECT_EQ(Stored("CAL_TEXTBOX_WIDTH"), before);
+    EXPECT_EQ(Stored(Setting::CalThemeName), "Base"); // as stored by the test, nothing since
+    EXPECT_EQ(Stored(Setting::CalTextboxWidth), before);
 
     // A theme that cannot be written: the error reaches the user; no setting changes, the edits stay.
     Png(Themes() + "Base/bg.png", QSize(120, 90));
@@ -1007,7 +1011,7 @@ TEST_F(CalendarSettings, OkRefusesWhatItCannotStoreAndStoresNothing) {
         << boxes.Boxes[0].Text.toStdString();
     EXPECT_TRUE(w->isVisible());
     EXPECT_TRUE(w->cmdThemeSave->isEnabled());
-    EXPECT_EQ(Stored("CAL_INNER_X"), innerX);
+    EXPECT_EQ(Stored(Setting::CalInnerX), innerX);
 }
 
 TEST_F(CalendarSettings, ReadOnlyThemeIsNotReplaced) {
@@ -1157,18 +1161,18 @@ namespace {
 // depend on where the program folder is).
 TEST_F(CalendarSettings, ShippedSettingsAreTheDefaultTheme) {
     CopyShippedThemes();
-    QMap<QString, QString> shipped;
-    for (const auto& [key, value] : ShippedConfiguration()) shipped[key] = value;
-    EXPECT_EQ(shipped["CAL_THEME_NAME"], "Default");
+    auto shipped = [](Setting key) { return QString::fromUtf8(KeyOf(key).Shipped); };
+    EXPECT_EQ(shipped(Setting::CalThemeName), "Default");
     auto* w = Open(QStringLiteral("Default"));
-    if (shipped["WALLPAPER_SHOW_CALENDAR"] == "T") w->chkShowCalendar->click();
+    if (shipped(Setting::WallpaperShowCalendar) == "T") w->chkShowCalendar->click();
     Click(w->cmdOk);
-    for (const auto& [key, value] : ShippedConfiguration()) {
-        if (key == "CAL_BACKGROUND" || key == "CAL_CURRDAY_BACKGROUND") continue;
-        if (key == "APP_SPLASH") continue; // a test folder has the splash off
-        EXPECT_EQ(Stored(key), value) << key.toStdString();
+    for (int i = 0; i < kSettingCount; ++i) {
+        const auto key = static_cast<Setting>(i);
+        if (key == Setting::CalBackground || key == Setting::CalCurrDayBackground) continue;
+        if (key == Setting::AppSplash) continue; // a test folder has the splash off
+        EXPECT_EQ(Stored(key), shipped(key)) << KeyOf(key).Name;
     }
-    EXPECT_TRUE(Stored("CAL_BACKGROUND").endsWith("themes/Default/background.png"));
+    EXPECT_TRUE(Stored(Setting::CalBackground).endsWith("themes/Default/background.png"));
 }
 
 } // namespace
