@@ -65,7 +65,7 @@ protected:
         return dir;
     }
     TfrmCalendarSettings* Open(const QString& theme) {
-        Store(QStringLiteral("CAL_THEME_NAME"), theme);
+        Store(Setting::CalThemeName, theme);
         auto* w = new TfrmCalendarSettings();
         w->show();
         return w;
@@ -89,7 +89,7 @@ TEST_F(CalendarThemeFonts, AThemesOwnFontIsReadWithItsFaceAndDrawnWithAfterOk) {
     EXPECT_TRUE(w->mLogErrors->toPlainText().isEmpty()) << w->mLogErrors->toPlainText().toStdString();
     EXPECT_TRUE(boxes.Boxes.isEmpty());
     Click(w->cmdOk);
-    EXPECT_EQ(Stored("CAL_WEEKDAYS_FONTNAME"), "Kelbo Dots");
+    EXPECT_EQ(Stored(Setting::CalWeekDaysFontName), "Kelbo Dots");
     // The composer draws from the settings: the face itself, not a stand-in.
     EXPECT_EQ(QFontInfo(AppConfig.CalWeekDaysFont.ToQFont()).family(), "Kelbo Dots");
 }
@@ -125,9 +125,9 @@ TEST_F(CalendarThemeFonts, SavingWritesFacesAsAThemeNamesThem) {
     EXPECT_EQ(ThemeValue(ini, "Font_weekdays_name"), "Kelbo Nowhere");
     EXPECT_EQ(ThemeValue(ini, "Font_monthdays_name"), "DejaVu Sans");
     EXPECT_EQ(ThemeValue(ini, "Font_currentday_name"), "Kelbo Blocks");
-    EXPECT_EQ(Stored("CAL_MONTH_FONTNAME"), "Kelbo Blocks");
-    EXPECT_EQ(Stored("CAL_WEEKDAYS_FONTNAME"), "Kelbo Nowhere");
-    EXPECT_EQ(Stored("CAL_CURRDAY_FONTNAME"), "Kelbo Blocks");
+    EXPECT_EQ(Stored(Setting::CalMonthFontName), "Kelbo Blocks");
+    EXPECT_EQ(Stored(Setting::CalWeekDaysFontName), "Kelbo Nowhere");
+    EXPECT_EQ(Stored(Setting::CalCurrDayFontName), "Kelbo Blocks");
 
     // A face the user picks in place of the stand-in is the face saved.
     auto* again = Open("Blocky");
@@ -138,7 +138,7 @@ TEST_F(CalendarThemeFonts, SavingWritesFacesAsAThemeNamesThem) {
     EXPECT_SOON(again->cmdThemeSave->isEnabled());
     Click(again->cmdOk);
     EXPECT_EQ(ThemeValue(ini, "Font_weekdays_name"), "DejaVu Serif");
-    EXPECT_EQ(Stored("CAL_WEEKDAYS_FONTNAME"), "DejaVu Serif");
+    EXPECT_EQ(Stored(Setting::CalWeekDaysFontName), "DejaVu Serif");
 }
 
 } // namespace
