@@ -396,7 +396,7 @@ TEST_F(Downloads, ClosingTheWindowCancelsItsFetch) {
         EXPECT_LT(clock.elapsed(), 10000) << "cancelled, not ended by the time limit";
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
         EXPECT_FALSE(QFile::exists(folder.Path() + "languages/german.lng"));
-        EXPECT_EQ(Stored("APP_LANGUAGE"), "English (Default)");
+        EXPECT_EQ(Stored(Setting::AppLanguage), "English (Default)");
         EXPECT_TRUE(CounterRequests().isEmpty());
     }
 }
@@ -739,7 +739,7 @@ TEST_F(Downloads, InstallingALanguageChoosesItForTheNextStart) {
     Click(w->cmdInstall);
     EXPECT_EQ(ReadAll(folder.Path() + "languages/german.lng"),
               ReadAll(SampleSiteFolder() + "/files/languages/german.lng"));
-    EXPECT_EQ(Stored("APP_LANGUAGE"), "Deutsch");
+    EXPECT_EQ(Stored(Setting::AppLanguage), "Deutsch");
     EXPECT_EQ(Log(w), QStringList{"Language file was installed successfully."});
     EXPECT_TRUE(LastLogIsSuccess(w));
     EXPECT_EQ(CounterRequests(), QStringList{"/webservice/counter.php?id=1"});
@@ -756,18 +756,18 @@ TEST_F(Downloads, InstallingALanguageChoosesItForTheNextStart) {
     EXPECT_EQ(ReadAll(folder.Path() + "languages/french.lng"),
               "[General Settings]\r\nLanguageName=\"Mon fran\xe7"
               "ais\"\r\n");
-    EXPECT_EQ(Stored("APP_LANGUAGE"), QString::fromUtf8("Mon français"));
+    EXPECT_EQ(Stored(Setting::AppLanguage), QString::fromUtf8("Mon français"));
     EXPECT_EQ(Log(w).last(), "Language file was installed successfully.");
 
     // A language file that names no language is English; the counter takes the id for every "{0}".
-    Store("WEB_URL_UPDATECOUNTER", "webservice/counter.php?id={0}&again={0}");
+    Store(Setting::WebUrlUpdateCounter, "webservice/counter.php?id={0}&again={0}");
     site.Answer(kLanguagesList, ListXml({Language("7", "Nameless", "files/nameless.lng")}));
     site.Answer("/files/nameless.lng", "[General Settings]\r\nBiDiMode=0\r\n");
     w->close();
     auto* again = Open(1);
     ClickRow(again, 0);
     Click(again->cmdInstall);
-    EXPECT_EQ(Stored("APP_LANGUAGE"), "English");
+    EXPECT_EQ(Stored(Setting::AppLanguage), "English");
     EXPECT_EQ(CounterRequests().last(), "/webservice/counter.php?id=7&again=7");
 }
 
@@ -841,7 +841,7 @@ TEST_F(Downloads, UnsafeNamesAreRefusedBeforeAnythingIsFetched) {
         AppConfig.WebUrl = base;
         EXPECT_EQ(Log(w).last(), c.log);
         EXPECT_TRUE(site.Requests().isEmpty()) << site.Requests().join(' ').toStdString();
-        EXPECT_EQ(Stored("APP_LANGUAGE"), "English (Default)");
+        EXPECT_EQ(Stored(Setting::AppLanguage), "English (Default)");
         EXPECT_TRUE(
             QDir(folder.Path() + "themes").entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
         w->close();
@@ -1245,7 +1245,7 @@ TEST_F(Downloads, FailedFetchesReplaceNothing) {
             EXPECT_EQ(Log(w).last(), c.log);
         EXPECT_EQ(!CounterRequests().isEmpty(), c.counted);
         EXPECT_EQ(ReadAll(folder.Path() + "languages/german.lng"), "the user's German");
-        EXPECT_EQ(Stored("APP_LANGUAGE"), "English (Default)");
+        EXPECT_EQ(Stored(Setting::AppLanguage), "English (Default)");
         if (QString(c.what) != "no content") {
             EXPECT_EQ(ReadAll(Cache("german.lng")), "an earlier download");
         }
@@ -1280,7 +1280,7 @@ TEST_F(Downloads, ListTextsReachTheTableOnlyAsValues) {
     EXPECT_EQ(dataMod->tabWebLanguages.FieldAsString("author"), "\"; DELETE FROM configuration; --");
     dataMod->tabFiles.Refresh();
     EXPECT_EQ(dataMod->tabFiles.RecordCount(), 1);
-    EXPECT_EQ(Stored("APP_LANGUAGE"), "English (Default)");
+    EXPECT_EQ(Stored(Setting::AppLanguage), "English (Default)");
 }
 
 TEST_F(Downloads, ExternalEntitiesAreNotRead) {
