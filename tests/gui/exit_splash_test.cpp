@@ -35,12 +35,12 @@ namespace {
 class StartupWindows : public ::testing::Test {
 protected:
     // With a language, the program folder holds the shipped language files and starts in it.
-    void Start(std::initializer_list<std::pair<const char*, const char*>> settings,
+    void Start(std::initializer_list<std::pair<Setting, const char*>> settings,
                const char* language = nullptr) {
         DatabaseRecipe recipe;
-        recipe.Set.insert("APP_SPLASH", "F");
-        for (const auto& [key, value] : settings) recipe.Set.insert(key, value);
-        if (language) recipe.Set.insert("APP_LANGUAGE", QString::fromUtf8(language));
+        recipe.Change(Setting::AppSplash, "F");
+        for (const auto& [key, value] : settings) recipe.Change(key, value);
+        if (language) recipe.Change(Setting::AppLanguage, QString::fromUtf8(language));
         folder = std::make_unique<TestProgramFolder>(recipe);
         if (language) {
             QDir(folder->Path()).mkdir("languages");
@@ -53,7 +53,9 @@ protected:
         form = std::make_unique<TfrmMain>();
     }
     void StartWithExitWindow(const char* language = nullptr) {
-        Start({{"APP_EXIT_AFTER_CHANGE", "T"}, {"APP_CHANGE_AT_START", "T"}, {"APP_EXIT_POPUP_CONFIRM", "T"}},
+        Start({{Setting::AppExitAfterChange, "T"},
+               {Setting::AppChangeAtStart, "T"},
+               {Setting::AppExitPopupConfirm, "T"}},
               language);
     }
     void TearDown() override {
@@ -151,7 +153,9 @@ TEST_F(StartupWindows, TheExitWindowGoesWithTheProgram) {
     form.reset();
     EXPECT_FALSE(exitWindow);
     // Without the window setting the tray counts down instead, as before.
-    Start({{"APP_EXIT_AFTER_CHANGE", "T"}, {"APP_CHANGE_AT_START", "T"}, {"APP_EXIT_POPUP_CONFIRM", "F"}});
+    Start({{Setting::AppExitAfterChange, "T"},
+           {Setting::AppChangeAtStart, "T"},
+           {Setting::AppExitPopupConfirm, "F"}});
     EXPECT_EQ(Open<TfrmPopupExit>(), nullptr);
     EXPECT_TRUE(form->tmrClose->isActive());
 }
@@ -264,7 +268,7 @@ TEST_F(StartupWindows, TheSplashHoldsTheStartAndGoesWithoutClosing) {
     SetSplashDuration(400);
     {
         SplashWatch watch;
-        Start({{"APP_SPLASH", "T"}});
+        Start({{Setting::AppSplash, "T"}});
         EXPECT_FALSE(watch.TimerRan); // the hold let no timer run
         EXPECT_EQ(watch.Shown, 1);
         EXPECT_EQ(watch.Title, "Splash");
@@ -277,7 +281,7 @@ TEST_F(StartupWindows, TheSplashHoldsTheStartAndGoesWithoutClosing) {
         form.reset();
     }
     SplashWatch watch;
-    Start({{"APP_SPLASH", "F"}});
+    Start({{Setting::AppSplash, "F"}});
     EXPECT_EQ(watch.Shown, 0);
     SetSplashDuration(0);
 }
