@@ -83,8 +83,8 @@ TEST_F(FoldersMonitorWindow, StoredValuesShownStoredAgainAndWatched) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        Store("MONITOR_ACTIVE", c.active);
-        Store("MONITOR_FOLDER", c.folder);
+        Store(Setting::MonitorActive, c.active);
+        Store(Setting::MonitorFolder, c.folder);
         auto* w = new TfrmFoldersMonitor();
         const QPointer<QWidget> alive(w);
         w->show();
@@ -100,8 +100,8 @@ TEST_F(FoldersMonitorWindow, StoredValuesShownStoredAgainAndWatched) {
         FreeClosedWindows();
         EXPECT_TRUE(alive.isNull()) << "OK closes the window";
         EXPECT_TRUE(boxes.Boxes.isEmpty());
-        EXPECT_EQ(Stored("MONITOR_ACTIVE"), c.active);
-        EXPECT_EQ(Stored("MONITOR_FOLDER"), c.folder);
+        EXPECT_EQ(Stored(Setting::MonitorActive), c.active);
+        EXPECT_EQ(Stored(Setting::MonitorFolder), c.folder);
         EXPECT_EQ(AppConfig.MonitorActive, on);
         EXPECT_EQ(AppConfig.MonitorFolder, c.folder);
         EXPECT_EQ(form->FolderMonitor->objShellVozirid.Enabled(), on);
@@ -113,12 +113,12 @@ TEST_F(FoldersMonitorWindow, StoredValuesShownStoredAgainAndWatched) {
 TEST_F(FoldersMonitorWindow, OkStoresEachControlsChange) {
     QTemporaryDir disk;
     TestMainForm form;
-    Store("MONITOR_ACTIVE", "T");
-    Store("MONITOR_FOLDER", disk.path() + "/old");
+    Store(Setting::MonitorActive, "T");
+    Store(Setting::MonitorFolder, disk.path() + "/old");
     using W = TfrmFoldersMonitor;
     ExpectOkStoresEachChange<W>({
-        {"MONITOR_ACTIVE", "F", [](W* w) { Click(w->chkMonitor); }},
-        {"MONITOR_FOLDER", disk.path() + "/new",
+        {Setting::MonitorActive, "F", [](W* w) { Click(w->chkMonitor); }},
+        {Setting::MonitorFolder, disk.path() + "/new",
          [&](W* w) {
              prompts.FolderAnswers << disk.path() + "/new";
              Click(w->cmdSelectFolder);
@@ -130,8 +130,8 @@ TEST_F(FoldersMonitorWindow, OkStoresEachControlsChange) {
 TEST_F(FoldersMonitorWindow, CancelEscAndCloseStoreNothing) {
     QTemporaryDir disk;
     TestMainForm form;
-    Store("MONITOR_ACTIVE", "T");
-    Store("MONITOR_FOLDER", disk.path());
+    Store(Setting::MonitorActive, "T");
+    Store(Setting::MonitorFolder, disk.path());
     form->FolderMonitor->PointAt(disk.path(), true);
     for (const char* closing : kClosingsWithoutOk) {
         SCOPED_TRACE(closing);
@@ -144,8 +144,8 @@ TEST_F(FoldersMonitorWindow, CancelEscAndCloseStoreNothing) {
         CloseWithoutOk(w, closing);
         FreeClosedWindows();
         EXPECT_TRUE(alive.isNull());
-        EXPECT_EQ(Stored("MONITOR_ACTIVE"), "T");
-        EXPECT_EQ(Stored("MONITOR_FOLDER"), disk.path());
+        EXPECT_EQ(Stored(Setting::MonitorActive), "T");
+        EXPECT_EQ(Stored(Setting::MonitorFolder), disk.path());
         EXPECT_TRUE(AppConfig.MonitorActive);
         EXPECT_EQ(AppConfig.MonitorFolder, disk.path());
         EXPECT_TRUE(form->FolderMonitor->objShellVozirid.Enabled());
@@ -154,8 +154,8 @@ TEST_F(FoldersMonitorWindow, CancelEscAndCloseStoreNothing) {
 }
 
 TEST_F(FoldersMonitorWindow, MonitoringWithoutAFolderIsRefused) {
-    Store("MONITOR_ACTIVE", "F");
-    Store("MONITOR_FOLDER", "");
+    Store(Setting::MonitorActive, "F");
+    Store(Setting::MonitorFolder, "");
     auto* w = new TfrmFoldersMonitor();
     w->show();
     Click(w->chkMonitor);
@@ -166,13 +166,13 @@ TEST_F(FoldersMonitorWindow, MonitoringWithoutAFolderIsRefused) {
     EXPECT_EQ(boxes.Boxes[0].Text, "You must select a folder to continue");
     EXPECT_EQ(boxes.Boxes[0].Icon, MsgIcon::Information);
     EXPECT_TRUE(w->isVisible());
-    EXPECT_EQ(Stored("MONITOR_ACTIVE"), "F");
+    EXPECT_EQ(Stored(Setting::MonitorActive), "F");
     EXPECT_FALSE(AppConfig.MonitorActive);
 }
 
 TEST_F(FoldersMonitorWindow, ChosenFolderShownAndStoredOnlyByOk) {
-    Store("MONITOR_ACTIVE", "T");
-    Store("MONITOR_FOLDER", "/pictures/old");
+    Store(Setting::MonitorActive, "T");
+    Store(Setting::MonitorFolder, "/pictures/old");
     auto* w = new TfrmFoldersMonitor();
     w->show();
     Click(w->cmdSelectFolder); // cancelled
@@ -182,7 +182,7 @@ TEST_F(FoldersMonitorWindow, ChosenFolderShownAndStoredOnlyByOk) {
     EXPECT_EQ(w->txtFolder->text(), "/pictures/new");
     Click(w->cmdCancel);
     FreeClosedWindows();
-    EXPECT_EQ(Stored("MONITOR_FOLDER"), "/pictures/old");
+    EXPECT_EQ(Stored(Setting::MonitorFolder), "/pictures/old");
     EXPECT_EQ(AppConfig.MonitorFolder, "/pictures/old");
 
     TBrowseForFolderDialog dialog;
@@ -201,8 +201,8 @@ TEST_F(FoldersMonitorWindow, OkMovesTheWatch) {
     const QString newFolder = disk.path() + QStringLiteral("/new/");
     QDir().mkpath(oldFolder);
     QDir().mkpath(newFolder);
-    Store("MONITOR_ACTIVE", "T");
-    Store("MONITOR_FOLDER", oldFolder.chopped(1));
+    Store(Setting::MonitorActive, "T");
+    Store(Setting::MonitorFolder, oldFolder.chopped(1));
     TestMainForm form;
     form->FolderMonitor->tmrFolderMon.setInterval(50);
 
@@ -219,7 +219,7 @@ TEST_F(FoldersMonitorWindow, OkMovesTheWatch) {
         Click(w->cmdOk);
         FreeClosedWindows();
     }
-    EXPECT_EQ(Stored("MONITOR_FOLDER"), newFolder.chopped(1));
+    EXPECT_EQ(Stored(Setting::MonitorFolder), newFolder.chopped(1));
     ASSERT_TRUE(WaitUntilQuiet(*form->FolderMonitor));
 
     MakeTestTree(oldFolder, {"after.jpg"});
@@ -237,7 +237,7 @@ TEST_F(FoldersMonitorWindow, OkMovesTheWatch) {
     Click(w->chkMonitor);
     Click(w->cmdOk);
     FreeClosedWindows();
-    EXPECT_EQ(Stored("MONITOR_FOLDER"), newFolder.chopped(1));
+    EXPECT_EQ(Stored(Setting::MonitorFolder), newFolder.chopped(1));
     MakeTestTree(newFolder, {"late.jpg"});
     EXPECT_FALSE(StirsWithinFewTicks(*form->FolderMonitor));
     EXPECT_EQ(Rows().size(), 2);
