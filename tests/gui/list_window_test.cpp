@@ -102,7 +102,7 @@ TEST_F(ListWindow, GridAndSharedTableFollowEachOther) {
     for (int i = 0; i < 5; ++i) Picture(QString("%1.png").arg(QChar('a' + i)), QSize(100 + i, 30));
     QList<int> ids;
     for (const char* name : {"a.png", "b.png", "c.png", "d.png", "e.png"}) ids << Row(name);
-    Store("WALLPAPER_LAST_ID", QString::number(ids[2]));
+    Store(Setting::WallpaperLastId, QString::number(ids[2]));
     TTable& files = dataMod->tabFiles;
 
     auto* w = Open();
@@ -172,8 +172,8 @@ TEST_F(ListWindow, OpensWithTheStoredPlacementFilterAndCount) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.position) + "/" + c.resample);
-        Store("WALLPAPER_POSITION", c.position);
-        Store("WALLPAPER_RESAMPLE", c.resample);
+        Store(Setting::WallpaperPosition, c.position);
+        Store(Setting::WallpaperResample, c.resample);
         auto* w = Open();
         QRadioButton* radios[] = {w->optPosition1, w->optPosition2, w->optPosition3, w->optPosition4};
         for (int i = 0; i < 4; ++i) EXPECT_EQ(radios[i]->isChecked(), c.checked == i + 1) << i;
@@ -190,7 +190,7 @@ TEST_F(ListWindow, OpensWithTheStoredPlacementFilterAndCount) {
     dataMod->cnData.Commit();
     dataMod->tabFiles.Refresh();
     dataMod->tabFiles.SetRecNo(7);
-    Store("WALLPAPER_LAST_ID", "999999");
+    Store(Setting::WallpaperLastId, "999999");
     auto* w = Open();
     EXPECT_EQ(w->windowTitle(), "Configuration - Kelbo Wallpaper Vozirid");
     EXPECT_EQ(w->tFiles->headerData(0, Qt::Horizontal).toString(), "Files");
@@ -391,7 +391,7 @@ TEST_F(ListWindow, AWindowClosedWhileAddingFilesStopsThere) {
 TEST_F(ListWindow, RemoveSelectedRowsOrAllRows) {
     QList<int> ids;
     for (int i = 0; i < 6; ++i) ids << Row(QString("r%1.png").arg(i));
-    Store("WALLPAPER_LAST_ID", QString::number(ids[5]));
+    Store(Setting::WallpaperLastId, QString::number(ids[5]));
     auto* w = Open();
     EXPECT_TRUE(w->mnuRemoveSelFiles->isChecked());
 
@@ -484,8 +484,8 @@ TEST_F(ListWindow, RemoveAllLooksAgainAfterItsQuestion) {
 }
 
 TEST_F(ListWindow, ChangeWallpaperAppliesTheRowWithTheChosenPlacementWithoutSavingIt) {
-    Store("WALLPAPER_POSITION", "1");
-    Store("WALLPAPER_RESAMPLE", "2");
+    Store(Setting::WallpaperPosition, "1");
+    Store(Setting::WallpaperResample, "2");
     AppConfig.LastChange = 100.5;
     AppConfig.NextChange = 200.5;
     QStringList applied;
@@ -514,10 +514,10 @@ TEST_F(ListWindow, ChangeWallpaperAppliesTheRowWithTheChosenPlacementWithoutSavi
     ASSERT_EQ(boxes.Boxes.size(), 2);
     EXPECT_EQ(boxes.Boxes[1].Text, "The desktop said no");
     // The row is the last wallpaper all the same; the placement only lives in memory.
-    EXPECT_EQ(Stored("WALLPAPER_LAST_ID"), QString::number(second));
+    EXPECT_EQ(Stored(Setting::WallpaperLastId), QString::number(second));
     EXPECT_EQ(AppConfig.WallpaperLastId, second);
-    EXPECT_EQ(Stored("WALLPAPER_POSITION"), "1");
-    EXPECT_EQ(Stored("WALLPAPER_RESAMPLE"), "2");
+    EXPECT_EQ(Stored(Setting::WallpaperPosition), "1");
+    EXPECT_EQ(Stored(Setting::WallpaperResample), "2");
     EXPECT_EQ(AppConfig.LastChange, 100.5);
     EXPECT_EQ(AppConfig.NextChange, 200.5);
 }
@@ -526,14 +526,14 @@ TEST_F(ListWindow, ChangeWallpaperAppliesTheRowWithTheChosenPlacementWithoutSavi
 TEST_F(ListWindow, OkStoresEachControlsChange) {
     const int first = Row("one.jpg");
     const int second = Row("two.jpg");
-    Store("WALLPAPER_LAST_ID", QString::number(first));
-    Store("WALLPAPER_POSITION", "2");
-    Store("WALLPAPER_RESAMPLE", "3");
+    Store(Setting::WallpaperLastId, QString::number(first));
+    Store(Setting::WallpaperPosition, "2");
+    Store(Setting::WallpaperResample, "3");
     using W = TfrmConfig;
     ExpectOkStoresEachChange<W>({
-        {"WALLPAPER_LAST_ID", QString::number(second), [](W* w) { ClickRow(w, 1); }},
-        {"WALLPAPER_POSITION", "4", [](W* w) { Click(w->optPosition4); }},
-        {"WALLPAPER_RESAMPLE", "5", [](W* w) { Pick(w->cboResample, 5); }},
+        {Setting::WallpaperLastId, QString::number(second), [](W* w) { ClickRow(w, 1); }},
+        {Setting::WallpaperPosition, "4", [](W* w) { Click(w->optPosition4); }},
+        {Setting::WallpaperResample, "5", [](W* w) { Pick(w->cboResample, 5); }},
     });
 }
 
@@ -546,9 +546,9 @@ TEST_F(ListWindow, OkAndCloseSaveTheRowPlacementAndFilterTitleCloseAndMinimising
     } closings[] = {{"ok", true}, {"close", true}, {"title", false}, {"minimise", false}};
     for (const auto& c : closings) {
         SCOPED_TRACE(c.how);
-        Store("WALLPAPER_LAST_ID", "0");
-        Store("WALLPAPER_POSITION", "2");
-        Store("WALLPAPER_RESAMPLE", "3");
+        Store(Setting::WallpaperLastId, "0");
+        Store(Setting::WallpaperPosition, "2");
+        Store(Setting::WallpaperResample, "3");
         auto* w = Open();
         ClickRow(w, 1); // never applied
         w->optPosition3->setChecked(true);
@@ -567,30 +567,30 @@ TEST_F(ListWindow, OkAndCloseSaveTheRowPlacementAndFilterTitleCloseAndMinimising
             EXPECT_SOON(!alive || !alive->isVisible());
         }
         FreeClosedWindows();
-        EXPECT_EQ(Stored("WALLPAPER_LAST_ID"), c.saves ? QString::number(second) : "0");
-        EXPECT_EQ(Stored("WALLPAPER_POSITION"), c.saves ? "3" : "2");
-        EXPECT_EQ(Stored("WALLPAPER_RESAMPLE"), c.saves ? "-1" : "3");
+        EXPECT_EQ(Stored(Setting::WallpaperLastId), c.saves ? QString::number(second) : "0");
+        EXPECT_EQ(Stored(Setting::WallpaperPosition), c.saves ? "3" : "2");
+        EXPECT_EQ(Stored(Setting::WallpaperResample), c.saves ? "-1" : "3");
     }
     // No radio checked: the position is not written; an empty list is saved as 0.
-    Store("WALLPAPER_POSITION", "7");
+    Store(Setting::WallpaperPosition, "7");
     dataMod->cnData.ExecuteDirect("delete from files");
     dataMod->tabFiles.Refresh();
     auto* w = Open();
     Click(w->cmdOk);
-    EXPECT_EQ(Stored("WALLPAPER_POSITION"), "7");
-    EXPECT_EQ(Stored("WALLPAPER_LAST_ID"), "0");
+    EXPECT_EQ(Stored(Setting::WallpaperPosition), "7");
+    EXPECT_EQ(Stored(Setting::WallpaperLastId), "0");
 }
 
 TEST_F(ListWindow, OkReloadsTheSettingsAndSwitchesTheScheduler) {
-    Store("SCHED_ACTIVE", "F");
+    Store(Setting::SchedActive, "F");
     TestMainForm form;
     ASSERT_FALSE(form->objAlarm->isActive());
     auto* w = Open();
     // Another window stored the schedule meanwhile.
-    SetConfigValue("SCHED_ACTIVE", "T");
-    SetConfigValue("SCHED_TYPE", "0");
-    SetConfigValue("SCHED_HOURS", "2");
-    SetConfigValue("SCHED_MINUTES", "0");
+    SetConfigValue(SettingName(Setting::SchedActive), "T");
+    SetConfigValue(SettingName(Setting::SchedType), "0");
+    SetConfigValue(SettingName(Setting::SchedHours), "2");
+    SetConfigValue(SettingName(Setting::SchedMinutes), "0");
     AppConfig.LastChange = EncodeDate(2026, 1, 10);
     Click(w->cmdOk);
     EXPECT_TRUE(AppConfig.SchedActive);
@@ -643,7 +643,7 @@ TEST_F(ListWindow, StaysTrueToTheListTheRowAndTheScheduleWhileOpen) {
         Picture(QString("s%1.png").arg(i), QSize(200 + i, 40));
         ids << Row(QString("s%1.png").arg(i));
     }
-    Store("WALLPAPER_LAST_ID", QString::number(ids[0]));
+    Store(Setting::WallpaperLastId, QString::number(ids[0]));
     FixedClock clock(QDateTime(QDate(2026, 3, 5), QTime(9, 15, 0)));
     AppConfig.SchedActive = true;
     AppConfig.SchedType = 0;
