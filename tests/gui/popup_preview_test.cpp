@@ -45,23 +45,23 @@ const QDateTime kStart(QDate(2026, 5, 4), QTime(9, 0));
 class PopupPreview : public ::testing::Test {
 protected:
     // A one-minute schedule with popups 10 seconds ahead over red, green and blue (ids 1, 2, 3).
-    void Start(std::initializer_list<std::pair<const char*, const char*>> settings = {},
+    void Start(std::initializer_list<std::pair<Setting, const char*>> settings = {},
                QStringList files = {"red.png", "green.png", "blue.png"}) {
         DatabaseRecipe recipe;
-        for (const auto& [key, value] : std::initializer_list<std::pair<const char*, const char*>>{
-                 {"SCHED_ACTIVE", "F"}, // the test ticks itself
-                 {"SCHED_TYPE", "0"},
-                 {"SCHED_HOURS", "0"},
-                 {"SCHED_MINUTES", "1"},
-                 {"APP_SHOWPOPUP", "T"},
-                 {"APP_SHOWPOPUP_TIME", "10"},
-                 {"APP_CHANGE_AT_START", "F"},
-                 {"WALLPAPER_ORDERED", "T"},
-                 {"WALLPAPER_LAST_ID", "0"},
-                 {"WALLPAPER_POSITION", "3"},
-                 {"WALLPAPER_SHOW_CALENDAR", "F"}})
-            recipe.Set.insert(key, value);
-        for (const auto& [key, value] : settings) recipe.Set.insert(key, value);
+        for (const auto& [key, value] : std::initializer_list<std::pair<Setting, const char*>>{
+                 {Setting::SchedActive, "F"}, // the test ticks itself
+                 {Setting::SchedType, "0"},
+                 {Setting::SchedHours, "0"},
+                 {Setting::SchedMinutes, "1"},
+                 {Setting::AppShowPopup, "T"},
+                 {Setting::AppShowPopupTime, "10"},
+                 {Setting::AppChangeAtStart, "F"},
+                 {Setting::WallpaperOrdered, "T"},
+                 {Setting::WallpaperLastId, "0"},
+                 {Setting::WallpaperPosition, "3"},
+                 {Setting::WallpaperShowCalendar, "F"}})
+            recipe.Change(key, value);
+        for (const auto& [key, value] : settings) recipe.Change(key, value);
         folder = std::make_unique<TestProgramFolder>(recipe);
         folder->OpenDataModule(false);
         const QList<QColor> colors{Qt::red, Qt::green, Qt::blue};
@@ -165,7 +165,7 @@ TEST_F(PopupPreview, TheCountdownsEndLeavesTheFirstPicturePendingForTheFollowing
     TickAt(62);
     EXPECT_EQ(desktop.Changes, 1);
     EXPECT_EQ(AppConfig.WallpaperLastId, 2);
-    EXPECT_EQ(GetConfigValue("WALLPAPER_LAST_ID"), "2");
+    EXPECT_EQ(GetConfigValue(Setting::WallpaperLastId), "2");
     EXPECT_EQ(AppConfig.PendingWallpaperId, 0);
     EXPECT_EQ(AppConfig.LastChange, At(62));
     EXPECT_NEAR(AppConfig.NextChange, At(122), 1e-9);
@@ -219,7 +219,7 @@ TEST_F(PopupPreview, CancelSkipsTheChangeAndReschedulesFromNow) {
     form.reset();
 
     // A daily time still ahead stays the same: a fresh popup at the next tick.
-    Start({{"SCHED_TYPE", "1"}, {"SCHED_HOURS", "9"}, {"SCHED_MINUTES", "1"}});
+    Start({{Setting::SchedType, "1"}, {Setting::SchedHours, "9"}, {Setting::SchedMinutes, "1"}});
     TickAt(50);
     clock.At = kStart.addSecs(51);
     Click(Popup()->cmdCancel);
@@ -304,7 +304,7 @@ TEST_F(PopupPreview, TheWalksOverTheList) {
     // Random: the first draw is never the first row; each draw differs from the picture on show.
     {
         ScriptedRandom random({1, 3, 3, 3, 2});
-        Start({{"WALLPAPER_ORDERED", "F"}});
+        Start({{Setting::WallpaperOrdered, "F"}});
         TickAt(50);
         TfrmPopupPreview* popup = Popup();
         ASSERT_NE(popup, nullptr);
@@ -318,12 +318,12 @@ TEST_F(PopupPreview, TheWalksOverTheList) {
         form.reset();
     }
     // A last wallpaper that is no longer listed: the walk starts from the first row.
-    Start({{"WALLPAPER_LAST_ID", "99"}});
+    Start({{Setting::WallpaperLastId, "99"}});
     TickAt(50);
     EXPECT_EQ(Popup()->lblFilename->text(), "green.png");
     form.reset();
     // From the last row the walk goes on with the first.
-    Start({{"WALLPAPER_LAST_ID", "3"}});
+    Start({{Setting::WallpaperLastId, "3"}});
     TickAt(50);
     EXPECT_EQ(Popup()->lblFilename->text(), "red.png");
     form.reset();
@@ -331,7 +331,7 @@ TEST_F(PopupPreview, TheWalksOverTheList) {
     // One picture: every step of either walk shows it, and Proceed makes it pending.
     for (const char* ordered : {"T", "F"}) {
         SCOPED_TRACE(ordered);
-        Start({{"WALLPAPER_ORDERED", ordered}}, {"only.png"});
+        Start({{Setting::WallpaperOrdered, ordered}}, {"only.png"});
         TickAt(50);
         TfrmPopupPreview* popup = Popup();
         ASSERT_NE(popup, nullptr);
@@ -349,7 +349,7 @@ TEST_F(PopupPreview, TheWalksOverTheList) {
 }
 
 TEST_F(PopupPreview, MissingAndUnreadablePicturesAreToldInTheNamesPlace) {
-    Start({{"WALLPAPER_LAST_ID", "4"}}, {"red.png", "text.jpg", "gone.png", "fifo.jpg"});
+    Start({{Setting::WallpaperLastId, "4"}}, {"red.png", "text.jpg", "gone.png", "fifo.jpg"});
     QFile text(folder->Path() + "text.jpg");
     ASSERT_TRUE(text.open(QIODevice::WriteOnly | QIODevice::Truncate));
     text.write("not a picture");
@@ -412,7 +412,7 @@ TEST_F(PopupPreview, TheListChangingUnderThePopup) {
     form.reset();
 
     // A lead out of range shows no popup and makes no change.
-    Start({{"APP_SHOWPOPUP_TIME", "60"}});
+    Start({{Setting::AppShowPopupTime, "60"}});
     TickAt(50);
     TickAt(61);
     EXPECT_EQ(Popup(), nullptr);
@@ -432,7 +432,7 @@ TEST_F(PopupPreview, ThePopupGoesWithTheProgram) {
 } // namespace
 
 TEST_F(PopupPreview, AJpegThumbnailHasThePixelsOfTheWholePictureScaledBilinear) {
-    Start({{"WALLPAPER_LAST_ID", "3"}}, {"photo.jpg"});
+    Start({{Setting::WallpaperLastId, "3"}}, {"photo.jpg"});
     // A photo-like picture whose rows all differ, so a row taken from the wrong place shows.
     QImage photo(613, 411, QImage::Format_RGB32);
     for (int y = 0; y < photo.height(); ++y)
