@@ -32,14 +32,14 @@ constexpr int32_t kCtrlAltN = hkCtrl | hkAlt | 'N';
 constexpr int32_t kCtrlAltP = hkCtrl | hkAlt | 'P';
 constexpr int32_t kCtrlShiftF5 = hkCtrl | hkShift | 0x74;
 
-const QStringList kKeys{"APP_TRAY_DBL_CLICK",    "APP_LANGUAGE",
-                        "APP_PRIORITY",          "APP_SKIN",
-                        "APP_LOAD_WINDOWS",      "APP_SPLASH",
-                        "APP_EXIT_CONFIRM",      "APP_CHANGE_AT_START",
-                        "APP_EXIT_AFTER_CHANGE", "APP_EXIT_POPUP_CONFIRM",
-                        "HK_USEHOTKEYS",         "HK_NEXTWALLPAPER",
-                        "HK_PREVWALLPAPER",      "HK_RANDOMWALLPAPER",
-                        "HK_LOCKCOMPUTER"};
+const QList<Setting> kKeys{Setting::AppTrayDblClick,    Setting::AppLanguage,
+                           Setting::AppPriority,        Setting::AppSkin,
+                           Setting::AppLoadWindows,     Setting::AppSplash,
+                           Setting::AppExitConfirm,     Setting::AppChangeAtStart,
+                           Setting::AppExitAfterChange, Setting::AppExitPopupConfirm,
+                           Setting::HkUseHotkeys,       Setting::HkNextWallpaper,
+                           Setting::HkPrevWallpaper,    Setting::HkRandomWallpaper,
+                           Setting::HkLockComputer};
 
 QString AutostartEntry() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
@@ -70,7 +70,7 @@ protected:
     }
     QStringList StoredAll() const {
         QStringList values;
-        for (const QString& key : kKeys) values << Stored(key);
+        for (const Setting key : kKeys) values << Stored(key);
         return values;
     }
     // Indexes of the four lists, the check boxes (ticked, and "-" for a disabled one), and the rows as
@@ -163,21 +163,21 @@ TEST_F(PreferencesWindow, OkStoresEachControlsChange) {
               QString::number(kCtrlShiftL)});
     using W = TfrmPreferences;
     ExpectOkStoresEachChange<W>({
-        {"APP_TRAY_DBL_CLICK", "4", [](W* w) { Pick(w->cboDblClick, 4); }},
-        {"APP_LANGUAGE", "Deutsch", [](W* w) { Pick(w->cboLanguage, 2); }},
-        {"APP_PRIORITY", "1", [](W* w) { Pick(w->cboPriority, 1); }},
-        {"APP_SKIN", "Porcelain", [](W* w) { Pick(w->cboSkin, 2); }},
-        {"APP_LOAD_WINDOWS", "T", [](W* w) { Click(w->chkLoadWindows); }},
-        {"APP_SPLASH", "F", [](W* w) { Click(w->chkShowWelcome); }},
-        {"APP_EXIT_CONFIRM", "F", [](W* w) { Click(w->chkExitConfirm); }},
-        {"APP_CHANGE_AT_START", "F", [](W* w) { Click(w->chkChangeAtStart); }},
-        {"APP_EXIT_AFTER_CHANGE", "F", [](W* w) { Click(w->chkExitApp); }},
-        {"APP_EXIT_POPUP_CONFIRM", "T", [](W* w) { Click(w->chkExitPopupConfirm); }},
-        {"HK_USEHOTKEYS", "F", [](W* w) { Click(w->chkUseHotkeys); }},
-        {"HK_NEXTWALLPAPER", "0", [](W* w) { Click(w->cmdHKDelNextWallpaper); }},
-        {"HK_PREVWALLPAPER", "0", [](W* w) { Click(w->cmdHKDelPrevWallpaper); }},
-        {"HK_RANDOMWALLPAPER", "0", [](W* w) { Click(w->cmdHKDelRandomWallpaper); }},
-        {"HK_LOCKCOMPUTER", "0", [](W* w) { Click(w->cmdHKDelLockComputer); }},
+        {Setting::AppTrayDblClick, "4", [](W* w) { Pick(w->cboDblClick, 4); }},
+        {Setting::AppLanguage, "Deutsch", [](W* w) { Pick(w->cboLanguage, 2); }},
+        {Setting::AppPriority, "1", [](W* w) { Pick(w->cboPriority, 1); }},
+        {Setting::AppSkin, "Porcelain", [](W* w) { Pick(w->cboSkin, 2); }},
+        {Setting::AppLoadWindows, "T", [](W* w) { Click(w->chkLoadWindows); }},
+        {Setting::AppSplash, "F", [](W* w) { Click(w->chkShowWelcome); }},
+        {Setting::AppExitConfirm, "F", [](W* w) { Click(w->chkExitConfirm); }},
+        {Setting::AppChangeAtStart, "F", [](W* w) { Click(w->chkChangeAtStart); }},
+        {Setting::AppExitAfterChange, "F", [](W* w) { Click(w->chkExitApp); }},
+        {Setting::AppExitPopupConfirm, "T", [](W* w) { Click(w->chkExitPopupConfirm); }},
+        {Setting::HkUseHotkeys, "F", [](W* w) { Click(w->chkUseHotkeys); }},
+        {Setting::HkNextWallpaper, "0", [](W* w) { Click(w->cmdHKDelNextWallpaper); }},
+        {Setting::HkPrevWallpaper, "0", [](W* w) { Click(w->cmdHKDelPrevWallpaper); }},
+        {Setting::HkRandomWallpaper, "0", [](W* w) { Click(w->cmdHKDelRandomWallpaper); }},
+        {Setting::HkLockComputer, "0", [](W* w) { Click(w->cmdHKDelLockComputer); }},
     });
     EXPECT_TRUE(boxes.Boxes.isEmpty());
 }
@@ -244,13 +244,13 @@ TEST_F(PreferencesWindow, CancelEscAndCloseStoreNothing) {
 }
 
 TEST_F(PreferencesWindow, AutostartEntryFollowsTheBoxAndItsRefusalIsReported) {
-    Store("APP_LOAD_WINDOWS", "F");
+    Store(Setting::AppLoadWindows, "F");
     auto* w = new TfrmPreferences();
     w->show();
     Click(w->chkLoadWindows);
     Click(w->cmdOk);
     FreeClosedWindows();
-    EXPECT_EQ(Stored("APP_LOAD_WINDOWS"), "T");
+    EXPECT_EQ(Stored(Setting::AppLoadWindows), "T");
     QFile entry(AutostartEntry());
     ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(entry.readAll()).contains(QCoreApplication::applicationFilePath()));
@@ -261,7 +261,7 @@ TEST_F(PreferencesWindow, AutostartEntryFollowsTheBoxAndItsRefusalIsReported) {
     Click(w->chkLoadWindows);
     Click(w->cmdOk);
     FreeClosedWindows();
-    EXPECT_EQ(Stored("APP_LOAD_WINDOWS"), "F");
+    EXPECT_EQ(Stored(Setting::AppLoadWindows), "F");
     EXPECT_FALSE(QFile::exists(AutostartEntry()));
 
     // An entry that cannot be written (the autostart folder is a file), or one that cannot be removed
@@ -286,8 +286,8 @@ TEST_F(PreferencesWindow, AutostartEntryFollowsTheBoxAndItsRefusalIsReported) {
     };
     for (const Refusal& r : refusals) {
         SCOPED_TRACE(r.what);
-        Store("APP_LOAD_WINDOWS", r.tick ? "F" : "T");
-        Store("APP_SPLASH", "T");
+        Store(Setting::AppLoadWindows, r.tick ? "F" : "T");
+        Store(Setting::AppSplash, "T");
         r.make();
         boxes.Boxes.clear();
         w = new TfrmPreferences();
@@ -301,8 +301,8 @@ TEST_F(PreferencesWindow, AutostartEntryFollowsTheBoxAndItsRefusalIsReported) {
         EXPECT_EQ(boxes.Boxes[0].Caption, "Kelbo Wallpaper Vozirid");
         EXPECT_EQ(boxes.Boxes[0].Text, "Error when trying to write to the Windows registry");
         EXPECT_EQ(boxes.Boxes[0].Icon, MsgIcon::Error);
-        EXPECT_EQ(Stored("APP_LOAD_WINDOWS"), r.tick ? "T" : "F");
-        EXPECT_EQ(Stored("APP_SPLASH"), "F");
+        EXPECT_EQ(Stored(Setting::AppLoadWindows), r.tick ? "T" : "F");
+        EXPECT_EQ(Stored(Setting::AppSplash), "F");
         EXPECT_EQ(AppConfig.AppLoadWindows, r.tick);
         EXPECT_TRUE(open.isNull()); // closed and freed
         r.undo();
@@ -350,8 +350,8 @@ TEST_F(PreferencesWindow, AddingWithoutAModifierOnlyWarnsAndRemovingEmptiesTheRo
     EXPECT_EQ(w->txtHKPrevWallpaper->text(), "");
     Click(w->cmdOk);
     FreeClosedWindows();
-    EXPECT_EQ(Stored("HK_NEXTWALLPAPER"), QString::number(kCtrlAltN));
-    EXPECT_EQ(Stored("HK_PREVWALLPAPER"), "0");
+    EXPECT_EQ(Stored(Setting::HkNextWallpaper), QString::number(kCtrlAltN));
+    EXPECT_EQ(Stored(Setting::HkPrevWallpaper), "0");
 }
 
 TEST_F(PreferencesWindow, ALanguageInstalledFromMoreLanguagesIsListedChosenAndKeptByOk) {
@@ -359,7 +359,7 @@ TEST_F(PreferencesWindow, ALanguageInstalledFromMoreLanguagesIsListedChosenAndKe
     AddDownloadFolders(folder.Path());
     AppConfig.WebUrl = site.Root();
     AppConfig.DownloadKind = 2;
-    Store("APP_LANGUAGE", QString::fromUtf8("Español"));
+    Store(Setting::AppLanguage, QString::fromUtf8("Español"));
     LoadConfiguration();
     auto* w = new TfrmPreferences();
     w->show();
@@ -391,20 +391,20 @@ TEST_F(PreferencesWindow, ALanguageInstalledFromMoreLanguagesIsListedChosenAndKe
     Click(w->cmdMoreLanguages);
     EXPECT_EQ(modals.Shown, (QStringList{"TfrmDownloads", "TfrmDownloads"}));
     EXPECT_TRUE(boxes.Boxes.isEmpty());
-    EXPECT_EQ(Stored("APP_LANGUAGE"), QString::fromUtf8("Français"));
+    EXPECT_EQ(Stored(Setting::AppLanguage), QString::fromUtf8("Français"));
     EXPECT_EQ(w->cboLanguage->count(), listed + 1);
     EXPECT_EQ(w->cboLanguage->currentText(), QString::fromUtf8("Français"));
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->cmdMoreLanguages->toolTip(), "Donwload more languages from Internet");
     Click(w->cmdOk);
-    EXPECT_EQ(Stored("APP_LANGUAGE"), QString::fromUtf8("Français"));
+    EXPECT_EQ(Stored(Setting::AppLanguage), QString::fromUtf8("Français"));
     // The next preferences window of the run shows it chosen as well.
     modals.Answer = nullptr;
     auto* again = new TfrmPreferences();
     again->show();
     EXPECT_EQ(again->cboLanguage->currentText(), QString::fromUtf8("Français"));
     Click(again->cmdOk);
-    EXPECT_EQ(Stored("APP_LANGUAGE"), QString::fromUtf8("Français"));
+    EXPECT_EQ(Stored(Setting::AppLanguage), QString::fromUtf8("Français"));
 }
 
 } // namespace
