@@ -32,8 +32,8 @@ protected:
         WindowTest::SetUp();
         pictures = folder.Path() + "pictures/";
         QDir().mkpath(pictures);
-        Store("WALLPAPER_RESAMPLE_MIN_PERCENT", "80");
-        Store("WALLPAPER_BACKGROUND", "255"); // red
+        Store(Setting::WallpaperResampleMinPercent, "80");
+        Store(Setting::WallpaperBackground, "255"); // red
         SetWallpaperChanger([this](const QString& path, tConfig&) {
             applied << path;
             return changeError;
@@ -102,7 +102,7 @@ TEST_F(Preview, CoversTheScreenAndLaysThePictureOutAsTheSmartFitWould) {
 }
 
 TEST_F(Preview, ResamplesWithBilinearWhateverTheWallpaperFilter) {
-    Store("WALLPAPER_RESAMPLE", "0"); // Nearest for the wallpaper
+    Store(Setting::WallpaperResample, "0"); // Nearest for the wallpaper
     AppConfig.SelectedPath = Picture("pattern.png", {1600, 1000}, Qt::white, true);
     QImage expected = ReadBitmap24(AppConfig.SelectedPath, "png");
     ResampleBitmap(expected, 1920, 1080, rfBilinear); // 83 % of the screen's width: stretched
@@ -199,9 +199,9 @@ TEST_F(Preview, NextAndPreviousWrapAroundTheSharedList) {
 
 TEST_F(Preview, SetWallpaperStoresTheEntryReschedulesAndShowsTheNotice) {
     FixedClock clock(QDateTime(QDate(2026, 3, 2), QTime(10, 0)));
-    Store("SCHED_TYPE", "0");
-    Store("SCHED_HOURS", "1");
-    Store("SCHED_MINUTES", "0");
+    Store(Setting::SchedType, "0");
+    Store(Setting::SchedHours, "1");
+    Store(Setting::SchedMinutes, "0");
     Picture("a.png", {64, 48});
     Picture("b.png", {64, 48});
     AddPicture("a.png");
@@ -212,7 +212,7 @@ TEST_F(Preview, SetWallpaperStoresTheEntryReschedulesAndShowsTheNotice) {
 
     Click(w->cmdSetWallpaper);
     EXPECT_EQ(applied, QStringList{pictures + "b.png"});
-    EXPECT_EQ(Stored("WALLPAPER_LAST_ID"), QString::number(b));
+    EXPECT_EQ(Stored(Setting::WallpaperLastId), QString::number(b));
     EXPECT_EQ(AppConfig.WallpaperLastId, b);
     EXPECT_EQ(AppConfig.LastChange, DateTimeToTDateTime(clock.At));
     EXPECT_NEAR(AppConfig.NextChange, DateTimeToTDateTime(clock.At.addSecs(3600)), 1e-9);
@@ -244,7 +244,7 @@ TEST_F(Preview, SetWallpaperStoresTheEntryReschedulesAndShowsTheNotice) {
     EXPECT_EQ(boxes.Boxes[0].Icon, MsgIcon::Error);
     EXPECT_FALSE(w->lblWallpaperSet->isVisible());
     EXPECT_FALSE(w->objTimer->isActive());
-    EXPECT_EQ(Stored("WALLPAPER_LAST_ID"), "1");
+    EXPECT_EQ(Stored(Setting::WallpaperLastId), "1");
     EXPECT_EQ(AppConfig.LastChange, DateTimeToTDateTime(clock.At));
     EXPECT_FALSE(w->cmdSetWallpaper->isEnabled());
 }
