@@ -24,8 +24,9 @@
 
 namespace {
 
-const QStringList kKeys{"SCHED_ACTIVE", "SCHED_TYPE",        "SCHED_HOURS",   "SCHED_MINUTES",
-                        "SCHED_DAYS",   "WALLPAPER_ORDERED", "APP_SHOWPOPUP", "APP_SHOWPOPUP_TIME"};
+const QList<Setting> kKeys{Setting::SchedActive,  Setting::SchedType,       Setting::SchedHours,
+                           Setting::SchedMinutes, Setting::SchedDays,       Setting::WallpaperOrdered,
+                           Setting::AppShowPopup, Setting::AppShowPopupTime};
 
 class ScheduleWindow : public WindowTest {
 protected:
@@ -36,7 +37,7 @@ protected:
     }
     QStringList StoredSchedule() const {
         QStringList values;
-        for (const QString& key : kKeys) values << Stored(key);
+        for (const Setting key : kKeys) values << Stored(key);
         return values;
     }
     // What the window shows: on, type, hours, minutes, days ticked, order, popup, seconds.
@@ -115,14 +116,14 @@ TEST_F(ScheduleWindow, OkStoresEachControlsChange) {
     StoreSchedule({"T", "2", "3", "10", "0111110", "T", "T", "30"});
     using W = TfrmScheduleConfig;
     ExpectOkStoresEachChange<W>({
-        {"SCHED_ACTIVE", "F", [](W* w) { Click(w->chkAutoChange); }},
-        {"SCHED_TYPE", "1", [](W* w) { Pick(w->cboSchedType, 1); }},
-        {"SCHED_HOURS", "5", [](W* w) { w->spHours->setValue(5); }},
-        {"SCHED_MINUTES", "45", [](W* w) { w->spMinutes->setValue(45); }},
-        {"SCHED_DAYS", "1111110", [](W* w) { w->lstDaysOfWeek->item(0)->setCheckState(Qt::Checked); }},
-        {"WALLPAPER_ORDERED", "F", [](W* w) { Click(w->optFreqRandom); }},
-        {"APP_SHOWPOPUP", "F", [](W* w) { Click(w->chkShowPopupPreview); }},
-        {"APP_SHOWPOPUP_TIME", "45", [](W* w) { w->txtPopupSeconds->setValue(45); }},
+        {Setting::SchedActive, "F", [](W* w) { Click(w->chkAutoChange); }},
+        {Setting::SchedType, "1", [](W* w) { Pick(w->cboSchedType, 1); }},
+        {Setting::SchedHours, "5", [](W* w) { w->spHours->setValue(5); }},
+        {Setting::SchedMinutes, "45", [](W* w) { w->spMinutes->setValue(45); }},
+        {Setting::SchedDays, "1111110", [](W* w) { w->lstDaysOfWeek->item(0)->setCheckState(Qt::Checked); }},
+        {Setting::WallpaperOrdered, "F", [](W* w) { Click(w->optFreqRandom); }},
+        {Setting::AppShowPopup, "F", [](W* w) { Click(w->chkShowPopupPreview); }},
+        {Setting::AppShowPopupTime, "45", [](W* w) { w->txtPopupSeconds->setValue(45); }},
     });
     EXPECT_TRUE(boxes.Boxes.isEmpty());
 }
@@ -158,7 +159,7 @@ TEST_F(ScheduleWindow, OkAfterTheSwitchesStoresWhatTheyLeave) {
          [](W* w) {
              w->spHours->setValue(3);
              Click(w->chkShowPopupPreview);
-             SetConfigValue("SCHED_HOURS", "11");
+             SetConfigValue(SettingName(Setting::SchedHours), "11");
              Click(w->chkAutoChange);
          },
          {"F", "1", "11", "15", "1000001", "F", "T", "25"},
@@ -211,13 +212,13 @@ TEST_F(ScheduleWindow, ZeroHoursZeroMinutesRefusedForEveryType) {
         w->spMinutes->setValue(1);
         Click(w->cmdOk);
         FreeClosedWindows();
-        EXPECT_EQ(Stored("SCHED_MINUTES"), "1");
-        EXPECT_EQ(Stored("WALLPAPER_ORDERED"), "F");
+        EXPECT_EQ(Stored(Setting::SchedMinutes), "1");
+        EXPECT_EQ(Stored(Setting::WallpaperOrdered), "F");
     }
 }
 
 TEST_F(ScheduleWindow, EnablingChains) {
-    Store("SCHED_ACTIVE", "F");
+    Store(Setting::SchedActive, "F");
     auto* w = new TfrmScheduleConfig();
     w->show();
     EXPECT_EQ(Usable(w), "00000000");
@@ -285,15 +286,15 @@ TEST_F(ScheduleWindow, TranslatedWindowKeepsTypesAndDays) {
     Click(w->cmdOk);
     FreeClosedWindows();
     SetWindowLanguageSource(nullptr);
-    EXPECT_EQ(Stored("SCHED_DAYS"), "0110011");
-    EXPECT_EQ(Stored("SCHED_TYPE"), "2");
+    EXPECT_EQ(Stored(Setting::SchedDays), "0110011");
+    EXPECT_EQ(Stored(Setting::SchedType), "2");
 }
 
 // OK switches the running scheduler at once: the alarm follows the switch, and the next change is
 // computed from the new settings (switched on, the interval counts from now).
 TEST_F(ScheduleWindow, OkSwitchesTheSchedulerAtOnce) {
     FixedClock clock(QDateTime(QDate(2024, 3, 4), QTime(10, 0)));
-    Store("SCHED_ACTIVE", "F");
+    Store(Setting::SchedActive, "F");
     TestMainForm form;
     ASSERT_FALSE(form->objAlarm->isActive());
     AppConfig.LastChange = DateTimeToTDateTime(QDateTime(QDate(2024, 3, 4), QTime(6, 0)));
