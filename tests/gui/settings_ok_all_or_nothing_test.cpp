@@ -63,7 +63,7 @@ class SettingsOk : public WindowTest {};
 
 TEST_F(SettingsOk, AWriteRefusedAfterTheFirstKeyLeavesEveryKeyAsItWas) {
     AddRow(folder.Path(), QStringLiteral("one.jpg"));
-    Store(QStringLiteral("WALLPAPER_LAST_ID"), QStringLiteral("0"));
+    Store(Setting::WallpaperLastId, QStringLiteral("0"));
     // Each window with a change of (at least) the first key its OK writes.
     const struct {
         const char* window;
