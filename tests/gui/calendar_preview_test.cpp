@@ -120,7 +120,7 @@ TEST_F(CalendarPreview, ShowsTheWholeCalendarOfEveryShippedThemeAsTheWallpaperDo
 // of 250): it is drawn at its own size, the pixels of the calendar drawn straight onto the sample.
 TEST_F(CalendarPreview, ACalendarThatFitsTheSampleIsDrawnAtItsOwnSize) {
     ASSERT_NO_FATAL_FAILURE(CopyShippedThemes());
-    Store(QStringLiteral("CAL_THEME_NAME"), QStringLiteral("Default"));
+    Store(Setting::CalThemeName, QStringLiteral("Default"));
     auto* w = new TfrmCalendarSettings();
     w->show();
     ASSERT_EQ(QImageReader(w->txtBackground->text()).size(), QSize(320, 240));
@@ -172,11 +172,11 @@ TEST_F(CalendarPreview, APictureClaimingAHugeSizeIsRefusedAtOnce) {
     const int limit = QImageReader::allocationLimit();
     QImageReader::setAllocationLimit(1024);
     // What every window loads once (fonts, styles) is loaded by one opened before.
-    Store(QStringLiteral("CAL_THEME_NAME"), QStringLiteral("Missing"));
+    Store(Setting::CalThemeName, QStringLiteral("Missing"));
     delete new TfrmCalendarSettings();
     boxes.Boxes.clear();
 
-    Store(QStringLiteral("CAL_THEME_NAME"), QStringLiteral("Claims"));
+    Store(Setting::CalThemeName, QStringLiteral("Claims"));
     const PeakGrowth memory;
     auto* w = new TfrmCalendarSettings();
     const double grown = memory.MiB();

@@ -685,7 +685,7 @@ TEST_F(Downloads, ADownloadNeverWritesOverAnotherFileOfTheCache) {
         EXPECT_EQ(Log(w).last(), "Error downloading file.");
         EXPECT_EQ(cacheFiles(), before);
         EXPECT_TRUE(site.Requests().isEmpty()) << site.Requests().join(' ').toStdString();
-        EXPECT_EQ(Stored("APP_LANGUAGE"), "English (Default)");
+        EXPECT_EQ(Stored(Setting::AppLanguage), "English (Default)");
         w->close();
         FreeClosedWindows();
     }
