@@ -28,7 +28,6 @@ public:
     int AddRow(const QString& folder, const QString& filename) const;
     // Stores a setting and reloads the settings record.
     void Store(Setting key, const QString& value) const;
-    void Store(const QString& key, const QString& value) const;
 };
 
 struct ScreenshotScene {

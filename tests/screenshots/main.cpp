@@ -152,11 +152,7 @@ int ScreenshotStage::AddRow(const QString& dir, const QString& filename) const {
 }
 
 void ScreenshotStage::Store(Setting key, const QString& value) const {
-    Store(SettingName(key), value);
-}
-
-void ScreenshotStage::Store(const QString& key, const QString& value) const {
-    SetConfigValue(key, value);
+    SetConfigValue(SettingName(key), value);
     LoadConfiguration();
 }
 

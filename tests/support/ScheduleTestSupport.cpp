@@ -55,12 +55,8 @@ void ScheduleDatabase::AddFileWithId(int id, const QString& folder, const QStrin
 }
 
 QString ScheduleDatabase::StoredValue(Setting key) const {
-    return StoredValue(SettingName(key));
-}
-
-QString ScheduleDatabase::StoredValue(const QString& key) const {
     TQuery query(dataMod->cnData);
-    query.SetSQL(QStringLiteral("SELECT value FROM configuration WHERE key = ?"), {key});
+    query.SetSQL(QStringLiteral("SELECT value FROM configuration WHERE key = ?"), {SettingName(key)});
     query.Open();
     return query.Eof() ? QString() : query.FieldByName(QStringLiteral("value")).toString();
 }

@@ -43,7 +43,6 @@ public:
     void AddFileWithId(int id, const QString& folder, const QString& filename);
     // The value stored under key, read from the database file rather than from the open table.
     QString StoredValue(Setting key) const;
-    QString StoredValue(const QString& key) const;
 
 private:
     TestProgramFolder m_folder;

@@ -75,16 +75,8 @@ QString WindowTest::Stored(Setting key) const {
     return GetConfigValue(key);
 }
 
-QString WindowTest::Stored(const QString& key) const {
-    return GetConfigValue(key);
-}
-
 void WindowTest::Store(Setting key, const QString& value) {
-    Store(SettingName(key), value);
-}
-
-void WindowTest::Store(const QString& key, const QString& value) {
-    SetConfigValue(key, value);
+    SetConfigValue(SettingName(key), value);
     LoadConfiguration();
 }
 

@@ -54,14 +54,6 @@ public:
     std::function<void(QWidget*)> Answer;
 };
 
-// The key stored under name.
-inline Setting SettingNamed(const char* name) {
-    for (int i = 0; i < kSettingCount; ++i)
-        if (qstrcmp(kSettingKeys[i].Name, name) == 0) return static_cast<Setting>(i);
-    ADD_FAILURE() << "no setting " << name;
-    return Setting::AppTrayDblClick;
-}
-
 // One control of a settings window in a test of the window's OK: the key the OK writes for it, the
 // value the key must then hold, the user's change of the control on a window opened on the stored
 // settings, and any other keys the same change moves (with their values).
@@ -69,11 +61,6 @@ template <typename Window> struct OkRow {
     OkRow(Setting key, QString after, std::function<void(Window*)> change,
           QList<QPair<Setting, QString>> alsoMoves = {})
         : key(key), after(std::move(after)), change(std::move(change)), alsoMoves(std::move(alsoMoves)) {}
-    OkRow(const char* name, QString after, std::function<void(Window*)> change,
-          QList<QPair<const char*, QString>> alsoMoves = {})
-        : OkRow(SettingNamed(name), std::move(after), std::move(change)) {
-        for (const auto& [other, value] : alsoMoves) this->alsoMoves.append({SettingNamed(other), value});
-    }
     Setting key;
     QString after;
     std::function<void(Window*)> change;
@@ -90,11 +77,9 @@ protected:
     int AddRow(const QString& folder, const QString& filename);
     // A setting as stored in the database.
     QString Stored(Setting key) const;
-    QString Stored(const QString& key) const;
     // Stores a setting's text as it is (whatever its encoding) and reloads the settings record, as if
     // it had been so at start.
     void Store(Setting key, const QString& value);
-    void Store(const QString& key, const QString& value);
     // Stores the settings, then reloads the settings record once.
     void StoreSettings(const QList<QPair<Setting, QString>>& settings);
 

@@ -292,24 +292,29 @@ TEST(SettingsTable, AllowedValuesFollowTheEncoding) {
             << KeyOf(c.key).Name << " " << c.stored;
 }
 
-// No source of the program names a key by its text: every read and write goes through the table.
+// No source of the program names a key by its text: every read and write goes through the table. The
+// tests name keys by the table too, but for the stored names above, spelled out in this file.
 TEST(SettingsTable, NoSourceNamesAKeyByItsText) {
-    QDirIterator files(QStringLiteral(KELBO_SOURCE_DIR "/src"),
-                       {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
-                       QDirIterator::Subdirectories);
     int read = 0;
-    while (files.hasNext()) {
-        const QString path = files.next();
-        if (path.endsWith(QStringLiteral("core/data/SettingsKeys.h"))) continue;
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-        const QByteArray text = file.readAll();
-        ++read;
-        for (const SettingKey& key : kSettingKeys)
-            EXPECT_FALSE(text.contains('"' + QByteArray(key.Name) + '"'))
-                << key.Name << " in " << path.toStdString();
+    for (const char* folder : {"/src", "/tests"}) {
+        QDirIterator files(QStringLiteral(KELBO_SOURCE_DIR) + QLatin1String(folder),
+                           {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                           QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString path = files.next();
+            if (path.endsWith(QStringLiteral("core/data/SettingsKeys.h")) ||
+                path.endsWith(QStringLiteral("unit/config_store_test.cpp")))
+                continue;
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+            const QByteArray text = file.readAll();
+            ++read;
+            for (const SettingKey& key : kSettingKeys)
+                EXPECT_FALSE(text.contains('"' + QByteArray(key.Name) + '"'))
+                    << key.Name << " in " << path.toStdString();
+        }
     }
-    EXPECT_GT(read, 100);
+    EXPECT_GT(read, 200);
 }
 
 TEST_F(ConfigStore, TypedWritesUseTheKeysEncoding) {
