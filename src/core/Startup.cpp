@@ -6,6 +6,7 @@
 #include "core/data/uData.h"
 #include "platform/Zip.h"
 
+#include <QCoreApplication>
 #include <cmath>
 
 const char* const kStartupErrorText =
@@ -35,4 +36,8 @@ bool OpenDataModule(const QString& programFolder) {
 
 float ComputeDpiScale(double dpi) {
     return static_cast<float>(std::round(dpi / 96.0 * 100.0) / 100.0);
+}
+
+void EndProgram() {
+    QCoreApplication::exit(0);
 }

@@ -1,5 +1,6 @@
 #pragma once
-// The start-up steps before the main form: the data module, the program folder, the database.
+// The start-up steps before the main form (the data module, the program folder, the database) and
+// the program's end.
 
 #include <QString>
 
@@ -14,3 +15,10 @@ bool OpenDataModule(const QString& programFolder);
 
 // The screen scale stored in DpiScale: dpi / 96 rounded to two decimals.
 float ComputeDpiScale(double dpi);
+
+// Ends the program: its event loop and every local loop running inside it (a modal window, a box, a
+// download waiting for its server, whose transfer is then broken off) end, and a box or download
+// begun afterwards returns at once. Unlike a quit, it asks no window to close first: a window that
+// waits for a download refuses to close until the download has returned, and would keep the program
+// running.
+void EndProgram();

@@ -3,6 +3,7 @@
 #include "core/ErrorGuard.h"
 #include "core/Messages.h"
 #include "core/Paths.h"
+#include "core/Startup.h"
 #include "core/SystemServices.h"
 #include "core/TrayBalloon.h"
 #include "core/change/ChangeCommands.h"
@@ -610,13 +611,15 @@ void TfrmMain::mnuExitClick() {
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
     event->accept();
-    QCoreApplication::quit();
+    // Whatever runs meanwhile (an update check waiting for the site, a download window's fetch)
+    // ends with the program.
+    EndProgram();
 }
 
 void TfrmMain::tmrCloseTimer() {
     if (m_closeCounter >= kCountdownFrames) {
         tmrClose->stop();
-        QCoreApplication::quit();
+        EndProgram();
     } else {
         objTray->setIcon(imgCount[m_closeCounter]);
     }
@@ -625,8 +628,5 @@ void TfrmMain::tmrCloseTimer() {
 
 void TfrmMain::WMEndSession() {
     if (AppConfig.HkUseHotkeys) UnregisterConfiguredHotKeys();
-    // exit, not quit: quit first asks every window to close, and one that refuses (a modal window at
-    // work) would keep the program alive past the session. exit ends the event loop and every modal
-    // loop running inside it, and a box opened afterwards returns at once.
-    QCoreApplication::exit(0);
+    EndProgram();
 }

@@ -120,21 +120,31 @@ QStringList VisibleWindows(qint64 pid) {
 QString WaitForPlacedTrayIcon(qint64 pid, QRect* place, int timeoutMs) {
     QString icon;
     QRect last;
+    const auto geometry = [](const QString& id) {
+        QMap<QString, int> values;
+        for (const QString& line :
+             Xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), id})
+                 .split(QLatin1Char('\n')))
+            values.insert(line.section(QLatin1Char('='), 0, 0), line.section(QLatin1Char('='), 1).toInt());
+        return QRect(values.value(QStringLiteral("X")), values.value(QStringLiteral("Y")),
+                     values.value(QStringLiteral("WIDTH")), values.value(QStringLiteral("HEIGHT")));
+    };
+    // The icon is the program's one small viewable window; its windows open meanwhile are larger.
+    const auto iconSized = [](const QRect& r) { return r.width() > 8 && r.width() < 64 && r.height() < 64; };
     const bool placed = WaitUntil(
         [&] {
-            const QStringList visible = VisibleWindows(pid);
-            if (visible.isEmpty()) return false;
-            QMap<QString, int> values;
-            for (const QString& line :
-                 Xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), visible.first()})
-                     .split(QLatin1Char('\n')))
-                values.insert(line.section(QLatin1Char('='), 0, 0),
-                              line.section(QLatin1Char('='), 1).toInt());
-            const QRect now(values.value(QStringLiteral("X")), values.value(QStringLiteral("Y")),
-                            values.value(QStringLiteral("WIDTH")), values.value(QStringLiteral("HEIGHT")));
-            const bool settled =
-                icon == visible.first() && now == last && now.width() > 8 && now.width() < 64;
-            icon = visible.first();
+            QString found;
+            QRect now;
+            for (const QString& id : VisibleWindows(pid)) {
+                now = geometry(id);
+                if (iconSized(now)) {
+                    found = id;
+                    break;
+                }
+            }
+            if (found.isEmpty()) return false;
+            const bool settled = icon == found && now == last;
+            icon = found;
             last = now;
             return settled;
         },

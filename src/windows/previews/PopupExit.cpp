@@ -1,5 +1,6 @@
 #include "windows/previews/PopupExit.h"
 
+#include "core/Startup.h"
 #include "core/data/tConfig.h"
 #include "windows/previews/PopupPlacement.h"
 #include "windows/previews/Transitions.h"
@@ -7,7 +8,6 @@
 #include "windows/support/WindowSupport.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QGraphicsDropShadowEffect>
 #include <QKeyEvent>
 #include <QLabel>
@@ -85,7 +85,7 @@ void TfrmPopupExit::FormCreate() {
 void TfrmPopupExit::tmrCloseTimer() {
     if (m_seconds <= 0) {
         tmrClose->stop();
-        QCoreApplication::quit();
+        EndProgram();
         return;
     }
     --m_seconds;
