@@ -637,6 +637,35 @@ TEST_F(ListWindow, StatePanelShowsWhatIsOnAndTheNextChange) {
     EXPECT_EQ(w->lblNextChange->text(), "**********");
 }
 
+// The long time of the user's locale, whose zone part shows nothing where Qt knows no name for the
+// zone: the date and the time, and no empty brackets or separators left from the zone.
+TEST_F(ListWindow, TheNextChangeShowsTheLocalesTimeWithoutItsZone) {
+    auto* w = Open();
+    FixedClock clock(QDateTime(QDate(2026, 3, 5), QTime(9, 15, 0)));
+    AppConfig.SchedActive = true;
+    AppConfig.SchedType = 1;
+    AppConfig.SchedHours = 18;
+    AppConfig.SchedMinutes = 30;
+    const struct {
+        const char* locale; // its long time format
+        const char* shown;
+    } cases[] = {
+        {"es_ES", "5/3/26 18:30:00"},              // H:mm:ss (t)
+        {"nds_DE", "5.03.26 Klock 18.30:00"},      // 'Klock' H.mm:ss (t)
+        {"be_BY", "5.03.26 18:30:00"},             // HH:mm:ss, t
+        {"zh_HK", "5/3/2026 \u4e0b\u53486:30:00"}, // APh:mm:ss [t]
+        {"en_US", "3/5/26 6:30:00 PM"},            // h:mm:ss AP t
+    };
+    const QLocale before;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+        w->EvalStates();
+        EXPECT_EQ(w->lblNextChange->text(), QString::fromUtf8(c.shown));
+    }
+    QLocale::setDefault(before);
+}
+
 TEST_F(ListWindow, StaysTrueToTheListTheRowAndTheScheduleWhileOpen) {
     QList<int> ids;
     for (int i = 0; i < 4; ++i) {

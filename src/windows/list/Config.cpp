@@ -44,6 +44,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -60,17 +61,25 @@ const QString kOpenFilter =
     QStringLiteral("All supported files (*.jpg *.jpeg *.png *.bmp);;PNG files (*.png);;"
                    "BMP files (*.bmp);;JPG files (*.jpg *.jpeg)");
 
-// The locale's long time without the zone name ("t", outside quoted text) Qt would add.
+// The locale's long time without its zone ("t" outside quoted text), which Qt would show as an
+// abbreviation or, where it knows none, as nothing: the brackets and separators that set the zone
+// apart go with it ("H:mm:ss (t)" is shown as "H:mm:ss", not "H:mm:ss ()").
 QString LongTimeFormat(const QLocale& locale) {
-    const QString format = locale.timeFormat(QLocale::LongFormat);
-    QString kept;
-    bool quoted = false;
-    for (const QChar c : format) {
-        if (c == QLatin1Char('\'')) quoted = !quoted;
-        if (!quoted && c == QLatin1Char('t')) continue;
-        kept += c;
+    // Every other part between quotes is literal text.
+    QStringList parts = locale.timeFormat(QLocale::LongFormat).split(QLatin1Char('\''));
+    static const QRegularExpression emptyBrackets(QStringLiteral("[(\\[]\\s*[)\\]]"));
+    static const QRegularExpression spaces(QStringLiteral("\\s{2,}"));
+    for (qsizetype i = 0; i < parts.size(); i += 2) {
+        parts[i].remove(QLatin1Char('t'));
+        parts[i].replace(emptyBrackets, QString());
+        parts[i].replace(spaces, QStringLiteral(" "));
     }
-    return kept.trimmed();
+    const QString kept = parts.join(QLatin1Char('\''));
+    const auto separator = [](QChar c) { return c.isSpace() || c == QLatin1Char(','); };
+    qsizetype begin = 0, end = kept.size();
+    while (begin < end && separator(kept[begin])) ++begin;
+    while (end > begin && separator(kept[end - 1])) --end;
+    return kept.mid(begin, end - begin);
 }
 
 bool IsNavigationKey(int key) {
