@@ -72,7 +72,7 @@ TEST(DownloadsInstall, AnInstalledLanguageIsTheRealProgramsLanguageAtItsNextStar
     ASSERT_FALSE(OpenTrayMenu(program.processId(), &before, &why).isEmpty()) << why.toStdString();
     // For people to look at: the tray menu as the program shows it.
     QGuiApplication::primaryScreen()->grabWindow(0).save(
-        QStringLiteral(KELBO_DIST_DIR "/../tray-menu-german.png"));
+        QStringLiteral(KELBO_BUILD_DIR "/tray-menu-german.png"));
     // The last entry but the exit: the about box, whose caption comes from the same language file.
     Xdotool({"key", "Up", "Up", "Return"});
     EXPECT_FALSE(WaitForWindow(QString::fromUtf8("Über...")).isEmpty()) << "no German about box";

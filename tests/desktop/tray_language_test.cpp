@@ -20,7 +20,7 @@ std::unique_ptr<TestProgramFolder> FolderSpeaking(const char* language) {
     recipe.Change(Setting::AppLanguage, QString::fromUtf8(language));
     auto folder = std::make_unique<TestProgramFolder>(recipe);
     QDir(folder->Path()).mkdir("languages");
-    const QDir shipped(QStringLiteral(KELBO_DIST_DIR "/languages"));
+    const QDir shipped(QStringLiteral(KELBO_SOURCE_DIR "/data/languages"));
     for (const QString& name : shipped.entryList({"*.lng"}, QDir::Files))
         QFile::copy(shipped.filePath(name), folder->Path() + "languages/" + name);
     folder->OpenDataModule(false);

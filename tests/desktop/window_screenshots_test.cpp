@@ -36,7 +36,7 @@ QStringList Scenes() {
 QStringList Looks() {
     QStringList looks{QStringLiteral("default")};
     for (const QString& file :
-         QDir(QStringLiteral(KELBO_DIST_DIR "/skins")).entryList({"*.asz"}, QDir::Files, QDir::Name))
+         QDir(QStringLiteral(KELBO_SHIPPED_DIR "/skins")).entryList({"*.asz"}, QDir::Files, QDir::Name))
         looks << file.chopped(4);
     return looks;
 }
@@ -44,8 +44,8 @@ QStringList Looks() {
 // "english" and every other shipped language (its file's name).
 QStringList Languages() {
     QStringList languages{QStringLiteral("english")};
-    for (const QString& file :
-         QDir(QStringLiteral(KELBO_DIST_DIR "/languages")).entryList({"*.lng"}, QDir::Files, QDir::Name))
+    for (const QString& file : QDir(QStringLiteral(KELBO_SOURCE_DIR "/data/languages"))
+                                   .entryList({"*.lng"}, QDir::Files, QDir::Name))
         if (!file.startsWith(QLatin1String("english"))) languages << file.chopped(4);
     return languages;
 }

@@ -44,7 +44,7 @@ protected:
         folder = std::make_unique<TestProgramFolder>(recipe);
         if (language) {
             QDir(folder->Path()).mkdir("languages");
-            const QDir shipped(QStringLiteral(KELBO_DIST_DIR "/languages"));
+            const QDir shipped(QStringLiteral(KELBO_SOURCE_DIR "/data/languages"));
             for (const QString& name : shipped.entryList({"*.lng"}, QDir::Files))
                 QFile::copy(shipped.filePath(name), folder->Path() + "languages/" + name);
         }

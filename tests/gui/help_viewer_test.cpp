@@ -22,7 +22,7 @@
 
 namespace {
 
-const QString kHelpFile = QStringLiteral(KELBO_DIST_DIR "/Kelbo_wallpaper_vozirid.chm");
+const QString kHelpFile = QStringLiteral(KELBO_SHIPPED_DIR "/Kelbo_wallpaper_vozirid.chm");
 
 THelpViewer* OpenViewer() {
     THelpViewer* found = nullptr;

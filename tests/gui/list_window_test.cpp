@@ -790,7 +790,7 @@ TEST_F(ListWindow, HelpFromTheProgramFolder) {
     EXPECT_TRUE(prompts.HelpShown.isEmpty());
 
     ASSERT_TRUE(
-        QFile::copy(KELBO_DIST_DIR "/Kelbo_wallpaper_vozirid.chm", Dir() + "Kelbo_wallpaper_vozirid.chm"));
+        QFile::copy(KELBO_SHIPPED_DIR "/Kelbo_wallpaper_vozirid.chm", Dir() + "Kelbo_wallpaper_vozirid.chm"));
     Click(w->cmdHelp);
     EXPECT_EQ(prompts.HelpShown, QStringList{Dir() + "Kelbo_wallpaper_vozirid.chm#index.html"});
 }

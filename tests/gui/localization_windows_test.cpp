@@ -651,7 +651,7 @@ TEST(ProgramWindows, EveryCaptionFitsItsControlInEveryLanguage) {
     AllLanguages languages;
     // The default look, then each shipped skin (skins pad buttons and change faces).
     QStringList skins{QString()};
-    const QDir skinFolder(QStringLiteral(KELBO_DIST_DIR "/skins"));
+    const QDir skinFolder(QStringLiteral(KELBO_SHIPPED_DIR "/skins"));
     for (const QString& name : skinFolder.entryList({QStringLiteral("*.asz")}, QDir::Files))
         skins << name.chopped(4);
     ASSERT_GE(skins.size(), 3);

@@ -328,7 +328,7 @@ class SkinGalleryTest : public ::testing::TestWithParam<ShippedSkin> {};
 
 // The shipped skin in effect while the manager lives.
 void Activate(TsSkinManager& manager, const ShippedSkin& skin) {
-    manager.SetSkinDirectory(QStringLiteral(KELBO_DIST_DIR) + "/skins");
+    manager.SetSkinDirectory(QStringLiteral(KELBO_SHIPPED_DIR) + "/skins");
     manager.SetSkinName(skin.name);
     manager.SetActive(true);
     ASSERT_TRUE(manager.Active()) << manager.LastError().toStdString();

@@ -1,9 +1,10 @@
 // window-screenshots [--look LOOK] [--language LANGUAGE] OUTPUT_FOLDER [SCENE...]
 // window-screenshots --list
 // Renders every registered window scene (or the ones named) into OUTPUT_FOLDER/<scene>.png with the
-// default look, and into OUTPUT_FOLDER/<scene>-<skin>.png with each skin of the program folder's
-// skins/ (build/dist/skins), in English; then the same again in each other language of the program
-// folder's languages/, named <scene>[-<skin>]-<language file's name>.png (frmConfig-spanish.png).
+// default look, and into OUTPUT_FOLDER/<scene>-<skin>.png with each skin the build packs (the program
+// folder's skins/), in English; then the same again in each other language the program ships
+// (data/languages), named <scene>[-<skin>]-<language file's name>.png (frmConfig-spanish.png). The
+// user's own languages and skins in build/dist are left out.
 // --look (a skin's name, or "default") and --language (a language file's name without ".lng", or
 // "english") render only that look or that language.
 // Runs on any display; scripts/screenshots runs it on its own X server.
@@ -193,7 +194,7 @@ int main(int argc, char** argv) {
     source.AddLanguage(QStringLiteral("English"), QString());
     QStringList suffixes{QString()};
     QStringList languageNames{QStringLiteral("english")};
-    const QDir languageFolder(QStringLiteral(KELBO_DIST_DIR "/languages"));
+    const QDir languageFolder(QStringLiteral(KELBO_SOURCE_DIR "/data/languages"));
     for (const QString& name : languageFolder.entryList({QStringLiteral("*.lng")}, QDir::Files, QDir::Name)) {
         if (name.startsWith(QLatin1String("english"))) continue;
         const QString file = languageFolder.filePath(name);
@@ -205,7 +206,7 @@ int main(int argc, char** argv) {
     }
 
     QStringList skins{QString()};
-    const QDir skinFolder(QStringLiteral(KELBO_DIST_DIR "/skins"));
+    const QDir skinFolder(QStringLiteral(KELBO_SHIPPED_DIR "/skins"));
     for (const QString& name : skinFolder.entryList({QStringLiteral("*.asz")}, QDir::Files, QDir::Name))
         skins << name.chopped(4);
 

@@ -6,7 +6,7 @@
 
 QStringList ShippedLooks() {
     QStringList looks{QString()};
-    const QDir folder(QStringLiteral(KELBO_DIST_DIR "/skins"));
+    const QDir folder(QStringLiteral(KELBO_SHIPPED_DIR "/skins"));
     for (const QString& name : folder.entryList({QStringLiteral("*.asz")}, QDir::Files, QDir::Name))
         looks << name.chopped(4);
     return looks;
@@ -14,7 +14,7 @@ QStringList ShippedLooks() {
 
 LookInEffect::LookInEffect(const QString& skin) {
     if (skin.isEmpty()) return;
-    m_manager.SetSkinDirectory(QStringLiteral(KELBO_DIST_DIR "/skins"));
+    m_manager.SetSkinDirectory(QStringLiteral(KELBO_SHIPPED_DIR "/skins"));
     m_manager.SetSkinName(skin);
     m_manager.SetActive(true);
     m_applied = m_manager.Active();

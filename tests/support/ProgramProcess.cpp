@@ -20,7 +20,7 @@ constexpr int kPollMs = 50;
 void InstallProgramInto(const QString& folder) {
     const QString target = folder + QStringLiteral("/kelbo-wallpaper");
     QFile::remove(target);
-    ASSERT_TRUE(QFile::copy(QStringLiteral(KELBO_DIST_DIR "/kelbo-wallpaper"), target));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KELBO_PROGRAM_FILE), target));
     QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::ExeOwner);
 }
 
