@@ -189,6 +189,17 @@ TEST_F(About, ASiteThatDoesNotAnswerIsSaidInTheStatusLine) {
     EXPECT_FALSE(w->isVisible());
 }
 
+// A click on the check icon while the check waits for the site starts no second check.
+TEST_F(About, AClickDuringTheCheckAsksTheSiteNoSecondTime) {
+    SetDownloadTimeout(1000);
+    site.Silent("/version.xml");
+    auto* w = Open();
+    QTimer::singleShot(300, w, [w] { ClickImage(w->imgCheckVersion); });
+    ClickImage(w->imgCheckVersion);
+    EXPECT_EQ(w->lblCheckVersion->text(), "Error there is not web site response.");
+    EXPECT_EQ(site.Requests().count("/version.xml"), 1);
+}
+
 // Closing the box while the check fetches (its OK, Esc, its close box) cancels the check, and the box
 // closes as soon as the fetch has returned instead of after the whole transfer.
 TEST_F(About, ClosingTheBoxDuringTheCheckCancelsItAndCloses) {

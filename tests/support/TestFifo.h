@@ -1,7 +1,9 @@
 #pragma once
-// A FIFO named as a picture, for the readers that must never wait on one. Were a reader to block in
-// open() or read() on it, the test would hang for good: a watchdog finds a reader that keeps the FIFO
-// open, lets it go (it sees an empty file) and notes that it had to, so the test fails at once.
+// A FIFO named as a picture, for the readers that must never wait on one. The FIFO has a writer from
+// the start that sends nothing, as a program feeding it would: a reader that opened it would wait in
+// read() for good. A watchdog finds a reader that keeps the FIFO open for a second, lets it go (it
+// closes the writer, so the reader sees an empty file) and notes that it had to, so the test fails
+// at once instead of hanging.
 
 #include <QString>
 
@@ -24,6 +26,7 @@ private:
     void Watch();
 
     QString m_path;
+    int m_writer = -1; // the watchdog's once it runs
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_blocked{false};
     std::thread m_watchdog;
