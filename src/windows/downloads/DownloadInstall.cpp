@@ -28,8 +28,8 @@ bool HasContent(const QString& fileName) {
     return file.isFile() && file.size() > 0;
 }
 
-// The theme folders an archive unpacks into: the first segment of each member's path ("\\" read as
-// "/").
+// The theme folders an archive unpacks into: the first segment of each member's path, "\" read as
+// "/" as the unpacking reads it.
 QStringList ArchiveFolders(const std::vector<platform::ZipMember>& members) {
     QStringList folders;
     for (const platform::ZipMember& member : members) {
