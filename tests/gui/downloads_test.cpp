@@ -85,8 +85,9 @@ void WriteDeflatedZip(const QString& path, const QList<QPair<QString, QByteArray
     zip_t* archive = zip_open(path.toUtf8().constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
     ASSERT_NE(archive, nullptr);
     for (const auto& [name, data] : members) {
-        void* copy = malloc(static_cast<size_t>(data.size()));
-        memcpy(copy, data.constData(), static_cast<size_t>(data.size()));
+        // An empty member (a folder entry) has no buffer for the archive to free.
+        void* copy = data.isEmpty() ? nullptr : malloc(static_cast<size_t>(data.size()));
+        if (copy) memcpy(copy, data.constData(), static_cast<size_t>(data.size()));
         zip_source_t* source = zip_source_buffer(archive, copy, static_cast<zip_uint64_t>(data.size()), 1);
         ASSERT_GE(zip_file_add(archive, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8), 0);
     }
