@@ -1140,15 +1140,19 @@ TEST_F(Downloads, AReinstallKilledAnywhereLeavesOneWholeTheme) {
 
     constexpr int kPoints = 24;
     int killed = 0;
+    // The points spread over the time a reinstall takes; on a machine that has become faster since
+    // it was measured, a reinstall that ends before its point halves the span for the points after.
+    qint64 span = took;
     for (int point = 0; point < kPoints; ++point) {
         SCOPED_TRACE(point);
         makeOld();
         const pid_t child = reinstall();
         ASSERT_GT(child, 0);
-        usleep(static_cast<useconds_t>(took * point / kPoints));
+        usleep(static_cast<useconds_t>(span * point / kPoints));
         kill(child, SIGKILL);
         waitpid(child, &status, 0);
         killed += WIFSIGNALED(status) ? 1 : 0;
+        if (!WIFSIGNALED(status)) span /= 2;
         const QString then = state();
         EXPECT_TRUE(then == "old" || then == "new") << then.toStdString();
         // The next start.
