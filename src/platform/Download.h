@@ -60,7 +60,11 @@ private:
 DownloadResult DownloadToFile(const std::string& url, const std::string& localFile, const std::string& agent,
                               const DownloadLimits& limits, DownloadCancel* cancel = nullptr);
 // With the transfer timeout only.
-DownloadResult DownloadToFile(const std::string& url, const std::string& localFile, const std::string& agent,
-                              int timeoutMs);
+inline DownloadResult DownloadToFile(const std::string& url, const std::string& localFile,
+                                     const std::string& agent, int timeoutMs) {
+    DownloadLimits limits;
+    limits.timeoutMs = timeoutMs;
+    return DownloadToFile(url, localFile, agent, limits);
+}
 
 } // namespace platform

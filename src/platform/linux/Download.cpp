@@ -39,13 +39,6 @@ std::string Megabytes(std::int64_t bytes) {
 } // namespace
 
 DownloadResult DownloadToFile(const std::string& url, const std::string& localFile, const std::string& agent,
-                              int timeoutMs) {
-    DownloadLimits limits;
-    limits.timeoutMs = timeoutMs;
-    return DownloadToFile(url, localFile, agent, limits);
-}
-
-DownloadResult DownloadToFile(const std::string& url, const std::string& localFile, const std::string& agent,
                               const DownloadLimits& limits, DownloadCancel* cancel) {
     DownloadResult result;
     if (cancel && cancel->Cancelled()) {

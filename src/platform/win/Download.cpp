@@ -31,13 +31,6 @@ DownloadResult Failure(DownloadStatus status, std::string error) {
 
 } // namespace
 
-DownloadResult DownloadToFile(const std::string& url, const std::string& localFile, const std::string& agent,
-                              int timeoutMs) {
-    DownloadLimits limits;
-    limits.timeoutMs = timeoutMs;
-    return DownloadToFile(url, localFile, agent, limits);
-}
-
 // The transfer runs on the caller's thread without processing its messages; the limits and a
 // cancel are checked between the reads, so the longest a trickling server holds it is the total
 // time plus one transfer timeout.
