@@ -127,14 +127,19 @@ QHBoxLayout* NewOkCancelRow(QWidget* window, QPushButton*& cmdOk, QPushButton*& 
 // ---------------------------------------------------------------------------------------------------
 // Events to handlers, each through the error guard.
 
-// A button's (or menu item's) click: only the user's click (or a programmatic click()).
-template <typename Window> void OnClick(QAbstractButton* button, Window* window, void (Window::*handler)()) {
-    QObject::connect(button, &QAbstractButton::clicked, window,
+// The signal runs the window's handler through the error guard, for as long as the window lives.
+template <typename Sender, typename Signal, typename Window>
+void ConnectGuarded(Sender* sender, Signal signal, Window* window, void (Window::*handler)()) {
+    QObject::connect(sender, signal, window,
                      [window, handler] { Guarded([window, handler] { (window->*handler)(); }); });
 }
+
+// A button's (or menu item's) click: only the user's click (or a programmatic click()).
+template <typename Window> void OnClick(QAbstractButton* button, Window* window, void (Window::*handler)()) {
+    ConnectGuarded(button, &QAbstractButton::clicked, window, handler);
+}
 template <typename Window> void OnClick(QAction* action, Window* window, void (Window::*handler)()) {
-    QObject::connect(action, &QAction::triggered, window,
-                     [window, handler] { Guarded([window, handler] { (window->*handler)(); }); });
+    ConnectGuarded(action, &QAction::triggered, window, handler);
 }
 
 // A check box's click event: it runs whenever the box's state changes, by the user or by code
@@ -152,27 +157,22 @@ void OnStateClick(QAbstractButton* box, Window* window, void (Window::*handler)(
 // A drop-down list's change event: only when the user picks an item; setting the index in code runs
 // nothing.
 template <typename Window> void OnUserChange(QComboBox* combo, Window* window, void (Window::*handler)()) {
-    QObject::connect(combo, &QComboBox::activated, window,
-                     [window, handler] { Guarded([window, handler] { (window->*handler)(); }); });
+    ConnectGuarded(combo, &QComboBox::activated, window, handler);
 }
 
 // An edit's or spin edit's change event: whenever its value changes, also by code.
 template <typename Window> void OnChange(QSpinBox* spin, Window* window, void (Window::*handler)()) {
-    QObject::connect(spin, &QSpinBox::valueChanged, window,
-                     [window, handler] { Guarded([window, handler] { (window->*handler)(); }); });
+    ConnectGuarded(spin, &QSpinBox::valueChanged, window, handler);
 }
 template <typename Window> void OnChange(QDoubleSpinBox* spin, Window* window, void (Window::*handler)()) {
-    QObject::connect(spin, &QDoubleSpinBox::valueChanged, window,
-                     [window, handler] { Guarded([window, handler] { (window->*handler)(); }); });
+    ConnectGuarded(spin, &QDoubleSpinBox::valueChanged, window, handler);
 }
 template <typename Window> void OnChange(QLineEdit* edit, Window* window, void (Window::*handler)()) {
-    QObject::connect(edit, &QLineEdit::textChanged, window,
-                     [window, handler] { Guarded([window, handler] { (window->*handler)(); }); });
+    ConnectGuarded(edit, &QLineEdit::textChanged, window, handler);
 }
 
 template <typename Window> void OnTimer(QTimer* timer, Window* window, void (Window::*handler)()) {
-    QObject::connect(timer, &QTimer::timeout, window,
-                     [window, handler] { Guarded([window, handler] { (window->*handler)(); }); });
+    ConnectGuarded(timer, &QTimer::timeout, window, handler);
 }
 
 // ---------------------------------------------------------------------------------------------------
