@@ -37,6 +37,40 @@ TQLocalProperty StringProperty(std::function<QString()> get, std::function<void(
     return p;
 }
 
+// A list's items as one comma text. Writing renames the items where they stand, so their icons and
+// data stay, adds those past the list's end and drops those past the text's end, with the list's
+// signals blocked: no change handler runs while the window is still being built.
+struct ItemAccess {
+    QObject* list;
+    std::function<int()> count;
+    std::function<QString(int)> text;
+    std::function<void(int, const QString&)> rename;
+    std::function<void(const QString&)> add;
+    std::function<void()> dropLast;
+};
+
+TQLocalProperty ItemsProperty(ItemAccess items) {
+    TQLocalProperty p;
+    p.Kind = TQPropKind::Strings;
+    p.Get = [items] {
+        QStringList texts;
+        for (int i = 0; i < items.count(); ++i) texts += items.text(i);
+        return JoinCommaText(texts);
+    };
+    p.Set = [items](const QString& text) {
+        const QStringList texts = SplitCommaText(text);
+        const QSignalBlocker blocker(items.list);
+        for (int i = 0; i < texts.size(); ++i) {
+            if (i < items.count())
+                items.rename(i, texts[i]);
+            else
+                items.add(texts[i]);
+        }
+        while (items.count() > texts.size()) items.dropLast();
+    };
+    return p;
+}
+
 std::optional<TQLocalProperty> WindowCaption(QObject* object, QObject* root) {
     auto* w = qobject_cast<QWidget*>(object);
     if (!w) return std::nullopt;
@@ -52,11 +86,12 @@ std::optional<TQLocalProperty> WindowCaption(QObject* object, QObject* root) {
     return std::nullopt;
 }
 
-std::optional<TQLocalProperty> WidgetHint(QObject* object, QObject*) {
-    auto* w = qobject_cast<QWidget*>(object);
-    if (!w) return std::nullopt;
-    return StringProperty([w] { return w->toolTip(); },
-                          [w](const QString& t) { w->setToolTip(PlainToolTip(t)); });
+// A widget's and the tray icon's hint: their tooltip.
+template <typename Holder> std::optional<TQLocalProperty> ToolTipHint(QObject* object, QObject*) {
+    auto* holder = qobject_cast<Holder*>(object);
+    if (!holder) return std::nullopt;
+    return StringProperty([holder] { return holder->toolTip(); },
+                          [holder](const QString& t) { holder->setToolTip(PlainToolTip(t)); });
 }
 
 std::optional<TQLocalProperty> LabelCaption(QObject* object, QObject*) {
@@ -81,68 +116,37 @@ std::optional<TQLocalProperty> ActionHint(QObject* object, QObject*) {
         [action](const QString& t) { action->setToolTip(PlainToolTip(t)); });
 }
 
-std::optional<TQLocalProperty> TrayHint(QObject* object, QObject*) {
-    auto* tray = qobject_cast<QSystemTrayIcon*>(object);
-    if (!tray) return std::nullopt;
-    return StringProperty([tray] { return tray->toolTip(); },
-                          [tray](const QString& t) { tray->setToolTip(PlainToolTip(t)); });
-}
-
 std::optional<TQLocalProperty> ComboItems(QObject* object, QObject*) {
     auto* combo = qobject_cast<QComboBox*>(object);
     if (!combo) return std::nullopt;
-    TQLocalProperty p;
-    p.Kind = TQPropKind::Strings;
-    p.Get = [combo] {
-        QStringList texts;
-        for (int i = 0; i < combo->count(); ++i) texts += combo->itemText(i);
-        return JoinCommaText(texts);
-    };
-    // Items are renamed where they stand, so their icons and data stay, and no change handler runs
-    // while the window is still being built.
-    p.Set = [combo](const QString& text) {
-        const QStringList items = SplitCommaText(text);
-        const QSignalBlocker blocker(combo);
-        for (int i = 0; i < items.size(); ++i) {
-            if (i < combo->count())
-                combo->setItemText(i, items[i]);
-            else
-                combo->addItem(items[i]);
-        }
-        while (combo->count() > items.size()) combo->removeItem(combo->count() - 1);
-    };
-    return p;
+    return ItemsProperty({.list = combo,
+                          .count = [combo] { return combo->count(); },
+                          .text = [combo](int i) { return combo->itemText(i); },
+                          .rename = [combo](int i, const QString& t) { combo->setItemText(i, t); },
+                          .add = [combo](const QString& t) { combo->addItem(t); },
+                          .dropLast = [combo] { combo->removeItem(combo->count() - 1); }});
 }
 
 std::optional<TQLocalProperty> ListItems(QObject* object, QObject*) {
     auto* list = qobject_cast<QListWidget*>(object);
     if (!list) return std::nullopt;
-    TQLocalProperty p;
-    p.Kind = TQPropKind::Strings;
-    p.Get = [list] {
-        QStringList texts;
-        for (int i = 0; i < list->count(); ++i) texts += list->item(i)->text();
-        return JoinCommaText(texts);
-    };
-    p.Set = [list](const QString& text) {
-        const QStringList items = SplitCommaText(text);
-        const QSignalBlocker blocker(list);
-        for (int i = 0; i < items.size(); ++i) {
-            if (i < list->count()) {
-                list->item(i)->setText(items[i]);
-                continue;
-            }
-            auto* item = new QListWidgetItem(items[i]);
-            // A new item behaves like its neighbours (a list of check boxes stays one).
-            if (list->count() > 0) {
-                item->setFlags(list->item(list->count() - 1)->flags());
-                if (item->flags() & Qt::ItemIsUserCheckable) item->setCheckState(Qt::Unchecked);
-            }
-            list->addItem(item);
-        }
-        while (list->count() > items.size()) delete list->takeItem(list->count() - 1);
-    };
-    return p;
+    return ItemsProperty({.list = list,
+                          .count = [list] { return list->count(); },
+                          .text = [list](int i) { return list->item(i)->text(); },
+                          .rename = [list](int i, const QString& t) { list->item(i)->setText(t); },
+                          .add =
+                              [list](const QString& t) {
+                                  auto* item = new QListWidgetItem(t);
+                                  // A new item behaves like its neighbours (a list of check boxes
+                                  // stays one).
+                                  if (list->count() > 0) {
+                                      item->setFlags(list->item(list->count() - 1)->flags());
+                                      if (item->flags() & Qt::ItemIsUserCheckable)
+                                          item->setCheckState(Qt::Unchecked);
+                                  }
+                                  list->addItem(item);
+                              },
+                          .dropLast = [list] { delete list->takeItem(list->count() - 1); }});
 }
 
 std::optional<TQLocalProperty> TreeNodes(QObject* object, QObject*) {
@@ -185,10 +189,10 @@ QHash<const QMetaObject*, std::vector<Mapping>>& Registry() {
             registry[&cls].push_back({QLatin1String(name), std::move(f)});
         };
         add(QWidget::staticMetaObject, "Caption", WindowCaption);
-        add(QWidget::staticMetaObject, "Hint", WidgetHint);
+        add(QWidget::staticMetaObject, "Hint", ToolTipHint<QWidget>);
         add(QLabel::staticMetaObject, "Caption", LabelCaption);
         add(QAction::staticMetaObject, "Hint", ActionHint);
-        add(QSystemTrayIcon::staticMetaObject, "Hint", TrayHint);
+        add(QSystemTrayIcon::staticMetaObject, "Hint", ToolTipHint<QSystemTrayIcon>);
         add(QComboBox::staticMetaObject, "Items", ComboItems);
         add(QListWidget::staticMetaObject, "Items", ListItems);
         add(QTreeWidget::staticMetaObject, "Items", TreeNodes);
