@@ -16,7 +16,7 @@
 //  - lets a wheel turn its drop-down lists and spin boxes only while they have the focus; elsewhere
 //    the wheel scrolls what holds them (BuildWindow sees to it for the controls of the design);
 //  - is opened from the tray with OpenSingleWindow (WindowOpener.h: one instance, shown again when
-//    open) and from another window with ShowModal (a new instance, modal, that returns once it closed);
+//    open) and from another window with OpenModalWindow<T>() (a new instance, modal, until it closes);
 //  - reaches what lies outside it through seams tests can answer: message boxes (the box helpers
 //    below), dialogs, links and help (WindowSeams.h), and the wallpaper change (WallpaperChanger()).
 
