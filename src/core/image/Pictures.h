@@ -7,11 +7,11 @@
 // so a PNG named ".jpg" fails like a broken JPEG. A picture is always taken at its own pixel size: a
 // name such as "beach@2x.jpg" does not make it a high-density picture drawn at half its size.
 
+#include "core/image/Filters.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QString>
-
-#include "core/image/Filters.h"
 
 #include <cstdint>
 #include <functional>
