@@ -8,6 +8,7 @@
 #include "core/data/tConfig.h"
 #include "core/web/VersionFile.h"
 #include "core/web/WebSafety.h"
+#include "windows/downloads/CacheFiles.h"
 #include "windows/support/WindowSeams.h"
 #include "windows/support/WindowSupport.h"
 
@@ -338,7 +339,7 @@ void TfrmAbout::imgCheckVersionClick() {
     // The version file comes from the site into the cache folder.
     const QUrl address = SiteAddress(AppConfig.WebUrl, GetConfigValue(Setting::WebUrlCheckUpdate));
     const QString versionFile =
-        AppConfig.AppPath + QStringLiteral("cache") + PathDelim() + QStringLiteral("version.xml");
+        AppConfig.AppPath + QStringLiteral("cache") + PathDelim() + QLatin1String(cache_files::kVersionFile);
     // The wait cursor shows while it is fetched, and a second click meanwhile does nothing.
     bool done = false;
     try {

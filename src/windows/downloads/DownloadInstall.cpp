@@ -13,6 +13,7 @@
 #include "localization/LanguageSetup.h"
 #include "localization/MemIniFile.h"
 #include "platform/Zip.h"
+#include "windows/downloads/CacheFiles.h"
 #include "windows/support/WindowSupport.h"
 
 #include <QDir>
@@ -64,13 +65,6 @@ void CheckThemeArchive(const QString& archive, const QString& themes) {
     }
 }
 
-// The files of the cache that are the program's own: shipped pages and templates, fetched lists,
-// the counter's answers and the detail pages.
-const char* const kCacheOwnFiles[] = {
-    "welcome_languages.html", "welcome_themes.html", "languages.html", "themes.html",
-    "languages.xml",          "themes.xml",          "version.xml",    "xqb_empty_l.tmp",
-    "xqb_empty_t.tmp",        "tmp0001.html",        "tmp0002.html"};
-
 // True when the download of url may be kept in the cache under fileName: the name is none of the
 // program's own cache files, nor that of another entry's download (an entry of either list whose
 // address differs from url names it) or picture, so that no entry's address writes over another
@@ -79,7 +73,7 @@ bool IsEntrysCacheName(const QString& fileName, const QString& url) {
     const auto same = [&fileName](const QString& name) {
         return name.compare(fileName, Qt::CaseInsensitive) == 0;
     };
-    for (const char* own : kCacheOwnFiles)
+    for (const char* own : cache_files::kAll)
         if (same(QLatin1String(own))) return false;
     const struct {
         const char* table;
@@ -149,7 +143,7 @@ QString InstallLanguage(const TInstallContext& context) {
             return QString();
         }
         // Only a language that was installed counts as a download.
-        context.callCounter(QStringLiteral("xqb_empty_l.tmp"));
+        context.callCounter(QLatin1String(cache_files::kLanguageCounter));
     } catch (const std::exception&) {
         // No answer from the site.
         context.log.AddLog(strErrorNoWebResponse, false);
@@ -200,7 +194,7 @@ void InstallTheme(const TInstallContext& context, TFindFile& fontSearch) {
             fontSearch.Criteria.Files.SetLocation(themes + PathDelim() + AppConfig.InstalledThemeName);
             fontSearch.Execute();
             context.log.AddLog(strThemeInstalled, true);
-            context.callCounter(QStringLiteral("xqb_empty_t.tmp"));
+            context.callCounter(QLatin1String(cache_files::kThemeCounter));
         } catch (const std::exception&) {
             context.log.AddLog(strErrorExtractingFiles, false);
         }

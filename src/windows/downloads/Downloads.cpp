@@ -11,6 +11,7 @@
 #include "core/search/FindFile.h"
 #include "core/web/WebSafety.h"
 #include "platform/Fonts.h"
+#include "windows/downloads/CacheFiles.h"
 #include "windows/support/WindowSupport.h"
 
 #include <QAbstractTableModel>
@@ -414,8 +415,8 @@ void TfrmDownloads::CreateLanguages() {
     tWebLang->setHeaderData(0, Qt::Horizontal, strLanguages);
     if (g_languagesRead) BindGrid(tWebLang);
     // Without the welcome page nothing is fetched.
-    if (!ShowWelcome(QStringLiteral("welcome_languages.html"))) return;
-    const QString list = CacheFile(QStringLiteral("languages.xml"));
+    if (!ShowWelcome(QLatin1String(cache_files::kWelcomeLanguages))) return;
+    const QString list = CacheFile(QLatin1String(cache_files::kLanguagesList));
     QString error;
     DownloadWebFile(address, list, error);
     if (!error.isEmpty()) {
@@ -440,10 +441,10 @@ void TfrmDownloads::CreateThemes() {
     grdFiles->setModel(tWebThemes);
     tWebThemes->setHeaderData(0, Qt::Horizontal, strCalendarThemes);
     // Without the welcome page nothing is fetched.
-    if (!ShowWelcome(QStringLiteral("welcome_themes.html"))) return;
+    if (!ShowWelcome(QLatin1String(cache_files::kWelcomeThemes))) return;
     // The site keeps a list for each version of the program.
     const QString address = AppConfig.WebUrl + GetConfigValue(Setting::WebUrlThemes) + AppConfig.AppVersion;
-    const QString list = CacheFile(QStringLiteral("themes.xml"));
+    const QString list = CacheFile(QLatin1String(cache_files::kThemesList));
     QString error;
     DownloadWebFile(address, list, error);
     if (!error.isEmpty()) {
@@ -584,8 +585,8 @@ void TfrmDownloads::grdFilesCellClick() {
 void TfrmDownloads::BuildPage(int kind) {
     TTable& table = KindTable();
     // The page's pattern comes from the cache; nothing can be installed until the page shows.
-    mHtml = ReadLines(CacheFile(kind == kDownloadLanguages ? QStringLiteral("languages.html")
-                                                           : QStringLiteral("themes.html")));
+    mHtml = ReadLines(CacheFile(kind == kDownloadLanguages ? QLatin1String(cache_files::kLanguagesTemplate)
+                                                           : QLatin1String(cache_files::kThemesTemplate)));
     cmdInstall->setEnabled(false);
     // The row's values before anything is fetched: the row stays current, but the fetch runs events.
     const QDate date = QDate::fromString(table.FieldAsString(QStringLiteral("release_date")), Qt::ISODate);
@@ -618,8 +619,8 @@ void TfrmDownloads::BuildPage(int kind) {
     for (QString& line : mHtml)
         for (const auto& [placeholder, value] : replacements)
             line.replace(placeholder, value, Qt::CaseSensitive);
-    const QString page = CacheFile(kind == kDownloadLanguages ? QStringLiteral("tmp0001.html")
-                                                              : QStringLiteral("tmp0002.html"));
+    const QString page = CacheFile(kind == kDownloadLanguages ? QLatin1String(cache_files::kLanguagePage)
+                                                              : QLatin1String(cache_files::kThemePage));
     SaveLines(page, mHtml);
     mHtml.clear();
     if (QFileInfo::exists(page)) {
