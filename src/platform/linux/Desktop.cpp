@@ -2,8 +2,8 @@
 // section the Windows registry key is named after. Applying picks the running desktop from
 // XDG_CURRENT_DESKTOP: GNOME, KDE Plasma, XFCE, MATE, Cinnamon, LXQt, LXDE and Budgie get the file
 // through their own settings (the last five also get the root-window pixmap); any other X11 session
-// (a bare X server, a plain window manager) gets a root-window pixmap, as xsetroot-style tools do. External
-// tools are always run with argument lists, never through a shell.
+// (a bare X server, a plain window manager) gets a root-window pixmap, as xsetroot-style tools do, placed
+// on each monitor by the style. External tools are always run with argument lists, never through a shell.
 #include "platform/Desktop.h"
 
 #include <QDir>
@@ -14,6 +14,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QRect>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QUrl>
@@ -22,6 +23,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
+#include <X11/extensions/Xrandr.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
@@ -244,27 +246,89 @@ inline void ServerPixels(const uchar* in, int count, quint32* out) {
     for (; i < count; ++i, in += 3) out[i] = ServerPixel(in);
 }
 
-// Screen row y as the desktop shows the picture: tiled from the root's origin, or centred on black
-// (cut on both sides when it is larger than the screen).
-void ScreenRow(const Rows24& picture, bool tile, int screenWidth, int screenHeight, int y, quint32* out) {
+// Row y of one monitor as the desktop shows the picture there: tiled from the monitor's origin, or
+// centred on black (cut on both sides when it is larger than the monitor).
+void MonitorRow(const Rows24& picture, bool tile, int monitorWidth, int monitorHeight, int y, quint32* out) {
     if (tile) {
         const uchar* row = picture.Row(y % picture.Height);
-        for (int x = 0; x < screenWidth; x += picture.Width) {
-            ServerPixels(row, std::min(picture.Width, screenWidth - x), out + x);
+        for (int x = 0; x < monitorWidth; x += picture.Width) {
+            ServerPixels(row, std::min(picture.Width, monitorWidth - x), out + x);
         }
         return;
     }
     const quint32 black = 0xFF000000u;
-    const int top = (screenHeight - picture.Height) / 2, left = (screenWidth - picture.Width) / 2;
+    const int top = (monitorHeight - picture.Height) / 2, left = (monitorWidth - picture.Width) / 2;
     const int sourceY = y - top;
     if (sourceY < 0 || sourceY >= picture.Height) {
-        std::fill(out, out + screenWidth, black);
+        std::fill(out, out + monitorWidth, black);
         return;
     }
-    const int from = std::max(0, left), to = std::min(screenWidth, left + picture.Width);
+    const int from = std::max(0, left), to = std::min(monitorWidth, left + picture.Width);
     std::fill(out, out + from, black);
     if (to > from) ServerPixels(picture.Row(sourceY) + 3 * (from - left), to - from, out + from);
-    std::fill(out + std::max(from, to), out + screenWidth, black);
+    std::fill(out + std::max(from, to), out + monitorWidth, black);
+}
+
+// One monitor's rectangle of the root window and the picture it shows there.
+struct MonitorPicture {
+    QRect Area;
+    Rows24 Picture;
+};
+
+// The root window as the desktop shows the wallpaper: each monitor shows the picture placed by the
+// style within its own rectangle, and what no monitor shows is black.
+struct RootPicture {
+    int Width = 0;
+    int Height = 0;
+    bool Tile = false;
+    std::vector<MonitorPicture> Monitors; // the primary monitor last: where monitors overlap, it shows
+
+    bool OneMonitorOnTheWhole() const {
+        return Monitors.size() == 1 && Monitors[0].Area == QRect(0, 0, Width, Height);
+    }
+};
+
+// Root row y.
+void ScreenRow(const RootPicture& root, int y, quint32* out) {
+    if (root.OneMonitorOnTheWhole()) {
+        MonitorRow(root.Monitors[0].Picture, root.Tile, root.Width, root.Height, y, out);
+        return;
+    }
+    std::fill(out, out + root.Width, 0xFF000000u);
+    for (const MonitorPicture& monitor : root.Monitors) {
+        const QRect& area = monitor.Area;
+        if (y < area.top() || y > area.bottom()) continue;
+        MonitorRow(monitor.Picture, root.Tile, area.width(), area.height(), y - area.top(),
+                   out + area.left());
+    }
+}
+
+// The monitors' rectangles within the root window (RandR 1.5), the primary one last; the whole root
+// window when the server names none.
+std::vector<QRect> MonitorAreas(Display* display, Window root, int width, int height) {
+    const QRect whole(0, 0, width, height);
+    std::vector<QRect> areas;
+    int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+    if (XRRQueryExtension(display, &eventBase, &errorBase) && XRRQueryVersion(display, &major, &minor) &&
+        (major > 1 || (major == 1 && minor >= 5))) {
+        int count = 0;
+        if (XRRMonitorInfo* monitors = XRRGetMonitors(display, root, True, &count)) {
+            QRect primary;
+            for (int i = 0; i < count; ++i) {
+                const QRect area =
+                    QRect(monitors[i].x, monitors[i].y, monitors[i].width, monitors[i].height) & whole;
+                if (area.isEmpty()) continue;
+                if (monitors[i].primary && primary.isEmpty())
+                    primary = area;
+                else
+                    areas.push_back(area);
+            }
+            if (!primary.isEmpty()) areas.push_back(primary);
+            XRRFreeMonitors(monitors);
+        }
+    }
+    if (areas.empty()) areas.push_back(whole);
+    return areas;
 }
 
 // Rows of the screen per request when the pixels go through the connection: they are made a strip at
@@ -328,7 +392,8 @@ bool WaitForBands(Display* display, int completion, int& inFlight, int allowed) 
 // another machine, no MIT-SHM) or a band failed; the caller then sends every row through the
 // connection.
 bool PutThroughSharedMemory(Display* display, Visual* visual, int depth, Pixmap pixmap, GC gc,
-                            const Rows24& picture, bool tile, int width, int height) {
+                            const RootPicture& root) {
+    const int width = root.Width, height = root.Height;
     if (!XShmQueryExtension(display)) return false;
     XShmSegmentInfo segment{};
     XImage* image = XShmCreateImage(display, visual, depth, ZPixmap, nullptr, &segment, width, 1);
@@ -363,8 +428,7 @@ bool PutThroughSharedMemory(Display* display, Visual* visual, int depth, Pixmap 
             image->data = keptBands.Address + (band % 2) * bandBytes;
             const int rows = std::min(bandRows, height - top);
             for (int y = 0; y < rows; ++y)
-                ScreenRow(picture, tile, width, height, top + y,
-                          reinterpret_cast<quint32*>(image->data + y * lineBytes));
+                ScreenRow(root, top + y, reinterpret_cast<quint32*>(image->data + y * lineBytes));
             XShmPutImage(display, pixmap, gc, image, 0, 0, 0, top, width, rows, True);
             XFlush(display);
             ++inFlight;
@@ -384,12 +448,13 @@ bool PutThroughSharedMemory(Display* display, Visual* visual, int depth, Pixmap 
 
 // The screen's pixels through the connection, a strip at a time.
 bool PutThroughConnection(Display* display, Visual* visual, int depth, Pixmap pixmap, GC gc,
-                          const Rows24& picture, bool tile, int width, int height) {
+                          const RootPicture& root) {
+    const int width = root.Width, height = root.Height;
     std::vector<quint32> strip(static_cast<size_t>(width) * kStripRows);
     for (int top = 0; top < height; top += kStripRows) {
         const int rows = std::min(kStripRows, height - top);
         for (int y = 0; y < rows; ++y)
-            ScreenRow(picture, tile, width, height, top + y, strip.data() + static_cast<size_t>(y) * width);
+            ScreenRow(root, top + y, strip.data() + static_cast<size_t>(y) * width);
         XImage* image = XCreateImage(display, visual, depth, ZPixmap, 0,
                                      reinterpret_cast<char*>(strip.data()), width, rows, 32, width * 4);
         if (!image) return false;
@@ -407,7 +472,7 @@ bool PutThroughConnection(Display* display, Visual* visual, int depth, Pixmap pi
 // previous setter is freed. The picture comes from memory when the caller has it (shown before its
 // file is complete, and taken back should the file fail), from the file otherwise.
 bool ApplyRootPixmap(const QString& file, Placement placement, const DesktopPicture* inMemory) {
-    QImage owned; // the picture read from the file, or stretched to the screen
+    QImage owned; // the picture read from the file
     std::optional<Rows24> picture;
     if (inMemory && inMemory->Bits && inMemory->Width > 0 && inMemory->Height > 0) {
         picture.emplace(inMemory->Bits, inMemory->Width, inMemory->Height, inMemory->BytesPerLine);
@@ -431,22 +496,36 @@ bool ApplyRootPixmap(const QString& file, Placement placement, const DesktopPict
         XCloseDisplay(display);
         return false;
     }
-    if (placement == Placement::Stretch && (picture->Width != width || picture->Height != height)) {
-        const QImage source(picture->Bits, picture->Width, picture->Height, picture->BytesPerLine,
-                            QImage::Format_BGR888);
-        owned = source.convertToFormat(QImage::Format_RGB32)
-                    .scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                    .convertToFormat(QImage::Format_BGR888);
-        picture.emplace(owned);
+
+    RootPicture shown;
+    shown.Width = width;
+    shown.Height = height;
+    shown.Tile = placement == Placement::Tile;
+    std::vector<QImage> stretched; // the picture stretched to each size of monitor it is not
+    for (const QRect& area : MonitorAreas(display, root, width, height)) {
+        if (placement != Placement::Stretch || area.size() == QSize(picture->Width, picture->Height)) {
+            shown.Monitors.push_back({area, *picture});
+            continue;
+        }
+        const auto same = std::find_if(stretched.begin(), stretched.end(),
+                                       [&](const QImage& image) { return image.size() == area.size(); });
+        if (same == stretched.end()) {
+            const QImage source(picture->Bits, picture->Width, picture->Height, picture->BytesPerLine,
+                                QImage::Format_BGR888);
+            stretched.push_back(source.convertToFormat(QImage::Format_RGB32)
+                                    .scaled(area.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                    .convertToFormat(QImage::Format_BGR888));
+            shown.Monitors.push_back({area, Rows24(stretched.back())});
+        } else {
+            shown.Monitors.push_back({area, Rows24(*same)});
+        }
     }
 
     Visual* visual = DefaultVisual(display, screen);
     const Pixmap pixmap = XCreatePixmap(display, root, width, height, depth);
     GC gc = XCreateGC(display, pixmap, 0, nullptr);
-    const bool tile = placement == Placement::Tile;
-    const bool drawn =
-        PutThroughSharedMemory(display, visual, depth, pixmap, gc, *picture, tile, width, height) ||
-        PutThroughConnection(display, visual, depth, pixmap, gc, *picture, tile, width, height);
+    const bool drawn = PutThroughSharedMemory(display, visual, depth, pixmap, gc, shown) ||
+                       PutThroughConnection(display, visual, depth, pixmap, gc, shown);
     XFreeGC(display, gc);
     if (!drawn) {
         XFreePixmap(display, pixmap);
