@@ -795,15 +795,26 @@ TEST_F(ListWindow, HelpFromTheProgramFolder) {
     EXPECT_EQ(prompts.HelpShown, QStringList{Dir() + "Kelbo_wallpaper_vozirid.chm#index.html"});
 }
 
+// The splitter's state holds across the window's timer (which refreshes the state panel and fits its
+// captions again), press after press: collapsed, the button panel takes no room and the splitter sits
+// at the window's right edge; restored, the panel takes its width again, whole inside the window.
 TEST_F(ListWindow, SplitterAndMaximisedTip) {
     auto* w = Open();
     EXPECT_EQ(w->PanelTag(), 308);
-    Click(w->cmdSplitter);
-    EXPECT_EQ(w->pnlconfigButtons->width(), 0);
-    EXPECT_EQ(w->cmdSplitter->text(), "<\n<\n<");
-    Click(w->cmdSplitter);
-    EXPECT_EQ_SOON(w->pnlconfigButtons->width(), 308);
-    EXPECT_EQ(w->cmdSplitter->text(), ">\n>\n>");
+    const auto panelRight = [w] { return w->pnlconfigButtons->x() + w->pnlconfigButtons->width(); };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round + 1));
+        Click(w->cmdSplitter);
+        ASSERT_TRUE(WaitForTicks(*w->objTimer, 2));
+        EXPECT_EQ(w->pnlconfigButtons->width(), 0);
+        EXPECT_EQ(w->pnlSplitter->x() + w->pnlSplitter->width(), w->width());
+        EXPECT_EQ(w->cmdSplitter->text(), "<\n<\n<");
+        Click(w->cmdSplitter);
+        ASSERT_TRUE(WaitForTicks(*w->objTimer, 2));
+        EXPECT_EQ(w->pnlconfigButtons->width(), 308);
+        EXPECT_EQ(panelRight(), w->width());
+        EXPECT_EQ(w->cmdSplitter->text(), ">\n>\n>");
+    }
 
     EXPECT_FALSE(w->pnlTip->isVisible());
     w->showMaximized();

@@ -529,6 +529,9 @@ void TfrmConfig::cmdSplitterClick() {
     } else {
         pnlconfigButtons->setFixedWidth(m_panelTag);
         cmdSplitter->setText(QStringLiteral(">\n>\n>"));
+        // The captions of a language or a look may need more than the design width, as they did when
+        // the window opened.
+        FitCaptions(this);
     }
 }
 

@@ -122,7 +122,8 @@ int FitWidth(QWidget* widget, const DesignPlaces& design) {
     if (!IsComposite(widget)) {
         for (QObject* object : widget->children()) {
             auto* child = qobject_cast<QWidget*>(object);
-            if (!child || child->isWindow() || child->isHidden() ||
+            // A panel held at no width was collapsed on purpose (a splitter hid it): it stays so.
+            if (!child || child->isWindow() || child->isHidden() || child->maximumWidth() == 0 ||
                 child->objectName().startsWith(QLatin1String("qt_")))
                 continue;
             // A skin's least width for a kind of control widens it as it is polished: that widening

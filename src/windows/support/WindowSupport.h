@@ -84,8 +84,9 @@ TQFormLocalizer* BuildWindow(QWidget* window, const std::function<void()>& desig
 // needs: a control placed at a fixed spot widens, the controls to its right on the same row move along,
 // and the panels holding them (the window itself at last) grow as much; a panel in a layout asks the
 // layout for that width, so stretching neighbours (a list's grid) give up their room first. Nothing
-// ever shrinks. BuildWindow runs it after the creation handler and whenever the window is shown; a
-// window that sets texts at other times runs it itself.
+// ever shrinks, and a panel held at no width (collapsed by a splitter) stays collapsed. BuildWindow runs it
+// after the creation handler and whenever the window is shown; a window that sets texts at other times runs
+// it itself.
 void FitCaptions(QWidget* window);
 
 // Changes the look of the whole application by running restyle (a style sheet applied or taken
