@@ -1,6 +1,7 @@
 // The calendar settings' live preview shows what the wallpaper will show: every shipped theme's whole
 // calendar, no row of its month cut off, on a 1920 x 1080 and on a 3840 x 2160 screen; a calendar that
-// fits the sample at its own size, and nothing at all of a picture that only claims a huge size.
+// fits the sample at its own size, nothing at all of a picture that only claims a huge size, and a
+// text box of any size within a bounded memory.
 #include "PeakMemory.h"
 #include "Recorders.h"
 #include "TestFiles.h"
@@ -13,12 +14,14 @@
 #include "core/image/Calendar.h"
 #include "core/image/Composer.h"
 #include "windows/calendar/ConfigCalendar.h"
+#include "windows/support/SpinEdit.h"
 
 #include <QBuffer>
 #include <QComboBox>
 #include <QDirIterator>
 #include <QImageReader>
 #include <QLabel>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -186,6 +189,43 @@ TEST_F(CalendarPreview, APictureClaimingAHugeSizeIsRefusedAtOnce) {
     EXPECT_EQ(boxes.Boxes[0].Text, strErrorCantDrawCalendar);
     EXPECT_TRUE(w->PreviewBitmap() ==
                 w->imgOriginal->pixmap().toImage().convertToFormat(w->PreviewBitmap().format()));
+    delete w;
+}
+
+// A typed box of any size is previewed within a bounded memory: 20,000 pixels wide (the sample
+// would grow past 800 MiB to take it) and as high (past the limit of any picture). The calendar is
+// drawn all the same, along the sample's top or over all of it.
+TEST_F(CalendarPreview, ABoxOfAnySizeIsPreviewedInBoundedMemory) {
+    ASSERT_NO_FATAL_FAILURE(CopyShippedThemes());
+    // The program's own limit for a picture.
+    const int limit = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(1024);
+    const auto restore = qScopeGuard([limit] { QImageReader::setAllocationLimit(limit); });
+    Store(Setting::CalThemeName, QStringLiteral("Default"));
+    auto* w = new TfrmCalendarSettings();
+    w->show();
+    const QImage sample = w->imgOriginal->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+    // What a drawing loads once (fonts, the resampler's threads) is loaded by one before.
+    w->txtCalBoxWidth->setValue(1000);
+    w->objTimerTimer();
+    // The box, and the farthest column and row of the sample its calendar can reach.
+    const struct {
+        QSize Box;
+        QPoint Reach;
+    } cases[] = {{QSize(20000, 224), QPoint(349, 4)}, {QSize(20000, 20000), QPoint(251, 249)}};
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.Box.height());
+        w->txtCalBoxWidth->setValue(row.Box.width());
+        w->txtCalBoxHeight->setValue(row.Box.height());
+        const PeakGrowth memory;
+        w->objTimerTimer();
+        EXPECT_LT(memory.MiB(), 40);
+        EXPECT_TRUE(boxes.Boxes.isEmpty()) << boxes.Boxes.value(0).Text.toStdString();
+        const QRect onPreview = Differing(w->PreviewBitmap().convertToFormat(QImage::Format_RGB32), sample);
+        ASSERT_FALSE(onPreview.isEmpty());
+        EXPECT_LE(onPreview.right(), row.Reach.x());
+        EXPECT_LE(onPreview.bottom(), row.Reach.y());
+    }
     delete w;
 }
 

@@ -53,10 +53,11 @@ void CheckDrawable(const TFont& font) {
         CannotDraw(QStringLiteral("a font is too large"));
 }
 
-// Whether anything of a thing drawn over rect (wide coordinates) could land on the bitmap; what lies
-// wholly outside it is not handed to the painter, which works on narrower coordinates.
-bool Touches(const QImage& bitmap, qint64 x, qint64 y, qint64 width, qint64 height) {
-    return x < bitmap.width() && y < bitmap.height() && x + width > 0 && y + height > 0;
+// Whether anything of a thing drawn over rect (wide coordinates) could land on the area the bitmap
+// covers, in the calendar's own units; what lies wholly outside it is not handed to the painter, which
+// works on narrower coordinates.
+bool Touches(const QSizeF& area, qint64 x, qint64 y, qint64 width, qint64 height) {
+    return x < area.width() && y < area.height() && x + width > 0 && y + height > 0;
 }
 
 } // namespace
@@ -204,18 +205,23 @@ CalendarPictures LoadCalendarPicturesAhead(const tConfig& config) {
     return pictures;
 }
 
-void DrawCalendar(QImage& bitmap, tConfig& config, CalendarPictures* ahead) {
+void DrawCalendar(QImage& bitmap, tConfig& config, CalendarPictures* ahead, double scale) {
     // The date is read once, so that a call around midnight cannot mark two days or none.
     const QDate today = SystemClock().now().date();
     const CalendarLayout layout = LayoutCalendar(config, ScreenSize(), today);
 
     QPainter painter(&bitmap);
     if (!painter.isActive()) throw Exception(QStringLiteral("Cannot draw on the wallpaper bitmap"));
+    if (scale != 1) {
+        painter.scale(scale, scale);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    }
+    const QSizeF area = QSizeF(bitmap.size()) / scale;
     // Pictures are loaded (and can fail) even where they would not be seen, as everywhere else.
     if (!config.CalBackground.isEmpty()) {
         const QImage picture = ahead && ahead->Background.valid() ? ahead->Background.get()
                                                                   : LoadCalendarPicture(config.CalBackground);
-        if (Touches(bitmap, layout.Origin.x(), layout.Origin.y(), picture.width(), picture.height()))
+        if (Touches(area, layout.Origin.x(), layout.Origin.y(), picture.width(), picture.height()))
             painter.drawImage(layout.Origin, picture);
     }
     config.CalLeft = layout.Grid.x();
@@ -229,7 +235,7 @@ void DrawCalendar(QImage& bitmap, tConfig& config, CalendarPictures* ahead) {
                                        : LoadCalendarPicture(config.CalCurrDayBackground);
             const qint64 px = qint64(text.CellCentre.x()) - picture.width() / 2;
             const qint64 py = qint64(text.CellCentre.y()) - picture.height() / 2;
-            if (Touches(bitmap, px, py, picture.width(), picture.height()))
+            if (Touches(area, px, py, picture.width(), picture.height()))
                 painter.drawImage(QPoint(int(px), int(py)), picture);
         }
         // Positions are the text's top-left corner; Qt draws from the baseline.
@@ -241,7 +247,7 @@ void DrawCalendar(QImage& bitmap, tConfig& config, CalendarPictures* ahead) {
         const qint64 ty = qint64(text.Position.y()) + qMin(0, layout.Shadow.y()) - reach;
         const qint64 width = metrics.horizontalAdvance(text.Text) + qAbs(layout.Shadow.x()) + 2 * reach;
         const qint64 height = metrics.height() + qAbs(layout.Shadow.y()) + 2 * reach;
-        if (!Touches(bitmap, tx, ty, width, height)) continue;
+        if (!Touches(area, tx, ty, width, height)) continue;
         painter.setFont(font);
         const int baseline = text.Position.y() + metrics.ascent();
         painter.setPen(Qt::black);

@@ -51,7 +51,9 @@ CalendarPictures LoadCalendarPicturesAhead(const tConfig& config);
 // screen (ScreenSize()), and stores the text grid's origin in config.CalLeft / config.CalTop. A picture
 // that cannot be loaded raises Exception; what was drawn up to then stays on the bitmap. The pictures
 // come from ahead when given (loaded from the same fields of config), else they are loaded here.
-void DrawCalendar(QImage& bitmap, tConfig& config, CalendarPictures* ahead = nullptr);
+// Below a scale of 1 the calendar is drawn that much smaller, every position and size with it (the
+// pictures smoothed), on a bitmap that stands for a larger one.
+void DrawCalendar(QImage& bitmap, tConfig& config, CalendarPictures* ahead = nullptr, double scale = 1);
 
 // A calendar picture loaded by its extension, with transparency on: a BMP's bottom-left pixel colour
 // becomes transparent, formats with an alpha channel keep theirs. Raises Exception when it cannot be

@@ -2,7 +2,6 @@
 // settings stand, a moment after the last change.
 #include "windows/calendar/ConfigCalendar.h"
 
-#include "core/Exceptions.h"
 #include "core/Messages.h"
 #include "core/Paths.h"
 #include "core/ScreenSize.h"
@@ -11,7 +10,6 @@
 #include "core/data/tConfig.h"
 #include "core/image/Calendar.h"
 #include "core/image/Filters.h"
-#include "core/image/Pictures.h"
 #include "core/image/Resampler.h"
 #include "core/search/FindFile.h"
 #include "core/themes/CalendarThemes.h"
@@ -54,19 +52,22 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <limits>
 
 namespace {
 
 // The preview's fixed place on its sample: whatever the window's margins and position say.
 constexpr int kPreviewMargin = 10;
 
+// How many times the sample's size, each way, the sample may grow to take a calendar that would be
+// cut: 2800 x 2000 pixels, 16 MiB.
+constexpr double kMaxGrowth = 8;
+
 // The calendar on the sample as the wallpaper will show it, at the margin from the sample's top-left
 // corner. A calendar that ends inside the sample is drawn at its own size. A larger one, which would
 // be cut, is drawn on the sample grown to take it with the margin all round and then brought down to
 // the sample's size, so that no row of it is cut off; around the calendar the sample stays as it is.
-// The grown sample is held to the limit of every decoded picture: a background picture that claims a
-// size past it is refused before anything is made.
+// However large the calendar (a typed box size can be any), the sample grows no more than kMaxGrowth
+// times: the calendar is drawn onto it that much smaller, and the preview takes no more memory.
 void DrawPreviewCalendar(QImage& preview, tConfig& record) {
     // Wide: the settings and a picture's header can claim any size.
     qint64 width = qint64{record.CalInnerX} + record.CalTextboxWidth;
@@ -82,21 +83,20 @@ void DrawPreviewCalendar(QImage& preview, tConfig& record) {
     }
     const double scale = std::max(double(width + 2 * kPreviewMargin) / preview.width(),
                                   double(height + 2 * kPreviewMargin) / preview.height());
-    const double grownWidth = std::ceil(preview.width() * scale),
-                 grownHeight = std::ceil(preview.height() * scale);
-    if (grownWidth * grownHeight * 3 > double(ImageAllocationLimitBytes()) ||
-        std::max(grownWidth, grownHeight) > std::numeric_limits<int>::max())
-        throw Exception(
-            QStringLiteral("A calendar of %1 x %2 pixels is too large to preview").arg(width).arg(height));
-    const QRect drawn(kPreviewMargin, kPreviewMargin, int(width), int(height));
+    const double growth = std::min(scale, kMaxGrowth);
+    // The calendar's size on the grown sample to its own: 1 while the sample grows enough to take it.
+    const double drawnScale = growth / scale;
     QImage grown = preview.copy();
-    ResampleBitmap(grown, int(grownWidth), int(grownHeight), rfBilinear);
-    DrawCalendar(grown, record);
+    ResampleBitmap(grown, int(std::ceil(preview.width() * growth)), int(std::ceil(preview.height() * growth)),
+                   rfBilinear);
+    DrawCalendar(grown, record, nullptr, drawnScale);
+    const QRectF drawn(kPreviewMargin, kPreviewMargin, double(width), double(height));
     QPainter painter(&preview);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(
         QRectF(drawn.x() / scale, drawn.y() / scale, drawn.width() / scale, drawn.height() / scale), grown,
-        drawn);
+        QRectF(drawn.x() * drawnScale, drawn.y() * drawnScale, drawn.width() * drawnScale,
+               drawn.height() * drawnScale));
 }
 
 } // namespace
