@@ -45,11 +45,17 @@ QRect Differing(const QImage& a, const QImage& b) {
     return differing;
 }
 
-// Whole: clear of the picture's edges, where a cut calendar ends; one that fits may end at the last
-// row or column.
+// Whole: clear of the picture's edges, where a cut calendar ends.
 bool Inside(const QRect& drawn, const QSize& picture) {
-    return drawn.left() >= 2 && drawn.top() >= 2 && drawn.right() <= picture.width() - 1 &&
-           drawn.bottom() <= picture.height() - 1;
+    return drawn.left() >= 2 && drawn.top() >= 2 && drawn.right() <= picture.width() - 3 &&
+           drawn.bottom() <= picture.height() - 3;
+}
+
+// A calendar brought down to the sample keeps its margin all round: it ends as far from the far edges
+// as it begins from the near ones (within 3 pixels, for rounding and the soft edges of its picture).
+bool MarginAllRound(const QRect& drawn, const QSize& picture) {
+    return picture.width() - 1 - drawn.right() >= drawn.left() - 3 &&
+           picture.height() - 1 - drawn.bottom() >= drawn.top() - 3;
 }
 
 class CalendarPreview : public WindowTest {
@@ -94,6 +100,9 @@ TEST_F(CalendarPreview, ShowsTheWholeCalendarOfEveryShippedThemeAsTheWallpaperDo
             w->show();
             const QImage sample = w->imgOriginal->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
             const QImage preview = w->PreviewBitmap().convertToFormat(QImage::Format_RGB32);
+            // Every theme but Default, which fits the sample at its own size (see below), is brought
+            // down to the sample.
+            const bool broughtDown = theme != QLatin1String("Default");
             Click(w->cmdOk);
             FreeClosedWindows();
 
@@ -111,6 +120,10 @@ TEST_F(CalendarPreview, ShowsTheWholeCalendarOfEveryShippedThemeAsTheWallpaperDo
             ASSERT_FALSE(onPreview.isEmpty());
             EXPECT_TRUE(Inside(onPreview, preview.size())) << "the preview's calendar reaches its edge at "
                                                            << onPreview.right() << ", " << onPreview.bottom();
+            if (broughtDown)
+                EXPECT_TRUE(MarginAllRound(onPreview, preview.size()))
+                    << "the preview's calendar spans " << onPreview.left() << ", " << onPreview.top()
+                    << " to " << onPreview.right() << ", " << onPreview.bottom();
             const double wallpaperShape = double(onWallpaper.height()) / onWallpaper.width();
             const double previewShape = double(onPreview.height()) / onPreview.width();
             EXPECT_NEAR(previewShape, wallpaperShape, 0.04 * wallpaperShape);
@@ -119,27 +132,36 @@ TEST_F(CalendarPreview, ShowsTheWholeCalendarOfEveryShippedThemeAsTheWallpaperDo
     SetDesktopBackend(nullptr);
 }
 
-// The shipped Default theme's picture (320 x 240) ends inside the sample at the margin (10 + 240 rows
-// of 250): it is drawn at its own size, the pixels of the calendar drawn straight onto the sample.
+// A calendar that ends inside the sample at the margin is drawn at its own size, the pixels of the
+// calendar drawn straight onto the sample: the shipped Default theme's picture (320 x 240) ends at its
+// last row (10 + 240 of 250), and with a text box of 330 at 10 across at its last column (10 + 340).
 TEST_F(CalendarPreview, ACalendarThatFitsTheSampleIsDrawnAtItsOwnSize) {
     ASSERT_NO_FATAL_FAILURE(CopyShippedThemes());
-    Store(Setting::CalThemeName, QStringLiteral("Default"));
-    auto* w = new TfrmCalendarSettings();
-    w->show();
-    ASSERT_EQ(QImageReader(w->txtBackground->text()).size(), QSize(320, 240));
-    const QImage sample = w->imgOriginal->pixmap().toImage().convertToFormat(kBitmap24Format);
-    const QImage preview = w->PreviewBitmap().convertToFormat(kBitmap24Format);
-    Click(w->cmdOk);
-    FreeClosedWindows();
+    for (const int boxWidth : {0, 330}) {
+        SCOPED_TRACE(boxWidth ? "the last column" : "the last row");
+        Store(Setting::CalThemeName, QStringLiteral("Default"));
+        auto* w = new TfrmCalendarSettings();
+        w->show();
+        ASSERT_EQ(QImageReader(w->txtBackground->text()).size(), QSize(320, 240));
+        if (boxWidth) {
+            ASSERT_EQ(w->txtInnerX->value(), 10);
+            w->txtCalBoxWidth->setValue(boxWidth);
+            w->objTimerTimer();
+        }
+        const QImage sample = w->imgOriginal->pixmap().toImage().convertToFormat(kBitmap24Format);
+        const QImage preview = w->PreviewBitmap().convertToFormat(kBitmap24Format);
+        Click(w->cmdOk);
+        FreeClosedWindows();
 
-    // The settings the OK stored are the window's; the preview places them at its margin.
-    tConfig record = AppConfig;
-    record.CalPosition = 0;
-    record.CalMarginHorizontal = record.CalMarginVertical = 10;
-    QImage expected = sample;
-    DrawCalendar(expected, record);
-    EXPECT_FALSE(expected == sample);
-    EXPECT_TRUE(preview == expected);
+        // The settings the OK stored are the window's; the preview places them at its margin.
+        tConfig record = AppConfig;
+        record.CalPosition = 0;
+        record.CalMarginHorizontal = record.CalMarginVertical = 10;
+        QImage expected = sample;
+        DrawCalendar(expected, record);
+        EXPECT_FALSE(expected == sample);
+        EXPECT_TRUE(preview == expected);
+    }
 }
 
 // A tiny PNG whose header claims 20,000 x 20,000 pixels: the preview would take gigabytes to grow its
