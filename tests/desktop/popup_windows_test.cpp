@@ -5,6 +5,7 @@
 #include "HotkeysDesktop.h"
 #include "ProgramProcess.h"
 #include "Recorders.h"
+#include "StartedMainForm.h"
 #include "Waits.h"
 #include "core/data/ConfigStore.h"
 #include "core/data/tConfig.h"
@@ -118,7 +119,7 @@ TEST(PopupWindows, APopupAnnouncesTheChangeAndTheDesktopShowsThePicturePickedInI
     Xdotool({"windowfocus", "--sync", otherId});
     Xdotool({"type", "ab"});
 
-    TfrmMain form;
+    StartedMainForm form;
     ASSERT_TRUE(form.objAlarm->isActive());
     auto popup = [] {
         for (QWidget* w : QApplication::topLevelWidgets())

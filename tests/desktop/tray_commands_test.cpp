@@ -4,6 +4,7 @@
 #include "ProgramFolder.h"
 #include "Recorders.h"
 #include "ScheduleTestSupport.h"
+#include "StartedMainForm.h"
 #include "core/data/ConfigStore.h"
 #include "core/data/tConfig.h"
 #include "core/data/uData.h"
@@ -70,7 +71,7 @@ protected:
         }
         dataMod->tabFiles.First();
         ASSERT_EQ(dataMod->tabFiles.FieldAsInteger("id"), 1);
-        form = std::make_unique<TfrmMain>();
+        form = std::make_unique<StartedMainForm>();
     }
 
     QString LockLog() const { return bin.filePath("locked"); }

@@ -4,6 +4,7 @@
 #include "ProgramFolder.h"
 #include "ProgramProcess.h"
 #include "Recorders.h"
+#include "StartedMainForm.h"
 #include "core/Messages.h"
 #include "core/TrayBalloon.h"
 #include "core/data/ConfigStore.h"
@@ -40,7 +41,7 @@ protected:
     void Start(DatabaseRecipe recipe = {}) {
         folder = std::make_unique<TestProgramFolder>(std::move(recipe));
         folder->OpenDataModule(false);
-        form = std::make_unique<TfrmMain>();
+        form = std::make_unique<StartedMainForm>();
     }
     void TearDown() override {
         form.reset();
@@ -254,7 +255,7 @@ TEST_F(TrayForm, ADoubleClickActsBySetting) {
 TEST_F(TrayForm, WithoutTheDatabaseOnlyTheFormItselfIsMade) {
     folder = std::make_unique<TestProgramFolder>();
     InitConfig(AppConfig);
-    form = std::make_unique<TfrmMain>();
+    form = std::make_unique<StartedMainForm>();
     EXPECT_EQ(form->windowTitle(), "Kelbo Wallpaper Vozirid");
     EXPECT_FALSE(form->objAlarm->isActive());
     EXPECT_FALSE(form->tmrClose->isActive());
@@ -294,7 +295,7 @@ TEST_F(TrayForm, SkinsAreListedByNameAfterNone) {
         }
         folder->OpenDataModule(false);
         AppConfig.SkinList.clear();
-        form = std::make_unique<TfrmMain>();
+        form = std::make_unique<StartedMainForm>();
         EXPECT_EQ(AppConfig.SkinList, QStringList({"<None>", "aqua", "Dark Blue", "Zinc"}));
     }
 }
@@ -325,7 +326,7 @@ TEST_F(TrayForm, TheConfiguredThemesOwnFontsAreDrawnWithFromTheStart) {
                             folder->Path() + "themes/Blocky/KelboBlocks.ttf"));
     ASSERT_FALSE(QFontDatabase::families().contains("Kelbo Blocks"));
     folder->OpenDataModule(false);
-    form = std::make_unique<TfrmMain>();
+    form = std::make_unique<StartedMainForm>();
     EXPECT_EQ(QFontInfo(AppConfig.CalMonthFont.ToQFont()).family(), "Kelbo Blocks");
 }
 

@@ -1,6 +1,7 @@
 // Start-up in the configured language: the tray menu and the message texts come from its file; a
 // language that is not installed leaves the English design texts.
 #include "ProgramFolder.h"
+#include "StartedMainForm.h"
 #include "core/Messages.h"
 #include "core/data/tConfig.h"
 #include "tray/Schedule.h"
@@ -29,7 +30,7 @@ std::unique_ptr<TestProgramFolder> FolderSpeaking(const char* language) {
 
 TEST(TrayLanguage, StartsInSpanishWhenConfigured) {
     auto folder = FolderSpeaking("Español");
-    TfrmMain form;
+    StartedMainForm form;
     EXPECT_GT(AppConfig.LanguageIndex, 0);
     EXPECT_EQ(form.mnuChangeNext->text(), "Siguiente fondo de escritorio");
     EXPECT_EQ(form.mnuSchedule->title(), "Programación");
@@ -76,7 +77,7 @@ TEST(TrayLanguage, StartsInSpanishWhenConfigured) {
 
 TEST(TrayLanguage, AnUnknownLanguageKeepsEnglish) {
     auto folder = FolderSpeaking("Klingon");
-    TfrmMain form;
+    StartedMainForm form;
     EXPECT_EQ(AppConfig.LanguageIndex, 0);
     EXPECT_EQ(form.mnuChangeNext->text(), "Next wallpaper");
     EXPECT_EQ(form.mnuFolderMonitoring->title(), "Folder monitoring");

@@ -4,6 +4,7 @@
 #include "ProgramFolder.h"
 #include "ProgramProcess.h"
 #include "Recorders.h"
+#include "StartedMainForm.h"
 #include "Waits.h"
 #include "core/data/tConfig.h"
 #include "core/data/uData.h"
@@ -30,7 +31,7 @@ TEST(TrayMissing, TheUserIsToldOnceAndTheIconComesWithTheTray) {
     recipe.Change(Setting::SchedActive, "T");
     TestProgramFolder folder(recipe);
     folder.OpenDataModule(false);
-    auto form = std::make_unique<TfrmMain>();
+    auto form = std::make_unique<StartedMainForm>();
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.Boxes.isEmpty(); }, 10000)) << "nobody was told";
     ASSERT_EQ(boxes.Boxes.size(), 1);

@@ -3,6 +3,7 @@
 #include "DesktopPictures.h"
 #include "ProgramProcess.h"
 #include "Recorders.h"
+#include "StartedMainForm.h"
 #include "core/data/ConfigStore.h"
 #include "core/data/tConfig.h"
 #include "core/data/uData.h"
@@ -25,7 +26,7 @@ TEST(WallpaperChange, TheSchedulerChangesTheDesktopEveryInterval) {
     recipe.Change(Setting::AppShowPopup, "F");
     auto folder = FolderWithPictures(recipe, kRedAndGreen);
     RecordingBalloons balloons;
-    TfrmMain form;
+    StartedMainForm form;
     ASSERT_TRUE(form.objAlarm->isActive());
     EXPECT_NE(DesktopColorBecomes(Qt::red, 1500), QColor(Qt::red)); // not before the minute is up
 
@@ -46,7 +47,7 @@ TEST(WallpaperChange, TheNextHotkeyChangesTheDesktop) {
     recipe.Change(Setting::SchedActive, "F");
     auto folder = FolderWithPictures(recipe, kRedAndGreen);
     RecordingBalloons balloons;
-    TfrmMain form;
+    StartedMainForm form;
     EXPECT_TRUE(balloons.Balloons.isEmpty()); // the hotkeys were taken
 
     Xdotool({"key", "ctrl+alt+n"});

@@ -4,6 +4,7 @@
 #include "EventLoop.h"
 #include "ProgramFolder.h"
 #include "Recorders.h"
+#include "StartedMainForm.h"
 #include "Waits.h"
 #include "WindowTesting.h"
 #include "core/ScreenSize.h"
@@ -50,7 +51,7 @@ protected:
         }
         folder->OpenDataModule(false);
         SetScreenSize(QSize(1920, 1080));
-        form = std::make_unique<TfrmMain>();
+        form = std::make_unique<StartedMainForm>();
     }
     void StartWithExitWindow(const char* language = nullptr) {
         Start({{Setting::AppExitAfterChange, "T"},

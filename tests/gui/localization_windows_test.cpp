@@ -3,6 +3,7 @@
 // its name, and no key of the files misses.
 #include "Looks.h"
 #include "ProgramFolder.h"
+#include "StartedMainForm.h"
 #include "core/Messages.h"
 #include "core/data/tConfig.h"
 #include "localization/LanguageSetup.h"
@@ -72,7 +73,7 @@ QWidget* NewListWindow() {
 std::vector<LocalizedWindowCheck> ProgramWindows() {
     return {
         {"frmMain",
-         [] { return static_cast<QWidget*>(new TfrmMain()); },
+         [] { return static_cast<QWidget*>(new StartedMainForm()); },
          {"objTray",
           "mnuPop",
           "mnuChangeNext",

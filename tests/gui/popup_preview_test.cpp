@@ -5,6 +5,7 @@
 #include "ProgramFolder.h"
 #include "Recorders.h"
 #include "ScheduleTestSupport.h"
+#include "StartedMainForm.h"
 #include "TestFifo.h"
 #include "WindowTesting.h"
 #include "core/ScreenSize.h"
@@ -78,7 +79,7 @@ protected:
         clock.At = kStart;
         desktop.Changes = 0;
         balloons.Balloons.clear();
-        form = std::make_unique<TfrmMain>();
+        form = std::make_unique<StartedMainForm>();
     }
     void TearDown() override {
         form.reset();

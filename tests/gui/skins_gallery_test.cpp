@@ -4,6 +4,7 @@
 // hold: its colours are on screen, also on the pop-ups, and its pictures (the check mark) were found
 // inside the archive.
 #include "Looks.h"
+#include "StartedMainForm.h"
 #include "Waits.h"
 #include "tray/Schedule.h"
 #include "windows/previews/Preview.h"
@@ -476,7 +477,7 @@ TEST_P(SkinGalleryTest, EveryIconStandsOutFromItsSurface) {
         if (paleTheme) QApplication::setStyle(new PaleIconTheme);
         TsSkinManager manager;
         ASSERT_NO_FATAL_FAILURE(Activate(manager, skin));
-        TfrmMain tray;
+        StartedMainForm tray;
         // The menu's pictures are fetched when it first opens.
         emit tray.mnuPop->aboutToShow();
         int pictures = 0;

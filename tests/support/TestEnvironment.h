@@ -4,8 +4,9 @@
 
 #include <QTemporaryDir>
 
-// Before the QApplication: a private runtime folder when the session gives none, and the per-user
-// settings in a folder of their own, away from the real ones. Both folders live as long as this.
+// Before the QApplication: a private runtime folder, whatever the session gives, and the per-user
+// settings in a folder of their own, away from the real ones. Both folders live as long as this; the
+// programs a test starts inherit them.
 class PrivateUserFolders {
 public:
     PrivateUserFolders();

@@ -1,5 +1,6 @@
 #include "WindowTesting.h"
 
+#include "StartedMainForm.h"
 #include "core/ScreenSize.h"
 #include "core/data/ConfigStore.h"
 #include "core/data/tConfig.h"
@@ -85,7 +86,7 @@ void WindowTest::StoreSettings(const QList<QPair<Setting, QString>>& settings) {
     LoadConfiguration();
 }
 
-TestMainForm::TestMainForm() : m_form(new TfrmMain()) {
+TestMainForm::TestMainForm() : m_form(new StartedMainForm()) {
     frmMain = m_form;
 }
 

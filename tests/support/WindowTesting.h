@@ -98,7 +98,8 @@ protected:
 };
 
 // The program's main form (tray icon, alarm, hotkeys, folder monitor) made on the test's database,
-// as frmMain, for windows that reach into it; gone with the object.
+// as frmMain, for windows that reach into it; gone with the object. A form that the one-copy guard
+// stops fails the test (StartedMainForm).
 class TfrmMain;
 class TestMainForm {
 public:
