@@ -628,14 +628,16 @@ TEST_F(Downloads, APicturePathNamingACacheFileLeavesItAsItIs) {
     }
 }
 
-// An entry's address naming one of the cache's other files (the program's own, or another entry's
-// download or picture) fetches nothing: the download error is logged and every cache file stays as
-// it was. The entry's own file is fetched again at every install (see the tests above).
-TEST_F(Downloads, ADownloadNeverWritesOverAnotherFileOfTheCache) {
+// An entry's address naming one of the cache's own files or a picture the lists show fetches
+// nothing: the download error is logged and every cache file stays as it was. One naming another
+// entry's download (two archives of the same name in folders of their own) is fetched over it, and
+// both entries install, each from its own fetch.
+TEST_F(Downloads, ADownloadNeverWritesOverAFileTheCacheReadsAgain) {
     Open(1)->close(); // the language list: german.lng and french.lng
-    for (const char* name : {"version.xml", "xqb_empty_l.tmp", "xqb_empty_t.tmp", "tmp0001.html",
-                             "tmp0002.html", "german.lng", "Meadow.zip", "meadow-preview.png"})
-        WriteFile(Cache(name), QByteArray("the cache's ") + name);
+    QTemporaryDir scratch;
+    WriteDeflatedZip(scratch.path() + "/evil.zip", {{"Evil/theme.ini", "[THEME_CONFIG]\r\n"}});
+    const QByteArray evilTheme = ReadAll(scratch.path() + "/evil.zip");
+    const QByteArray evilLanguage = "[General Settings]\r\nLanguageName=\"Evil\"\r\n";
     const auto cacheFiles = [this] {
         QMap<QString, QByteArray> files;
         QDirIterator it(Cache(""), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
@@ -650,29 +652,37 @@ TEST_F(Downloads, ADownloadNeverWritesOverAnotherFileOfTheCache) {
     const struct {
         int kind;
         const char* name;
+        bool fetched;
     } cases[] = {
-        {2, "welcome_languages.html"},
-        {2, "welcome_themes.html"},
-        {2, "languages.html"},
-        {2, "themes.html"},
-        {2, "THEMES.HTML"},
-        {2, "languages.xml"},
-        {2, "themes.xml"},
-        {2, "version.xml"},
-        {2, "xqb_empty_l.tmp"},
-        {2, "xqb_empty_t.tmp"},
-        {2, "tmp0001.html"},
-        {2, "tmp0002.html"},
-        {2, "Meadow.zip"},
-        {2, "german.lng"},
-        {2, "meadow-preview.png"},
-        {1, "french.lng"},
-        {1, "FRENCH.lng"},
+        {2, "welcome_languages.html", false},
+        {2, "welcome_themes.html", false},
+        {2, "languages.html", false},
+        {2, "themes.html", false},
+        {2, "THEMES.HTML", false},
+        {2, "languages.xml", false},
+        {2, "themes.xml", false},
+        {2, "version.xml", false},
+        {2, "xqb_empty_l.tmp", false},
+        {2, "xqb_empty_t.tmp", false},
+        {2, "tmp0001.html", false},
+        {2, "tmp0002.html", false},
+        {2, "meadow-preview.png", false},
+        {2, "Meadow.zip", true},
+        {2, "MEADOW.ZIP", true},
+        {2, "german.lng", true},
+        {1, "french.lng", true},
+        {1, "FRENCH.lng", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.kind) + " " + c.name);
+        for (const char* name : {"version.xml", "xqb_empty_l.tmp", "xqb_empty_t.tmp", "tmp0001.html",
+                                 "tmp0002.html", "german.lng", "Meadow.zip", "meadow-preview.png"})
+            WriteFile(Cache(name), QByteArray("the cache's ") + name);
+        QDir(folder.Path() + "themes").removeRecursively();
+        QFile::remove(folder.Path() + "languages/french.lng"); // an installed French leaves the list
+        Store(Setting::AppLanguage, "English (Default)");
         const QString url = QString("files/evil/") + c.name;
-        site.Answer("/" + url, "evil");
+        site.Answer("/" + url, c.kind == 1 ? evilLanguage : evilTheme);
         if (c.kind == 1)
             site.Answer(kLanguagesList, ListXml({Language("9", "Evil", url),
                                                  Language("2", "French", "files/languages/french.lng")}));
@@ -683,14 +693,37 @@ TEST_F(Downloads, ADownloadNeverWritesOverAnotherFileOfTheCache) {
         const QMap<QString, QByteArray> before = cacheFiles();
         site.ClearRequests();
         Click(w->cmdInstall);
-        EXPECT_EQ(Log(w).last(), "Error downloading file.");
-        EXPECT_EQ(cacheFiles(), before);
-        EXPECT_TRUE(site.Requests().isEmpty()) << site.Requests().join(' ').toStdString();
-        EXPECT_EQ(Stored(Setting::AppLanguage), "English (Default)");
+        if (!c.fetched) {
+            EXPECT_EQ(Log(w).last(), "Error downloading file.");
+            EXPECT_EQ(cacheFiles(), before);
+            EXPECT_TRUE(site.Requests().isEmpty()) << site.Requests().join(' ').toStdString();
+            EXPECT_EQ(Stored(Setting::AppLanguage), "English (Default)");
+            EXPECT_FALSE(QFileInfo::exists(folder.Path() + "themes/Evil"));
+        } else {
+            // Fetched over the other entry's download, installed and counted; the rest of the cache
+            // stays as it was. Then the other entry installs from a fetch of its own.
+            const QString counter = c.kind == 1 ? "xqb_empty_l.tmp" : "xqb_empty_t.tmp";
+            QMap<QString, QByteArray> after = before;
+            after.insert(c.name, c.kind == 1 ? evilLanguage : evilTheme);
+            after.insert(counter, cacheFiles().value(counter));
+            EXPECT_EQ(cacheFiles(), after);
+            EXPECT_EQ(site.Requests(), QStringList({"/" + url, "/webservice/counter.php?id=9"}));
+            EXPECT_EQ(Log(w).last(), c.kind == 1 ? "Language file was installed successfully."
+                                                 : "Theme file was installed successfully.");
+            if (c.kind == 2) EXPECT_TRUE(QFileInfo::exists(folder.Path() + "themes/Evil/theme.ini"));
+            const QString other = c.kind == 1 ? "files/languages/french.lng" : "files/themes/Meadow.zip";
+            ClickRow(w, 1);
+            site.ClearRequests();
+            Click(w->cmdInstall);
+            EXPECT_EQ(site.Requests().value(0), "/" + other);
+            EXPECT_EQ(Log(w).last(), c.kind == 1 ? "Language file was installed successfully."
+                                                 : "Theme file was installed successfully.");
+            EXPECT_EQ(ReadAll(Cache(QFileInfo(other).fileName())), ReadAll(SampleSiteFolder() + "/" + other));
+            if (c.kind == 2) EXPECT_TRUE(QFileInfo::exists(folder.Path() + "themes/Meadow/theme.ini"));
+        }
         w->close();
         FreeClosedWindows();
     }
-    EXPECT_TRUE(QDir(folder.Path() + "themes").entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
 }
 
 TEST_F(Downloads, AThemePageShowsThePreviewFromItsLocalFile) {

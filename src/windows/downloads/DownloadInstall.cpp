@@ -65,11 +65,12 @@ void CheckThemeArchive(const QString& archive, const QString& themes) {
     }
 }
 
-// True when the download of url may be kept in the cache under fileName: the name is none of the
-// program's own cache files, nor that of another entry's download (an entry of either list whose
-// address differs from url names it) or picture, so that no entry's address writes over another
-// file of the cache. Names are compared as Windows does, letter case aside.
-bool IsEntrysCacheName(const QString& fileName, const QString& url) {
+// True when a download may be kept in the cache under fileName: the name is none of the program's own
+// cache files, nor that of a flag or preview picture the lists show, so that no entry's address writes
+// over a file the window reads again. Another entry's download of the same name is written over: an
+// archive or language file is read only by its own install, and each install fetches it anew. Names
+// are compared as Windows does, letter case aside.
+bool IsEntrysCacheName(const QString& fileName) {
     const auto same = [&fileName](const QString& name) {
         return name.compare(fileName, Qt::CaseInsensitive) == 0;
     };
@@ -81,13 +82,10 @@ bool IsEntrysCacheName(const QString& fileName, const QString& url) {
     } lists[] = {{"web_languages", "url_flag"}, {"web_themes", "url_preview"}};
     for (const auto& list : lists) {
         TQuery rows(dataMod->cnData);
-        rows.SetSQL(QStringLiteral("select url, %1 picture from %2").arg(list.picture, list.table));
+        rows.SetSQL(QStringLiteral("select %1 picture from %2").arg(list.picture, list.table));
         rows.Open();
-        for (rows.First(); !rows.Eof(); rows.Next()) {
-            const QString other = rows.FieldByName(QStringLiteral("url")).toString();
-            if (other != url && same(ListFileName(other))) return false;
+        for (rows.First(); !rows.Eof(); rows.Next())
             if (same(SafeRelativePath(rows.FieldByName(QStringLiteral("picture")).toString()))) return false;
-        }
     }
     return true;
 }
@@ -105,7 +103,7 @@ QString InstallLanguage(const TInstallContext& context) {
     const QUrl address = SiteAddress(AppConfig.WebUrl, url);
     // Only a plain ".lng" name may become a file of the cache and the languages folder.
     if (!IsPlainFileName(fileName) || !fileName.endsWith(QLatin1String(".lng"), Qt::CaseInsensitive) ||
-        !address.isValid() || !IsEntrysCacheName(fileName, url)) {
+        !address.isValid() || !IsEntrysCacheName(fileName)) {
         context.log.AddLog(strErrorDownloadingFile, false);
         return QString();
     }
@@ -162,7 +160,7 @@ void InstallTheme(const TInstallContext& context, TFindFile& fontSearch) {
     const QString url = table.FieldAsString(QStringLiteral("url"));
     const QString fileName = ListFileName(url);
     const QUrl address = SiteAddress(AppConfig.WebUrl, url);
-    if (!IsPlainFileName(fileName) || !address.isValid() || !IsEntrysCacheName(fileName, url)) {
+    if (!IsPlainFileName(fileName) || !address.isValid() || !IsEntrysCacheName(fileName)) {
         context.log.AddLog(strErrorDownloadingFile, false);
         return;
     }

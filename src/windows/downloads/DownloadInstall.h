@@ -3,10 +3,9 @@
 // language file is fetched into the cache and copied into languages/ (never over a file that is
 // there) and chosen; a calendar theme's archive is fetched and unpacked within the caps below into
 // themes/, where it replaces the folder named after the theme whole and may add folders that are not
-// there yet (no other theme that is there is ever written). A download is kept in the cache under
-// its own name only: never over the program's own cache files or another entry's download. Every
-// outcome goes to the log the window passes in; only an install that succeeded is counted as a
-// download.
+// there yet (no other theme that is there is ever written). A download is never kept in the cache
+// over the program's own cache files or a picture the lists show. Every outcome goes to the log the
+// window passes in; only an install that succeeded is counted as a download.
 
 #include "core/SystemServices.h"
 
