@@ -285,14 +285,17 @@ TEST_F(Pictures, LargeJpegsDecodedOnSeveralCoresKeepEveryPixel) {
     }
 }
 
-// Thumbnails are decoded block by block through the JPEG library's inner modules only where the build
-// knows them (libjpeg-turbo 2.1 among them; built without, row by row), and only pictures of 8-bit
-// samples: a library that reads 12-bit pictures decodes them through other inverse DCTs.
+// Thumbnails are decoded block by block through the JPEG library's inner modules where the build knows
+// them (every libjpeg-turbo version with the 6.2 interface that the configure check accepts; built
+// without, row by row), and only pictures of 8-bit samples: a library that reads 12-bit pictures
+// decodes them through other inverse DCTs.
 TEST_F(Pictures, OnlyEightBitJpegsAreDecodedBlockByBlock) {
 #if defined(KELBO_SPARSE_JPEG) && !KELBO_SPARSE_JPEG
     EXPECT_FALSE(SparseJpegDecodingBuilt());
-#elif LIBJPEG_TURBO_VERSION_NUMBER / 1000 == 2001
-    EXPECT_TRUE(SparseJpegDecodingBuilt());
+#elif defined(KELBO_JPEG_KNOWN_FROM) && JPEG_LIB_VERSION == 62 &&                                            \
+    LIBJPEG_TURBO_VERSION_NUMBER >= KELBO_JPEG_KNOWN_FROM &&                                                 \
+    LIBJPEG_TURBO_VERSION_NUMBER < KELBO_JPEG_KNOWN_BELOW
+    EXPECT_TRUE(SparseJpegDecodingBuilt()) << "libjpeg-turbo " << LIBJPEG_TURBO_VERSION_NUMBER;
 #endif
     const QByteArray bytes = EncodeJpeg(Photo(640, 480), {});
     jpeg_decompress_struct info;
