@@ -1,7 +1,8 @@
 // On a real X server of a 4K screen, as a bare X session sees it (root-window pixmap): a program that
 // waits in the tray all day gives back the working memory of its changes once the desktop shows the
-// picture, a change holds no more at once than the bitmaps it must keep, and the root window shows
-// exactly the bitmap that was saved.
+// picture, a change holds no more at once than the bitmaps it must keep, the screen's rows reach the
+// server through one shared memory segment kept for every change, and the root window shows exactly
+// the bitmap that was saved.
 #include "PeakMemory.h"
 #include "core/Messages.h"
 #include "core/ScreenSize.h"
@@ -9,15 +10,20 @@
 #include "core/data/tConfig.h"
 #include "core/image/Composer.h"
 #include "core/image/Filters.h"
+#include "core/image/LargeBuffer.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QPixmap>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QThread>
+#include <cstdlib>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <vector>
 
 #include "RootPixmap.h"
 
@@ -33,6 +39,19 @@ QString WritePhoto(const QString& path, QSize size = QSize(6000, 4000)) {
     }
     EXPECT_TRUE(photo.save(path, "JPEG", 90));
     return path;
+}
+
+// The shared memory segments this program has attached, by id.
+std::vector<unsigned long> AttachedSegments() {
+    std::vector<unsigned long> ids;
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly)) return ids;
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        // start-end permissions offset device inode /SYSV<key> (deleted); the inode is the segment's id.
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() >= 6 && fields[5].startsWith("/SYSV")) ids.push_back(fields[4].toULong());
+    }
+    return ids;
 }
 
 } // namespace
@@ -58,12 +77,17 @@ TEST(WallpaperMemoryDesktop, ChangesOnTheRootPixmapGiveTheirMemoryBack) {
     ASSERT_TRUE(small.save(smallFile, "JPEG"));
     ASSERT_EQ(ChangeWallpaper(smallFile, AppConfig), QString());
 
+    // The screen's rows go to the server through one segment, made once and kept.
+    const std::vector<unsigned long> segment = AttachedSegments();
+    EXPECT_EQ(segment.size(), 1u);
+
     const long before = ProcessStatusKiB("VmRSS");
     unsigned long pixmap = RootPixmap();
     for (int change = 0; change < 3; ++change) {
         ASSERT_EQ(ChangeWallpaper(photo, AppConfig), QString());
         EXPECT_NE(RootPixmap(), pixmap) << "change " << change + 1 << " did not reach the root window";
         pixmap = RootPixmap();
+        EXPECT_EQ(AttachedSegments(), segment) << "change " << change + 1;
     }
     const long after = ProcessStatusKiB("VmRSS");
     EXPECT_LE(after, before * 1.15) << before / 1024 << " MiB before the changes, " << after / 1024
@@ -125,4 +149,31 @@ TEST(WallpaperMemoryDesktop, AChangeHoldsNoWholePhotoNorScreenOfPixels) {
         EXPECT_LE(memory.MiB(), change.LimitMiB);
     }
     AppConfig = saved;
+}
+
+// A large buffer is a mapping of its own, whose memory goes back as soon as it is freed: also once the
+// allocator has learnt to keep blocks of its size for later, as it does after a larger block it
+// mapped is freed (a change after the change of a larger photo).
+TEST(WallpaperMemoryDesktop, LargeBuffersGoBackAsSoonAsTheyAreFreed) {
+    constexpr size_t kLarger = size_t{30} << 20;
+    void* volatile larger = std::malloc(kLarger);
+    ASSERT_NE(larger, nullptr);
+    std::free(larger);
+
+    const long before = ProcessStatusKiB("VmRSS");
+    LargeBuffer buffer(size_t{20} << 20);
+    std::memset(buffer.Data(), 1, size_t{20} << 20);
+    EXPECT_GE(ProcessStatusKiB("VmRSS") - before, 19 * 1024)
+        << "the buffer's pages came from memory kept before";
+    buffer.Reset();
+    EXPECT_LE(ProcessStatusKiB("VmRSS") - before, 1024) << "the buffer's pages were kept";
+
+    // A bitmap of a change: 3840 x 1800, 20.7 MB.
+    QImage bitmap = NewLargeBitmap(3840, 1800, QImage::Format_BGR888);
+    ASSERT_FALSE(bitmap.isNull());
+    bitmap.fill(Qt::white);
+    EXPECT_GE(ProcessStatusKiB("VmRSS") - before, 19 * 1024)
+        << "the bitmap's pages came from memory kept before";
+    bitmap = QImage();
+    EXPECT_LE(ProcessStatusKiB("VmRSS") - before, 1024) << "the bitmap's pages were kept";
 }
