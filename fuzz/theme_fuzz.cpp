@@ -11,13 +11,6 @@
 
 namespace {
 
-// A text the profile file gives back as written: no blanks or quotes at its ends to be taken off.
-bool KeptAsWritten(const QString& text) {
-    if (text.isEmpty()) return true;
-    auto plain = [](QChar c) { return !c.isSpace() && c != QLatin1Char('"') && c != QLatin1Char('\''); };
-    return plain(text.front()) && plain(text.back());
-}
-
 void CheckRecord(const ThemeRecord& theme) {
     for (const ThemeKey& key : kThemeKeys) {
         const ThemeEntry& entry = theme[key.Id];
@@ -96,9 +89,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
         case ThemeValue::Face:
         case ThemeValue::Charset:
-            if (KeptAsWritten(before.Text) && !before.Text.contains(QLatin1Char('\n')) &&
-                !before.Text.contains(QLatin1Char('\r')))
-                FUZZ_CHECK(after.Text == before.Text);
+            // Whatever its ends: a value read holds no line break, and the writer quotes what reading
+            // would trim.
+            FUZZ_CHECK(after.Text == before.Text);
             break;
         }
     }

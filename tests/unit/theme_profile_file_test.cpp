@@ -164,8 +164,41 @@ TEST_F(ProfileFile, WritingChangesOnlyItsLinesAndKeepsTheEncoding) {
     EXPECT_EQ(Bytes(), QByteArray("\xef\xbb\xbf[THEME_CONFIG]\r\nA=1\r\n"));
 }
 
+// A value written reads back as it was given: one that reading would trim or unquote goes in double
+// quotes, and every other one is written exactly as it stands.
+TEST_F(ProfileFile, ValuesWrittenReadBackAsGiven) {
+    const struct {
+        const char* value;
+        const char* line;
+    } cases[] = {
+        {"Arial", "Name=Arial"},
+        {"", "Name="},
+        {"a b", "Name=a b"},
+        {"\"open", "Name=\"open"},
+        {"a\"b\"", "Name=a\"b\""},
+        {"'", "Name='"},
+        {"x\x01", "Name=\"x\x01\""},
+        {"\tx", "Name=\"\tx\""},
+        {" kept blanks ", "Name=\" kept blanks \""},
+        {"'q'", "Name=\"'q'\""},
+        {"\"\"", "Name=\"\"\"\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        QFile::remove(Path());
+        {
+            TProfileFile ini(Path());
+            ini.WriteString("A", "Name", QString::fromUtf8(c.value));
+            ini.UpdateFile();
+        }
+        EXPECT_EQ(Bytes(), "[A]\r\n" + QByteArray(c.line) + "\r\n");
+        EXPECT_EQ(TProfileFile(Path()).Read("A", "Name"), QString::fromUtf8(c.value));
+    }
+}
+
 // Text that begins with what Windows-1252 writes as the bytes of a byte-order mark (a mark followed by
-// bytes that are not UTF-8, read as Windows-1252) is written so that it reads back the same.
+// bytes that are not UTF-8, read as Windows-1252), or whose Windows-1252 bytes would all be UTF-8, is
+// written so that it reads back the same.
 TEST_F(ProfileFile, TextWrittenBackReadsBackTheSame) {
     // Marks after the first are text: read as Windows-1252 (bytes that are no UTF-8), and in UTF-8.
     for (const QByteArray& bytes : {QByteArray("\xef\xbb\xbf\xef\xbb\xbf[THEME_CONFIG]\r\nName=caf\xe9\r\n"),
@@ -179,6 +212,14 @@ TEST_F(ProfileFile, TextWrittenBackReadsBackTheSame) {
         }
         EXPECT_EQ(TProfileFile(Path()).ToText(), text);
     }
+    // Windows-1252 whose one byte that is not UTF-8 is written over: the rest would read as UTF-8.
+    Write("[A]\r\nN=\xff\r\nF=\xc3\xa9\r\n");
+    {
+        TProfileFile ini(Path());
+        ini.WriteString("A", "N", "1");
+        ini.UpdateFile();
+    }
+    EXPECT_EQ(TProfileFile(Path()).Read("A", "F"), QString::fromUtf8("\xc3\x83\xc2\xa9"));
 }
 
 TEST_F(ProfileFile, ASaveIsOnTheDiskBeforeItReplacesTheFile) {

@@ -43,12 +43,25 @@ std::optional<QString> KeyOf(const QString& line) {
     return TrimControls(trimmed.left(eq));
 }
 
-QString ValueOf(const QString& line) {
-    QString value = TrimControls(line.mid(line.indexOf(QLatin1Char('=')) + 1));
+// The value a line's text after its "=" stands for: trimmed, and one pair of enclosing quotes taken off.
+QString Unquoted(const QString& text) {
+    QString value = TrimControls(text);
     if (value.size() >= 2 && (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\'')) &&
         value.back() == value.front())
         value = value.mid(1, value.size() - 2);
     return value;
+}
+
+QString ValueOf(const QString& line) {
+    return Unquoted(line.mid(line.indexOf(QLatin1Char('=')) + 1));
+}
+
+// The text of bytes that are UTF-8 throughout; nothing for any other bytes.
+std::optional<QString> Utf8Text(const QByteArray& bytes) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError()) return std::nullopt;
+    return text;
 }
 
 bool SyncToDisk(int handle) {
@@ -59,9 +72,12 @@ bool SyncToDisk(int handle) {
 #endif
 }
 
-QString OneLine(QString value) {
+// The text a value is written as: the value on one line, in quotes only when reading would otherwise
+// change it (blanks or control characters at an end, or a pair of enclosing quotes of its own).
+QString Written(QString value) {
     value.remove(QLatin1Char('\r'));
     value.remove(QLatin1Char('\n'));
+    if (Unquoted(value) != value) value = QLatin1Char('"') + value + QLatin1Char('"');
     return value;
 }
 
@@ -197,7 +213,7 @@ bool TProfileFile::ReadBool(const QString& section, const QString& key, bool def
 }
 
 void TProfileFile::WriteString(const QString& section, const QString& key, const QString& value) {
-    const QString line = key + QLatin1Char('=') + OneLine(value);
+    const QString line = key + QLatin1Char('=') + Written(value);
     const Found found = FindSection(section);
     if (found.Section < 0) {
         m_lines += QLatin1Char('[') + section + QLatin1Char(']');
@@ -242,9 +258,12 @@ void TProfileFile::UpdateFile() {
     QByteArray bytes;
     if (!m_utf8) {
         bytes = EncodeCp1252(text);
-        // A character the code page lacks would turn into "?", and text whose bytes begin like a
-        // byte-order mark would lose them when read again: the file becomes UTF-8 instead.
-        if (DecodeCp1252(bytes) != text || bytes.startsWith(kUtf8Bom)) m_utf8 = true;
+        // A character the code page lacks would turn into "?", text whose bytes begin like a
+        // byte-order mark would lose them when read again, and bytes that are UTF-8 throughout (the
+        // line that was not is gone) would be read as UTF-8: the file becomes UTF-8 instead.
+        const std::optional<QString> asUtf8 = Utf8Text(bytes);
+        if (DecodeCp1252(bytes) != text || bytes.startsWith(kUtf8Bom) || (asUtf8 && *asUtf8 != text))
+            m_utf8 = true;
     }
     if (m_utf8) bytes = text.toUtf8();
     if (m_bom) bytes.prepend(kUtf8Bom);

@@ -34,7 +34,8 @@ public:
     bool ReadBool(const QString& section, const QString& key, bool defaultValue) const;
 
     // Sets a value in memory (UpdateFile writes it). Line breaks in the value are left out, so a value
-    // can never add lines of its own to the file.
+    // can never add lines of its own to the file. A value that reading would trim or unquote is
+    // written in double quotes, so that it reads back as it was given; any other is written as is.
     void WriteString(const QString& section, const QString& key, const QString& value);
     void WriteInteger(const QString& section, const QString& key, int value);
     void WriteBool(const QString& section, const QString& key, bool value);
