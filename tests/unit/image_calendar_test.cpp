@@ -1,12 +1,19 @@
 // Calendar geometry: placement on the screen, the grid, week start, header kinds and alignment,
 // shadow offsets, today's mark and its pictures, and what a failing picture leaves behind.
+#include "ProgramFolder.h"
 #include "Recorders.h"
 #include "RoundMetricsFont.h"
+#include "TestFiles.h"
 #include "core/Exceptions.h"
 #include "core/ScreenSize.h"
 #include "core/Seams.h"
+#include "core/Startup.h"
+#include "core/data/ConfigStore.h"
 #include "core/image/Calendar.h"
+#include "core/themes/CalendarThemes.h"
+#include "core/themes/ThemeFile.h"
 
+#include <QImageReader>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
@@ -357,4 +364,46 @@ TEST_F(ImageCalendar, PicturesTransparencyAndFailures) {
     ASSERT_TRUE(background.save(misnamed, "BMP"));
     config.CalCurrDayBackground = misnamed;
     EXPECT_THROW(DrawCalendar(bitmap, config), Exception);
+}
+
+// data.db is made before anyone knows where the program folder will be. A new user's first calendar
+// still has the Default theme's pictures, the ones the calendar settings show, found in the program
+// folder wherever that folder is, moved after the first start too.
+TEST_F(ImageCalendar, TheShippedSettingsDrawTheDefaultThemeWhereverTheProgramFolderIs) {
+    TestProgramFolder first({}, QStringLiteral("Kelbo first"));
+    CopyTree(QStringLiteral(KELBO_SOURCE_DIR "/data/themes/Default"), first.Path() + "themes/Default");
+    QTemporaryDir elsewhere;
+    const QString moved = elsewhere.filePath(QStringLiteral("Programs/Kelbo moved/"));
+    CopyTree(first.Path(), moved);
+    for (const QString& folder : {first.Path(), moved}) {
+        SCOPED_TRACE(folder.toStdString());
+        first.CloseDataModule();
+        ASSERT_TRUE(OpenDataModule(folder));
+        LoadConfiguration();
+        const std::optional<ThemeRecord> theme =
+            ReadThemeFile(CalendarThemeFolder(QStringLiteral("Default")));
+        ASSERT_TRUE(theme.has_value());
+        EXPECT_TRUE(AppConfig.CalBackground.startsWith(folder));
+        EXPECT_EQ(AppConfig.CalBackground, (*theme)[ThemeKeyId::Background].Text);
+        EXPECT_EQ(AppConfig.CalCurrDayBackground, (*theme)[ThemeKeyId::BackgroundCurrentDay].Text);
+
+        // The wallpaper's calendar has the theme's frame: against the bare text, most of the pixels
+        // of the background picture's place differ.
+        tConfig config = AppConfig;
+        QImage drawn(800, 600, QImage::Format_RGB32);
+        drawn.fill(Qt::black);
+        QImage bare = drawn;
+        DrawCalendar(drawn, config);
+        config.CalBackground.clear();
+        config.CalCurrDayBackground.clear();
+        DrawCalendar(bare, config);
+        const QRect frame(QPoint(config.CalLeft - config.CalInnerX, config.CalTop - config.CalInnerY),
+                          QImageReader(AppConfig.CalBackground).size());
+        int framed = 0;
+        for (int y = frame.top(); y <= frame.bottom(); ++y)
+            for (int x = frame.left(); x <= frame.right(); ++x)
+                framed += drawn.pixel(x, y) != bare.pixel(x, y);
+        EXPECT_GT(framed, frame.width() * frame.height() / 2);
+    }
+    first.CloseDataModule();
 }

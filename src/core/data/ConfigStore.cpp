@@ -3,6 +3,7 @@
 #include "core/Exceptions.h"
 #include "core/data/uData.h"
 
+#include <QDir>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -24,12 +25,19 @@ template <typename T> void Assign(T& field, const QString& v) {
     field = Narrow(field, StrToInt(v));
 }
 
+// A stored value as its field takes it: a picture of the program folder gets its full path there.
+QString Decoded(SettingEncoding encoding, const QString& stored) {
+    const QLatin1String mark(kProgramFolderMark);
+    if (encoding != SettingEncoding::Picture || !stored.startsWith(mark)) return stored;
+    return AppConfig.AppPath + QDir::toNativeSeparators(stored.mid(mark.size()));
+}
+
 using FieldReader = void (*)(tConfig& c, const QString& v);
 
 // The readers of the keys LoadConfiguration reads, in the settings table's order.
 const FieldReader kReaders[] = {
 #define KELBO_SETTING_READER(id, name, encoding, shipped, low, high, field)                                  \
-    [](tConfig& c, const QString& v) { Assign(c.field, v); },
+    [](tConfig& c, const QString& v) { Assign(c.field, Decoded(SettingEncoding::encoding, v)); },
 #define KELBO_SETTING_NOT_READ(...)
     KELBO_SETTINGS(KELBO_SETTING_READER, KELBO_SETTING_NOT_READ)
 #undef KELBO_SETTING_READER
@@ -115,7 +123,7 @@ void CheckEncoding(Setting key, std::initializer_list<SettingEncoding> encodings
 } // namespace
 
 void SetConfigValue(Setting key, const QString& value) {
-    CheckEncoding(key, {SettingEncoding::Text, SettingEncoding::Days});
+    CheckEncoding(key, {SettingEncoding::Text, SettingEncoding::Days, SettingEncoding::Picture});
     SetConfigValue(SettingName(key), value);
 }
 

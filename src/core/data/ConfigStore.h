@@ -17,7 +17,7 @@ void SetConfigValue(const QString& key, const QString& value);
 QString GetConfigValue(const QString& key);
 
 QString GetConfigValue(Setting key);
-// Stores a value in the key's encoding: text for Text and Days keys, "T"/"F" for Boolean keys,
+// Stores a value in the key's encoding: text for Text, Days and Picture keys, "T"/"F" for Boolean keys,
 // decimal text for Number, Colour and HotKey keys. A value of another kind than the key's raises
 // std::logic_error (a slip in the program, not in the data).
 void SetConfigValue(Setting key, const QString& value);
@@ -35,7 +35,8 @@ void RememberLastWallpaper(int32_t id);
 // crash halfway never leaves some keys new and the rest old.
 void StoreSettingsTogether(const std::function<void()>& store);
 // Refills AppConfig from the table. A number that does not convert raises EConvertError; the fields
-// read before it keep their new values, the later ones their old values.
+// read before it keep their new values, the later ones their old values. A picture stored below
+// kProgramFolderMark reads as its full path in the program folder (AppConfig.AppPath).
 void LoadConfiguration();
 // The same for any record (tests and tools).
 void LoadConfigurationInto(tConfig& config);

@@ -20,6 +20,7 @@ bool SettingAllows(Setting key, const QString& stored) {
         return days.match(stored).hasMatch();
     }
     case SettingEncoding::Text:
+    case SettingEncoding::Picture:
         break;
     }
     return true;

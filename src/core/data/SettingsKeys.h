@@ -21,7 +21,14 @@
 //   HotKey   a hotkey code (shift state bits and key) as decimal text
 //   Text     the text itself
 //   Days     seven characters "0" or "1", Sunday first
-enum class SettingEncoding { Boolean, Number, Colour, HotKey, Text, Days };
+//   Picture  a picture's path as text; one that begins with kProgramFolderMark names a file of the
+//            program folder and reads as that file's full path, wherever the folder is
+enum class SettingEncoding { Boolean, Number, Colour, HotKey, Text, Days, Picture };
+
+// The start of a stored picture path that lies in the program folder: what follows is the path below
+// that folder, "/" separated. data.db is made before anyone knows where the program folder will be,
+// so its shipped pictures are named this way; '<' and '>' never stand in a Windows file name.
+inline constexpr char kProgramFolderMark[] = "<program>/";
 
 // WALLPAPER_POSITION: how the picture is placed on the screen.
 enum : uint8_t { kPlacementTile = 1, kPlacementCentre = 2, kPlacementStretch = 3, kPlacementSmartFit = 4 };
@@ -58,7 +65,7 @@ inline constexpr int32_t kMaxInt16 = std::numeric_limits<int16_t>::max();
     X(WallpaperResample, "WALLPAPER_RESAMPLE", Number, "1", -1, 255, WallpaperResample) \
     X(WallpaperBackground, "WALLPAPER_BACKGROUND", Colour, "0", 0, 0xFFFFFF, WallpaperBackground) \
     X(WallpaperResampleMinPercent, "WALLPAPER_RESAMPLE_MIN_PERCENT", Number, "80", 0, 100, WallpaperResampleMinPercent) \
-    X(CalCurrDayBackground, "CAL_CURRDAY_BACKGROUND", Text, "", 0, 0, CalCurrDayBackground) \
+    X(CalCurrDayBackground, "CAL_CURRDAY_BACKGROUND", Picture, "<program>/themes/Default/today.png", 0, 0, CalCurrDayBackground) \
     X(SchedActive, "SCHED_ACTIVE", Boolean, "F", 0, 0, SchedActive) \
     X(SchedType, "SCHED_TYPE", Number, "0", -128, kSchedWeekly, SchedType) \
     X(SchedHours, "SCHED_HOURS", Number, "1", 0, 23, SchedHours) \
@@ -99,7 +106,7 @@ inline constexpr int32_t kMaxInt16 = std::numeric_limits<int16_t>::max();
     X(CalCurrDayFontItalic, "CAL_CURRDAY_FONTITALIC", Boolean, "F", 0, 0, CalCurrDayFont.Italic) \
     X(CalCurrDayFontCharset, "CAL_CURRDAY_FONTCHARSET", Number, "1", 0, 255, CalCurrDayFont.Charset) \
     X(CalWeekBegins, "CAL_WEEK_BEGINS", Number, "0", 0, 1, CalWeekBegins) \
-    X(CalBackground, "CAL_BACKGROUND", Text, "", 0, 0, CalBackground) \
+    X(CalBackground, "CAL_BACKGROUND", Picture, "<program>/themes/Default/background.png", 0, 0, CalBackground) \
     X(HkUseHotkeys, "HK_USEHOTKEYS", Boolean, "F", 0, 0, HkUseHotkeys) \
     X(HkNextWallpaper, "HK_NEXTWALLPAPER", HotKey, "49230", 0, 0xFFFF, HkNextWallpaper) \
     X(HkPrevWallpaper, "HK_PREVWALLPAPER", HotKey, "49232", 0, 0xFFFF, HkPrevWallpaper) \
