@@ -7,6 +7,7 @@
 
 #include <QDirIterator>
 #include <QFile>
+#include <QMap>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -267,6 +268,98 @@ TEST(SettingsTable, MakeDatabaseWritesTheTablesValuesInItsOrder) {
         EXPECT_EQ(shipped[i].second.toString(), QString::fromUtf8(KeyOf(key).Shipped));
         EXPECT_FALSE(shipped[i].second.isNull());
         EXPECT_TRUE(SettingAllows(key, shipped[i].second.toString()));
+    }
+}
+
+// What a new user starts with, written out once more by hand: a shipped value changed in the settings
+// table by mistake fails here. A key added to the table gets its line here too.
+TEST(SettingsTable, ShippedValuesAreTheChosenOnes) {
+    const QMap<QString, QString> chosen{
+        {"APP_TRAY_DBL_CLICK", "1"},
+        {"APP_LOAD_WINDOWS", "F"},
+        {"APP_SPLASH", "T"},
+        {"APP_EXIT_AFTER_CHANGE", "F"},
+        {"APP_EXIT_POPUP_CONFIRM", "F"},
+        {"APP_CHANGE_AT_START", "F"},
+        {"APP_EXIT_CONFIRM", "T"},
+        {"APP_SHOWPOPUP", "F"},
+        {"APP_SHOWPOPUP_TIME", "30"},
+        {"APP_LANGUAGE", "English (Default)"},
+        {"APP_PRIORITY", "0"},
+        {"WALLPAPER_POSITION", "4"},
+        {"WALLPAPER_ORDERED", "T"},
+        {"WALLPAPER_LAST_ID", "0"},
+        {"WALLPAPER_RESAMPLE", "1"},
+        {"WALLPAPER_BACKGROUND", "0"},
+        {"WALLPAPER_RESAMPLE_MIN_PERCENT", "80"},
+        {"CAL_CURRDAY_BACKGROUND", "<program>/themes/Default/today.png"},
+        {"SCHED_ACTIVE", "F"},
+        {"SCHED_TYPE", "0"},
+        {"SCHED_HOURS", "1"},
+        {"SCHED_MINUTES", "0"},
+        {"SCHED_DAYS", "1111111"},
+        {"CAL_POSITION", "8"},
+        {"WALLPAPER_SHOW_CALENDAR", "F"},
+        {"CAL_SHOW_FRAME", "F"},
+        {"CAL_MARK_DAY", "F"},
+        {"CAL_HEADER", "2"},
+        {"CAL_MARGIN_HORIZONTAL", "30"},
+        {"CAL_MARGIN_VERTICAL", "50"},
+        {"CAL_WIDTH", "320"},
+        {"CAL_HEIGHT", "240"},
+        {"CAL_MONTH_ALIGN", "1"},
+        {"CAL_MONTH_FONTNAME", "DejaVu Sans"},
+        {"CAL_MONTH_FONTSIZE", "14"},
+        {"CAL_MONTH_FONTCOLOR", "16777215"},
+        {"CAL_MONTH_FONTBOLD", "T"},
+        {"CAL_MONTH_FONTITALIC", "F"},
+        {"CAL_MONTH_FONTCHARSET", "0"},
+        {"CAL_WEEKDAYS_FONTNAME", "DejaVu Sans"},
+        {"CAL_WEEKDAYS_FONTSIZE", "9"},
+        {"CAL_WEEKDAYS_FONTCOLOR", "15254687"},
+        {"CAL_WEEKDAYS_FONTBOLD", "T"},
+        {"CAL_WEEKDAYS_FONTITALIC", "F"},
+        {"CAL_WEEKDAYS_FONTCHARSET", "0"},
+        {"CAL_MONTHDAYS_FONTNAME", "DejaVu Sans"},
+        {"CAL_MONTHDAYS_FONTSIZE", "10"},
+        {"CAL_MONTHDAYS_FONTCOLOR", "16777215"},
+        {"CAL_MONTHDAYS_FONTBOLD", "F"},
+        {"CAL_MONTHDAYS_FONTITALIC", "F"},
+        {"CAL_MONTHDAYS_FONTCHARSET", "1"},
+        {"CAL_CURRDAY_FONTNAME", "DejaVu Sans"},
+        {"CAL_CURRDAY_FONTSIZE", "10"},
+        {"CAL_CURRDAY_FONTCOLOR", "65535"},
+        {"CAL_CURRDAY_FONTBOLD", "T"},
+        {"CAL_CURRDAY_FONTITALIC", "F"},
+        {"CAL_CURRDAY_FONTCHARSET", "1"},
+        {"CAL_WEEK_BEGINS", "0"},
+        {"CAL_BACKGROUND", "<program>/themes/Default/background.png"},
+        {"HK_USEHOTKEYS", "F"},
+        {"HK_NEXTWALLPAPER", "49230"},
+        {"HK_PREVWALLPAPER", "49232"},
+        {"HK_RANDOMWALLPAPER", "49234"},
+        {"HK_LOCKCOMPUTER", "0"},
+        {"CAL_TEXTSHADOW", "T"},
+        {"CAL_TEXTSHADOW_OFFSET", "1"},
+        {"CAL_TEXTSHADOW_DIRECTION", "3"},
+        {"MONITOR_ACTIVE", "F"},
+        {"MONITOR_FOLDER", ""},
+        {"APP_SKIN", "DEFAULT_APP_SKIN"},
+        {"CAL_THEME_NAME", "Default"},
+        {"CAL_INNER_X", "10"},
+        {"CAL_INNER_Y", "6"},
+        {"CAL_TEXTBOX_WIDTH", "300"},
+        {"CAL_TEXTBOX_HEIGHT", "224"},
+        {"WEB_URL_LANGUAGES", "webservice/languages.php?version="},
+        {"WEB_URL_THEMES", "webservice/themes.php?version="},
+        {"WEB_URL_UPDATECOUNTER", "webservice/counter.php?id={0}"},
+        {"WEB_URL_CHECKUPDATE", "version.xml"},
+    };
+    const auto shipped = ShippedConfiguration();
+    EXPECT_EQ(shipped.size(), chosen.size());
+    for (const auto& [key, value] : shipped) {
+        EXPECT_TRUE(chosen.contains(key)) << key.toStdString() << " has no chosen value here";
+        EXPECT_EQ(value, chosen.value(key)) << key.toStdString();
     }
 }
 

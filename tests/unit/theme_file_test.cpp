@@ -193,6 +193,11 @@ TEST_F(ThemeFile, DefaultsRefusalsAndEdges) {
          {"The theme background file doesn't exist."},
          {},
          {{K::Background, ""}, {K::BackgroundCurrentDay, ""}}},
+        {"a path whose only separator is its first character is a path, not a name in the theme's folder",
+         "[THEME_CONFIG]\r\nBackground=/bg.png\r\nBackground_currentday=\\bg.png\r\n",
+         {"The theme background file doesn't exist."},
+         {},
+         {{K::Background, ""}, {K::BackgroundCurrentDay, ""}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
