@@ -281,6 +281,24 @@ TEST_F(TrayForm, AnErrorInTheCreationHandlerIsShownAndTheRestSkipped) {
     EXPECT_TRUE(form->objTray->isVisible()); // and the program goes on
 }
 
+// A user's data.db written before a Number key was added to the settings table lacks that key (here
+// the table's last key read at start, counted as added later): it reads as its shipped value, and the
+// creation handler runs to its end.
+TEST_F(TrayForm, AnOlderDatabaseWithoutANewerNumberKeyStartsWhole) {
+    RecordingMessageBoxes boxes;
+    struct AddedLater {
+        AddedLater() { SetSettingsAddedFrom(Setting::CalTextboxHeight); }
+        ~AddedLater() { SetSettingsAddedFrom(std::nullopt); }
+    } added;
+    AppConfig.CalTextboxHeight = -1;
+    Start(With({{Setting::SchedActive, "T"}}).LeaveOut(Setting::CalTextboxHeight));
+    EXPECT_TRUE(boxes.Boxes.empty());
+    EXPECT_EQ(AppConfig.CalTextboxHeight, 224);
+    EXPECT_TRUE(form->objAlarm->isActive());
+    EXPECT_EQ(AppConfig.SkinList.value(0), "<None>");
+    EXPECT_EQ(form->objTray->toolTip(), "Kelbo Wallpaper Vozirid");
+}
+
 TEST_F(TrayForm, SkinsAreListedByNameAfterNone) {
     // The program folder is one folder whatever its name holds, also characters that mean something
     // to the search ("a;b" two places, "<" and ">" levels).

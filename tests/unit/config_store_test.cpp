@@ -370,15 +370,30 @@ TEST(SettingsTable, AllowedValuesFollowTheEncoding) {
         bool allowed;
     };
     const Case cases[] = {
-        {Setting::SchedActive, "T", true},          {Setting::SchedActive, "t", false},
-        {Setting::WallpaperPosition, "1", true},    {Setting::WallpaperPosition, "4", true},
-        {Setting::WallpaperPosition, "0", false},   {Setting::WallpaperPosition, "5", false},
-        {Setting::WallpaperResample, "-1", true},   {Setting::SchedType, "-3", true},
-        {Setting::SchedType, "3", false},           {Setting::AppShowPopupTime, "+5", false},
-        {Setting::AppShowPopupTime, " 5", false},   {Setting::SchedDays, "0101010", true},
-        {Setting::SchedDays, "010101", false},      {Setting::SchedDays, "01010102", false},
-        {Setting::MonitorFolder, "any text", true}, {Setting::HkLockComputer, "65536", false},
-        {Setting::SchedHours, "23", true},          {Setting::SchedHours, "24", false},
+        {Setting::SchedActive, "T", true},
+        {Setting::SchedActive, "t", false},
+        {Setting::WallpaperPosition, "1", true},
+        {Setting::WallpaperPosition, "4", true},
+        {Setting::WallpaperPosition, "0", false},
+        {Setting::WallpaperPosition, "5", false},
+        {Setting::WallpaperResample, "-1", true},
+        {Setting::SchedType, "-3", true},
+        {Setting::SchedType, "3", false},
+        {Setting::AppShowPopupTime, "+5", false},
+        {Setting::AppShowPopupTime, " 5", false},
+        {Setting::SchedDays, "0101010", true},
+        {Setting::SchedDays, "010101", false},
+        {Setting::SchedDays, "01010102", false},
+        {Setting::MonitorFolder, "any text", true},
+        {Setting::SchedHours, "23", true},
+        {Setting::SchedHours, "24", false},
+        // The Windows key with every other modifier; a bit above them.
+        {Setting::HkLockComputer, "123135", true},
+        {Setting::HkLockComputer, "131072", false},
+        // A system colour (the button face) and an RGB colour; nothing above the RGB colours.
+        {Setting::WallpaperBackground, "-2147483633", true},
+        {Setting::WallpaperBackground, "16777215", true},
+        {Setting::WallpaperBackground, "16777216", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(SettingAllows(c.key, QString::fromLatin1(c.stored)), c.allowed)

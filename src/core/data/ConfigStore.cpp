@@ -85,11 +85,31 @@ int32_t StrToInt(const QString& text) {
     return static_cast<int32_t>(value);
 }
 
-QString GetConfigValue(const QString& key) {
+namespace {
+// The stored value of key (empty for NULL); nothing when the key is absent.
+std::optional<QString> StoredValue(const QString& key) {
     TTable& table = ConfigTable();
-    if (!table.Locate(QStringLiteral("key"), key)) return QString();
+    if (!table.Locate(QStringLiteral("key"), key)) return std::nullopt;
     const QVariant value = table.FieldByName(QStringLiteral("value"));
     return value.isNull() ? QString() : value.toString();
+}
+
+int g_loadedAddedFrom = kFirstLoadedSettingCount;
+
+// Whether key came into the table after the first data.db files were made.
+bool AddedLater(Setting key) {
+    const int index = static_cast<int>(key);
+    if (index < kLoadedSettingCount) return index >= g_loadedAddedFrom;
+    return index > static_cast<int>(kLastFirstShippedSetting);
+}
+} // namespace
+
+void SetSettingsAddedFrom(std::optional<Setting> first) {
+    g_loadedAddedFrom = first ? static_cast<int>(*first) : kFirstLoadedSettingCount;
+}
+
+QString GetConfigValue(const QString& key) {
+    return StoredValue(key).value_or(QString());
 }
 
 void SetConfigValue(const QString& key, const QString& value) {
@@ -111,7 +131,9 @@ void LoadConfigurationInto(tConfig& config) {
 }
 
 QString GetConfigValue(Setting key) {
-    return GetConfigValue(SettingName(key));
+    const std::optional<QString> stored = StoredValue(SettingName(key));
+    if (!stored && AddedLater(key)) return QString::fromUtf8(KeyOf(key).Shipped);
+    return stored.value_or(QString());
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 // The program names its keys by Setting (SettingsKeys.h); the forms taking a key's text are for tests
 // and tools that look at the table as it is stored.
@@ -16,6 +17,8 @@ void SetConfigValue(const QString& key, const QString& value);
 // The stored value of key, or empty text when the key is absent or its value NULL.
 QString GetConfigValue(const QString& key);
 
+// The stored value of key as above; a key added to the settings table after the first data.db files
+// were made (SettingsKeys.h), and absent from an older one, reads as its shipped value.
 QString GetConfigValue(Setting key);
 // Stores a value in the key's encoding: text for Text, Days and Picture keys, "T"/"F" for Boolean keys,
 // decimal text for Number, Colour and HotKey keys. A value of another kind than the key's raises
@@ -40,6 +43,10 @@ void StoreSettingsTogether(const std::function<void()>& store);
 void LoadConfiguration();
 // The same for any record (tests and tools).
 void LoadConfigurationInto(tConfig& config);
+// Tests: the keys LoadConfiguration reads from first on count as added later, as a key added to the
+// table after the first data.db files does (an older data.db may lack them); nothing goes back to
+// the table's own first 75.
+void SetSettingsAddedFrom(std::optional<Setting> first);
 
 // The keys LoadConfiguration reads, in the order it reads them (tests hold the order and the seed
 // file against it).

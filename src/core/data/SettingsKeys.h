@@ -7,7 +7,8 @@
 // the settings record, a field in tConfig. A key read at start goes as an X line right after
 // CalTextboxHeight (the first 75 keep their order: data.db files already written hold them so); a
 // key read only where it is needed goes as a SHIPPED line at the end. Code then names it
-// Setting::<id>.
+// Setting::<id>. A data.db written before the key was added lacks it; there it reads as its shipped
+// value (ConfigStore.h).
 
 #include <QString>
 #include <cstdint>
@@ -40,12 +41,20 @@ enum : int8_t { kSchedInterval = 0, kSchedDaily = 1, kSchedWeekly = 2 };
 // APP_SKIN: the program's own look, no skin.
 inline constexpr char kAppSkinNone[] = "DEFAULT_APP_SKIN";
 
+inline constexpr int32_t kMinInt32 = std::numeric_limits<int32_t>::min();
 inline constexpr int32_t kMaxInt32 = std::numeric_limits<int32_t>::max();
 inline constexpr int32_t kMaxInt16 = std::numeric_limits<int16_t>::max();
+// The highest hotkey code: the key in bits 0-7 with every modifier, Shift 0x2000, Ctrl 0x4000, Alt
+// 0x8000 and the Windows key 0x10000.
+inline constexpr int32_t kMaxHotKeyCode = 0x1E0FF;
 
-// X(id, stored name, encoding, shipped value, lowest, highest, field of tConfig). Lowest and highest
-// bound Number, Colour and HotKey values. The first 75 are the keys LoadConfiguration reads, in the
-// order it reads them; the keys after them are read where they are needed and have no field.
+// X(id, stored name, encoding, shipped value, lowest, highest, field of tConfig). The X keys are the
+// ones LoadConfiguration reads, in the order it reads them; the SHIPPED keys after them are read
+// where they are needed and have no field.
+//
+// Lowest and highest bound the Number, Colour and HotKey values the program stores (a colour below 0
+// is a system colour). SettingAllows holds a stored text to them, and the tests check every shipped
+// value with it. LoadConfiguration does not check them: it reads any number into its field's width.
 // clang-format off
 #define KELBO_SETTINGS(X, SHIPPED) \
     X(AppTrayDblClick, "APP_TRAY_DBL_CLICK", Number, "1", 0, 5, AppTrayDblClick) \
@@ -63,7 +72,7 @@ inline constexpr int32_t kMaxInt16 = std::numeric_limits<int16_t>::max();
     X(WallpaperOrdered, "WALLPAPER_ORDERED", Boolean, "T", 0, 0, WallpaperOrdered) \
     X(WallpaperLastId, "WALLPAPER_LAST_ID", Number, "0", 0, kMaxInt32, WallpaperLastId) \
     X(WallpaperResample, "WALLPAPER_RESAMPLE", Number, "1", -1, 255, WallpaperResample) \
-    X(WallpaperBackground, "WALLPAPER_BACKGROUND", Colour, "0", 0, 0xFFFFFF, WallpaperBackground) \
+    X(WallpaperBackground, "WALLPAPER_BACKGROUND", Colour, "0", kMinInt32, 0xFFFFFF, WallpaperBackground) \
     X(WallpaperResampleMinPercent, "WALLPAPER_RESAMPLE_MIN_PERCENT", Number, "80", 0, 100, WallpaperResampleMinPercent) \
     X(CalCurrDayBackground, "CAL_CURRDAY_BACKGROUND", Picture, "<program>/themes/Default/today.png", 0, 0, CalCurrDayBackground) \
     X(SchedActive, "SCHED_ACTIVE", Boolean, "F", 0, 0, SchedActive) \
@@ -108,10 +117,10 @@ inline constexpr int32_t kMaxInt16 = std::numeric_limits<int16_t>::max();
     X(CalWeekBegins, "CAL_WEEK_BEGINS", Number, "0", 0, 1, CalWeekBegins) \
     X(CalBackground, "CAL_BACKGROUND", Picture, "<program>/themes/Default/background.png", 0, 0, CalBackground) \
     X(HkUseHotkeys, "HK_USEHOTKEYS", Boolean, "F", 0, 0, HkUseHotkeys) \
-    X(HkNextWallpaper, "HK_NEXTWALLPAPER", HotKey, "49230", 0, 0xFFFF, HkNextWallpaper) \
-    X(HkPrevWallpaper, "HK_PREVWALLPAPER", HotKey, "49232", 0, 0xFFFF, HkPrevWallpaper) \
-    X(HkRandomWallpaper, "HK_RANDOMWALLPAPER", HotKey, "49234", 0, 0xFFFF, HkRandomWallpaper) \
-    X(HkLockComputer, "HK_LOCKCOMPUTER", HotKey, "0", 0, 0xFFFF, HkLockComputer) \
+    X(HkNextWallpaper, "HK_NEXTWALLPAPER", HotKey, "49230", 0, kMaxHotKeyCode, HkNextWallpaper) \
+    X(HkPrevWallpaper, "HK_PREVWALLPAPER", HotKey, "49232", 0, kMaxHotKeyCode, HkPrevWallpaper) \
+    X(HkRandomWallpaper, "HK_RANDOMWALLPAPER", HotKey, "49234", 0, kMaxHotKeyCode, HkRandomWallpaper) \
+    X(HkLockComputer, "HK_LOCKCOMPUTER", HotKey, "0", 0, kMaxHotKeyCode, HkLockComputer) \
     X(CalTextShadow, "CAL_TEXTSHADOW", Boolean, "T", 0, 0, CalTextShadow) \
     X(CalTextShadowOffset, "CAL_TEXTSHADOW_OFFSET", Number, "1", 0, 5, CalTextShadowOffset) \
     X(CalTextShadowDirection, "CAL_TEXTSHADOW_DIRECTION", Number, "3", 0, 3, CalTextShadowDirection) \
@@ -155,6 +164,12 @@ inline constexpr int kSettingCount = static_cast<int>(std::size(kSettingKeys));
 // How many keys LoadConfiguration reads (the first ones of the table: ConfigStore.cpp holds the X
 // lines to coming before the SHIPPED ones).
 inline constexpr int kLoadedSettingCount = static_cast<int>(Setting::WebUrlLanguages);
+// The keys every data.db holds, from the first one made: the first 75 keys LoadConfiguration reads
+// and the four web paths. A key of the table beyond them (an X line after CalTextboxHeight, a SHIPPED
+// line after WebUrlCheckUpdate) was added later.
+inline constexpr int kFirstLoadedSettingCount = 75;
+inline constexpr Setting kLastFirstShippedSetting = Setting::WebUrlCheckUpdate;
+static_assert(kFirstLoadedSettingCount <= kLoadedSettingCount);
 
 inline constexpr const SettingKey& KeyOf(Setting key) {
     return kSettingKeys[static_cast<int>(key)];
