@@ -361,6 +361,49 @@ TEST_F(AddingFolder, AFailingDuplicateTestEndsTheAddingWithItsMessage) {
     EXPECT_TRUE(Listed().isEmpty());
 }
 
+// A run whose commit the database refuses (a deferred reference that each added picture breaks)
+// loses its pictures, and the user is told with the database's message: where the run ends, as a
+// failing duplicate test is told; and after a failing duplicate test, beside its own message.
+TEST_F(AddingFolder, ARefusedCommitIsToldAndNoTransactionIsLeftOpen) {
+    Files(Dir(), {"1.jpg", "2.jpg"});
+    // The list's table behind a view, whose trigger adds a reference to no row with each picture.
+    const char* unpaired =
+        "ALTER TABLE files RENAME TO kept;"
+        "CREATE TABLE unpaired (file INTEGER REFERENCES kept (id) DEFERRABLE INITIALLY DEFERRED);"
+        "CREATE VIEW files AS SELECT id, %1 AS folder, %2 AS filename FROM kept;"
+        "CREATE TRIGGER add_kept INSTEAD OF INSERT ON files BEGIN "
+        "INSERT INTO kept (folder, filename) VALUES (NEW.folder, NEW.filename);"
+        "INSERT INTO unpaired VALUES (-1); END";
+    // An integer overflow for every row read: the duplicate test of the second picture fails.
+    const char* overflow = "substr('', abs(-9223372036854775807 - 1 + 0 * id))";
+    const struct {
+        QString Folder, FileName;
+        QStringList Told;
+    } cases[] = {
+        {"folder", "filename", {"FOREIGN KEY constraint failed"}},
+        {QString("folder || ") + overflow,
+         QString("filename || ") + overflow,
+         {"SQL error: integer overflow", "FOREIGN KEY constraint failed"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Told.join('|').toStdString());
+        boxes.Boxes.clear();
+        dataMod->cnData.ExecuteDirect(QString(unpaired).arg(c.Folder, c.FileName));
+        Chosen(pictures.path(), "*.jpg", false, false);
+        RunToTheEnd(new TfrmAddingFiles());
+        EXPECT_FALSE(dataMod->cnData.InTransaction());
+        dataMod->cnData.ExecuteDirect(
+            "DROP VIEW files; DROP TABLE unpaired; ALTER TABLE kept RENAME TO files");
+        QStringList told;
+        for (const auto& box : boxes.Boxes) {
+            told << box.Text;
+            EXPECT_EQ(box.Icon, MsgIcon::Error);
+        }
+        EXPECT_EQ(told, c.Told);
+        EXPECT_TRUE(Listed().isEmpty());
+    }
+}
+
 // "Add folder" in the list window: the chooser, then the adding window, then the list read again.
 TEST_F(AddingFolder, TheListWindowRunsBothWindowsAndReadsTheListAgain) {
     Files(Dir(), {"a.jpg", "b.png"});

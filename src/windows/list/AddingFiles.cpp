@@ -40,12 +40,7 @@ TfrmAddingFiles::~TfrmAddingFiles() {
             search->OnSearchFinish = [](TFindFile* ended) { ended->deleteLater(); };
         }
     }
-    if (m_ownTransaction && dataMod && dataMod->cnData.InTransaction()) {
-        try {
-            dataMod->cnData.Commit();
-        } catch (...) {
-        }
-    }
+    // Nothing is committed here, where a failure could not be told: each run commits where it ends.
 }
 
 void TfrmAddingFiles::Design() {
@@ -261,15 +256,18 @@ void TfrmAddingFiles::HandleFound() {
         EndRun();
     } catch (const Exception& e) {
         // The duplicate test (or the database) failed: the adding ends as at the end of the search,
-        // keeping what was added before.
+        // keeping what was added before. When that cannot be committed either, it is lost, and told.
+        QString lost;
         try {
             EndRun();
-        } catch (...) {
+        } catch (const Exception& commit) {
+            lost = commit.Message();
         }
         m_handling = false;
         m_pending.clear();
         if (!shown.isEmpty()) lblFile->setText(shown);
         ShowErrorBox(e.Message());
+        if (!lost.isEmpty()) ShowErrorBox(lost);
         m_closing = true;
         StopSearches();
         close();
