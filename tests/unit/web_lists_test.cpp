@@ -8,6 +8,7 @@
 #define SQLITE_HAS_CODEC 1
 #include <gtest/gtest.h>
 #include <sqlcipher/sqlite3.h>
+#include <string>
 
 namespace {
 
@@ -114,6 +115,42 @@ TEST(WebLists, AListIsStoredInOneTransactionOrNotAtAll) {
     EXPECT_EQ(ReadWebList(list, 2, emptied, [] {}), 254);
     EXPECT_EQ(commits, 1);
     EXPECT_EQ(stored(), 10);
+}
+
+// A table that cannot read back the list just stored (here the engine refuses reading it once the
+// store is committed) is a list not read, as a list that cannot be stored: 254, and the table closed.
+TEST(WebLists, AListTheTableCannotReadBackIsNotRead) {
+    TestProgramFolder folder;
+    folder.OpenDataModule();
+    const QString list = folder.Path() + "themes.xml";
+    QFile file(list);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<l><e><id>1</id><date>20240101</date></e></l>");
+    file.close();
+    static bool committed;
+    committed = false;
+    sqlite3_commit_hook(
+        dataMod->cnData.Handle(),
+        [](void*) {
+            committed = true;
+            return 0;
+        },
+        nullptr);
+    sqlite3_set_authorizer(
+        dataMod->cnData.Handle(),
+        [](void*, int action, const char* table, const char*, const char*, const char*) {
+            return committed && action == SQLITE_READ && table && std::string(table) == "web_themes"
+                       ? SQLITE_DENY
+                       : SQLITE_OK;
+        },
+        nullptr);
+    bool emptied = false;
+    EXPECT_EQ(ReadWebList(list, 2, emptied, [] {}), 254);
+    EXPECT_TRUE(committed);
+    EXPECT_FALSE(emptied);
+    EXPECT_FALSE(dataMod->tabWebThemes.Active());
+    sqlite3_set_authorizer(dataMod->cnData.Handle(), nullptr, nullptr);
+    sqlite3_commit_hook(dataMod->cnData.Handle(), nullptr, nullptr);
 }
 
 // Told to stop while it parses, the reading stops there and asks no more.

@@ -94,22 +94,18 @@ public:
 
     // The transaction ended without a commit (the engine rolls back on some failures by itself).
     bool Lost() const { return m_own && !m_db.InTransaction(); }
-    // True when the rows are stored; the table then reads them.
+    // True when the rows are stored and the table reads them.
     bool Commit() {
         if (m_done) return true;
         m_done = true;
-        if (!m_own) {
-            Reload();
-            return true;
-        }
+        if (!m_own) return Reload();
         if (Lost()) {
             Reload();
             return false;
         }
         try {
             m_db.Commit();
-            Reload();
-            return true;
+            return Reload();
         } catch (const std::exception&) {
             Undo();
             return false;
@@ -127,11 +123,14 @@ public:
     }
 
 private:
-    void Reload() {
+    // False when the table cannot read what is stored: it stays closed, and the list counts as not read.
+    bool Reload() {
         try {
             m_table.Close();
             m_table.Open();
+            return true;
         } catch (const std::exception&) {
+            return false;
         }
     }
     TDatabase& m_db;

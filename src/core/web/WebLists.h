@@ -38,7 +38,8 @@ bool ReadListDocument(const QByteArray& data, std::vector<TListEntry>& entries,
                       const std::function<bool()>& answer = {});
 
 // Reads a fetched list file into the kind's web table (1 languages, 2 themes): 0 read; 253 shorter
-// than 11 bytes; 254 not readable as a list, or (themes) an entry that fails; 255 no file name.
+// than 11 bytes; 254 not readable as a list, (themes) an entry that fails, or a table that cannot read
+// back what was stored (it is left closed); 255 no file name.
 // tableEmptied tells whether the table was emptied for the list; invalidEntry is called for each
 // language entry that could not be stored (the others are kept).
 // The list is stored in one transaction. While it is read and stored, answer is called every
