@@ -32,7 +32,11 @@
 #include <QThread>
 #include <QTimer>
 #include <atomic>
+#include <linux/capability.h>
+#include <linux/securebits.h>
 #include <signal.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -107,6 +111,30 @@ QMap<QString, QByteArray> OutsideDownloadFolders(const QString& folder) {
     }
     return files;
 }
+
+// While it lives, this thread reads and searches files only as their modes allow, root too: the
+// overrides of those checks are put aside from its effective capabilities, and access() keeps to them.
+class WithoutReadOverride {
+public:
+    WithoutReadOverride() : m_securebits(prctl(PR_GET_SECUREBITS)) {
+        prctl(PR_SET_SECUREBITS, m_securebits | SECBIT_NO_SETUID_FIXUP);
+        syscall(SYS_capget, &m_header, m_saved);
+        __user_cap_data_struct reduced[2] = {m_saved[0], m_saved[1]};
+        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        syscall(SYS_capset, &m_header, reduced);
+    }
+    ~WithoutReadOverride() {
+        syscall(SYS_capset, &m_header, m_saved);
+        prctl(PR_SET_SECUREBITS, m_securebits);
+    }
+    WithoutReadOverride(const WithoutReadOverride&) = delete;
+    WithoutReadOverride& operator=(const WithoutReadOverride&) = delete;
+
+private:
+    const int m_securebits;
+    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct m_saved[2] = {};
+};
 
 class Downloads : public WindowTest {
 protected:
@@ -218,6 +246,28 @@ TEST_F(Downloads, MissingShippedPagesAreShownInTheErrorBox) {
     EXPECT_TRUE(boxes.Boxes[1].Text.contains("languages.html"));
     EXPECT_FALSE(l->cmdInstall->isEnabled());
     EXPECT_TRUE(Log(l).isEmpty());
+}
+
+// A detail page written but not readable (its owner may only write it, and this thread is denied the
+// override that root has) is said in the log, and Install stays disabled.
+TEST_F(Downloads, ADetailPageThatCannotBeShownIsLogged) {
+    WriteFile(Cache("tmp0002.html"), "an earlier page");
+    ASSERT_TRUE(QFile::setPermissions(Cache("tmp0002.html"), QFileDevice::WriteOwner));
+    auto* w = Open(2);
+    {
+        const WithoutReadOverride unreadable;
+        ClickRow(w, 0);
+    }
+    EXPECT_EQ(Log(w), QStringList{"Error reading file: tmp0002.html"});
+    EXPECT_FALSE(LastLogIsSuccess(w));
+    EXPECT_FALSE(w->cmdInstall->isEnabled());
+    EXPECT_TRUE(boxes.Boxes.isEmpty());
+    // Readable again, the next click shows it.
+    ASSERT_TRUE(
+        QFile::setPermissions(Cache("tmp0002.html"), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    ClickRow(w, 0);
+    EXPECT_TRUE(w->cmdInstall->isEnabled());
+    EXPECT_EQ(Log(w).size(), 1);
 }
 
 TEST_F(Downloads, BadLanguageEntriesAreLoggedAndSkipped) {

@@ -628,6 +628,8 @@ void TfrmDownloads::BuildPage(int kind) {
             HTMLViewer->LoadFromFile(page);
             cmdInstall->setEnabled(true);
         } catch (const std::exception&) {
+            // Install stays disabled; the log says why, as it says the page's other failures.
+            AddLog(strErrorReadingFile + QLatin1Char(' ') + QFileInfo(page).fileName(), false);
         }
     }
 }
