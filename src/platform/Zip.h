@@ -58,22 +58,27 @@ bool ZipIsSafeMemberName(const std::string& memberName);
 bool ZipExtractAll(const std::string& archivePath, const std::string& folder, std::string& error,
                    const ZipLimits& limits = ZipLimits());
 
-// Extracts an archive whose members lie in folders of `parent` (a theme archive: `folderName`/...,
-// maybe beside other folders). The folder `folderName` is replaced whole when it is there; every other
-// folder the archive holds must be new, so that nothing else that is there is ever written. Each
-// folder is unpacked whole into a staging folder inside parent (".unzip-" and a unique suffix) and
-// moved into its place by one rename, or, for a folder that is there, swapped with it by one atomic
-// exchange: whenever the program is stopped, each folder is its old self or its new self, never a mix
-// and never missing, and a staging folder holds no folder's only copy. Refused as ZipExtractAll
-// refuses, and when a member lies at the top of parent, another folder exists, or folderName is
-// there as anything but a folder.
+// Extracts a theme archive into `parent`: its folders (`folderName`/..., maybe beside other folders)
+// and the files at its top. The folder `folderName` is replaced whole when it is there; every other
+// folder or file the archive holds must be new, so that nothing else that is there is ever written.
+// Everything is unpacked whole into a staging folder inside parent (".unzip-" and a unique suffix)
+// and moved into place by renames, the named folder first, all of it or nothing: when a later move
+// fails, what went in comes out again and the old folder comes back. A folder that is there is
+// swapped with its new self by one atomic exchange; where the file system cannot swap (nor rename
+// with flags at all, as NFS, CIFS and many FUSE file systems), the old folder is first renamed into a
+// keep folder inside parent (".unzip-old-" and a suffix), and the new one into its empty place.
+// Whenever the program is stopped, each folder is its old self or its new self, never a mix; its
+// place is empty only while a keep folder holds its old self, which the start-up cleanup
+// (ZipRemoveStagingFolders) puts back. Refused as ZipExtractAll refuses, and when anything at the top
+// of the archive exists already (but for the named folder, as a folder), when folderName is in the
+// archive as a file, or when a name at its top begins like the staging folders.
 bool ZipExtractFolder(const std::string& archivePath, const std::string& parent,
                       const std::string& folderName, std::string& error,
                       const ZipLimits& limits = ZipLimits());
 
 // Removes the staging folders that extractions into `folder` left when the program was stopped during
-// them; none of them holds the only copy of a folder that was there. Only while no extraction into
-// `folder` runs.
+// them, and puts a replaced folder back from its keep folder where its place was left empty; no
+// folder's only copy is removed. Only while no extraction into `folder` runs.
 void ZipRemoveStagingFolders(const std::string& folder);
 
 } // namespace platform

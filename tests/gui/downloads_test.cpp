@@ -3,6 +3,7 @@
 // language and a theme, and every way a broken or hostile site is refused with nothing changed outside
 // the program folder's cache, languages and themes folders.
 #include "QtPrinters.h"
+#include "RenameFaults.h"
 #include "SkinsZipFixture.h"
 #include "TestFiles.h"
 #include "TestWebSite.h"
@@ -760,7 +761,7 @@ TEST_F(Downloads, ADownloadNeverWritesOverAFileTheCacheReadsAgain) {
             EXPECT_EQ(site.Requests(), QStringList({"/" + url, "/webservice/counter.php?id=9"}));
             EXPECT_EQ(Log(w).last(), c.kind == 1 ? "Language file was installed successfully."
                                                  : "Theme file was installed successfully.");
-            if (c.kind == 2) EXPECT_TRUE(QFileInfo::exists(folder.Path() + "themes/Evil/theme.ini"));
+            EXPECT_EQ(QFileInfo::exists(folder.Path() + "themes/Evil/theme.ini"), c.kind == 2);
             const QString other = c.kind == 1 ? "files/languages/french.lng" : "files/themes/Meadow.zip";
             ClickRow(w, 1);
             site.ClearRequests();
@@ -769,7 +770,7 @@ TEST_F(Downloads, ADownloadNeverWritesOverAFileTheCacheReadsAgain) {
             EXPECT_EQ(Log(w).last(), c.kind == 1 ? "Language file was installed successfully."
                                                  : "Theme file was installed successfully.");
             EXPECT_EQ(ReadAll(Cache(QFileInfo(other).fileName())), ReadAll(SampleSiteFolder() + "/" + other));
-            if (c.kind == 2) EXPECT_TRUE(QFileInfo::exists(folder.Path() + "themes/Meadow/theme.ini"));
+            EXPECT_EQ(QFileInfo::exists(folder.Path() + "themes/Meadow/theme.ini"), c.kind == 2);
         }
         w->close();
         FreeClosedWindows();
@@ -1033,9 +1034,10 @@ TEST_F(Downloads, HostileThemeArchivesAreRefusedWhole) {
     QFile::remove(folder.Path() + "themes/Slip");
 }
 
-// A theme archive replaces its own theme's folder whole and adds folders that are not there: an
-// archive with any member in another theme that is there (letter case aside), at the top of themes/,
-// or with a theme file its reader would refuse is refused whole, and every file stays as it was.
+// A theme archive replaces its own theme's folder whole and adds folders and files that are not
+// there: an archive with any member in another theme that is there (letter case aside), over a file
+// at the top of themes/, in a folder named like the staging folders, or with a theme file its reader
+// would refuse is refused whole, and every file stays as it was.
 TEST_F(Downloads, AThemeArchiveChangesNoOtherThemeThatIsThere) {
     QTemporaryDir scratch;
     const QString archive = scratch.path() + "/theme.zip";
@@ -1092,7 +1094,9 @@ TEST_F(Downloads, AThemeArchiveChangesNoOtherThemeThatIsThere) {
          "Evil",
          {{"Evil/theme.ini", ini}, {"DEFAULT/theme.ini", ini}}},
         {"a file at the top of themes", "Evil", {{"Evil/theme.ini", ini}, {"top.txt", "evil"}}},
-        {"a new file at the top of themes", "Evil", {{"Evil/theme.ini", ini}, {"evil.txt", "evil"}}},
+        {"a folder named like the staging folders",
+         "Evil",
+         {{"Evil/theme.ini", ini}, {".unzip-0123456789ab/theme.ini", ini}}},
         {"the theme as a file", "Evil", {{"Evil", "evil"}}},
         {"a theme that is there, in another letter case", "MINE", {{"MINE/theme.ini", ini}}},
         {"a theme file its reader refuses", "Evil", {{"Evil/theme.ini", tooLarge}}},
@@ -1144,6 +1148,11 @@ TEST_F(Downloads, AThemeArchiveChangesNoOtherThemeThatIsThere) {
          {{"evil/theme.ini", ini}},
          "",
          {{"evil", "<folder>"}, {"evil/theme.ini", ini}}},
+        {"a new file at the top of themes",
+         "Evil",
+         {{"Evil/theme.ini", ini}, {"readme.txt", "read me"}},
+         "",
+         {{"Evil", "<folder>"}, {"Evil/theme.ini", ini}, {"readme.txt", "read me"}}},
         {"a theme file of the reader's limit",
          "Evil",
          {{"Evil/theme.ini", largest}},
@@ -1171,8 +1180,11 @@ TEST_F(Downloads, AThemeArchiveChangesNoOtherThemeThatIsThere) {
 }
 
 // A reinstall killed at any moment (a real process, SIGKILL) leaves the theme whole, the old one or
-// the new one, never a mix and never none, and so does the cleanup at the next start.
+// the new one, never a mix, and so does the cleanup at the next start. Where renames take no flags
+// (the rename shim preloaded), the theme's place is empty between its two renames, and the cleanup
+// puts the old theme back; there the child is also killed right after each rename in turn.
 TEST_F(Downloads, AReinstallKilledAnywhereLeavesOneWholeTheme) {
+    const bool plainRenames = PlantRenameFaults();
     QTemporaryDir scratch;
     const QString archive = scratch.path() + "/big.zip";
     const QString themes = folder.Path() + "themes/";
@@ -1199,9 +1211,10 @@ TEST_F(Downloads, AReinstallKilledAnywhereLeavesOneWholeTheme) {
         if (files == newFiles && ReadAll(themes + "Big/theme.ini") == QByteArray(40, 'n')) return "new";
         return QFileInfo::exists(themes + "Big") ? "a mix" : "none";
     };
-    const auto reinstall = [&]() -> pid_t {
+    const auto reinstall = [&](long killAfterRename = 0) -> pid_t {
         const pid_t child = fork();
         if (child == 0) {
+            if (killAfterRename) PlantRenameFaults({.killAfter = killAfterRename});
             std::string error;
             _exit(platform::ZipExtractFolder(archive.toStdString(), themes.toStdString(), "Big", error) ? 0
                                                                                                         : 1);
@@ -1221,6 +1234,17 @@ TEST_F(Downloads, AReinstallKilledAnywhereLeavesOneWholeTheme) {
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the reinstall failed";
     ASSERT_EQ(state(), "new");
 
+    // What a kill left, and then the next start: a whole theme, and nothing else in the folder.
+    const auto nextStart = [&] {
+        const QString then = state();
+        EXPECT_TRUE(then == "old" || then == "new" || (plainRenames && then == "none")) << then.toStdString();
+        platform::ZipRemoveStagingFolders(themes.toStdString());
+        EXPECT_EQ(state(), then == "none" ? "old" : then);
+        EXPECT_EQ(QDir(themes).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{"Big"});
+        return then;
+    };
+
     constexpr int kPoints = 24;
     int killed = 0;
     // The points spread over the time a reinstall takes; on a machine that has become faster since
@@ -1236,15 +1260,23 @@ TEST_F(Downloads, AReinstallKilledAnywhereLeavesOneWholeTheme) {
         waitpid(child, &status, 0);
         killed += WIFSIGNALED(status) ? 1 : 0;
         if (!WIFSIGNALED(status)) span /= 2;
-        const QString then = state();
-        EXPECT_TRUE(then == "old" || then == "new") << then.toStdString();
-        // The next start.
-        platform::ZipRemoveStagingFolders(themes.toStdString());
-        EXPECT_EQ(state(), then);
-        EXPECT_EQ(QDir(themes).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                  QStringList{"Big"});
+        nextStart();
     }
     EXPECT_GE(killed, kPoints / 4) << "the reinstall was mostly done before it was killed";
+    if (plainRenames) {
+        int emptied = 0;
+        for (long rename = 1;; ++rename) {
+            SCOPED_TRACE(rename);
+            makeOld();
+            const pid_t child = reinstall(rename);
+            ASSERT_GT(child, 0);
+            waitpid(child, &status, 0);
+            if (!WIFSIGNALED(status)) break;
+            emptied += nextStart() == "none" ? 1 : 0;
+            ASSERT_LT(rename, 10) << "never installed";
+        }
+        EXPECT_EQ(emptied, 1) << "no kill between the two renames";
+    }
     std::printf("a reinstall of %lld us killed at %d of %d points\n", static_cast<long long>(took), killed,
                 kPoints);
 }

@@ -181,6 +181,14 @@ bool IsReservedDeviceName(std::string segment) {
 
 // The name of a folder that extraction writes into before anything is moved into place.
 const std::string kStagingPrefix = ".unzip-";
+// The name of a folder that keeps a replaced folder while its place is empty or holds the new one
+// (where the file system cannot swap two folders in one step). It begins like the staging folders, so
+// that no archive's folder is named like it either.
+const std::string kKeepPrefix = ".unzip-old-";
+
+bool IsStagingName(const std::string& name) {
+    return name.compare(0, kStagingPrefix.size(), kStagingPrefix) == 0;
+}
 
 std::string UniqueSuffix() {
     std::random_device device;
@@ -261,10 +269,12 @@ bool CheckArchive(const std::string& archivePath, const Archive& archive, const 
     return true;
 }
 
-// A new, empty staging folder inside `folder`; empty when none can be made.
-fs::path NewStagingFolder(const fs::path& folder, std::error_code& ec) {
+// A new, empty staging folder inside `folder` (its name `prefix` and a unique suffix); empty when none
+// can be made.
+fs::path NewStagingFolder(const fs::path& folder, std::error_code& ec,
+                          const std::string& prefix = kStagingPrefix) {
     for (int attempt = 0; attempt < 10; ++attempt) {
-        const fs::path candidate = folder / PathFromUtf8(kStagingPrefix + UniqueSuffix());
+        const fs::path candidate = folder / PathFromUtf8(prefix + UniqueSuffix());
         if (fs::create_directory(candidate, ec)) return candidate;
     }
     return {};
@@ -304,20 +314,35 @@ bool MakeFolder(const fs::path& folder, const std::string& name, std::string& er
     return true;
 }
 
-// Renames a folder to a name that must not exist yet: never onto an existing folder, even an empty one.
+// True when a rename was refused for its flags: a file system that takes none (NFS, CIFS, many FUSE
+// ones) answers them with EINVAL, a kernel without renameat2 with ENOSYS.
+bool FlagsUnsupported(const std::error_code& ec) {
+    return ec == std::errc::invalid_argument || ec == std::errc::function_not_supported ||
+           ec == std::errc::operation_not_supported;
+}
+
+// A plain rename, as every file system has it.
+bool PlainRename(const fs::path& from, const fs::path& to, std::error_code& ec) {
+    if (::rename(from.c_str(), to.c_str()) == 0) return true;
+    ec = std::error_code(errno, std::generic_category());
+    return false;
+}
+
+// Renames a folder or file to a name that must not exist yet: never onto an existing folder, even an
+// empty one. Where the file system takes no flags, the name is checked first and then renamed plainly
+// (which could replace only an empty folder made in between).
 bool RenameNew(const fs::path& from, const fs::path& to, std::error_code& ec) {
 #ifdef RENAME_NOREPLACE
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
     ec = std::error_code(errno, std::generic_category());
-    return false;
-#else
+    if (!FlagsUnsupported(ec)) return false;
+#endif
     if (fs::exists(fs::symlink_status(to, ec))) {
         ec = std::make_error_code(std::errc::file_exists);
         return false;
     }
-    fs::rename(from, to, ec);
-    return !ec;
-#endif
+    ec.clear();
+    return PlainRename(from, to, ec);
 }
 
 // Swaps two existing folders in one step, so that each name always names a whole folder. A file
@@ -331,6 +356,100 @@ bool Exchange(const fs::path& a, const fs::path& b, std::error_code& ec) {
 #endif
     return false;
 }
+
+// Puts each folder of a keep folder back into its place in `parent` where that place is empty, and
+// removes the keep folder unless it still holds a folder's only copy (one that could not be put back).
+void PutBackKept(const fs::path& parent, const fs::path& keep) {
+    std::error_code ec;
+    std::vector<fs::path> kept;
+    for (fs::directory_iterator it(keep, ec), end; !ec && it != end; it.increment(ec))
+        kept.push_back(it->path());
+    if (ec) return;
+    bool onlyCopyLeft = false;
+    for (const fs::path& folder : kept) {
+        const fs::path place = parent / folder.filename();
+        std::error_code status;
+        const fs::file_type type = fs::symlink_status(place, status).type();
+        // Where the place cannot be told empty or taken, the folder is kept.
+        if (type == fs::file_type::none ||
+            (type == fs::file_type::not_found && !PlainRename(folder, place, ec)))
+            onlyCopyLeft = true;
+    }
+    if (!onlyCopyLeft) fs::remove_all(keep, ec);
+}
+
+// Moves the folders and files of an archive's top from the staging folder into their places in
+// `parent`, all of them or none: the folder that is there (at most one) is replaced by its new self
+// and comes back when a later move fails. The replaced folder is swapped with its new self in one
+// step where the file system can; elsewhere it is first renamed into a keep folder and the new one
+// renamed into the empty place. Should the program stop between the two, the start-up cleanup puts
+// the old folder back from the keep folder; no step removes a folder's only copy.
+class TopMoves {
+public:
+    TopMoves(const fs::path& parent, const fs::path& staging) : m_parent(parent), m_staging(staging) {}
+    TopMoves(const TopMoves&) = delete;
+    TopMoves& operator=(const TopMoves&) = delete;
+    ~TopMoves() {
+        std::error_code ignored;
+        fs::remove_all(m_staging, ignored);
+        if (!m_keep.empty()) PutBackKept(m_parent, m_keep);
+    }
+
+    // Moves `top` into its place, replacing the folder that is there when `replace`.
+    bool Move(const std::string& top, bool replace, std::error_code& ec) {
+        const fs::path staged = m_staging / PathFromUtf8(top);
+        const fs::path place = m_parent / PathFromUtf8(top);
+        if (!replace) {
+            if (!RenameNew(staged, place, ec)) return false;
+            m_added.push_back(place);
+            return true;
+        }
+        m_replaced = place;
+        if (Exchange(staged, place, ec)) {
+            // The staging folder holds the old folder now, and its place the new one.
+            m_oldCopy = staged;
+            return true;
+        }
+        // A refused swap, or the old folder moved aside and the new one refused, leaves the old
+        // folder (the keep folder's is put back by the destructor).
+        if (!FlagsUnsupported(ec) || !KeepOldFolder(ec)) return false;
+        return RenameNew(staged, place, ec);
+    }
+
+    // Takes back what the moves so far have done: the new folders and files go back into staging, and
+    // the replaced folder's old self comes back into its place.
+    void TakeBack() {
+        std::error_code ignored;
+        for (const fs::path& place : m_added)
+            if (!PlainRename(place, m_staging / place.filename(), ignored)) fs::remove_all(place, ignored);
+        m_added.clear();
+        if (m_oldCopy.empty()) return;
+        const fs::path aside = m_staging / m_replaced.filename();
+        // Swapped: swapped back, or else the old folder goes into the keep folder first.
+        if (m_oldCopy == aside &&
+            (Exchange(m_oldCopy, m_replaced, ignored) || !KeepOldFolder(ignored, aside)))
+            return;
+        // The new folder goes aside; the destructor puts the old one back into the empty place.
+        PlainRename(m_replaced, aside, ignored);
+    }
+
+private:
+    // Renames the replaced folder's old self (at `from`, its place when empty) into a keep folder.
+    bool KeepOldFolder(std::error_code& ec, fs::path from = {}) {
+        if (m_keep.empty()) m_keep = NewStagingFolder(m_parent, ec, kKeepPrefix);
+        if (m_keep.empty()) return false;
+        const fs::path kept = m_keep / m_replaced.filename();
+        if (!PlainRename(from.empty() ? m_replaced : from, kept, ec)) return false;
+        m_oldCopy = kept;
+        return true;
+    }
+
+    const fs::path m_parent, m_staging;
+    fs::path m_keep;               // the keep folder, once one is made
+    fs::path m_replaced;           // the place of the folder that is replaced
+    fs::path m_oldCopy;            // where its old self is while the new one is in its place
+    std::vector<fs::path> m_added; // the places of the new folders and files moved in
+};
 
 } // namespace
 
@@ -468,15 +587,21 @@ bool ZipExtractFolder(const std::string& archivePath, const std::string& parent,
     std::set<std::string> files, folders;
     if (!CheckArchive(archivePath, archive, limits, entries, files, folders, error)) return false;
 
-    // Every member lies in a folder of parent; the folders are what is moved into place.
+    // The folders and files at the archive's top are what is moved into place; the named one is a
+    // folder, and none is named like the staging folders that the next start removes.
     std::set<std::string> tops;
     for (const Entry& entry : entries) {
         const std::size_t slash = entry.relative.find('/');
-        if (slash == std::string::npos && !entry.isDirectory) {
-            error = archivePath + ": the member " + entry.name + " lies outside a folder";
+        const std::string top = entry.relative.substr(0, slash);
+        if (slash == std::string::npos && !entry.isDirectory && top == folderName) {
+            error = archivePath + ": the member " + entry.name + " is no folder";
             return false;
         }
-        tops.insert(entry.relative.substr(0, slash));
+        if (IsStagingName(top)) {
+            error = archivePath + ": the member " + entry.name + " is named like a staging folder";
+            return false;
+        }
+        tops.insert(top);
     }
     // The named folder may be there, as a folder, and is replaced; any other must be new.
     const fs::path target = PathFromUtf8(parent);
@@ -494,55 +619,55 @@ bool ZipExtractFolder(const std::string& archivePath, const std::string& parent,
     }
     if (!MakeFolder(target, parent, error)) return false;
 
-    // The folders are made whole in a staging folder beside their places before any is moved.
+    // The folders are made whole in a staging folder beside their places before any is moved; the
+    // staging folder goes when the moves end, whatever their outcome.
     std::error_code ec;
     const fs::path staging = NewStagingFolder(target, ec);
     if (staging.empty()) {
         error = parent + ": cannot create a staging folder: " + ec.message();
         return false;
     }
-    const auto fail = [&] {
-        std::error_code ignored;
-        fs::remove_all(staging, ignored);
-        return false;
-    };
+    TopMoves moves(target, staging);
     for (const std::string& relative : folders) {
         fs::create_directories(staging / PathFromUtf8(relative), ec);
         if (ec) {
             error = parent + "/" + relative + ": " + ec.message();
-            return fail();
+            return false;
         }
     }
     for (const Entry& entry : entries)
         if (!entry.isDirectory && !WriteMember(archive, entry, staging / PathFromUtf8(entry.relative), error))
-            return fail();
-    // The named folder first, so that a refused swap leaves everything as it was; after a swap the
-    // staging folder holds the old folder, whose place holds the new one.
+            return false;
+    // The named folder first, so that a refused swap leaves everything as it was, and the archive's
+    // other folders and files never go in without it.
     std::vector<std::string> order(tops.begin(), tops.end());
     std::stable_partition(order.begin(), order.end(),
                           [&](const std::string& top) { return top == folderName; });
     for (const std::string& top : order) {
-        const fs::path place = target / PathFromUtf8(top);
-        const bool moved = there.count(top) ? Exchange(staging / PathFromUtf8(top), place, ec)
-                                            : RenameNew(staging / PathFromUtf8(top), place, ec);
-        if (!moved) {
-            error = Utf8FromPath(place) + ": " + ec.message();
-            return fail();
+        if (!moves.Move(top, there.count(top) > 0, ec)) {
+            error = Utf8FromPath(target / PathFromUtf8(top)) + ": " + ec.message();
+            moves.TakeBack();
+            return false;
         }
     }
-    fs::remove_all(staging, ec);
     return true;
 }
 
 void ZipRemoveStagingFolders(const std::string& folder) {
+    const fs::path parent = PathFromUtf8(folder);
     std::error_code ec;
-    for (fs::directory_iterator it(PathFromUtf8(folder), ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = Utf8FromPath(it->path().filename());
-        if (name.compare(0, kStagingPrefix.size(), kStagingPrefix) != 0) continue;
+    std::vector<fs::path> staging;
+    for (fs::directory_iterator it(parent, ec), end; !ec && it != end; it.increment(ec))
+        if (IsStagingName(Utf8FromPath(it->path().filename()))) staging.push_back(it->path());
+    for (const fs::path& path : staging) {
         std::error_code ignored;
-        // A link of that name is removed, never followed.
-        if (fs::symlink_status(it->path(), ignored).type() == fs::file_type::directory)
-            fs::remove_all(it->path(), ignored);
+        // Only folders: a link of that name is never followed.
+        if (fs::symlink_status(path, ignored).type() != fs::file_type::directory) continue;
+        // A keep folder holds a replaced folder whose place may have been left empty.
+        if (Utf8FromPath(path.filename()).compare(0, kKeepPrefix.size(), kKeepPrefix) == 0)
+            PutBackKept(parent, path);
+        else
+            fs::remove_all(path, ignored);
     }
 }
 

@@ -29,8 +29,8 @@ bool HasContent(const QString& fileName) {
     return file.isFile() && file.size() > 0;
 }
 
-// The theme folders an archive unpacks into: the first segment of each member's path, "\" read as
-// "/" as the unpacking reads it.
+// The names an archive unpacks into at the top of themes/ (theme folders, and files beside them): the
+// first segment of each member's path, "\" read as "/" as the unpacking reads it.
 QStringList ArchiveFolders(const std::vector<platform::ZipMember>& members) {
     QStringList folders;
     for (const platform::ZipMember& member : members) {
@@ -41,9 +41,9 @@ QStringList ArchiveFolders(const std::vector<platform::ZipMember>& members) {
     return folders;
 }
 
-// The theme folders the archive writes are the listed theme's own or new ones, letter case aside
-// too (the calendar settings find a theme's folder so, and so does Windows): a folder of themes/
-// whose name differs from one of the archive's only in letter case is another theme that is there.
+// The theme folders and files the archive writes are the listed theme's own or new ones, letter
+// case aside too (the calendar settings find a theme's folder so, and so does Windows): an entry of
+// themes/ whose name differs from one of the archive's only in letter case is another that is there.
 // Every theme file in it is one its reader takes: no larger than the reader's limit. (Whether a
 // folder of exactly the same name may be written is the unpacking's own check.)
 void CheckThemeArchive(const QString& archive, const QString& themes) {
