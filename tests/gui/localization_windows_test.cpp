@@ -32,6 +32,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QAction>
@@ -39,6 +40,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFrame>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -46,10 +49,15 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 #include <QSizeGrip>
+#include <QSpinBox>
 #include <QStyleOptionButton>
+#include <QStyleOptionFrame>
 #include <QTextEdit>
+#include <QToolButton>
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <memory>
@@ -527,7 +535,32 @@ struct CaptionRoom {
     int Available = 0;
 };
 
+// The room a field's line gives its text: the line without its margins and the cursor's sides.
+int LineRoom(const QLineEdit* line) {
+    QStyleOptionFrame option;
+    option.initFrom(line);
+    option.rect = line->rect();
+    option.lineWidth =
+        line->hasFrame() ? line->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, line) : 0;
+    const QMargins margins = line->textMargins();
+    const int sides = 2 * 2; // the line edit keeps two pixels of air at each side of its text
+    return line->style()->subElementRect(QStyle::SE_LineEditContents, &option, line).width() -
+           margins.left() - margins.right() - sides;
+}
+
 std::optional<CaptionRoom> RoomOf(QWidget* control) {
+    // A number field shows its number whole, and any two-digit number it takes (font sizes, margins,
+    // seconds): the widest of them.
+    if (auto* spin = qobject_cast<QSpinBox*>(control)) {
+        const QLineEdit* line = spin->findChild<QLineEdit*>();
+        if (!line) return std::nullopt;
+        QString widest = spin->text();
+        const QString sample =
+            spin->prefix() + QString::number(std::min(spin->maximum(), 99)) + spin->suffix();
+        if (line->fontMetrics().horizontalAdvance(sample) > line->fontMetrics().horizontalAdvance(widest))
+            widest = sample;
+        return CaptionRoom{widest, line->fontMetrics().horizontalAdvance(widest), LineRoom(line)};
+    }
     if (auto* label = qobject_cast<QLabel*>(control)) {
         if (label->wordWrap() || label->text().isEmpty()) return std::nullopt;
         int needed = 0;
@@ -561,9 +594,18 @@ std::optional<CaptionRoom> RoomOf(QWidget* control) {
     return CaptionRoom{button->text(), needed, available};
 }
 
+// A control of a scrolled panel that is out of view, or partly so: it is checked where the panel shows
+// it whole.
+bool ScrolledAway(const QWidget* control) {
+    for (const QWidget* up = control->parentWidget(); up; up = up->parentWidget())
+        if (qobject_cast<const QAbstractScrollArea*>(up))
+            return control->visibleRegion().boundingRect().height() != control->height();
+    return false;
+}
+
 void CheckCaptions(QWidget* window, const QString& where) {
     for (QWidget* control : window->findChildren<QWidget*>()) {
-        if (!control->isVisibleTo(window) || control->window() != window) continue;
+        if (!control->isVisibleTo(window) || control->window() != window || ScrolledAway(control)) continue;
         std::optional<CaptionRoom> room = RoomOf(control);
         if (!room) continue;
         // A panel too narrow for the control hides its end as well.
@@ -579,7 +621,7 @@ void CheckCaptions(QWidget* window, const QString& where) {
 void CheckWrappedTexts(QWidget* window, const QString& where) {
     for (QLabel* label : window->findChildren<QLabel*>()) {
         if (!label->wordWrap() || label->text().isEmpty() || !label->isVisibleTo(window) ||
-            label->window() != window)
+            label->window() != window || ScrolledAway(label))
             continue;
         const QRect room = label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(),
                                                           -label->margin());
@@ -644,26 +686,117 @@ void CheckNoOverlaps(QWidget* window, const QString& where) {
                 << Described(controls[j].first, controls[j].second) << " overlap";
 }
 
+// Nothing hides a control: no panel or scroll area stacked above it covers any of it (a
+// control a look widened into the room of the panel beside it), and a control outside a scrolled panel
+// shows whole, uncut by its panels or its window's edge.
+void CheckNothingCovers(QWidget* window, const QString& where) {
+    for (QWidget* control : window->findChildren<QWidget*>()) {
+        if (control->window() != window || !control->isVisibleTo(window) || !IsControl(control)) continue;
+        bool inside = false, scrolled = false;
+        for (const QWidget* up = control->parentWidget(); up && up != window; up = up->parentWidget()) {
+            inside = inside || IsControl(up);
+            scrolled = scrolled || qobject_cast<const QAbstractScrollArea*>(up);
+        }
+        const QRect shown = ShownPart(control, window);
+        if (inside || shown.isEmpty()) continue;
+        for (QWidget* level = control; level != window; level = level->parentWidget()) {
+            const QObjectList& siblings = level->parentWidget()->children();
+            for (qsizetype i = siblings.indexOf(level) + 1; i < siblings.size(); ++i) {
+                auto* above = qobject_cast<QWidget*>(siblings[i]);
+                // Pictures may lie over a caption (a thumbnail moved over its panel); panels may not.
+                if (!above || above->isWindow() || !above->isVisibleTo(window) || IsControl(above) ||
+                    qobject_cast<const QLabel*>(above))
+                    continue;
+                const QRect covered = ShownPart(above, window) & shown;
+                EXPECT_TRUE(covered.isEmpty()) << where.toStdString() << ": " << Described(control, shown)
+                                               << " is covered by " << Described(above, covered);
+            }
+        }
+        const QRect whole(control->mapTo(window, QPoint()), control->size());
+        if (!scrolled) {
+            EXPECT_EQ(shown, whole) << where.toStdString() << ": " << Described(control, shown)
+                                    << " is cut; whole it is " << Described(control, whole);
+        }
+    }
+}
+
+// Panels (window.panel) whose columns a look or a language still pushes out of line: a skin's padding
+// or a longer caption widens one control and its row moves along alone.
+const QStringList kColumnsLeftOut{
+    QStringLiteral("frmAdvancedOptions.pnlOptions"), QStringLiteral("frmAddingFiles.frmAddingFiles"),
+    QStringLiteral("frmConfig.pnlBottom"), QStringLiteral("frmConfig.pnlconfigButtons")};
+
+// Where each control of a window stands: its rectangle in its parent, by name.
+using Placement = QHash<QString, QRect>;
+
+// A control whose frame shows its edges: buttons, fields, lists, framed panels (not the captions of
+// labels, check boxes and radio buttons, whose right edge nobody sees).
+bool ShowsItsEdges(const QWidget* widget) {
+    if (qobject_cast<const QLabel*>(widget) || qobject_cast<const QCheckBox*>(widget) ||
+        qobject_cast<const QRadioButton*>(widget))
+        return false;
+    if (auto* frame = qobject_cast<const QFrame*>(widget)) return frame->frameShape() != QFrame::NoFrame;
+    return qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const QLineEdit*>(widget) ||
+           qobject_cast<const QComboBox*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget);
+}
+
+bool Aligned(const QWidget* widget) {
+    return !widget->objectName().isEmpty() && !widget->objectName().startsWith(QLatin1String("qt_")) &&
+           (IsControl(widget) || ShowsItsEdges(widget));
+}
+
+Placement PlacementOf(QWidget* window) {
+    Placement placement;
+    for (QWidget* widget : window->findChildren<QWidget*>())
+        if (widget->window() == window && widget->isVisibleTo(window) && Aligned(widget))
+            placement.insert(widget->objectName(), widget->geometry());
+    return placement;
+}
+
+// Controls that line up in the design line up in every language and look: two controls of one panel
+// whose left edges meet in the reference meet in the window, and so do the right edges of two that
+// show their edges (a column of buttons, a list and the panel under it). A caption that needs more
+// room widens its whole column, not itself alone.
+void CheckColumns(QWidget* window, const Placement& reference, const QString& where) {
+    QList<QWidget*> widgets;
+    for (QWidget* widget : window->findChildren<QWidget*>())
+        if (widget->window() == window && widget->isVisibleTo(window) && Aligned(widget) &&
+            reference.contains(widget->objectName()))
+            widgets << widget;
+    for (qsizetype i = 0; i < widgets.size(); ++i)
+        for (qsizetype j = i + 1; j < widgets.size(); ++j) {
+            const QWidget* a = widgets[i];
+            const QWidget* b = widgets[j];
+            if (a->parentWidget() != b->parentWidget() ||
+                kColumnsLeftOut.contains(window->objectName() + '.' + a->parentWidget()->objectName()))
+                continue;
+            const QRect designA = reference[a->objectName()], designB = reference[b->objectName()];
+            const std::string pair = where.toStdString() + ": " + a->objectName().toStdString() + " and " +
+                                     b->objectName().toStdString();
+            if (designA.left() == designB.left()) {
+                EXPECT_EQ(a->geometry().left(), b->geometry().left()) << pair << " no longer start together";
+            }
+            if (designA.right() == designB.right() && ShowsItsEdges(a) && ShowsItsEdges(b)) {
+                EXPECT_EQ(a->geometry().right(), b->geometry().right()) << pair << " no longer end together";
+            }
+        }
+}
+
 // No caption of any window is cut off in any language, in the default look or under a skin: every
-// label, button, radio button and check box that shows is at least as wide as its text, a
-// word-wrapped text is no taller than its label at the label's width, their panels show all of it,
-// and no control covers another.
+// label, button, radio button and check box that shows is at least as wide as its text, a number field
+// shows its numbers whole, a word-wrapped text is no taller than its label at the label's width, their
+// panels show all of it, no control covers another and nothing covers a control, and the controls that
+// line up in the English design in the default look line up still.
 TEST(ProgramWindows, EveryCaptionFitsItsControlInEveryLanguage) {
     AllLanguages languages;
-    // The default look, then each shipped skin (skins pad buttons and change faces).
-    QStringList skins{QString()};
-    const QDir skinFolder(QStringLiteral(KELBO_SHIPPED_DIR "/skins"));
-    for (const QString& name : skinFolder.entryList({QStringLiteral("*.asz")}, QDir::Files))
-        skins << name.chopped(4);
+    // The default look first (its English windows are the reference), then each shipped skin (skins
+    // pad buttons and change faces).
+    const QStringList skins = ShippedLooks();
     ASSERT_GE(skins.size(), 3);
+    QHash<QString, Placement> reference;
     for (const QString& skin : skins) {
-        TsSkinManager manager;
-        if (!skin.isEmpty()) {
-            manager.SetSkinDirectory(skinFolder.path());
-            manager.SetSkinName(skin);
-            manager.SetActive(true);
-            ASSERT_TRUE(manager.Active()) << manager.LastError().toStdString();
-        }
+        LookInEffect look(skin);
+        ASSERT_TRUE(look.Applied()) << look.Error().toStdString();
         for (int language = 0; language < languages.source.LanguageCount(); ++language)
             for (const LocalizedWindowCheck& check : ProgramWindows()) {
                 const std::unique_ptr<QWidget> window = languages.Build(check, language);
@@ -671,19 +804,49 @@ TEST(ProgramWindows, EveryCaptionFitsItsControlInEveryLanguage) {
                 QCoreApplication::processEvents();
                 const QString where =
                     languages.source.GetLanguageName(language) + ' ' + skin + ' ' + check.Section;
-                CheckCaptions(window.get(), where);
-                CheckWrappedTexts(window.get(), where);
-                CheckNoOverlaps(window.get(), where);
-                // The list window's state lines read otherwise when every state is on.
+                const auto checkAll = [&](const QString& state) {
+                    // The English windows in the default look are the reference for each state.
+                    const QString key = check.Section + state;
+                    if (skin.isEmpty() && language == 0) reference.insert(key, PlacementOf(window.get()));
+                    CheckCaptions(window.get(), where + state);
+                    CheckWrappedTexts(window.get(), where + state);
+                    CheckNoOverlaps(window.get(), where + state);
+                    CheckNothingCovers(window.get(), where + state);
+                    CheckColumns(window.get(), reference.value(key), where + state);
+                };
+                checkAll(QString());
+                // The list window's state lines read otherwise when every state is on, and its button
+                // panel comes back whole after the splitter hid it, across the window's timer.
                 if (auto* list = qobject_cast<TfrmConfig*>(window.get())) {
                     const tConfig saved = AppConfig;
                     AppConfig.HkUseHotkeys = AppConfig.WallpaperShowCalendar = AppConfig.MonitorActive = true;
                     AppConfig.SchedActive = AppConfig.AppChangeAtStart = true;
                     list->EvalStates();
                     QCoreApplication::processEvents();
-                    CheckCaptions(window.get(), where + ", all on");
-                    CheckNoOverlaps(window.get(), where + ", all on");
+                    checkAll(", all on");
                     AppConfig = saved;
+                    list->cmdSplitterClick();
+                    list->objTimerTimer(); // the window's timer ticks
+                    QCoreApplication::processEvents();
+                    EXPECT_EQ(list->pnlconfigButtons->width(), 0) << where.toStdString();
+                    list->cmdSplitterClick();
+                    list->objTimerTimer();
+                    QCoreApplication::processEvents();
+                    checkAll(", panel hidden and shown again");
+                }
+                // The calendar settings open in the basic mode; the advanced mode shows the settings
+                // panel, which scrolls: it is checked at each half page.
+                if (auto* calendar = qobject_cast<TfrmCalendarSettings*>(window.get())) {
+                    calendar->cmdToggle->click();
+                    QCoreApplication::processEvents();
+                    EXPECT_TRUE(calendar->pnlCalendarConfig->isVisibleTo(calendar)) << where.toStdString();
+                    QScrollBar* scroll = calendar->pnlCalendarConfig->verticalScrollBar();
+                    for (int at = 0;; at += scroll->pageStep() / 2) {
+                        scroll->setValue(std::min(at, scroll->maximum()));
+                        QCoreApplication::processEvents();
+                        checkAll(QStringLiteral(", advanced mode scrolled to %1").arg(scroll->value()));
+                        if (at >= scroll->maximum()) break;
+                    }
                 }
                 window->hide();
             }
@@ -716,6 +879,7 @@ TEST(ProgramWindows, CaptionsFitASkinAppliedAfterTheWindowWasBuilt) {
                 CheckCaptions(window, where);
                 CheckWrappedTexts(window, where);
                 CheckNoOverlaps(window, where);
+                CheckNothingCovers(window, where);
                 window->hide();
             }
         }

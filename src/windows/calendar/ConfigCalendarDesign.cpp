@@ -172,6 +172,12 @@ void TfrmCalendarSettings::Design() {
     setWindowTitle(QStringLiteral("Calendar settings"));
     setWindowFlags(kDialogFlags);
     setFixedSize(810, 489);
+    // The picture buttons keep their design size whatever a skin pads buttons with, and OK and Cancel
+    // the width of the preview above them.
+    setStyleSheet(QStringLiteral("QPushButton#cmdDownloadThemes, TsColorSelect"
+                                 " { min-width: 0px; padding-left: 0px; padding-right: 0px; }"
+                                 "QPushButton#cmdOk, QPushButton#cmdCancel"
+                                 " { min-width: 0px; padding-left: 6px; padding-right: 6px; }"));
     const QSize screen = LogicalScreen(this);
     move((screen.width() - width()) / 2, (screen.height() - height()) / 2);
 
@@ -342,19 +348,19 @@ void TfrmCalendarSettings::DesignSettings(QWidget* panel) {
     NumberField(panel, lblInnerY, "lblInnerY", "Y", txtInnerY, "txtInnerY", 190, 192);
 
     lblCalPosition =
-        NewLabel(panel, "lblCalPosition", QStringLiteral("Position in the screen"), QRect(8, 226, 185, 18));
+        NewLabel(panel, "lblCalPosition", QStringLiteral("Position in the screen"), QRect(8, 226, 175, 18));
     cboCalPosition = NewList(
         panel, "cboCalPosition",
         {QStringLiteral("Upper-left"), QStringLiteral("Upper-center"), QStringLiteral("Upper-right"),
          QStringLiteral("Middle-left"), QStringLiteral("Middle-center"), QStringLiteral("Middle-right"),
          QStringLiteral("Lower-left"), QStringLiteral("Lower-center"), QStringLiteral("Lower-right")},
-        QRect(8, 245, 185, 28));
+        QRect(8, 245, 175, 28));
     cboCalPosition->setIconSize(QSize(24, 18));
     for (int i = 0; i < cboCalPosition->count(); ++i) cboCalPosition->setItemIcon(i, PositionPicture(i));
     cboCalPosition->setCurrentIndex(8);
-    lblWeekBegins = NewLabel(panel, "lblWeekBegins", QStringLiteral("Week begins"), QRect(199, 226, 149, 18));
+    lblWeekBegins = NewLabel(panel, "lblWeekBegins", QStringLiteral("Week begins"), QRect(193, 226, 155, 18));
     cboWeekBegins = NewList(panel, "cboWeekBegins", {QStringLiteral("Sunday"), QStringLiteral("Monday")},
-                            QRect(199, 245, 149, 28));
+                            QRect(193, 245, 155, 28));
 
     lblCalendarHeader =
         NewLabel(panel, "lblCalendarHeader", QStringLiteral("Calendar header"), QRect(8, 280, 165, 18));
@@ -515,8 +521,8 @@ QGroupBox* TfrmCalendarSettings::DesignFont(QWidget* panel, const char* group, c
     italic = styleButton(italicName, QStringLiteral("I"), false, 306);
     if (charset) {
         *charsetLabel =
-            NewLabel(box, charsetLabelName, QStringLiteral("Font charset"), QRect(8, 56, 100, 24));
-        *charset = NewList(box, charsetName, {}, QRect(110, 54, 222, 26));
+            NewLabel(box, charsetLabelName, QStringLiteral("Font charset"), QRect(8, 56, 110, 24));
+        *charset = NewList(box, charsetName, {}, QRect(120, 54, 212, 26));
     }
     return box;
 }
