@@ -1,6 +1,7 @@
 // The list window on a real database and real picture files: the grid and the shared table's row
 // following each other, the thumbnail and file information, adding and removing rows, applying and
 // saving, the state panel and the small handlers.
+#include "Looks.h"
 #include "TestFifo.h"
 #include "TestFiles.h"
 #include "Waits.h"
@@ -728,6 +729,38 @@ TEST_F(ListWindow, StaysTrueToTheListTheRowAndTheScheduleWhileOpen) {
     EXPECT_EQ(shade(0), shade(3));
     EXPECT_NE(shade(6), shade(3));
     EXPECT_TRUE(boxes.Boxes.isEmpty());
+}
+
+// The current row, the one the thumbnail shows and "Change wallpaper" applies, is marked in the grid
+// under every look, though nobody selected it: its face stands out from the other rows', which all
+// look alike.
+TEST_F(ListWindow, TheCurrentRowIsMarkedUnderEveryLook) {
+    QList<int> ids;
+    for (int i = 0; i < 4; ++i) {
+        Picture(QString("m%1.png").arg(i), QSize(100 + i, 40));
+        ids << Row(QString("m%1.png").arg(i));
+    }
+    Store(Setting::WallpaperLastId, QString::number(ids[2]));
+    for (const QString& look : ShippedLooks()) {
+        SCOPED_TRACE("look \"" + look.toStdString() + "\"");
+        LookInEffect effect(look);
+        ASSERT_TRUE(effect.Applied()) << effect.Error().toStdString();
+        QPointer<TfrmConfig> w = Open();
+        ASSERT_EQ(GridRow(w), 2);
+        ASSERT_EQ(SelectedRows(w), QList<int>{});
+        const QImage grid = w->grdFiles->viewport()->grab().toImage();
+        // The face of a row: right of its short file name, inside the first column.
+        auto face = [&](int row) {
+            const QRect cell = w->grdFiles->visualRect(w->tFiles->index(row, TFilesModel::colFilename));
+            return grid.pixelColor(std::min(cell.right(), grid.width() - 1) - 4, cell.center().y());
+        };
+        EXPECT_EQ(face(0), face(1));
+        EXPECT_EQ(face(0), face(3));
+        EXPECT_GE(Contrast(face(2), face(0)), 1.25)
+            << face(2).name().toStdString() << " on " << face(0).name().toStdString();
+        w->close();
+        FreeClosedWindows();
+    }
 }
 
 TEST_F(ListWindow, SettingsWindowsOpenModallyAndTheStatePanelFollows) {

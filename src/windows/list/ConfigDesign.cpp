@@ -19,6 +19,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -51,20 +52,22 @@ QLabel* DesignLabel(QWidget* parent, const char* name, const QString& text, cons
 }
 
 // The grid's current row is marked whether or not it is selected: the selection is only what the
-// user chose, and a current row nobody selected is shown in a lighter shade of the selection.
+// user chose, and a current row nobody selected is shown in a lighter shade of the selection. The
+// shade is laid under the cell before the look draws it: a skin draws cells by its own item rules,
+// which leave out any background the cell asks for.
 class TCurrentRowDelegate final : public QStyledItemDelegate {
 public:
     explicit TCurrentRowDelegate(QTableView* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
 
-protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
-        QStyledItemDelegate::initStyleOption(option, index);
-        if (option->state & QStyle::State_Selected) return;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
         const QModelIndex current = m_grid->selectionModel()->currentIndex();
-        if (!current.isValid() || current.row() != index.row()) return;
-        QColor shade = m_grid->palette().color(QPalette::Active, QPalette::Highlight);
-        shade.setAlpha(90);
-        option->backgroundBrush = shade;
+        if (!(option.state & QStyle::State_Selected) && current.isValid() && current.row() == index.row()) {
+            QColor shade = m_grid->palette().color(QPalette::Active, QPalette::Highlight);
+            shade.setAlpha(90);
+            painter->fillRect(option.rect, shade);
+        }
+        QStyledItemDelegate::paint(painter, option, index);
     }
 
 private:
