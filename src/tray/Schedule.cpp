@@ -248,8 +248,8 @@ void TfrmMain::BuildMenu() {
     connect(mnuPop, &QMenu::aboutToShow, this, &TfrmMain::mnuPopPopup);
     // The items' pictures come from the desktop's icon theme, whose look-up costs as much as the rest
     // of the form: they are fetched when the menu first opens, not while the program starts. A theme's
-    // pictures get a rim that keeps dark ones visible in a dark skin's menu, and are drawn in the
-    // menu's text colour where they would still not stand out from its face (pale grey ones).
+    // pictures that stand out from the menu's face get a light rim; those that do not (pale grey ones
+    // on a light menu, dark ones on a dark skin's menu) are drawn in the menu's text colour.
     using Icons = std::vector<std::pair<QAction*, QStyle::StandardPixmap>>;
     auto icons = std::make_shared<Icons>();
     connect(
@@ -262,9 +262,7 @@ void TfrmMain::BuildMenu() {
             const QColor ink = mnuPop->palette().color(QPalette::WindowText);
             for (const auto& [action, icon] : *icons) {
                 const QIcon picture = style->standardIcon(icon);
-                action->setIcon(picture.isNull()
-                                    ? picture
-                                    : Legible(WithHalo(picture, iconSize), iconSize, surface, ink));
+                action->setIcon(picture.isNull() ? picture : Legible(picture, iconSize, surface, ink));
             }
             icons->clear();
         },

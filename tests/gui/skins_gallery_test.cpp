@@ -55,6 +55,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -420,10 +421,12 @@ TEST_P(SkinGalleryTest, EveryStandardControlIsDrawnByTheSkin) {
 }
 
 // How a picture in a zone looks to a user: how many of its pixels differ from the zone's surface (its
-// most common colour), and how far the strongest quarter of them stands out from it.
+// most common colour), how far the strongest quarter of them stands out from it, and how far the
+// middle of the picture (of the box round every pixel it changes) stands out from it.
 struct PictureInk {
     int Pixels = 0;
     double Contrast = 1;
+    double Middle = 1;
 };
 PictureInk InkOf(const QImage& image, const QRect& zone) {
     QHash<QRgb, int> counts;
@@ -440,13 +443,20 @@ PictureInk InkOf(const QImage& image, const QRect& zone) {
     }
     if (ink.empty()) return {};
     std::sort(ink.begin(), ink.end(), std::greater<>());
-    return {int(ink.size()), ink[ink.size() / 4]};
+    QRect covered;
+    for (int y = zone.top(); y <= zone.bottom(); ++y)
+        for (int x = zone.left(); x <= zone.right(); ++x)
+            if (image.pixel(x, y) != surface) covered |= QRect(x, y, 1, 1);
+    return {int(ink.size()), ink[ink.size() / 4],
+            Contrast(image.pixelColor(covered.center()), QColor(surface))};
 }
 
-// A desktop whose icon theme draws pale grey pictures (as some themes' older pictures are).
-class PaleIconTheme final : public QProxyStyle {
+// A desktop icon theme that gives every standard picture one drawing, made at 16 and 32 pixels on a
+// 16-pixel grid.
+class OnePictureTheme final : public QProxyStyle {
 public:
-    PaleIconTheme() : QProxyStyle(QStyleFactory::create("Fusion")) {}
+    explicit OnePictureTheme(std::function<void(QPainter&)> paint)
+        : QProxyStyle(QStyleFactory::create("Fusion")), m_paint(std::move(paint)) {}
     QIcon standardIcon(StandardPixmap, const QStyleOption*, const QWidget*) const override {
         QIcon icon;
         for (const int side : {16, 32}) {
@@ -455,51 +465,89 @@ public:
             QPainter p(&pixmap);
             p.setRenderHint(QPainter::Antialiasing);
             p.scale(side / 16.0, side / 16.0);
-            p.setPen(QPen(QColor(190, 190, 190), 1.5));
-            p.setBrush(QColor(214, 214, 214));
-            p.drawPolygon(QPolygonF({QPointF(2, 3), QPointF(9, 8), QPointF(2, 13)}));
-            p.drawRect(QRectF(10, 3, 3, 10));
+            m_paint(p);
             p.end();
             icon.addPixmap(pixmap);
         }
         return icon;
     }
+
+private:
+    std::function<void(QPainter&)> m_paint;
 };
 
-// The pictures of the tray menu and of the full-screen preview's buttons can be made out under the
-// skin, whatever pictures the desktop's icon theme gives the menu: each one's strongest strokes stand
-// out at least 3:1 from the face they are drawn on, at the size the menu draws them.
-TEST_P(SkinGalleryTest, EveryIconStandsOutFromItsSurface) {
-    const ShippedSkin skin = GetParam();
-    const QString style = QApplication::style()->name();
-    for (const bool paleTheme : {false, true}) {
-        SCOPED_TRACE(paleTheme ? "pale icon theme" : "the style's own pictures");
-        if (paleTheme) QApplication::setStyle(new PaleIconTheme);
-        TsSkinManager manager;
-        ASSERT_NO_FATAL_FAILURE(Activate(manager, skin));
-        StartedMainForm tray;
-        // The menu's pictures are fetched when it first opens.
-        emit tray.mnuPop->aboutToShow();
-        int pictures = 0;
-        for (QMenu* menu : {tray.mnuPop, tray.mnuCalendar, tray.mnuSchedule, tray.mnuFolderMonitoring}) {
-            menu->ensurePolished();
-            menu->adjustSize();
-            const QImage image = Grab(menu);
-            for (QAction* action : menu->actions()) {
-                if (action->icon().isNull() || action->isSeparator()) continue;
-                ++pictures;
-                const QRect item = menu->actionGeometry(action);
-                // The picture's column at the item's left, a square as high as the item.
-                const QRect zone(item.topLeft(), QSize(std::min(item.height(), item.width()), item.height()));
-                const PictureInk ink = InkOf(image, zone);
-                EXPECT_GE(ink.Pixels, 20) << skin.name << " menu item " << action->text().toStdString();
-                EXPECT_GE(ink.Contrast, 3.0) << skin.name << " menu item " << action->text().toStdString();
-            }
-        }
-        EXPECT_GE(pictures, 10) << "the tray menu shows too few pictures";
-    }
-    QApplication::setStyle(style);
+// Pale grey pictures, as some themes' older pictures are.
+QStyle* PaleIconTheme() {
+    return new OnePictureTheme([](QPainter& p) {
+        p.setPen(QPen(QColor(190, 190, 190), 1.5));
+        p.setBrush(QColor(214, 214, 214));
+        p.drawPolygon(QPolygonF({QPointF(2, 3), QPointF(9, 8), QPointF(2, 13)}));
+        p.drawRect(QRectF(10, 3, 3, 10));
+    });
+}
 
+// Dark pictures, as symbolic themes draw them in the dark grey of their strokes: a solid disc, so that
+// the middle of a picture is the picture itself.
+QStyle* DarkIconTheme() {
+    return new OnePictureTheme([](QPainter& p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(46, 52, 54));
+        p.drawEllipse(QRectF(2, 2, 12, 12));
+    });
+}
+
+// The pictures of the tray menu can be made out under every look, whatever pictures the desktop's icon
+// theme gives the menu: each one's strongest strokes stand out at least 3:1 from the menu's face, at
+// the size the menu draws them. A dark picture in a light rim on a dark menu passes that by its rim
+// alone, so where the picture is known to be solid (the dark theme's disc) its middle must stand out
+// as well.
+TEST(TrayMenuPictures, StandOutFromTheMenuUnderEveryLook) {
+    const QString style = QApplication::style()->name();
+    enum IconTheme { StylesOwn, Pale, Dark };
+    for (const QString& look : ShippedLooks())
+        for (const IconTheme theme : {StylesOwn, Pale, Dark}) {
+            const std::string where = "look \"" + look.toStdString() + "\", " +
+                                      (theme == Pale   ? "pale icon theme"
+                                       : theme == Dark ? "dark icon theme"
+                                                       : "the style's own pictures");
+            if (theme == Pale) QApplication::setStyle(PaleIconTheme());
+            if (theme == Dark) QApplication::setStyle(DarkIconTheme());
+            {
+                LookInEffect effect(look);
+                ASSERT_TRUE(effect.Applied()) << effect.Error().toStdString();
+                StartedMainForm tray;
+                // The menu's pictures are fetched when it first opens.
+                emit tray.mnuPop->aboutToShow();
+                int pictures = 0;
+                for (QMenu* menu :
+                     {tray.mnuPop, tray.mnuCalendar, tray.mnuSchedule, tray.mnuFolderMonitoring}) {
+                    menu->ensurePolished();
+                    menu->adjustSize();
+                    const QImage image = Grab(menu);
+                    for (QAction* action : menu->actions()) {
+                        if (action->icon().isNull() || action->isSeparator()) continue;
+                        ++pictures;
+                        const QRect item = menu->actionGeometry(action);
+                        // The picture's column at the item's left, a square as high as the item.
+                        const QRect zone(item.topLeft(),
+                                         QSize(std::min(item.height(), item.width()), item.height()));
+                        const PictureInk ink = InkOf(image, zone);
+                        const std::string what = where + ", menu item " + action->text().toStdString();
+                        EXPECT_GE(ink.Pixels, 20) << what;
+                        EXPECT_GE(ink.Contrast, 3.0) << what;
+                        if (theme == Dark) EXPECT_GE(ink.Middle, 3.0) << what;
+                    }
+                }
+                EXPECT_GE(pictures, 10) << where << ": the tray menu shows too few pictures";
+            }
+            QApplication::setStyle(style);
+        }
+}
+
+// The pictures of the full-screen preview's buttons can be made out under the skin: each one's
+// strongest strokes stand out at least 3:1 from the button's face.
+TEST_P(SkinGalleryTest, EveryPreviewButtonPictureStandsOut) {
+    const ShippedSkin skin = GetParam();
     TsSkinManager manager;
     ASSERT_NO_FATAL_FAILURE(Activate(manager, skin));
     const int enough = 12; // a 16-pixel picture draws far more

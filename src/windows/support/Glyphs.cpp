@@ -198,9 +198,11 @@ QIcon WithHalo(const QIcon& icon, int size) {
 QIcon Legible(const QIcon& icon, int size, const QColor& surface, const QColor& ink) {
     const QImage picture =
         icon.pixmap(QSize(size, size), 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
-    if (StrokeContrast(picture, surface) >= 3.0) return icon;
+    // Judged without the rim: a light rim round a dark picture on a dark surface stands out itself,
+    // and would pass for the picture.
+    if (StrokeContrast(picture, surface) >= 3.0) return WithHalo(icon, size);
     // Each pixel takes the ink in the measure it stood apart from the surface: the strongest strokes
-    // become the ink, fainter ones (a light fill, the rim) stay nearer the surface, and the picture
+    // become the ink, fainter ones (a light fill) stay nearer the surface, and the picture
     // keeps its inner lines.
     const double base = Luminance(surface);
     QIcon inked;

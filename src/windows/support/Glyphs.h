@@ -21,10 +21,11 @@ QIcon GlyphIcon(Glyph glyph, int size);
 // that for high-density screens. Every picture of this file has the rim already.
 QIcon WithHalo(const QIcon& icon, int size);
 
-// The icon as it must be drawn on a surface of the given colour to be made out there: unchanged when
-// its strongest strokes stand out at least 3:1 from the surface; otherwise (a desktop's icon theme
-// with pale grey pictures on a light menu) redrawn in the ink colour, its fainter strokes fainter. Drawn
-// at size and twice that.
+// The icon as it must be drawn on a surface of the given colour to be made out there: with its light rim
+// (WithHalo) when its own strongest strokes stand out at least 3:1 from the surface; otherwise (a
+// desktop's icon theme with pale grey pictures on a light menu, or dark ones on a dark menu) redrawn in
+// the ink colour, its fainter strokes fainter, and without a rim, which would only outline a picture
+// the surface swallows. Drawn at size and twice that.
 QIcon Legible(const QIcon& icon, int size, const QColor& surface, const QColor& ink);
 
 // A 3 x 2 grid with the cell of column (0..2) and row (0 upper, 1 lower) filled: where a button moves
