@@ -458,7 +458,12 @@ void TfrmMain::ShowBalloon(const QString& title, const QString& text, BalloonIco
     case BalloonIcon::None:
         break;
     }
-    objTray->showMessage(title, text, trayIcon, timeoutMs);
+    // The texts break their lines with a carriage return; the balloons here (the tray's own and the
+    // desktop's notifications) break them only at a line feed and show a lone carriage return as a
+    // space.
+    QString lines = text;
+    lines.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    objTray->showMessage(title, lines, trayIcon, timeoutMs);
 }
 
 void TfrmMain::ActivateFromAnotherCopy() {

@@ -10,6 +10,7 @@
 #include "core/data/ConfigStore.h"
 #include "core/data/tConfig.h"
 #include "core/data/uData.h"
+#include "core/search/FolderMonitor.h"
 #include "tray/Schedule.h"
 #include "windows/calendar/ConfigCalendar.h"
 #include "windows/support/MessageBoxes.h"
@@ -21,11 +22,14 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QHash>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QSystemTrayIcon>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -359,6 +363,54 @@ TEST(TrayBalloons, TitleAndTextAreCutToWhatTheTrayKeeps) {
     EXPECT_EQ(balloons.Balloons[0].Text.size(), 255);
     EXPECT_EQ(balloons.Balloons[0].Icon, BalloonIcon::Error);
     EXPECT_EQ(balloons.Balloons[0].TimeoutMs, 10000);
+}
+
+// The folder monitor's summary as the tray shows it: each count on a line of its own, in the words of
+// the message texts.
+TEST_F(TrayForm, TheMonitorsBalloonShowsEachCountOnALineOfItsOwn) {
+    Start();
+    ASSERT_TRUE(QSystemTrayIcon::isSystemTrayAvailable());
+    TSyncCounts counts;
+    counts.Added = 1;
+    counts.Removed = 1;
+    ShowTrayBalloon(TFolderMonitor::SummaryText(counts), BalloonIcon::Info);
+    QLabel* message = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->inherits("QBalloonTip") && top->isVisible())
+                    for (QLabel* label : top->findChildren<QLabel*>())
+                        if (label->text().contains("Wallpapers")) message = label;
+            return message != nullptr;
+        },
+        5000))
+        << "no balloon shown";
+    // The lines drawn: bands of pixel rows with ink in them, empty rows between; each as wide as the
+    // text it should hold, and no wider (a text run on after a space is wider).
+    const QStringList texts{"1 Wallpapers where added to the list.",
+                            "1 Wallpapers where removed from the list."};
+    EXPECT_EQ(message->text().simplified(), texts.join(' '));
+    const QImage shown = message->grab().toImage();
+    QHash<QRgb, int> colours;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) ++colours[shown.pixel(x, y)];
+    const QRgb paper = std::max_element(colours.keyValueBegin(), colours.keyValueEnd(), [](auto a, auto b) {
+                           return a.second < b.second;
+                       })->first;
+    QList<int> lineEnds; // the rightmost ink of each line
+    bool inLine = false;
+    for (int y = 0; y < shown.height(); ++y) {
+        int end = -1;
+        for (int x = 0; x < shown.width(); ++x)
+            if (shown.pixel(x, y) != paper) end = x;
+        if (end >= 0 && !inLine) lineEnds << end;
+        if (end >= 0) lineEnds.last() = std::max(lineEnds.last(), end);
+        inLine = end >= 0;
+    }
+    ASSERT_EQ(lineEnds.size(), texts.size()) << message->text().toStdString();
+    for (int i = 0; i < texts.size(); ++i)
+        EXPECT_LE(lineEnds[i], message->fontMetrics().horizontalAdvance(texts[i]))
+            << "line " << i + 1 << " holds more than \"" << texts[i].toStdString() << '"';
 }
 
 } // namespace
