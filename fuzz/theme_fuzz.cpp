@@ -21,7 +21,7 @@ void CheckRecord(const ThemeRecord& theme) {
             break;
         case ThemeValue::Integer:
         case ThemeValue::Colour: {
-            const bool inRange = entry.Number >= key.Low && entry.Number <= key.High;
+            const bool inRange = entry.Number >= RangeOf(key).Low && entry.Number <= RangeOf(key).High;
             FUZZ_CHECK(entry.Fault.isEmpty() == inRange);
             if (!inRange)
                 FUZZ_CHECK(entry.Fault ==

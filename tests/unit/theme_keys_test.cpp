@@ -7,7 +7,9 @@
 #include <QDir>
 #include <QFile>
 #include <algorithm>
+#include <climits>
 #include <gtest/gtest.h>
+#include <iterator>
 
 namespace {
 
@@ -39,8 +41,8 @@ TEST(ThemeKeys, TheShippedThemesHoldEveryKeyInOrderWithinItsRange) {
             if (key.Kind == ThemeValue::Integer || key.Kind == ThemeValue::Colour) {
                 const std::optional<int> number = TProfileFile::ParseInteger(*value);
                 ASSERT_TRUE(number.has_value()) << value->toStdString();
-                EXPECT_GE(*number, key.Low);
-                EXPECT_LE(*number, key.High);
+                EXPECT_GE(*number, RangeOf(key).Low);
+                EXPECT_LE(*number, RangeOf(key).High);
             } else if (key.Kind == ThemeValue::Boolean) {
                 EXPECT_TRUE(*value == QLatin1String("0") || *value == QLatin1String("1"));
             } else if (key.Kind == ThemeValue::Charset) {
@@ -52,6 +54,55 @@ TEST(ThemeKeys, TheShippedThemesHoldEveryKeyInOrderWithinItsRange) {
             }
         }
     }
+}
+
+// A theme's number is taken in the range of its key's setting, the one range the value has. These are
+// the ranges a theme's numbers are taken in: a range changed in the settings table changes which
+// themes read whole, and fails here.
+TEST(ThemeKeys, NumbersAreTakenInTheRangesOfTheirSettings) {
+    using K = ThemeKeyId;
+    const struct {
+        K key;
+        Setting setting;
+        int low, high;
+    } rows[] = {
+        {K::MarginHorizontal, Setting::CalMarginHorizontal, 0, INT_MAX},
+        {K::MarginVertical, Setting::CalMarginVertical, 0, INT_MAX},
+        {K::BoxWidth, Setting::CalTextboxWidth, 0, INT_MAX},
+        {K::BoxHeight, Setting::CalTextboxHeight, 0, INT_MAX},
+        {K::Position, Setting::CalPosition, 0, 8},
+        {K::Header, Setting::CalHeader, 0, 2},
+        {K::HeaderAlign, Setting::CalMonthAlign, 0, 2},
+        {K::ShadowOffset, Setting::CalTextShadowOffset, 0, 5},
+        {K::ShadowDirection, Setting::CalTextShadowDirection, 0, 3},
+        {K::WeekBegins, Setting::CalWeekBegins, 0, 1},
+        {K::MonthYearSize, Setting::CalMonthFontSize, 0, 100},
+        {K::MonthYearColor, Setting::CalMonthFontColor, 0, INT_MAX},
+        {K::WeekDaysSize, Setting::CalWeekDaysFontSize, 0, 100},
+        {K::WeekDaysColor, Setting::CalWeekDaysFontColor, 0, INT_MAX},
+        {K::MonthDaysSize, Setting::CalMonthDaysFontSize, 0, 100},
+        {K::MonthDaysColor, Setting::CalMonthDaysFontColor, 0, INT_MAX},
+        {K::CurrentDaySize, Setting::CalCurrDayFontSize, 0, 100},
+        {K::CurrentDayColor, Setting::CalCurrDayFontColor, 0, INT_MAX},
+        {K::InnerPositionX, Setting::CalInnerX, 0, INT_MAX},
+        {K::InnerPositionY, Setting::CalInnerY, 0, INT_MAX},
+    };
+    int numbers = 0;
+    for (const ThemeKey& key : kThemeKeys)
+        numbers += key.Kind == ThemeValue::Integer || key.Kind == ThemeValue::Colour;
+    EXPECT_EQ(numbers, static_cast<int>(std::size(rows)));
+    for (const auto& row : rows) {
+        const ThemeKey& key = KeyOf(row.key);
+        SCOPED_TRACE(key.Name);
+        EXPECT_EQ(key.Key, row.setting);
+        EXPECT_EQ(RangeOf(key).Low, KeyOf(row.setting).Low);
+        EXPECT_EQ(RangeOf(key).High, KeyOf(row.setting).High);
+        EXPECT_EQ(RangeOf(key).Low, row.low);
+        EXPECT_EQ(RangeOf(key).High, row.high);
+    }
+    // A charset is taken at the first 20 positions of its face's list.
+    EXPECT_EQ(RangeOf(KeyOf(K::MonthYearCharset)).Low, 0);
+    EXPECT_EQ(RangeOf(KeyOf(K::WeekDaysCharset)).High, 19);
 }
 
 } // namespace

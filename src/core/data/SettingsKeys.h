@@ -43,7 +43,6 @@ inline constexpr char kAppSkinNone[] = "DEFAULT_APP_SKIN";
 
 inline constexpr int32_t kMinInt32 = std::numeric_limits<int32_t>::min();
 inline constexpr int32_t kMaxInt32 = std::numeric_limits<int32_t>::max();
-inline constexpr int32_t kMaxInt16 = std::numeric_limits<int16_t>::max();
 // The highest hotkey code: the key in bits 0-7 with every modifier, Shift 0x2000, Ctrl 0x4000, Alt
 // 0x8000 and the Windows key 0x10000.
 inline constexpr int32_t kMaxHotKeyCode = 0x1E0FF;
@@ -53,8 +52,10 @@ inline constexpr int32_t kMaxHotKeyCode = 0x1E0FF;
 // where they are needed and have no field.
 //
 // Lowest and highest bound the Number, Colour and HotKey values the program stores (a colour below 0
-// is a system colour). SettingAllows holds a stored text to them, and the tests check every shipped
-// value with it. LoadConfiguration does not check them: it reads any number into its field's width.
+// is a system colour). The calendar theme keys take them as the ranges a theme's values must lie in
+// (ThemeKeys.h): the calendar settings window stores what a theme gives. SettingAllows holds a stored
+// text to them, and the tests check every shipped value with it. LoadConfiguration does not check
+// them: it reads any number into its field's width.
 // clang-format off
 #define KELBO_SETTINGS(X, SHIPPED) \
     X(AppTrayDblClick, "APP_TRAY_DBL_CLICK", Number, "1", 0, 5, AppTrayDblClick) \
@@ -85,32 +86,32 @@ inline constexpr int32_t kMaxHotKeyCode = 0x1E0FF;
     X(CalShowFrame, "CAL_SHOW_FRAME", Boolean, "F", 0, 0, CalShowFrame) \
     X(CalMarkDay, "CAL_MARK_DAY", Boolean, "F", 0, 0, CalMarkDay) \
     X(CalHeader, "CAL_HEADER", Number, "2", 0, 2, CalHeader) \
-    X(CalMarginHorizontal, "CAL_MARGIN_HORIZONTAL", Number, "30", 0, kMaxInt16, CalMarginHorizontal) \
-    X(CalMarginVertical, "CAL_MARGIN_VERTICAL", Number, "50", 0, kMaxInt16, CalMarginVertical) \
+    X(CalMarginHorizontal, "CAL_MARGIN_HORIZONTAL", Number, "30", 0, kMaxInt32, CalMarginHorizontal) \
+    X(CalMarginVertical, "CAL_MARGIN_VERTICAL", Number, "50", 0, kMaxInt32, CalMarginVertical) \
     X(CalWidth, "CAL_WIDTH", Number, "320", 0, kMaxInt32, CalWidth) \
     X(CalHeight, "CAL_HEIGHT", Number, "240", 0, kMaxInt32, CalHeight) \
     X(CalMonthAlign, "CAL_MONTH_ALIGN", Number, "1", 0, 2, CalMonthAlign) \
     X(CalMonthFontName, "CAL_MONTH_FONTNAME", Text, "DejaVu Sans", 0, 0, CalMonthFont.Name) \
     X(CalMonthFontSize, "CAL_MONTH_FONTSIZE", Number, "14", 0, 100, CalMonthFont.Size) \
-    X(CalMonthFontColor, "CAL_MONTH_FONTCOLOR", Colour, "16777215", 0, 0xFFFFFF, CalMonthFont.Color) \
+    X(CalMonthFontColor, "CAL_MONTH_FONTCOLOR", Colour, "16777215", 0, kMaxInt32, CalMonthFont.Color) \
     X(CalMonthFontBold, "CAL_MONTH_FONTBOLD", Boolean, "T", 0, 0, CalMonthFont.Bold) \
     X(CalMonthFontItalic, "CAL_MONTH_FONTITALIC", Boolean, "F", 0, 0, CalMonthFont.Italic) \
     X(CalMonthFontCharset, "CAL_MONTH_FONTCHARSET", Number, "0", 0, 255, CalMonthFont.Charset) \
     X(CalWeekDaysFontName, "CAL_WEEKDAYS_FONTNAME", Text, "DejaVu Sans", 0, 0, CalWeekDaysFont.Name) \
     X(CalWeekDaysFontSize, "CAL_WEEKDAYS_FONTSIZE", Number, "9", 0, 100, CalWeekDaysFont.Size) \
-    X(CalWeekDaysFontColor, "CAL_WEEKDAYS_FONTCOLOR", Colour, "15254687", 0, 0xFFFFFF, CalWeekDaysFont.Color) \
+    X(CalWeekDaysFontColor, "CAL_WEEKDAYS_FONTCOLOR", Colour, "15254687", 0, kMaxInt32, CalWeekDaysFont.Color) \
     X(CalWeekDaysFontBold, "CAL_WEEKDAYS_FONTBOLD", Boolean, "T", 0, 0, CalWeekDaysFont.Bold) \
     X(CalWeekDaysFontItalic, "CAL_WEEKDAYS_FONTITALIC", Boolean, "F", 0, 0, CalWeekDaysFont.Italic) \
     X(CalWeekDaysFontCharset, "CAL_WEEKDAYS_FONTCHARSET", Number, "0", 0, 255, CalWeekDaysFont.Charset) \
     X(CalMonthDaysFontName, "CAL_MONTHDAYS_FONTNAME", Text, "DejaVu Sans", 0, 0, CalMonthDaysFont.Name) \
     X(CalMonthDaysFontSize, "CAL_MONTHDAYS_FONTSIZE", Number, "10", 0, 100, CalMonthDaysFont.Size) \
-    X(CalMonthDaysFontColor, "CAL_MONTHDAYS_FONTCOLOR", Colour, "16777215", 0, 0xFFFFFF, CalMonthDaysFont.Color) \
+    X(CalMonthDaysFontColor, "CAL_MONTHDAYS_FONTCOLOR", Colour, "16777215", 0, kMaxInt32, CalMonthDaysFont.Color) \
     X(CalMonthDaysFontBold, "CAL_MONTHDAYS_FONTBOLD", Boolean, "F", 0, 0, CalMonthDaysFont.Bold) \
     X(CalMonthDaysFontItalic, "CAL_MONTHDAYS_FONTITALIC", Boolean, "F", 0, 0, CalMonthDaysFont.Italic) \
     X(CalMonthDaysFontCharset, "CAL_MONTHDAYS_FONTCHARSET", Number, "1", 0, 255, CalMonthDaysFont.Charset) \
     X(CalCurrDayFontName, "CAL_CURRDAY_FONTNAME", Text, "DejaVu Sans", 0, 0, CalCurrDayFont.Name) \
     X(CalCurrDayFontSize, "CAL_CURRDAY_FONTSIZE", Number, "10", 0, 100, CalCurrDayFont.Size) \
-    X(CalCurrDayFontColor, "CAL_CURRDAY_FONTCOLOR", Colour, "65535", 0, 0xFFFFFF, CalCurrDayFont.Color) \
+    X(CalCurrDayFontColor, "CAL_CURRDAY_FONTCOLOR", Colour, "65535", 0, kMaxInt32, CalCurrDayFont.Color) \
     X(CalCurrDayFontBold, "CAL_CURRDAY_FONTBOLD", Boolean, "T", 0, 0, CalCurrDayFont.Bold) \
     X(CalCurrDayFontItalic, "CAL_CURRDAY_FONTITALIC", Boolean, "F", 0, 0, CalCurrDayFont.Italic) \
     X(CalCurrDayFontCharset, "CAL_CURRDAY_FONTCHARSET", Number, "1", 0, 255, CalCurrDayFont.Charset) \
@@ -128,8 +129,8 @@ inline constexpr int32_t kMaxHotKeyCode = 0x1E0FF;
     X(MonitorFolder, "MONITOR_FOLDER", Text, "", 0, 0, MonitorFolder) \
     X(AppSkin, "APP_SKIN", Text, kAppSkinNone, 0, 0, AppSkin) \
     X(CalThemeName, "CAL_THEME_NAME", Text, "Default", 0, 0, CalThemeName) \
-    X(CalInnerX, "CAL_INNER_X", Number, "10", 0, kMaxInt16, CalInnerX) \
-    X(CalInnerY, "CAL_INNER_Y", Number, "6", 0, kMaxInt16, CalInnerY) \
+    X(CalInnerX, "CAL_INNER_X", Number, "10", 0, kMaxInt32, CalInnerX) \
+    X(CalInnerY, "CAL_INNER_Y", Number, "6", 0, kMaxInt32, CalInnerY) \
     X(CalTextboxWidth, "CAL_TEXTBOX_WIDTH", Number, "300", 0, kMaxInt32, CalTextboxWidth) \
     X(CalTextboxHeight, "CAL_TEXTBOX_HEIGHT", Number, "224", 0, kMaxInt32, CalTextboxHeight) \
     SHIPPED(WebUrlLanguages, "WEB_URL_LANGUAGES", Text, "webservice/languages.php?version=") \

@@ -56,7 +56,8 @@ std::optional<ThemeRecord> ReadThemeFile(const QString& folder) {
         case ThemeValue::Integer:
         case ThemeValue::Colour:
             entry.Number = ini.ReadInteger(kSection, QLatin1String(key.ReadName), key.Default);
-            if (entry.Number < key.Low || entry.Number > key.High) entry.Fault = Refusal(key);
+            if (entry.Number < RangeOf(key).Low || entry.Number > RangeOf(key).High)
+                entry.Fault = Refusal(key);
             break;
         case ThemeValue::Boolean:
             entry.Number = ini.ReadBool(kSection, QLatin1String(key.ReadName), key.Default != 0) ? 1 : 0;
@@ -72,7 +73,7 @@ std::optional<ThemeRecord> ReadThemeFile(const QString& folder) {
 
 QString ThemeCharsetFault(ThemeKeyId charset, int index) {
     const ThemeKey& key = KeyOf(charset);
-    return index < key.Low || index > key.High ? Refusal(key) : QString();
+    return index < RangeOf(key).Low || index > RangeOf(key).High ? Refusal(key) : QString();
 }
 
 void WriteThemeFile(const QString& folder, const ThemeRecord& record) {
