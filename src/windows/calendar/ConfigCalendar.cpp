@@ -287,18 +287,14 @@ void TfrmCalendarSettings::cmdOkClick() {
     // Unsaved changes of the theme go into its file.
     if (cmdThemeSave->isEnabled()) cmdThemeSaveClick();
     // The keys, in one change: all of them stored, or none when one fails.
+    // A theme key's control goes into the key's setting; the fonts go from the working fonts.
     StoreSettingsTogether([this] {
+        using K = ThemeKeyId;
         SetConfigValue(Setting::WallpaperShowCalendar, chkShowCalendar->isChecked());
-        SetConfigValue(Setting::CalPosition, cboCalPosition->currentIndex());
-        SetConfigValue(Setting::CalMarginHorizontal, txtMarginHoriz->Number());
-        SetConfigValue(Setting::CalMarginVertical, txtMarginVert->Number());
+        StoreThemeControls({K::Position, K::MarginHorizontal, K::MarginVertical});
         SetConfigValue(Setting::CalWidth, lblcw->property("Tag").toInt());
         SetConfigValue(Setting::CalHeight, lblch->property("Tag").toInt());
-        SetConfigValue(Setting::CalTextboxWidth, txtCalBoxWidth->Number());
-        SetConfigValue(Setting::CalTextboxHeight, txtCalBoxHeight->Number());
-        SetConfigValue(Setting::CalInnerX, txtInnerX->Number());
-        SetConfigValue(Setting::CalInnerY, txtInnerY->Number());
-        SetConfigValue(Setting::CalHeader, cboCalendarHeader->currentIndex());
+        StoreThemeControls({K::BoxWidth, K::BoxHeight, K::InnerPositionX, K::InnerPositionY, K::Header});
         const std::pair<FontSettings, const TFont*> fonts[] = {
             {kCalMonthFontSettings, &WorkMonthFont},
             {kCalWeekDaysFontSettings, &WorkWeekDaysFont},
@@ -313,14 +309,10 @@ void TfrmCalendarSettings::cmdOkClick() {
             SetConfigValue(keys.Italic, font->Italic);
             SetConfigValue(keys.Charset, int{font->Charset});
         }
-        SetConfigValue(Setting::CalMonthAlign, cboMonthAlign->currentIndex());
-        SetConfigValue(Setting::CalWeekBegins, cboWeekBegins->currentIndex());
-        SetConfigValue(Setting::CalTextShadow, chkTextShadow->isChecked());
-        SetConfigValue(Setting::CalTextShadowOffset, txtTextShadowOffset->Number());
-        SetConfigValue(Setting::CalTextShadowDirection, cboTextShadowDirection->currentIndex());
-        SetConfigValue(Setting::CalBackground, txtBackground->text());
+        StoreThemeControls(
+            {K::HeaderAlign, K::WeekBegins, K::Shadow, K::ShadowOffset, K::ShadowDirection, K::Background});
         SetConfigValue(Setting::CalThemeName, cboTheme->currentText());
-        SetConfigValue(Setting::CalCurrDayBackground, txtCurrDayBackground->text());
+        StoreThemeControls({K::BackgroundCurrentDay});
     });
     // The settings record takes what was stored.
     LoadConfiguration();

@@ -4,10 +4,12 @@
 // into the theme, and copy them into the calendar settings the composer draws from. Opened from the
 // tray (one at a time) and from the list window (a new one, modal).
 
+#include "core/themes/ThemeKeys.h"
 #include "core/types/TFont.h"
 
 #include "windows/support/WindowSupport.h"
 #include <QImage>
+#include <initializer_list>
 
 class QCheckBox;
 class QComboBox;
@@ -207,6 +209,8 @@ private:
     void ChoosePicture(QLineEdit* field, const QString& startFolder);
     // The folder of a theme, ending in the separator.
     QString ThemeFolder(const QString& name) const;
+    // Stores what the controls of these theme keys show in the keys' settings, in this order.
+    void StoreThemeControls(std::initializer_list<ThemeKeyId> keys) const;
 
     QImage m_original;
     QImage m_preview;

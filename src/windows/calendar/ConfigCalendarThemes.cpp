@@ -47,6 +47,7 @@
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
+#include <stdexcept>
 
 namespace {
 
@@ -101,11 +102,17 @@ QWidget* ControlOf(const TfrmCalendarSettings& w, ThemeKeyId key) {
     return kThemeControls[static_cast<int>(key)].Of(w);
 }
 
+// A key's control as the kind its value needs; a control of another kind is a slip in the table.
+template <typename Control> Control* As(QWidget* control) {
+    if (auto* typed = qobject_cast<Control*>(control)) return typed;
+    throw std::logic_error("theme control of another kind: " + control->objectName().toStdString());
+}
+
 // The number a number control shows: a spin field's number, a list's index, a colour picker's colour.
 int ControlNumber(QWidget* control) {
     if (auto* spin = qobject_cast<TSpinEdit*>(control)) return spin->Number();
     if (auto* colour = qobject_cast<TsColorSelect*>(control)) return colour->ColorValue();
-    return static_cast<QComboBox*>(control)->currentIndex();
+    return As<QComboBox>(control)->currentIndex();
 }
 
 void SetControlNumber(QWidget* control, int value) {
@@ -114,7 +121,48 @@ void SetControlNumber(QWidget* control, int value) {
     else if (auto* colour = qobject_cast<TsColorSelect*>(control))
         colour->SetColorValue(value);
     else
-        static_cast<QComboBox*>(control)->setCurrentIndex(value);
+        As<QComboBox>(control)->setCurrentIndex(value);
+}
+
+// The value a picture, number or boolean control shows, as a theme's entry holds it.
+ThemeEntry ControlEntry(QWidget* control, ThemeValue kind) {
+    ThemeEntry entry;
+    switch (kind) {
+    case ThemeValue::Picture:
+        entry.Text = As<QLineEdit>(control)->text();
+        break;
+    case ThemeValue::Integer:
+    case ThemeValue::Colour:
+        entry.Number = ControlNumber(control);
+        break;
+    case ThemeValue::Boolean:
+        entry.Number = As<QAbstractButton>(control)->isChecked() ? 1 : 0;
+        break;
+    case ThemeValue::Face:
+    case ThemeValue::Charset:
+        throw std::logic_error("a face or charset is read from its list");
+    }
+    return entry;
+}
+
+// Shows an entry taken from a theme in its picture, number or boolean control. A picture not set
+// leaves the field as it was.
+void ShowEntry(QWidget* control, ThemeValue kind, const ThemeEntry& entry) {
+    switch (kind) {
+    case ThemeValue::Picture:
+        if (!entry.Text.isEmpty()) As<QLineEdit>(control)->setText(entry.Text);
+        break;
+    case ThemeValue::Integer:
+    case ThemeValue::Colour:
+        SetControlNumber(control, entry.Number);
+        break;
+    case ThemeValue::Boolean:
+        As<QAbstractButton>(control)->setChecked(entry.Number != 0);
+        break;
+    case ThemeValue::Face:
+    case ThemeValue::Charset:
+        throw std::logic_error("a face or charset is looked up in its list");
+    }
 }
 
 } // namespace
@@ -195,23 +243,19 @@ void TfrmCalendarSettings::ReadTheme(const QString& name) {
         }
         switch (key.Kind) {
         case ThemeValue::Picture:
-            if (!entry.Text.isEmpty()) static_cast<QLineEdit*>(control)->setText(entry.Text);
-            break;
         case ThemeValue::Integer:
         case ThemeValue::Colour:
-            SetControlNumber(control, entry.Number);
-            if (control == cboCalendarHeader) cboMonthAlign->setEnabled(entry.Number != 0);
-            break;
         case ThemeValue::Boolean:
-            static_cast<QAbstractButton*>(control)->setChecked(entry.Number != 0);
+            ShowEntry(control, key.Kind, entry);
+            if (key.Id == ThemeKeyId::Header) cboMonthAlign->setEnabled(entry.Number != 0);
             break;
         case ThemeValue::Face:
-            SelectFace(static_cast<QComboBox*>(control), entry.Text);
+            SelectFace(As<QComboBox>(control), entry.Text);
             break;
         case ThemeValue::Charset: {
             // The charsets the face now chosen offers, then the theme's one among them.
-            auto* charsets = static_cast<QComboBox*>(control);
-            FillCharsets(static_cast<QComboBox*>(ControlOf(*this, FaceOfCharset(key.Id))), charsets);
+            auto* charsets = As<QComboBox>(control);
+            FillCharsets(As<QComboBox>(ControlOf(*this, FaceOfCharset(key.Id))), charsets);
             const int index = charsets->findText(entry.Text, Qt::MatchExactly | Qt::MatchCaseSensitive);
             const QString fault = ThemeCharsetFault(key.Id, index);
             if (fault.isEmpty())
@@ -241,30 +285,30 @@ void TfrmCalendarSettings::cmdThemeSaveClick() {
                            (name.isEmpty() ? QString() : name + PathDelim());
     ThemeRecord theme;
     for (const ThemeKey& key : kThemeKeys) {
-        ThemeEntry& entry = theme[key.Id];
         QWidget* control = ControlOf(*this, key.Id);
-        switch (key.Kind) {
-        case ThemeValue::Picture:
-            entry.Text = static_cast<QLineEdit*>(control)->text();
-            break;
-        case ThemeValue::Integer:
-        case ThemeValue::Colour:
-            entry.Number = ControlNumber(control);
-            break;
-        case ThemeValue::Boolean:
-            entry.Number = static_cast<QAbstractButton*>(control)->isChecked() ? 1 : 0;
-            break;
-        case ThemeValue::Face:
-            entry.Text = FaceName(static_cast<QComboBox*>(control));
-            break;
-        case ThemeValue::Charset:
-            entry.Text = static_cast<QComboBox*>(control)->currentText();
-            break;
-        }
+        if (key.Kind == ThemeValue::Face)
+            theme[key.Id].Text = FaceName(As<QComboBox>(control));
+        else if (key.Kind == ThemeValue::Charset)
+            theme[key.Id].Text = As<QComboBox>(control)->currentText();
+        else
+            theme[key.Id] = ControlEntry(control, key.Kind);
     }
     WriteThemeFile(folder, theme);
     cmdThemeSave->setEnabled(false);
     cmdThemeCancel->setEnabled(false);
+}
+
+void TfrmCalendarSettings::StoreThemeControls(std::initializer_list<ThemeKeyId> keys) const {
+    for (const ThemeKeyId id : keys) {
+        const ThemeKey& key = KeyOf(id);
+        const ThemeEntry entry = ControlEntry(ControlOf(*this, id), key.Kind);
+        if (key.Kind == ThemeValue::Picture)
+            SetConfigValue(key.Key, entry.Text);
+        else if (key.Kind == ThemeValue::Boolean)
+            SetConfigValue(key.Key, entry.Number != 0);
+        else
+            SetConfigValue(key.Key, entry.Number);
+    }
 }
 
 void TfrmCalendarSettings::cmdDownloadThemesClick() {
