@@ -1,6 +1,7 @@
 // On a real X server: after a wallpaper change the root window shows exactly the composed bitmap, the
 // root pixmap outlives the connection that made it, and the previous wallpaper's pixmap is freed.
 #include "RootPixmap.h"
+#include "SavedAppConfig.h"
 #include "Waits.h"
 #include "core/Messages.h"
 #include "core/ScreenSize.h"
@@ -96,10 +97,9 @@ protected:
         AppConfig.WallpaperResampleMinPercent = 80;
         AppConfig.WallpaperBackground = RGBToTColor(0, 90, 160);
     }
-    void TearDown() override { AppConfig = saved; }
 
     QTemporaryDir dir;
-    const tConfig saved = AppConfig;
+    const SavedAppConfig saved;
 };
 
 } // namespace
@@ -193,7 +193,7 @@ TEST(ImageWallpaperFile, APictureWhoseFileCannotBeWrittenIsTakenBack) {
     qunsetenv("XDG_CURRENT_DESKTOP");
     SetDefaultMessages();
     QTemporaryDir dir;
-    const tConfig saved = AppConfig;
+    const SavedAppConfig saved;
     AppConfig.AppPath = dir.path() + QLatin1Char('/');
     AppConfig.WallpaperPosition = 3; // stretched: resampled while it is decoded
     AppConfig.WallpaperResample = rfLanczos;
@@ -218,7 +218,6 @@ TEST(ImageWallpaperFile, APictureWhoseFileCannotBeWrittenIsTakenBack) {
     ASSERT_TRUE(QDir().mkdir(WallpaperFileName()));
     EXPECT_EQ(ChangeWallpaper(green, AppConfig), QStringLiteral("Can't convert JPG file: green.jpg"));
     EXPECT_EQ(QGuiApplication::primaryScreen()->grabWindow(0).toImage().pixel(640, 400), redShown);
-    AppConfig = saved;
 }
 
 // A desktop that reads the file (XFCE here, its tools stood in for by scripts) is told of it only once
@@ -245,7 +244,7 @@ TEST(ImageWallpaperFile, DesktopsThatReadTheFileGetItComplete) {
     const QString seen = dir.filePath(QStringLiteral("seen.bmp"));
     qputenv("KELBO_SEEN", QFile::encodeName(seen));
     SetDefaultMessages();
-    const tConfig saved = AppConfig;
+    const SavedAppConfig saved;
     AppConfig.AppPath = dir.path() + QLatin1Char('/');
     AppConfig.WallpaperPosition = 1; // the picture's own size: a 36 MB bitmap
     AppConfig.WallpaperResample = rfLanczos;
@@ -263,7 +262,6 @@ TEST(ImageWallpaperFile, DesktopsThatReadTheFileGetItComplete) {
         EXPECT_TRUE(shown.readAll() == written.readAll()) << qPrintable(color.name());
         shown.remove();
     }
-    AppConfig = saved;
     qputenv("PATH", path);
     qunsetenv("XDG_CURRENT_DESKTOP");
     qunsetenv("KELBO_SEEN");

@@ -4,6 +4,7 @@
 // server through one shared memory segment kept for every change, and the root window shows exactly
 // the bitmap that was saved.
 #include "PeakMemory.h"
+#include "SavedAppConfig.h"
 #include "core/Messages.h"
 #include "core/ScreenSize.h"
 #include "core/data/SettingsKeys.h"
@@ -60,7 +61,7 @@ TEST(WallpaperMemoryDesktop, ChangesOnTheRootPixmapGiveTheirMemoryBack) {
     qunsetenv("XDG_CURRENT_DESKTOP");
     SetDefaultMessages();
     QTemporaryDir dir;
-    const tConfig saved = AppConfig;
+    const SavedAppConfig saved;
     AppConfig.AppPath = dir.path() + QLatin1Char('/');
     AppConfig.WallpaperPosition = 4;
     AppConfig.WallpaperResample = rfLanczos;
@@ -108,7 +109,6 @@ TEST(WallpaperMemoryDesktop, ChangesOnTheRootPixmapGiveTheirMemoryBack) {
         for (int x = 0; x < 3840; ++x)
             if (shown.pixel(x, y) != composed.pixel(x, y)) ++differences;
     EXPECT_EQ(differences, 0);
-    AppConfig = saved;
 }
 
 // The most a change holds at once beyond what the program held before it: the bitmap it keeps (the
@@ -118,7 +118,7 @@ TEST(WallpaperMemoryDesktop, AChangeHoldsNoWholePhotoNorScreenOfPixels) {
     qunsetenv("XDG_CURRENT_DESKTOP");
     SetDefaultMessages();
     QTemporaryDir dir;
-    const tConfig saved = AppConfig;
+    const SavedAppConfig saved;
     AppConfig.AppPath = dir.path() + QLatin1Char('/');
     AppConfig.WallpaperResample = rfLanczos;
     AppConfig.WallpaperResampleMinPercent = 80;
@@ -148,7 +148,6 @@ TEST(WallpaperMemoryDesktop, AChangeHoldsNoWholePhotoNorScreenOfPixels) {
         ASSERT_EQ(ChangeWallpaper(photo, AppConfig), QString());
         EXPECT_LE(memory.MiB(), change.LimitMiB);
     }
-    AppConfig = saved;
 }
 
 // A large buffer is a mapping of its own, whose memory goes back as soon as it is freed: also once the

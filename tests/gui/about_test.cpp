@@ -18,7 +18,6 @@
 #include <QGraphicsOpacityEffect>
 #include <QPointer>
 #include <QPushButton>
-#include <QTcpServer>
 #include <QTimer>
 #include <QToolButton>
 #include <QVariantAnimation>
@@ -178,10 +177,7 @@ TEST_F(About, ASiteThatDoesNotAnswerIsSaidInTheStatusLine) {
     EXPECT_EQ(w->lblCheckVersion->text(), "Error there is not web site response.");
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     // The check icon stays and can be clicked again, now against a site that is not there.
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    AppConfig.WebUrl = QStringLiteral("http://127.0.0.1:%1/").arg(probe.serverPort());
-    probe.close();
+    AppConfig.WebUrl = ClosedPortRoot();
     w->lblCheckVersion->setText("x");
     ClickImage(w->imgCheckVersion);
     EXPECT_EQ(w->lblCheckVersion->text(), "Error there is not web site response.");

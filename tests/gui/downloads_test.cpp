@@ -28,7 +28,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTableView>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -392,10 +391,7 @@ TEST_F(Downloads, ASiteThatDoesNotAnswerLeavesAUsableWindow) {
     EXPECT_EQ(Log(cut), QStringList{"Error there is not web site response."});
     EXPECT_EQ(ReadAll(Cache("languages.xml")), "earlier list");
     cut->close();
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    AppConfig.WebUrl = QStringLiteral("http://127.0.0.1:%1/").arg(probe.serverPort());
-    probe.close();
+    AppConfig.WebUrl = ClosedPortRoot();
     auto* gone = Open(2);
     EXPECT_EQ(Log(gone), QStringList{"Error there is not web site response."});
 }

@@ -10,12 +10,16 @@
 #include <QTimer>
 #include <QUrl>
 
-QString ClosedPortUrl() {
+QString ClosedPortRoot() {
     QTcpServer probe;
     probe.listen(QHostAddress::LocalHost, 0);
     const quint16 port = probe.serverPort();
     probe.close();
-    return QStringLiteral("http://127.0.0.1:%1/file2500").arg(port);
+    return QStringLiteral("http://127.0.0.1:%1/").arg(port);
+}
+
+QString ClosedPortUrl() {
+    return ClosedPortRoot() + QStringLiteral("file2500");
 }
 
 QString SampleSiteFolder() {

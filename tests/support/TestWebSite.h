@@ -12,7 +12,10 @@
 #include <QStringList>
 #include <QThread>
 
-// An address on loopback where nothing listens (a port that was just taken and released).
+// A site's root address (ending in "/") on loopback where nothing listens: a port that was just
+// taken and released.
+QString ClosedPortRoot();
+// A file's address on that kind of site.
 QString ClosedPortUrl();
 
 // The sample web site of the repository (data/site).

@@ -407,11 +407,7 @@ TEST_F(ImageComposer, CalendarOnlyOnScreenSizedBitmaps) {
 // middle rows of the fitted picture, cut at the top and the bottom, and carries the calendar. Both
 // ways of resampling (a JPEG while it is decoded, a PNG after) come to the same.
 TEST_F(ImageComposer, FittedPicturesHigherThanTheScreenAreCutToItAndGetTheCalendar) {
-    class FixedClock : public IClock {
-    public:
-        QDateTime now() const override { return QDateTime(QDate(2023, 1, 15), QTime(9, 0)); }
-    } clock;
-    SetClock(&clock);
+    const FixedClock clock{QDateTime(QDate(2023, 1, 15), QTime(9, 0))};
     const QSize screen(640, 360);
     SetScreenSize(screen);
     AppConfig.WallpaperPosition = 4;
@@ -453,5 +449,4 @@ TEST_F(ImageComposer, FittedPicturesHigherThanTheScreenAreCutToItAndGetTheCalend
             EXPECT_FALSE(expected == middle);
             EXPECT_TRUE(Saved() == expected);
         }
-    SetClock(nullptr);
 }

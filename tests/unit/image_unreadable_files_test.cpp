@@ -1,6 +1,7 @@
 // Names in the list that are no picture files: a FIFO, a folder and a device. Every way a picture is
 // decoded refuses them at once, without waiting for a FIFO's writer or reading a device without end,
 // and a wallpaper change tells them with its own error texts.
+#include "SavedAppConfig.h"
 #include "TestFifo.h"
 #include "core/Exceptions.h"
 #include "core/Messages.h"
@@ -90,7 +91,7 @@ TEST_F(UnreadableFiles, EveryDecodingRefusesThemAtOnce) {
 
 TEST_F(UnreadableFiles, AWallpaperChangeTellsThemWithItsOwnTexts) {
     SetDefaultMessages();
-    const tConfig saved = AppConfig;
+    const SavedAppConfig saved;
     RecordingDesktop desktop;
     SetDesktopBackend(&desktop);
     SetScreenSize(QSize(64, 48));
@@ -106,5 +107,4 @@ TEST_F(UnreadableFiles, AWallpaperChangeTellsThemWithItsOwnTexts) {
     EXPECT_FALSE(AnyReaderBlocked());
     SetDesktopBackend(nullptr);
     SetScreenSize(QSize());
-    AppConfig = saved;
 }
