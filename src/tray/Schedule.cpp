@@ -340,14 +340,14 @@ void TfrmMain::FormCreate() {
         // The calendar draws with the configured theme's own fonts, which this run has not added yet.
         AddThemeFonts(CalendarThemeFolder(AppConfig.CalThemeName));
         // The welcome screen comes after the language, so it speaks it.
-        SetUpLanguage();
+        SetUpLanguages(*LangSource);
         ShowSplash();
         ListSkins();
         ApplySkin();
         // "Next" goes on from the wallpaper shown last; the time to the next change counts from now.
         dataMod->tabFiles.Locate(QStringLiteral("id"), AppConfig.WallpaperLastId);
         AppConfig.LastChange = Now();
-        ComputeNextChange();
+        CalcNextChange();
         if (AppConfig.AppChangeAtStart) {
             if (AppConfig.WallpaperOrdered)
                 mnuChangeNextClick();
@@ -361,19 +361,15 @@ void TfrmMain::FormCreate() {
     mnuShowCalendar->setChecked(AppConfig.WallpaperShowCalendar);
     mnuMonitoring->setChecked(AppConfig.MonitorActive);
     mnuAutoChange->setChecked(AppConfig.SchedActive);
-    if (AppConfig.HkUseHotkeys) RegisterConfiguredHotKeys();
-    if (AppConfig.AppPriority == 1) LowerProcessPriority();
+    if (AppConfig.HkUseHotkeys) RegisterHotKeys(*HKManager);
+    if (AppConfig.AppPriority == 1) SetIdlePriority();
     // Ending after the change at start only makes sense when there was one.
     if (AppConfig.AppExitAfterChange && AppConfig.AppChangeAtStart) StartExitCountdown();
     PointFolderMonitor();
 }
 
 // ---------------------------------------------------------------------------------------------------
-// Steps of the creation handler
-
-void TfrmMain::SetUpLanguage() {
-    SetUpLanguages(*LangSource);
-}
+// Steps of the creation handler, and the components the settings switch
 
 void TfrmMain::ShowSplash() {
     if (AppConfig.AppSplash) ShowSplashScreen();
@@ -393,22 +389,6 @@ void TfrmMain::ApplySkin() {
     objSkinManager->SetSkinDirectory(AppConfig.AppPath + QStringLiteral("skins") + PathDelim());
     objSkinManager->SetSkinName(AppConfig.AppSkin);
     objSkinManager->SetActive(true);
-}
-
-void TfrmMain::ComputeNextChange() {
-    CalcNextChange();
-}
-
-void TfrmMain::RegisterConfiguredHotKeys() {
-    RegisterHotKeys(*HKManager);
-}
-
-void TfrmMain::UnregisterConfiguredHotKeys() {
-    UnregisterHotKeys(*HKManager);
-}
-
-void TfrmMain::LowerProcessPriority() {
-    SetIdlePriority();
 }
 
 void TfrmMain::PointFolderMonitor() {
@@ -567,7 +547,7 @@ void TfrmMain::mnuAutoChangeClick() {
     // Takes effect at once; switched on, the schedule counts from now.
     if (AppConfig.SchedActive) {
         AppConfig.LastChange = Now();
-        ComputeNextChange();
+        CalcNextChange();
     }
     SwitchAlarm(AppConfig.SchedActive);
 }
@@ -630,6 +610,6 @@ void TfrmMain::tmrCloseTimer() {
 }
 
 void TfrmMain::WMEndSession() {
-    if (AppConfig.HkUseHotkeys) UnregisterConfiguredHotKeys();
+    if (AppConfig.HkUseHotkeys) UnregisterHotKeys(*HKManager);
     EndProgram();
 }

@@ -122,8 +122,7 @@ private:
     void BuildMenu();
     void ShowBalloon(const QString& title, const QString& text, BalloonIcon icon, int timeoutMs) override;
     void ActivateFromAnotherCopy();
-    // The steps of the creation handler that other units fill in.
-    void SetUpLanguage();
+    // Steps of the creation handler, and the components the settings switch (Schedule.cpp).
     void ShowSplash();
     void ListSkins();
     void ApplySkin();
@@ -131,10 +130,6 @@ private:
     void StopExitCountdown();
     void PointFolderMonitor();
     void SwitchAlarm(bool on);
-    void ComputeNextChange();
-    void RegisterConfiguredHotKeys();
-    void UnregisterConfiguredHotKeys();
-    void LowerProcessPriority();
     // Whether ShowPopupPre could show the popup preview.
     bool PopupPreviewShown();
     // Without a notification area at start the program would run unseen: say so once.
