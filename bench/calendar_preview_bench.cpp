@@ -4,6 +4,7 @@
 //     one, "Large Month 4K" (a 960 x 820 background);
 //   - reading a theme's file into the controls (ReadTheme), for the same two themes.
 // Each is the median of several repetitions; the share of the 750 ms tick is printed at the end.
+#include "DefaultMessages.h"
 #include "core/Messages.h"
 #include "core/ScreenSize.h"
 #include "core/data/tConfig.h"

@@ -7,6 +7,7 @@
 //     the ratio is printed as the median of the per-round ratios with its spread (the aim is <= 1.5);
 //   - locating a row by id and counting rows on the 100,000-row list (per call).
 #include "BenchSupport.h"
+#include "DefaultMessages.h"
 #include "MakeDatabase.h"
 #include "core/Messages.h"
 #include "core/Startup.h"

@@ -38,6 +38,7 @@
 #endif
 
 #include "BenchSupport.h"
+#include "DefaultMessages.h"
 #include "core/Messages.h"
 #include "core/ScreenSize.h"
 #include "core/change/DesktopBackend.h"

@@ -10,6 +10,7 @@
 //      same ids (aim: < 1.5).
 // Runs on the offscreen platform. Usage: list_window_bench [samples]
 #include "BenchSupport.h"
+#include "DefaultMessages.h"
 #include "MakeDatabase.h"
 #include "core/Messages.h"
 #include "core/ScreenSize.h"

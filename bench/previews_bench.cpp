@@ -9,6 +9,7 @@
 //   - the time from the scheduler's call to the popup on the screen with that picture, which must be
 //     well inside the scheduler's one-second tick.
 #include "BenchSupport.h"
+#include "DefaultMessages.h"
 #include "MakeDatabase.h"
 #include "core/Messages.h"
 #include "core/ScreenSize.h"

@@ -10,6 +10,7 @@
 // Usage: real_pictures_bench [samples] [picture ...]   (default 3 samples, the packages' pictures)
 #include "BenchSupport.h"
 #include "DecodeWriteFloor.h"
+#include "DefaultMessages.h"
 #include "core/Messages.h"
 #include "core/ScreenSize.h"
 #include "core/change/DesktopBackend.h"

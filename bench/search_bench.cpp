@@ -9,6 +9,7 @@
 // `find` runs as a process; its start (find on an empty folder, measured the same way in every round)
 // is taken off its time, since the program's searches run inside the program.
 #include "BenchSupport.h"
+#include "DefaultMessages.h"
 #include "MakeDatabase.h"
 #include "core/Messages.h"
 #include "core/Seams.h"

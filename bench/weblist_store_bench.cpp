@@ -7,6 +7,7 @@
 // longest time the program went without answering while it read and stored the list (the aim is
 // <= 100 ms).
 #include "BenchSupport.h"
+#include "DefaultMessages.h"
 #include "MakeDatabase.h"
 #include "core/Messages.h"
 #include "core/Startup.h"

@@ -1,6 +1,7 @@
 // A theme file read as the calendar settings window reads it (ReadThemeFile), on arbitrary bytes: a
 // number is refused exactly when it lies outside its key's range, under its key's label; a picture
 // read is a file; and the record written back (WriteThemeFile) reads back as the same values.
+#include "DefaultMessages.h"
 #include "FuzzSupport.h"
 #include "core/Messages.h"
 #include "core/themes/ProfileFile.h"

@@ -87,8 +87,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     // The version file: read or refused, never more than the document holds.
-    QString version, url, comments;
-    if (ReadVersionFields(fileName, version, url, comments))
-        FUZZ_CHECK(version.size() + url.size() + comments.size() <= static_cast<qsizetype>(size));
+    TVersionInfo info;
+    if (ReadVersionFile(fileName, info))
+        FUZZ_CHECK(info.Version.size() + info.Url.size() + info.Comments.size() <=
+                   static_cast<qsizetype>(size));
     return 0;
 }

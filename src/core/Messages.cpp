@@ -10,10 +10,6 @@ const std::array<MessageText, kMessageCount> MessageTexts = {{
 #undef KELBO_MESSAGE_ENTRY
 }};
 
-void SetDefaultMessages() {
-    for (const MessageText& m : MessageTexts) *m.Text = QString::fromUtf16(m.Default);
-}
-
 void ReleaseMessages() {
     for (const MessageText& m : MessageTexts) *m.Text = QString();
 }

@@ -87,8 +87,5 @@ inline constexpr std::size_t kMessageCount = 0 KELBO_MESSAGES(KELBO_MESSAGE_ONE)
 #undef KELBO_MESSAGE_ONE
 extern const std::array<MessageText, kMessageCount> MessageTexts;
 
-// Sets every text to its English default (what a language without a "Messages" section yields). The
-// texts start so; tests call it to start again from them.
-void SetDefaultMessages();
 // Releases the texts when the program ends.
 void ReleaseMessages();

@@ -1,5 +1,6 @@
 // System-wide hotkeys on a real X server: presses with the lock keys in any state, combinations
 // other programs hold, releasing, and the configured hotkeys with their refusal balloons.
+#include "DefaultMessages.h"
 #include "HotkeysDesktop.h"
 #include "Recorders.h"
 #include "Waits.h"

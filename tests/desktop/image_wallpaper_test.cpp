@@ -1,5 +1,6 @@
 // On a real X server: after a wallpaper change the root window shows exactly the composed bitmap, the
 // root pixmap outlives the connection that made it, and the previous wallpaper's pixmap is freed.
+#include "DefaultMessages.h"
 #include "RootPixmap.h"
 #include "SavedAppConfig.h"
 #include "Waits.h"

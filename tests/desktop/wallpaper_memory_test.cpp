@@ -3,6 +3,7 @@
 // picture, a change holds no more at once than the bitmaps it must keep, the screen's rows reach the
 // server through one shared memory segment kept for every change, and the root window shows exactly
 // the bitmap that was saved.
+#include "DefaultMessages.h"
 #include "PeakMemory.h"
 #include "SavedAppConfig.h"
 #include "core/Messages.h"

@@ -1,5 +1,6 @@
 // The program's help viewer on the help file the build compiles: topics, links inside the file, and
 // nothing fetched from outside it.
+#include "DefaultMessages.h"
 #include "Looks.h"
 #include "Recorders.h"
 #include "TestFiles.h"

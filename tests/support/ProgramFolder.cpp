@@ -1,5 +1,6 @@
 #include "ProgramFolder.h"
 
+#include "DefaultMessages.h"
 #include "core/Messages.h"
 #include "core/Startup.h"
 #include "core/data/ConfigStore.h"

@@ -1,4 +1,5 @@
 // Packing hotkey codes and turning them into key names; hotkeys without a desktop.
+#include "DefaultMessages.h"
 #include "core/Messages.h"
 #include "core/Seams.h"
 #include "core/data/tConfig.h"

@@ -1,6 +1,7 @@
 // The composer: error texts, the desktop values for each position, placement, the calendar rule, and
 // bad input (corrupt, misnamed, odd formats and sizes). The desktop is a recorder; the pictures and
 // the saved bitmap are real files.
+#include "DefaultMessages.h"
 #include "ImageReference.h"
 #include "PeakMemory.h"
 #include "Recorders.h"

@@ -1,6 +1,7 @@
 // Pictures with an alpha channel are decoded blended over the wallpaper background colour, in every
 // format that carries alpha, for the composer and the thumbnails alike; opaque pixels keep their colour.
 // One of the translucent wallpapers MATE ships composes to exactly its blend.
+#include "DefaultMessages.h"
 #include "core/Messages.h"
 #include "core/ScreenSize.h"
 #include "core/change/DesktopBackend.h"

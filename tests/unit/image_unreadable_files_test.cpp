@@ -1,6 +1,7 @@
 // Names in the list that are no picture files: a FIFO, a folder and a device. Every way a picture is
 // decoded refuses them at once, without waiting for a FIFO's writer or reading a device without end,
 // and a wallpaper change tells them with its own error texts.
+#include "DefaultMessages.h"
 #include "SavedAppConfig.h"
 #include "TestFifo.h"
 #include "core/Exceptions.h"

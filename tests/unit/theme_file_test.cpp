@@ -1,6 +1,7 @@
 // A theme's file read into a record and a record written into one: each key reaches the entry of its
 // own id, numbers outside their ranges are refused under their labels, pictures are found in the
 // theme's folder or by their paths, and what is written reads back the same.
+#include "DefaultMessages.h"
 #include "TestFiles.h"
 #include "core/Exceptions.h"
 #include "core/Messages.h"

@@ -27,12 +27,3 @@ bool ReadVersionFile(const QString& fileName, TVersionInfo& info) {
     while (!xml.atEnd()) xml.readNext();
     return !xml.hasError();
 }
-
-bool ReadVersionFields(const QString& fileName, QString& version, QString& url, QString& comments) {
-    TVersionInfo info;
-    if (!ReadVersionFile(fileName, info)) return false;
-    version = info.Version;
-    url = info.Url;
-    comments = info.Comments;
-    return true;
-}

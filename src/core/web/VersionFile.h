@@ -15,5 +15,3 @@ struct TVersionInfo {
 // root's first entry. False when it is no version file (not XML, no root, nothing in it, not
 // well-formed).
 bool ReadVersionFile(const QString& fileName, TVersionInfo& info);
-// The same reading, field by field: what the fuzz target and the tests drive.
-bool ReadVersionFields(const QString& fileName, QString& version, QString& url, QString& comments);
