@@ -31,7 +31,8 @@ bool LockComputer();
 // Pixels the taskbar takes at the bottom of the primary screen: 0 when it hides itself, 30 when
 // there is none to measure.
 std::int32_t GetTaskbarHeight();
-// Whether the taskbar hides itself (GetTaskbarHeight answers 0 then); only tests ask it.
+// Whether the taskbar hides itself (GetTaskbarHeight answers 0 then). Nothing in the program asks it
+// (the platform's TaskbarHeight answers for it); it is kept as one of the named system services.
 bool IsTaskbarAutoHide();
 
 // What is fetched; each kind has its own limits on size and on the whole transfer's time.

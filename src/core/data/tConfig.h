@@ -38,9 +38,13 @@ public:
     QString FileMask;
     QString AllowDuplicates;
     bool WallpaperShowCalendar = false;
+    // Read from CAL_SHOW_FRAME and CAL_MARK_DAY, which data.db holds, and used by nothing: kept so
+    // that the record reads the file's keys in their order.
     bool CalShowFrame = false;
     bool CalMarkDay = false;
     int8_t CalHeader = 0;
+    // Where DrawCalendar put the text grid; nothing reads them, but drawing stores them in the record
+    // it draws from, as the record's users expect.
     int32_t CalLeft = 0;
     int32_t CalTop = 0;
     int32_t CalWidth = 0;
