@@ -9,6 +9,7 @@
 #include "core/change/ChangeCommands.h"
 #include "core/change/ScheduleCalc.h"
 #include "core/data/ConfigStore.h"
+#include "core/data/SettingsKeys.h"
 #include "core/data/tConfig.h"
 #include "core/data/uData.h"
 #include "core/hotkeys/ConfiguredHotKeys.h"
@@ -457,20 +458,20 @@ void TfrmMain::ActivateFromAnotherCopy() {
 
 void TfrmMain::objTrayLButtonDblClick() {
     switch (AppConfig.AppTrayDblClick) {
-    case 1:
+    case kDblClickConfigure:
         StopExitCountdown();
         mnuConfigureClick();
         break;
-    case 2:
+    case kDblClickNext:
         mnuChangeNextClick();
         break;
-    case 3:
+    case kDblClickPrevious:
         mnuChangePrevClick();
         break;
-    case 4:
+    case kDblClickRandom:
         mnuVoziriDandomClick();
         break;
-    case 5:
+    case kDblClickLockComputer:
         mnuLockComputerClick();
         break;
     default:

@@ -38,6 +38,16 @@ enum : uint8_t { kPlacementTile = 1, kPlacementCentre = 2, kPlacementStretch = 3
 inline constexpr uint8_t kResampleFilterCount = 9;
 // SCHED_TYPE: a change every interval, daily or weekly; a negative type makes no scheduled change.
 enum : int8_t { kSchedInterval = 0, kSchedDaily = 1, kSchedWeekly = 2 };
+// APP_TRAY_DBL_CLICK: what a double click on the tray icon does (the preferences' list in this order);
+// any other value does nothing.
+enum : uint8_t {
+    kDblClickNothing = 0,
+    kDblClickConfigure = 1,
+    kDblClickNext = 2,
+    kDblClickPrevious = 3,
+    kDblClickRandom = 4,
+    kDblClickLockComputer = 5
+};
 // APP_SKIN: the program's own look, no skin.
 inline constexpr char kAppSkinNone[] = "DEFAULT_APP_SKIN";
 
@@ -58,7 +68,7 @@ inline constexpr int32_t kMaxHotKeyCode = 0x1E0FF;
 // them: it reads any number into its field's width.
 // clang-format off
 #define KELBO_SETTINGS(X, SHIPPED) \
-    X(AppTrayDblClick, "APP_TRAY_DBL_CLICK", Number, "1", 0, 5, AppTrayDblClick) \
+    X(AppTrayDblClick, "APP_TRAY_DBL_CLICK", Number, "1", kDblClickNothing, kDblClickLockComputer, AppTrayDblClick) \
     X(AppLoadWindows, "APP_LOAD_WINDOWS", Boolean, "F", 0, 0, AppLoadWindows) \
     X(AppSplash, "APP_SPLASH", Boolean, "T", 0, 0, AppSplash) \
     X(AppExitAfterChange, "APP_EXIT_AFTER_CHANGE", Boolean, "F", 0, 0, AppExitAfterChange) \
