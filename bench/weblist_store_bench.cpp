@@ -11,6 +11,7 @@
 #include "MakeDatabase.h"
 #include "core/Messages.h"
 #include "core/Startup.h"
+#include "core/data/tConfig.h"
 #include "core/data/uData.h"
 #include "core/web/WebLists.h"
 
@@ -63,7 +64,7 @@ int StoreThroughWebLists(const QString& folder, const QString& list, const QStri
     qint64 longest = 0;
     bool emptied = false;
     const int result = ReadWebList(
-        list, 2, emptied, [] {},
+        list, kDownloadThemes, emptied, [] {},
         [&] {
             longest = std::max(longest, sinceAnswer.elapsed());
             QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers |

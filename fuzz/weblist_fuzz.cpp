@@ -3,6 +3,7 @@
 // value of the list as the reader gave it, and the version file reader reads the same documents.
 #include "FuzzSupport.h"
 #include "ProgramFolder.h"
+#include "core/data/tConfig.h"
 #include "core/data/uData.h"
 #include "core/web/VersionFile.h"
 #include "core/web/WebLists.h"
@@ -39,22 +40,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Never more entries than elements the bytes can hold.
     FUZZ_CHECK(entries.size() <= size / 3 + 1);
 
-    for (int kind = 1; kind <= 2; ++kind) {
+    for (const int kind : {kDownloadLanguages, kDownloadThemes}) {
         bool emptied = true;
         int invalid = 0;
         const int result = ReadWebList(fileName, kind, emptied, [&] { ++invalid; });
         if (size < 11) {
-            FUZZ_CHECK(result == 253 && !emptied);
+            FUZZ_CHECK(result == kWebListTooShort && !emptied);
             continue;
         }
         if (!read) {
             // A document that is not read leaves the table as it was.
-            FUZZ_CHECK(result == 254 && !emptied);
+            FUZZ_CHECK(result == kWebListNotRead && !emptied);
             continue;
         }
         FUZZ_CHECK(emptied);
-        FUZZ_CHECK(result == 0 || (kind == 2 && result == 254));
-        TTable& table = kind == 2 ? dataMod->tabWebThemes : dataMod->tabWebLanguages;
+        FUZZ_CHECK(result == kWebListRead || (kind == kDownloadThemes && result == kWebListNotRead));
+        TTable& table = kind == kDownloadThemes ? dataMod->tabWebThemes : dataMod->tabWebLanguages;
         if (FuzzPlanted() && !table.IsEmpty()) { // a row the list did not give
             table.First();
             table.Edit();
@@ -70,18 +71,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 const auto it = e.find(QString::fromLatin1(name));
                 return it == e.end() ? QString() : it->second;
             };
-            if (kind == 1)
+            if (kind == kDownloadLanguages)
                 expected.emplace(field("name").left(100), field("author").left(100), field("comments"));
             else
                 expected.emplace(field("name"), field("author"), field("url"));
         }
         for (table.First(); !table.Eof(); table.Next()) {
-            const TRow row = kind == 1 ? TRow(table.FieldAsString(QStringLiteral("language")),
-                                              table.FieldAsString(QStringLiteral("author")),
-                                              table.FieldAsString(QStringLiteral("comments")))
-                                       : TRow(table.FieldAsString(QStringLiteral("name")),
-                                              table.FieldAsString(QStringLiteral("author")),
-                                              table.FieldAsString(QStringLiteral("url")));
+            const TRow row = kind == kDownloadLanguages
+                                 ? TRow(table.FieldAsString(QStringLiteral("language")),
+                                        table.FieldAsString(QStringLiteral("author")),
+                                        table.FieldAsString(QStringLiteral("comments")))
+                                 : TRow(table.FieldAsString(QStringLiteral("name")),
+                                        table.FieldAsString(QStringLiteral("author")),
+                                        table.FieldAsString(QStringLiteral("url")));
             FUZZ_CHECK(expected.count(row) == 1);
         }
     }

@@ -1,6 +1,7 @@
 // Reading the site's lists: entries and fields as elements, child elements' text kept, and documents
 // nested deeper than the formats need refused without the reading's stack growing with them.
 #include "ProgramFolder.h"
+#include "core/data/tConfig.h"
 #include "core/data/uData.h"
 #include "core/web/WebLists.h"
 
@@ -84,7 +85,7 @@ TEST(WebLists, AListIsStoredInOneTransactionOrNotAtAll) {
     };
     bool emptied = false;
     writeList(3000);
-    EXPECT_EQ(ReadWebList(list, 2, emptied, [] {}), 0);
+    EXPECT_EQ(ReadWebList(list, kDownloadThemes, emptied, [] {}), kWebListRead);
     EXPECT_EQ(commits, 1);
     EXPECT_EQ(stored(), 3000);
 
@@ -93,7 +94,7 @@ TEST(WebLists, AListIsStoredInOneTransactionOrNotAtAll) {
     int rowsThen = 0;
     writeList(100000, "20240202");
     const int result = ReadWebList(
-        list, 2, emptied, [] {},
+        list, kDownloadThemes, emptied, [] {},
         [&rowsThen] {
             TQuery count(dataMod->cnData);
             count.SetSQL("select count(*) n from web_themes where release_date = '2024-02-02'");
@@ -112,7 +113,7 @@ TEST(WebLists, AListIsStoredInOneTransactionOrNotAtAll) {
     commits = 0;
     writeList(10, "20240101",
               "<e><id>x</id><date>20240101</date></e><e><id>11</id><date>20240101</date></e>");
-    EXPECT_EQ(ReadWebList(list, 2, emptied, [] {}), 254);
+    EXPECT_EQ(ReadWebList(list, kDownloadThemes, emptied, [] {}), kWebListNotRead);
     EXPECT_EQ(commits, 1);
     EXPECT_EQ(stored(), 10);
 }
@@ -195,12 +196,12 @@ TEST(WebLists, AStoreWhoseTransactionTheDatabaseEndedKeepsTheListBefore) {
     };
     bool emptied = false;
     writeList(1, 3);
-    ASSERT_EQ(ReadWebList(list, 1, emptied, [] {}), 0);
+    ASSERT_EQ(ReadWebList(list, kDownloadLanguages, emptied, [] {}), kWebListRead);
     dataMod->cnData.ExecuteDirect(
         "CREATE TEMP TRIGGER end_store BEFORE INSERT ON web_languages WHEN NEW.id = 15 "
         "BEGIN SELECT RAISE(ROLLBACK, 'the store ends here'); END");
     writeList(11, 20);
-    EXPECT_EQ(ReadWebList(list, 1, emptied, [] {}), 254);
+    EXPECT_EQ(ReadWebList(list, kDownloadLanguages, emptied, [] {}), kWebListNotRead);
     EXPECT_FALSE(emptied);
     EXPECT_FALSE(dataMod->cnData.InTransaction());
     EXPECT_EQ(storedIds(), QList<int>({1, 2, 3}));

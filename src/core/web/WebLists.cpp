@@ -2,6 +2,7 @@
 
 #include "core/Exceptions.h"
 #include "core/SystemServices.h"
+#include "core/data/tConfig.h"
 #include "core/data/uData.h"
 
 #include <QDate>
@@ -111,7 +112,7 @@ public:
             return false;
         }
     }
-    // Back to the list stored before; 254, the result of a list not read.
+    // Back to the list stored before; the result of a list not read.
     int Undo() {
         m_done = true;
         try {
@@ -119,7 +120,7 @@ public:
         } catch (const std::exception&) {
         }
         Reload();
-        return 254;
+        return kWebListNotRead;
     }
 
 private:
@@ -197,25 +198,25 @@ int ReadWebList(const QString& FileName, int Kind, bool& tableEmptied,
                 const std::function<void()>& invalidEntry, const std::function<bool()>& answer) {
     tableEmptied = false;
     // No file named: nothing was fetched.
-    if (FileName.isEmpty()) return 255;
+    if (FileName.isEmpty()) return kWebListNoFile;
     try {
         // A list is read whole into memory: one far beyond any real list is not read at all.
         const qint64 size = FileSizeOf(FileName);
-        if (size < 11) return 253;
-        if (size > kMaxWebListSize) return 254;
+        if (size < 11) return kWebListTooShort;
+        if (size > kMaxWebListSize) return kWebListNotRead;
         // The whole document is read before the table is touched, so a broken list leaves it as it was.
         QFile file(FileName);
-        if (!file.open(QIODevice::ReadOnly)) return 254;
+        if (!file.open(QIODevice::ReadOnly)) return kWebListNotRead;
         std::vector<TListEntry> entries;
-        if (!ReadListDocument(file.readAll(), entries, answer)) return 254;
-        TTable& table = Kind == 2 ? dataMod->tabWebThemes : dataMod->tabWebLanguages;
+        if (!ReadListDocument(file.readAll(), entries, answer)) return kWebListNotRead;
+        TTable& table = Kind == kDownloadThemes ? dataMod->tabWebThemes : dataMod->tabWebLanguages;
         table.Close();
         table.Open();
         TListStore store(dataMod->cnData, table);
         table.EmptyTable();
         tableEmptied = true;
         // One prepared statement for every row; the table reads them all back at the end.
-        const QStringList columns = Kind == 2 ? kThemeColumns : kLanguageColumns;
+        const QStringList columns = Kind == kDownloadThemes ? kThemeColumns : kLanguageColumns;
         TStatement insert(dataMod->cnData,
                           QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
                               .arg(table.TableName, columns.join(QLatin1Char(',')),
@@ -232,14 +233,14 @@ int ReadWebList(const QString& FileName, int Kind, bool& tableEmptied,
             }
             try {
                 insert.Reset();
-                insert.BindAll(Kind == 2 ? ThemeRow(entry) : LanguageRow(entry));
+                insert.BindAll(Kind == kDownloadThemes ? ThemeRow(entry) : LanguageRow(entry));
                 insert.Step();
             } catch (const std::exception&) {
                 insert.Reset();
                 // The entries before it stay.
-                if (Kind == 2) {
+                if (Kind == kDownloadThemes) {
                     store.Commit();
-                    return 254;
+                    return kWebListNotRead;
                 }
                 invalidEntry();
             }
@@ -252,14 +253,14 @@ int ReadWebList(const QString& FileName, int Kind, bool& tableEmptied,
         insert.Reset();
         if (!store.Commit()) {
             tableEmptied = false;
-            return 254;
+            return kWebListNotRead;
         }
     } catch (const std::exception&) {
         // The store, when there was one, has gone back to the list before.
         tableEmptied = false;
-        return 254;
+        return kWebListNotRead;
     }
-    return 0;
+    return kWebListRead;
 }
 
 QString ListFileName(const QString& URL) {

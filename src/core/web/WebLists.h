@@ -37,14 +37,23 @@ inline constexpr int kWebListAnswerMs = 25;
 bool ReadListDocument(const QByteArray& data, std::vector<TListEntry>& entries,
                       const std::function<bool()>& answer = {});
 
-// Reads a fetched list file into the kind's web table (1 languages, 2 themes): 0 read; 253 shorter
-// than 11 bytes; 254 not readable as a list, (themes) an entry that fails, or a table that cannot read
-// back what was stored (it is left closed); 255 no file name.
+// What reading a list answers.
+enum : int {
+    kWebListRead = 0,       // stored in the table
+    kWebListTooShort = 253, // the file is shorter than 11 bytes
+    // not readable as a list, (themes) an entry that fails, or a table that cannot read back what was
+    // stored (it is left closed)
+    kWebListNotRead = 254,
+    kWebListNoFile = 255, // no file name: nothing was fetched
+};
+
+// Reads a fetched list file into the kind's web table (kDownloadLanguages or kDownloadThemes) and
+// answers one of the results above.
 // tableEmptied tells whether the table was emptied for the list; invalidEntry is called for each
 // language entry that could not be stored (the others are kept).
 // The list is stored in one transaction. While it is read and stored, answer is called every
 // kWebListAnswerMs (it lets the program answer the user); when it returns false the reading stops,
-// the table keeps the list it held before, tableEmptied is false and the result is 254.
+// the table keeps the list it held before, tableEmptied is false and the result is kWebListNotRead.
 int ReadWebList(const QString& FileName, int Kind, bool& tableEmptied,
                 const std::function<void()>& invalidEntry, const std::function<bool()>& answer = {});
 
