@@ -86,9 +86,12 @@ TEST_F(ImageDesktops, EachDesktopGetsTheWallpaperInItsOwnWordsForEachStyle) {
         QString option, mode, xfce, plasma;
     };
     const Style styles[] = {
-        {0, QStringLiteral("wallpaper"), QStringLiteral("tile"), QStringLiteral("2"), QStringLiteral("3")},
-        {1, QStringLiteral("centered"), QStringLiteral("center"), QStringLiteral("1"), QStringLiteral("6")},
-        {2, QStringLiteral("stretched"), QStringLiteral("stretch"), QStringLiteral("3"), QStringLiteral("0")},
+        {kDesktopTile, QStringLiteral("wallpaper"), QStringLiteral("tile"), QStringLiteral("2"),
+         QStringLiteral("3")},
+        {kDesktopCentre, QStringLiteral("centered"), QStringLiteral("center"), QStringLiteral("1"),
+         QStringLiteral("6")},
+        {kDesktopStretch, QStringLiteral("stretched"), QStringLiteral("stretch"), QStringLiteral("3"),
+         QStringLiteral("0")},
     };
     // The desktop, whether it also gets the root pixmap, and its calls for each style.
     struct Case {

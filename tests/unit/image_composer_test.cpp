@@ -162,10 +162,10 @@ TEST_F(ImageComposer, DesktopValuesForEachPosition) {
     }
     // The style of SetDesktopWallpaper itself, origin included.
     desktop.calls.clear();
-    SetDesktopWallpaper(3, 12, -7);
+    SetDesktopWallpaper(kDesktopCentreAtOrigin, 12, -7);
     EXPECT_EQ(desktop.calls.back(),
               (platform::DesktopValues{WallpaperFileName().toStdString(), "0", "0", "12", "-7"}));
-    SetDesktopWallpaper(2, 12, -7);
+    SetDesktopWallpaper(kDesktopStretch, 12, -7);
     EXPECT_EQ(desktop.calls.back().WallpaperOriginX, "0");
 }
 

@@ -20,7 +20,7 @@ TEST(ImageDesktopStore, RealBackendWritesTheFiveValuesAndReadsThemBack) {
     const QString savedPath = AppConfig.AppPath;
     AppConfig.AppPath = QStringLiteral("/opt/kelbo"); // no trailing separator: one is added
 
-    SetDesktopWallpaper(0, 5, 5);
+    SetDesktopWallpaper(kDesktopTile, 5, 5);
     const QString file = config.path() + QStringLiteral("/KelboWallpaper/desktop.ini");
     EXPECT_EQ(QString::fromStdString(platform::DesktopValuesFile()), file);
     QFile ini(file);
@@ -31,7 +31,7 @@ TEST(ImageDesktopStore, RealBackendWritesTheFiveValuesAndReadsThemBack) {
                                         "WallpaperStyle=0\n"
                                         "WallpaperOriginX=0\n"
                                         "WallpaperOriginY=0\n"));
-    SetDesktopWallpaper(3, 40, 30);
+    SetDesktopWallpaper(kDesktopCentreAtOrigin, 40, 30);
     EXPECT_EQ(platform::ReadDesktopValues(),
               (platform::DesktopValues{"/opt/kelbo/xqb_wallpaper.bmp", "0", "0", "40", "30"}));
     EXPECT_FALSE(platform::ApplyStoredDesktopWallpaper()); // nothing to apply it to, and no crash
@@ -40,7 +40,7 @@ TEST(ImageDesktopStore, RealBackendWritesTheFiveValuesAndReadsThemBack) {
     QTemporaryDir blocked;
     QFile(blocked.filePath(QStringLiteral("KelboWallpaper"))).open(QIODevice::WriteOnly);
     qputenv("XDG_CONFIG_HOME", blocked.path().toLocal8Bit());
-    EXPECT_THROW(SetDesktopWallpaper(2, 0, 0), EInOutError);
+    EXPECT_THROW(SetDesktopWallpaper(kDesktopStretch, 0, 0), EInOutError);
 
     qputenv("XDG_CONFIG_HOME", savedHome);
     AppConfig.AppPath = savedPath;

@@ -135,12 +135,14 @@ bool ResamplesWhileDecoding(const char* format, uint8_t filter, uint8_t position
 void ApplyDesktopValues(int style, int x, int y, const platform::DesktopPicture* picture) {
     std::string tile = "0";
     int originX = 0, originY = 0;
-    if (style == 0) {
+    // The desktop's own values know a tiled or centred picture by the tile flag, and centre it as
+    // style 0.
+    if (style == kDesktopTile) {
         tile = "1";
-    } else if (style == 1) {
-        style = 0;
-    } else if (style == 3) {
-        style = 0;
+    } else if (style == kDesktopCentre) {
+        style = kDesktopTile;
+    } else if (style == kDesktopCentreAtOrigin) {
+        style = kDesktopTile;
         originX = x;
         originY = y;
     }
@@ -172,13 +174,13 @@ QString ChangeWallpaper(const QString& path, tConfig& config) {
     const QString ext = dot < 0 ? QString() : name.mid(dot).toUpper();
 
     const uint8_t filter = config.WallpaperResample;
-    int style = 2;
+    int style = kDesktopStretch;
     if (config.WallpaperPosition == kPlacementTile)
-        style = 0;
+        style = kDesktopTile;
     else if (config.WallpaperPosition == kPlacementCentre)
-        style = 1;
+        style = kDesktopCentre;
     else if (config.WallpaperPosition == kPlacementStretch)
-        style = 2;
+        style = kDesktopStretch;
 
     const QFileInfo info(path);
     if (!info.exists() || info.isDir()) return strFileNotExist + QLatin1Char(' ') + name;
@@ -258,7 +260,7 @@ QString ChangeWallpaper(const QString& path, tConfig& config) {
                         bitmap = CenterOnBackground(std::move(bitmap), screen,
                                                     TColorToQColor(AppConfig.WallpaperBackground).rgb());
                     // An undecided style comes with a picture the desktop must not distort: centre it.
-                    style = fit->Style < 0 ? 1 : fit->Style;
+                    style = fit->Style < 0 ? kDesktopCentre : fit->Style;
                 }
             }
             if (config.WallpaperShowCalendar && bitmap.size() == ScreenSize()) {

@@ -16,7 +16,11 @@ QString WallpaperFileName();
 // (EInOutError), as the composer does not catch it.
 QString ChangeWallpaper(const QString& path, tConfig& config);
 
-// Writes the five desktop values for the style (0 tile, 1 centre, 2 stretch, 3 centre at the origin
-// x, y) and applies them to the desktop. The wallpaper change does this itself with the picture it
+// The desktop style the wallpaper change hands to the desktop (a smart fit's own style says tile or
+// centre in the same numbers). The change never uses kDesktopCentreAtOrigin.
+enum : int { kDesktopTile = 0, kDesktopCentre = 1, kDesktopStretch = 2, kDesktopCentreAtOrigin = 3 };
+
+// Writes the five desktop values for the style (at the origin x, y for kDesktopCentreAtOrigin) and
+// applies them to the desktop. The wallpaper change does this itself with the picture it
 // made; tests drive the values alone.
 void SetDesktopWallpaper(int style, int x, int y);
