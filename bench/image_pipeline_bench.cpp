@@ -42,6 +42,7 @@
 #include "core/Messages.h"
 #include "core/ScreenSize.h"
 #include "core/change/DesktopBackend.h"
+#include "core/data/SettingsKeys.h"
 #include "core/data/tConfig.h"
 #include "core/image/Bitmap24.h"
 #include "core/image/Composer.h"
@@ -175,7 +176,7 @@ void ConfigureComposition(bool calendar) {
     SetScreenSize(QSize(3840, 2160));
     SetDesktopBackend(&noDesktop);
     AppConfig.AppPath = workDir->path() + QLatin1Char('/');
-    AppConfig.WallpaperPosition = 4;
+    AppConfig.WallpaperPosition = kPlacementSmartFit;
     AppConfig.WallpaperResample = rfLanczos;
     AppConfig.WallpaperResampleMinPercent = 80;
     AppConfig.WallpaperShowCalendar = calendar;

@@ -16,6 +16,7 @@
 #include "core/Startup.h"
 #include "core/change/DesktopBackend.h"
 #include "core/data/ConfigStore.h"
+#include "core/data/SettingsKeys.h"
 #include "core/data/tConfig.h"
 #include "core/data/uData.h"
 #include "core/image/Composer.h"
@@ -100,7 +101,7 @@ int main(int argc, char** argv) {
     SetScreenSize(QSize(3840, 2160));
     SetDesktopBackend(&noDesktop);
     AppConfig.AppPath = dir.path() + QLatin1Char('/');
-    AppConfig.WallpaperPosition = 4; // smart fit, as the preview lays pictures out
+    AppConfig.WallpaperPosition = kPlacementSmartFit; // as the preview lays pictures out
     AppConfig.WallpaperResample = rfBilinear;
     AppConfig.WallpaperResampleMinPercent = 80;
     AppConfig.WallpaperShowCalendar = false;

@@ -14,6 +14,7 @@
 #include "core/Messages.h"
 #include "core/ScreenSize.h"
 #include "core/change/DesktopBackend.h"
+#include "core/data/SettingsKeys.h"
 #include "core/data/tConfig.h"
 #include "core/image/Composer.h"
 #include "core/image/Filters.h"
@@ -62,7 +63,7 @@ void Configure(const QString& programFolder) {
     SetScreenSize(kScreen);
     SetDesktopBackend(&noDesktop);
     AppConfig.AppPath = programFolder + QLatin1Char('/');
-    AppConfig.WallpaperPosition = 4;
+    AppConfig.WallpaperPosition = kPlacementSmartFit;
     AppConfig.WallpaperResample = rfLanczos;
     AppConfig.WallpaperResampleMinPercent = 80;
     AppConfig.WallpaperShowCalendar = true;

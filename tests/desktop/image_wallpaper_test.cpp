@@ -6,6 +6,7 @@
 #include "Waits.h"
 #include "core/Messages.h"
 #include "core/ScreenSize.h"
+#include "core/data/SettingsKeys.h"
 #include "core/data/tConfig.h"
 #include "core/image/Composer.h"
 #include "core/image/Filters.h"
@@ -115,7 +116,7 @@ TEST_F(ImageWallpaperDesktop, RootWindowShowsTheComposedBitmap) {
         for (int x = 0; x < 700; ++x) picture.setPixel(x, y, qRgb(x % 256, y % 256, (x + y) % 256));
     const QString png = dir.filePath(QStringLiteral("picture.png"));
     ASSERT_TRUE(picture.save(png, "PNG"));
-    AppConfig.WallpaperPosition = 4;
+    AppConfig.WallpaperPosition = kPlacementSmartFit;
     AppConfig.WallpaperResample = rfLanczos;
     AppConfig.WallpaperShowCalendar = true;
     AppConfig.CalPosition = 8;
@@ -146,7 +147,7 @@ TEST_F(ImageWallpaperDesktop, RootWindowShowsTheComposedBitmap) {
     for (int x = 0; x < 300; ++x) tile.setPixel(x, 0, qRgb(250, 250, 0));
     const QString bmp = dir.filePath(QStringLiteral("tile.bmp"));
     ASSERT_TRUE(tile.save(bmp, "BMP"));
-    AppConfig.WallpaperPosition = 1;
+    AppConfig.WallpaperPosition = kPlacementTile;
     AppConfig.WallpaperShowCalendar = false;
     ASSERT_EQ(ChangeWallpaper(bmp, AppConfig), QString());
     root = RootOnceThePixmapIsNot(first);
@@ -164,7 +165,7 @@ TEST_F(ImageWallpaperDesktop, RootWindowShowsTheComposedBitmap) {
 // 16:10 screen is fitted to the screen's width, higher than the screen, and centred, cut at the top
 // and the bottom.
 TEST_F(ImageWallpaperDesktop, FullScreenPreviewShowsTheWallpapersFraming) {
-    AppConfig.WallpaperPosition = 4;
+    AppConfig.WallpaperPosition = kPlacementSmartFit;
     AppConfig.WallpaperResample = rfBilinear; // the preview's filter
     AppConfig.WallpaperShowCalendar = false;
     ASSERT_EQ(ScreenSize(), QSize(1280, 800));
@@ -196,7 +197,7 @@ TEST(ImageWallpaperFile, APictureWhoseFileCannotBeWrittenIsTakenBack) {
     QTemporaryDir dir;
     const SavedAppConfig saved;
     AppConfig.AppPath = dir.path() + QLatin1Char('/');
-    AppConfig.WallpaperPosition = 3; // stretched: resampled while it is decoded
+    AppConfig.WallpaperPosition = kPlacementStretch; // resampled while it is decoded
     AppConfig.WallpaperResample = rfLanczos;
     AppConfig.WallpaperShowCalendar = false;
     auto jpeg = [&](const char* name, QColor color) {
@@ -247,7 +248,7 @@ TEST(ImageWallpaperFile, DesktopsThatReadTheFileGetItComplete) {
     SetDefaultMessages();
     const SavedAppConfig saved;
     AppConfig.AppPath = dir.path() + QLatin1Char('/');
-    AppConfig.WallpaperPosition = 1; // the picture's own size: a 36 MB bitmap
+    AppConfig.WallpaperPosition = kPlacementTile; // the picture's own size: a 36 MB bitmap
     AppConfig.WallpaperResample = rfLanczos;
     AppConfig.WallpaperShowCalendar = false;
 

@@ -64,7 +64,7 @@ TEST(WallpaperMemoryDesktop, ChangesOnTheRootPixmapGiveTheirMemoryBack) {
     QTemporaryDir dir;
     const SavedAppConfig saved;
     AppConfig.AppPath = dir.path() + QLatin1Char('/');
-    AppConfig.WallpaperPosition = 4;
+    AppConfig.WallpaperPosition = kPlacementSmartFit;
     AppConfig.WallpaperResample = rfLanczos;
     AppConfig.WallpaperResampleMinPercent = 80;
     AppConfig.WallpaperBackground = RGBToTColor(0, 90, 160);

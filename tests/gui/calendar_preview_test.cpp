@@ -9,6 +9,7 @@
 #include "core/Messages.h"
 #include "core/ScreenSize.h"
 #include "core/change/DesktopBackend.h"
+#include "core/data/SettingsKeys.h"
 #include "core/data/tConfig.h"
 #include "core/image/Bitmap24.h"
 #include "core/image/Calendar.h"
@@ -107,7 +108,7 @@ TEST_F(CalendarPreview, ShowsTheWholeCalendarOfEveryShippedThemeAsTheWallpaperDo
             FreeClosedWindows();
 
             // The wallpaper's calendar: what the composer draws on a plain picture of the screen's size.
-            AppConfig.WallpaperPosition = 4;
+            AppConfig.WallpaperPosition = kPlacementSmartFit;
             AppConfig.WallpaperShowCalendar = true;
             ASSERT_EQ(ChangeWallpaper(picture, AppConfig), QString());
             const QImage wallpaper = QImage(WallpaperFileName()).convertToFormat(QImage::Format_RGB32);

@@ -9,6 +9,7 @@
 #include "WindowTesting.h"
 #include "core/Messages.h"
 #include "core/change/DesktopBackend.h"
+#include "core/data/SettingsKeys.h"
 #include "core/data/tConfig.h"
 #include "core/image/Composer.h"
 #include "core/themes/ProfileFile.h"
@@ -1065,7 +1066,7 @@ TEST_F(CalendarSettings, ComposedWallpaperShowsTheChosenThemesCalendar) {
     SetDesktopBackend(&desktop);
     const QString picture = Png(folder.Path() + "pictures/plain.png", QSize(1920, 1080), QColor(90, 60, 30));
     auto compose = [&](bool calendar) {
-        AppConfig.WallpaperPosition = 4;
+        AppConfig.WallpaperPosition = kPlacementSmartFit;
         AppConfig.WallpaperShowCalendar = calendar;
         EXPECT_EQ(ChangeWallpaper(picture, AppConfig), QString());
         return QImage(WallpaperFileName()).convertToFormat(QImage::Format_RGB32);

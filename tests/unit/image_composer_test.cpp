@@ -9,6 +9,7 @@
 #include "core/ScreenSize.h"
 #include "core/Seams.h"
 #include "core/change/DesktopBackend.h"
+#include "core/data/SettingsKeys.h"
 #include "core/image/Calendar.h"
 #include "core/image/Composer.h"
 #include "core/image/Filters.h"
@@ -43,7 +44,7 @@ protected:
         SetScreenSize(QSize(64, 48));
         SetDesktopBackend(&desktop);
         AppConfig.AppPath = dir.path() + QLatin1Char('/');
-        AppConfig.WallpaperPosition = 3;
+        AppConfig.WallpaperPosition = kPlacementStretch;
         AppConfig.WallpaperResample = rfLanczos;
         AppConfig.WallpaperResampleMinPercent = 80;
         AppConfig.WallpaperBackground = RGBToTColor(10, 20, 30);
@@ -189,7 +190,7 @@ TEST_F(ImageComposer, PlacementAndResampling) {
 
     // Smart fit centring with an odd difference: the extra background pixel is on the right/bottom.
     // A name ending in "@2x" changes nothing: the picture is taken at its own pixel size.
-    AppConfig.WallpaperPosition = 4;
+    AppConfig.WallpaperPosition = kPlacementSmartFit;
     for (const char* name : {"c.png", "c@2x.png", "c@3x.jpg"}) {
         const QString file = QString::fromLatin1(name);
         ASSERT_EQ(
@@ -223,7 +224,7 @@ TEST_F(ImageComposer, JpegsResampledWhileDecodedHoldTheBytesOfTheWholePictureRes
         EXPECT_TRUE(Saved() == expected) << "filter " << int(filter);
     }
     // Smart fit of a picture of the screen's shape: resampled to the screen, nothing around it.
-    AppConfig.WallpaperPosition = 4;
+    AppConfig.WallpaperPosition = kPlacementSmartFit;
     AppConfig.WallpaperResample = rfBicubic;
     const QString fitted = Picture(QStringLiteral("fitted.jpg"), NoiseBitmap(1200, 900, 12), "JPEG");
     ASSERT_EQ(ChangeWallpaper(fitted, AppConfig), QString());
@@ -233,7 +234,7 @@ TEST_F(ImageComposer, JpegsResampledWhileDecodedHoldTheBytesOfTheWholePictureRes
 }
 
 TEST_F(ImageComposer, OddPicturesBecomeCorrectWallpapers) {
-    AppConfig.WallpaperPosition = 3;
+    AppConfig.WallpaperPosition = kPlacementStretch;
     QImage palette(30, 20, QImage::Format_Indexed8);
     palette.setColorTable({qRgb(200, 0, 0), qRgb(0, 0, 200)});
     palette.fill(1);
@@ -268,7 +269,7 @@ TEST_F(ImageComposer, OddPicturesBecomeCorrectWallpapers) {
     }
 
     // A long strip fitted by the smart fit; a sliver whose fitted width is 0 pixels fails cleanly.
-    AppConfig.WallpaperPosition = 4;
+    AppConfig.WallpaperPosition = kPlacementSmartFit;
     SetScreenSize(QSize(1280, 800));
     EXPECT_EQ(
         ChangeWallpaper(Picture(QStringLiteral("strip.png"), Solid(10000, 10, Qt::red), "PNG"), AppConfig),
@@ -286,7 +287,7 @@ TEST_F(ImageComposer, OddPicturesBecomeCorrectWallpapers) {
 // The wallpaper file is written directly from the 24-bit bitmap: byte for byte what the image plugins'
 // BMP writer makes of it (rows padded to four bytes, bottom row first, the picture's resolution).
 TEST_F(ImageComposer, TheWallpaperFileIsTheBmpThePluginsWrite) {
-    AppConfig.WallpaperPosition = 1; // saved as it comes
+    AppConfig.WallpaperPosition = kPlacementTile; // saved as it comes
     QImage odd(5, 3, QImage::Format_RGB32);
     for (int y = 0; y < odd.height(); ++y)
         for (int x = 0; x < odd.width(); ++x) odd.setPixel(x, y, qRgb(x * 40, y * 60, x + y));
@@ -322,7 +323,7 @@ TEST_F(ImageComposer, LargeChangesGiveTheirWorkingMemoryBack) {
     const QString large = Picture(QStringLiteral("large.jpg"), photo, "JPEG");
     photo = QImage();
     // What every change loads once (decoders, fonts) is loaded by a small one first.
-    AppConfig.WallpaperPosition = 4;
+    AppConfig.WallpaperPosition = kPlacementSmartFit;
     ASSERT_EQ(
         ChangeWallpaper(Picture(QStringLiteral("small.jpg"), Solid(64, 48, Qt::red), "JPEG"), AppConfig),
         QString());
@@ -354,7 +355,7 @@ TEST_F(ImageComposer, CalendarOnlyOnScreenSizedBitmaps) {
     };
 
     // Centre position, picture already screen-sized: drawn.
-    AppConfig.WallpaperPosition = 2;
+    AppConfig.WallpaperPosition = kPlacementCentre;
     ASSERT_EQ(ChangeWallpaper(Picture(QStringLiteral("s.png"), Solid(320, 240, Qt::black), "PNG"), AppConfig),
               QString());
     EXPECT_TRUE(hasWhite(Saved()));
@@ -366,7 +367,7 @@ TEST_F(ImageComposer, CalendarOnlyOnScreenSizedBitmaps) {
     // Smart fit, a portrait picture higher than the screen: fitted to the screen's height, which is
     // enough to be centred on the background (columns 120 to 199), so the bitmap is screen-sized and
     // drawn on.
-    AppConfig.WallpaperPosition = 4;
+    AppConfig.WallpaperPosition = kPlacementSmartFit;
     ASSERT_EQ(
         ChangeWallpaper(Picture(QStringLiteral("tall.png"), Solid(160, 480, Qt::black), "PNG"), AppConfig),
         QString());
@@ -376,7 +377,7 @@ TEST_F(ImageComposer, CalendarOnlyOnScreenSizedBitmaps) {
     EXPECT_EQ(tall.pixel(119, 239), qRgb(10, 20, 30));
     EXPECT_EQ(tall.pixel(200, 239), qRgb(10, 20, 30));
     EXPECT_TRUE(hasWhite(tall));
-    AppConfig.WallpaperPosition = 2;
+    AppConfig.WallpaperPosition = kPlacementCentre;
     // A failing calendar still saves and applies, with its own message.
     AppConfig.CalBackground = dir.filePath(QStringLiteral("missing.bmp"));
     desktop.calls.clear();
@@ -387,7 +388,7 @@ TEST_F(ImageComposer, CalendarOnlyOnScreenSizedBitmaps) {
 
     // Resampled to the screen, the calendar's pictures are loaded while the picture is resampled:
     // the same error, and with pictures the same pixels as drawing the calendar afterwards.
-    AppConfig.WallpaperPosition = 3;
+    AppConfig.WallpaperPosition = kPlacementStretch;
     AppConfig.WallpaperResample = rfBilinear;
     const QString small = Picture(QStringLiteral("u.png"), Solid(160, 120, Qt::black), "PNG");
     EXPECT_EQ(ChangeWallpaper(small, AppConfig), QStringLiteral("Can't draw calendar"));
@@ -411,7 +412,7 @@ TEST_F(ImageComposer, FittedPicturesHigherThanTheScreenAreCutToItAndGetTheCalend
     const FixedClock clock{QDateTime(QDate(2023, 1, 15), QTime(9, 0))};
     const QSize screen(640, 360);
     SetScreenSize(screen);
-    AppConfig.WallpaperPosition = 4;
+    AppConfig.WallpaperPosition = kPlacementSmartFit;
     AppConfig.WallpaperResample = rfBilinear;
     AppConfig.CalPosition = 8;
     AppConfig.CalMarginHorizontal = AppConfig.CalMarginVertical = 4;

@@ -5,6 +5,7 @@
 #include "core/Messages.h"
 #include "core/ScreenSize.h"
 #include "core/change/DesktopBackend.h"
+#include "core/data/SettingsKeys.h"
 #include "core/data/tConfig.h"
 #include "core/image/Bitmap24.h"
 #include "core/image/Composer.h"
@@ -190,7 +191,7 @@ TEST_F(ImageTransparency, MateWallpaperComposesToItsBlendOverTheBackground) {
     SetScreenSize(QSize(1280, 800));
     SetDefaultMessages();
     AppConfig.AppPath = dir.path() + QLatin1Char('/');
-    AppConfig.WallpaperPosition = 1;
+    AppConfig.WallpaperPosition = kPlacementTile;
     AppConfig.WallpaperShowCalendar = false;
     const QString error = ChangeWallpaper(gulp, AppConfig);
     SetDesktopBackend(nullptr);

@@ -8,6 +8,7 @@
 #include "core/Messages.h"
 #include "core/ScreenSize.h"
 #include "core/change/DesktopBackend.h"
+#include "core/data/SettingsKeys.h"
 #include "core/data/tConfig.h"
 #include "core/image/Composer.h"
 #include "core/image/Filters.h"
@@ -100,7 +101,7 @@ TEST_F(UnreadableFiles, AWallpaperChangeTellsThemWithItsOwnTexts) {
     AppConfig.WallpaperShowCalendar = false;
     AppConfig.WallpaperResample = rfLanczos;
     for (const Name& name : Names()) {
-        for (const uint8_t position : {1, 3, 4}) { // as it comes, resampled while decoded, smart fit
+        for (const uint8_t position : {kPlacementTile, kPlacementStretch, kPlacementSmartFit}) {
             AppConfig.WallpaperPosition = position;
             EXPECT_EQ(ChangeWallpaper(name.path, AppConfig), name.change) << int(position);
         }
