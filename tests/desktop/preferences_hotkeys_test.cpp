@@ -86,11 +86,11 @@ TEST_F(PreferencesHotkeys, HeldCombinationsRefusedAndOkRegistersTheNewOnes) {
     Click(w->cmdHKAddRandomWallpaper);
     EXPECT_TRUE(boxes.Boxes.isEmpty());
     EXPECT_EQ(w->txtHKRandomWallpaper->text(), "Ctrl+Alt+K");
-    EXPECT_EQ(w->RowCode(3), static_cast<int32_t>(kCtrlAltK));
+    EXPECT_EQ(w->RowCode(TfrmPreferences::kRowRandomWallpaper), static_cast<int32_t>(kCtrlAltK));
     Click(w->cmdHKAddLockComputer);
     ASSERT_EQ(boxes.Boxes.size(), 1);
     EXPECT_EQ(boxes.Boxes[0].Text, "This hotkey is not available or is already in use");
-    EXPECT_EQ(w->RowCode(4), 0);
+    EXPECT_EQ(w->RowCode(TfrmPreferences::kRowLockComputer), 0);
     // Nothing is registered before OK.
     EXPECT_TRUE(IsHotKeyCodeFree(kCtrlAltK));
 

@@ -342,11 +342,11 @@ TEST_F(PreferencesWindow, AddingWithoutAModifierOnlyWarnsAndRemovingEmptiesTheRo
     EXPECT_EQ(boxes.Boxes[0].Caption, "Kelbo Wallpaper Vozirid");
     EXPECT_EQ(boxes.Boxes[0].Text, "You must specify at least one special key");
     EXPECT_EQ(boxes.Boxes[0].Icon, MsgIcon::Warning);
-    EXPECT_EQ(w->RowCode(1), kCtrlAltN);
+    EXPECT_EQ(w->RowCode(TfrmPreferences::kRowNextWallpaper), kCtrlAltN);
     EXPECT_EQ(w->txtHKNextWallpaper->text(), "Ctrl+Alt+N");
 
     Click(w->cmdHKDelPrevWallpaper);
-    EXPECT_EQ(w->RowCode(2), 0);
+    EXPECT_EQ(w->RowCode(TfrmPreferences::kRowPrevWallpaper), 0);
     EXPECT_EQ(w->txtHKPrevWallpaper->text(), "");
     Click(w->cmdOk);
     FreeClosedWindows();

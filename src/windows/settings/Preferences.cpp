@@ -27,7 +27,8 @@
 
 namespace {
 
-constexpr int kRows = 4;
+// The hotkey rows, numbered from 1: the last one's number is their count.
+constexpr int kRows = TfrmPreferences::kRowLockComputer;
 const char kTag[] = "Tag";
 const QString kAutostartName = QStringLiteral("KelboWallpaper");
 
@@ -279,10 +280,10 @@ void TfrmPreferences::FormCreate() {
     // The hotkey editor follows the box also when the box keeps its design state.
     chkUseHotkeys->setChecked(AppConfig.HkUseHotkeys);
     chkUseHotkeysClick();
-    SetRow(1, AppConfig.HkNextWallpaper);
-    SetRow(2, AppConfig.HkPrevWallpaper);
-    SetRow(3, AppConfig.HkRandomWallpaper);
-    SetRow(4, AppConfig.HkLockComputer);
+    SetRow(kRowNextWallpaper, AppConfig.HkNextWallpaper);
+    SetRow(kRowPrevWallpaper, AppConfig.HkPrevWallpaper);
+    SetRow(kRowRandomWallpaper, AppConfig.HkRandomWallpaper);
+    SetRow(kRowLockComputer, AppConfig.HkLockComputer);
 }
 
 void TfrmPreferences::GetPotentialKeys() {
@@ -300,13 +301,13 @@ void TfrmPreferences::GetPotentialKeys() {
 
 QLineEdit* TfrmPreferences::RowEdit(int row) const {
     switch (row) {
-    case 1:
+    case kRowNextWallpaper:
         return txtHKNextWallpaper;
-    case 2:
+    case kRowPrevWallpaper:
         return txtHKPrevWallpaper;
-    case 3:
+    case kRowRandomWallpaper:
         return txtHKRandomWallpaper;
-    case 4:
+    case kRowLockComputer:
         return txtHKLockComputer;
     default:
         return nullptr;
@@ -342,7 +343,7 @@ void TfrmPreferences::AddGlobalHotKey(int row) {
         return;
     }
     // Shown in another row, though not registered yet. Bits outside a code's own mean nothing.
-    for (int other = 1; other <= kRows; ++other) {
+    for (int other = kRowNextWallpaper; other <= kRows; ++other) {
         if (other != row && (static_cast<uint32_t>(RowCode(other)) & hkCodeBits) == code) {
             ShowErrorBox(strErrorHotkeyNotAvailable);
             return;
@@ -356,28 +357,28 @@ void TfrmPreferences::RemoveGlobalHotKey(int row) {
 }
 
 void TfrmPreferences::cmdHKAddNextWallpaperClick() {
-    AddGlobalHotKey(1);
+    AddGlobalHotKey(kRowNextWallpaper);
 }
 void TfrmPreferences::cmdHKAddPrevWallpaperClick() {
-    AddGlobalHotKey(2);
+    AddGlobalHotKey(kRowPrevWallpaper);
 }
 void TfrmPreferences::cmdHKAddRandomWallpaperClick() {
-    AddGlobalHotKey(3);
+    AddGlobalHotKey(kRowRandomWallpaper);
 }
 void TfrmPreferences::cmdHKAddLockComputerClick() {
-    AddGlobalHotKey(4);
+    AddGlobalHotKey(kRowLockComputer);
 }
 void TfrmPreferences::cmdHKDelNextWallpaperClick() {
-    RemoveGlobalHotKey(1);
+    RemoveGlobalHotKey(kRowNextWallpaper);
 }
 void TfrmPreferences::cmdHKDelPrevWallpaperClick() {
-    RemoveGlobalHotKey(2);
+    RemoveGlobalHotKey(kRowPrevWallpaper);
 }
 void TfrmPreferences::cmdHKDelRandomWallpaperClick() {
-    RemoveGlobalHotKey(3);
+    RemoveGlobalHotKey(kRowRandomWallpaper);
 }
 void TfrmPreferences::cmdHKDelLockComputerClick() {
-    RemoveGlobalHotKey(4);
+    RemoveGlobalHotKey(kRowLockComputer);
 }
 
 void TfrmPreferences::chkUseHotkeysClick() {
@@ -418,10 +419,10 @@ void TfrmPreferences::cmdOkClick() {
         SetConfigValue(Setting::AppPriority, cboPriority->currentIndex());
         SetConfigValue(Setting::AppLoadWindows, chkLoadWindows->isChecked());
         SetConfigValue(Setting::AppSplash, chkShowWelcome->isChecked());
-        SetConfigValue(Setting::HkNextWallpaper, RowCode(1));
-        SetConfigValue(Setting::HkPrevWallpaper, RowCode(2));
-        SetConfigValue(Setting::HkRandomWallpaper, RowCode(3));
-        SetConfigValue(Setting::HkLockComputer, RowCode(4));
+        SetConfigValue(Setting::HkNextWallpaper, RowCode(kRowNextWallpaper));
+        SetConfigValue(Setting::HkPrevWallpaper, RowCode(kRowPrevWallpaper));
+        SetConfigValue(Setting::HkRandomWallpaper, RowCode(kRowRandomWallpaper));
+        SetConfigValue(Setting::HkLockComputer, RowCode(kRowLockComputer));
         SetConfigValue(Setting::HkUseHotkeys, chkUseHotkeys->isChecked());
         SetConfigValue(Setting::AppSkin, cboSkin->currentIndex() <= 0 ? QString::fromLatin1(kAppSkinNone)
                                                                       : cboSkin->currentText());

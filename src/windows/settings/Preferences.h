@@ -77,8 +77,9 @@ public:
     QPushButton* cmdCancel = nullptr;
     TQFormLocalizer* Localizer = nullptr;
 
-    // The hotkey code a row's edit holds (its Tag); rows 1 next, 2 previous, 3 random wallpaper,
-    // 4 lock computer.
+    // The hotkey rows, one per action, numbered from 1.
+    enum : int { kRowNextWallpaper = 1, kRowPrevWallpaper, kRowRandomWallpaper, kRowLockComputer };
+    // The hotkey code a row's edit holds (its Tag).
     int32_t RowCode(int row) const;
 
 public slots:
