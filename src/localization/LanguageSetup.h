@@ -36,6 +36,6 @@ void SetUpLanguages(TQLanguageSource& LangSource);
 // the built-in English entry.
 void ChooseLanguage(TQLanguageSource& LangSource);
 
-// Activates AppConfig.LanguageIndex, reads the 60 message texts from its "Messages" section (English
-// defaults for what it lacks) and localizes every registered window again.
+// Activates AppConfig.LanguageIndex, reads every message text (MessageTexts) from its "Messages"
+// section (English defaults for what it lacks) and localizes every registered window again.
 void LoadMessages(TQLanguageSource& LangSource);
