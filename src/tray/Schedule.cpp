@@ -36,6 +36,7 @@
 #include "windows/support/Glyphs.h"
 #include "windows/support/SkinManager.h"
 #include "windows/support/WindowOpener.h"
+#include "windows/support/WindowSupport.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -201,13 +202,11 @@ void TfrmMain::Design() {
     objAlarm = new QTimer(this);
     objAlarm->setObjectName(QStringLiteral("objAlarm"));
     objAlarm->setInterval(1000);
-    connect(objAlarm, &QTimer::timeout, this, [this] { Guarded([this] { objAlarmAlarm(); }); });
+    OnTimer(objAlarm, this, &TfrmMain::objAlarmAlarm);
 
     HKManager = new THotKeyManager(this);
     HKManager->setObjectName(QStringLiteral("HKManager"));
-    connect(HKManager, &THotKeyManager::OnHotKeyPressed, this, [this](quint32 code, quint16 index) {
-        Guarded([this, code, index] { HKManagerHotKeyPressed(code, index); });
-    });
+    ConnectGuarded(HKManager, &THotKeyManager::OnHotKeyPressed, this, &TfrmMain::HKManagerHotKeyPressed);
 
     objSkinManager = new TsSkinManager(this);
     objSkinManager->setObjectName(QStringLiteral("objSkinManager"));
@@ -234,7 +233,7 @@ void TfrmMain::Design() {
     tmrClose = new QTimer(this);
     tmrClose->setObjectName(QStringLiteral("tmrClose"));
     tmrClose->setInterval(1000);
-    connect(tmrClose, &QTimer::timeout, this, [this] { Guarded([this] { tmrCloseTimer(); }); });
+    OnTimer(tmrClose, this, &TfrmMain::tmrCloseTimer);
     for (int frame = 0; frame < kCountdownFrames; ++frame) imgCount << CountdownFrame(frame);
 }
 
@@ -275,8 +274,7 @@ void TfrmMain::BuildMenu() {
         action = in->addAction(QString::fromUtf8(caption));
         if (icon != QStyle::SP_CustomBase) icons->emplace_back(action, icon); // SP_CustomBase: none
         action->setObjectName(QString::fromLatin1(name));
-        connect(action, &QAction::triggered, this,
-                [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
+        OnClick(action, this, handler);
     };
     auto check = [&](QMenu* in, QAction*& action, const char* name, const char* caption,
                      void (TfrmMain::*handler)()) {

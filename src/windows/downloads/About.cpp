@@ -302,8 +302,7 @@ void TfrmAbout::Design() {
     OnTimer(objTimer, this, &TfrmAbout::objTimerTimer);
     OnTimer(objTimer2, this, &TfrmAbout::objTimer2Timer);
     auto onImage = [this](TClickImage* image, void (TfrmAbout::*handler)()) {
-        connect(image, &TClickImage::clicked, this,
-                [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
+        ConnectGuarded(image, &TClickImage::clicked, this, handler);
     };
     onImage(imgCheckVersion, &TfrmAbout::imgCheckVersionClick);
     onImage(imgWhatsNew, &TfrmAbout::imgWhatsNewClick);

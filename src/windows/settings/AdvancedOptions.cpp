@@ -132,8 +132,8 @@ void TfrmAdvancedOptions::Design() {
     cmdCancel->setGeometry(414, 400, 80, 28);
     cmdCancel->setAutoDefault(false);
 
-    connect(clWallBackColor, &TsColorSelect::ColorChanged, this,
-            [this] { Guarded([this] { clWallBackColorChange(); }); });
+    ConnectGuarded(clWallBackColor, &TsColorSelect::ColorChanged, this,
+                   &TfrmAdvancedOptions::clWallBackColorChange);
     OnChange(spnPrecentage, this, &TfrmAdvancedOptions::spnPrecentageChange);
     OnClick(cmdOk, this, &TfrmAdvancedOptions::cmdOkClick);
     OnClick(cmdCancel, this, &TfrmAdvancedOptions::cmdCancelClick);

@@ -128,11 +128,12 @@ QHBoxLayout* NewOkCancelRow(QWidget* window, QPushButton*& cmdOk, QPushButton*& 
 // ---------------------------------------------------------------------------------------------------
 // Events to handlers, each through the error guard.
 
-// The signal runs the window's handler through the error guard, for as long as the window lives.
-template <typename Sender, typename Signal, typename Window>
-void ConnectGuarded(Sender* sender, Signal signal, Window* window, void (Window::*handler)()) {
+// The signal runs the window's handler through the error guard, for as long as the window lives. A
+// handler with parameters gets the signal's arguments; one without takes none of them.
+template <typename Sender, typename Signal, typename Window, typename... Args>
+void ConnectGuarded(Sender* sender, Signal signal, Window* window, void (Window::*handler)(Args...)) {
     QObject::connect(sender, signal, window,
-                     [window, handler] { Guarded([window, handler] { (window->*handler)(); }); });
+                     [window, handler](Args... args) { Guarded([&] { (window->*handler)(args...); }); });
 }
 
 // A button's (or menu item's) click: only the user's click (or a programmatic click()).
