@@ -1,6 +1,7 @@
 #include "core/Startup.h"
 
 #include "core/Paths.h"
+#include "core/ProgramPaths.h"
 #include "core/Seams.h"
 #include "core/data/tConfig.h"
 #include "core/data/uData.h"
@@ -17,13 +18,13 @@ const char* const kStartupErrorCaption = "XQB Startup Error";
 bool OpenDataModule(const QString& programFolder) {
     if (!dataMod) dataMod = new TdataMod();
     AppConfig.AppPath = IncludeTrailingPathDelimiter(programFolder);
-    dataMod->cnData.DatabaseFileName = AppConfig.AppPath + QStringLiteral("data.db");
+    dataMod->cnData.DatabaseFileName = ProgramPath(kDatabaseFileName);
     dataMod->cnData.Password = DatabasePassword();
     try {
         dataMod->cnData.Open();
         // The program folder is this process's alone now: what a theme install stopped halfway in an
         // earlier run left can go.
-        platform::ZipRemoveStagingFolders((AppConfig.AppPath + QStringLiteral("themes")).toStdString());
+        platform::ZipRemoveStagingFolders(ProgramPath(kThemesFolderName).toStdString());
         return true;
     } catch (const std::exception&) {
         // What went wrong stays out of the box: the engine's text could carry the file's path only,

@@ -2,6 +2,7 @@
 
 #include "core/Messages.h"
 #include "core/Paths.h"
+#include "core/ProgramPaths.h"
 #include "core/data/tConfig.h"
 #include "localization/QLocalSource.h"
 
@@ -10,7 +11,7 @@
 
 namespace {
 QString LanguagesFolder() {
-    return AppConfig.AppPath + QStringLiteral("languages") + PathDelim();
+    return ProgramSubfolder(kLanguagesFolderName);
 }
 } // namespace
 
@@ -55,7 +56,7 @@ void ListInstalledLanguage(TQCustomLanguageSource& LangSource, const QString& fi
 }
 
 void SetUpLanguages(TQLanguageSource& LangSource) {
-    const QString folder = AppConfig.AppPath + QStringLiteral("languages");
+    const QString folder = ProgramPath(kLanguagesFolderName);
     for (const QString& file : ListLanguageFiles(folder)) objFindFileFileMatch(LangSource, folder, file);
     ChooseLanguage(LangSource);
     LoadMessages(LangSource);

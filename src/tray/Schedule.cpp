@@ -2,7 +2,7 @@
 
 #include "core/ErrorGuard.h"
 #include "core/Messages.h"
-#include "core/Paths.h"
+#include "core/ProgramPaths.h"
 #include "core/Startup.h"
 #include "core/SystemServices.h"
 #include "core/TrayBalloon.h"
@@ -376,7 +376,7 @@ void TfrmMain::ShowSplash() {
 
 void TfrmMain::ListSkins() {
     AppConfig.SkinList << strSkinNone;
-    objFindSkin->Criteria.Files.SetLocation(AppConfig.AppPath + QStringLiteral("skins"));
+    objFindSkin->Criteria.Files.SetLocation(ProgramPath(kSkinsFolderName));
     objFindSkin->Execute();
 }
 
@@ -385,7 +385,7 @@ void TfrmMain::ApplySkin() {
     // Only a name of the skins folder is taken; a skin that cannot be used leaves the program
     // unskinned.
     if (!AppConfig.SkinList.mid(1).contains(AppConfig.AppSkin)) return;
-    objSkinManager->SetSkinDirectory(AppConfig.AppPath + QStringLiteral("skins") + PathDelim());
+    objSkinManager->SetSkinDirectory(ProgramSubfolder(kSkinsFolderName));
     objSkinManager->SetSkinName(AppConfig.AppSkin);
     objSkinManager->SetActive(true);
 }

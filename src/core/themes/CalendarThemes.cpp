@@ -1,14 +1,14 @@
 #include "core/themes/CalendarThemes.h"
 
 #include "core/Paths.h"
-#include "core/data/tConfig.h"
+#include "core/ProgramPaths.h"
 #include "platform/Fonts.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 QString CalendarThemeFolder(const QString& name) {
-    const QString themes = AppConfig.AppPath + QStringLiteral("themes") + PathDelim();
+    const QString themes = ProgramSubfolder(kThemesFolderName);
     if (name.isEmpty()) return themes;
     QString folder = themes + name;
     if (!QFileInfo(folder).isDir()) {

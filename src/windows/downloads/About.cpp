@@ -2,7 +2,7 @@
 
 #include "core/Exceptions.h"
 #include "core/Messages.h"
-#include "core/Paths.h"
+#include "core/ProgramPaths.h"
 #include "core/SystemServices.h"
 #include "core/data/ConfigStore.h"
 #include "core/data/tConfig.h"
@@ -337,8 +337,7 @@ void TfrmAbout::imgCheckVersionClick() {
     if (m_checking) return;
     // The version file comes from the site into the cache folder.
     const QUrl address = SiteAddress(AppConfig.WebUrl, GetConfigValue(Setting::WebUrlCheckUpdate));
-    const QString versionFile =
-        AppConfig.AppPath + QStringLiteral("cache") + PathDelim() + QLatin1String(cache_files::kVersionFile);
+    const QString versionFile = ProgramSubfolder(kCacheFolderName) + QLatin1String(cache_files::kVersionFile);
     // The wait cursor shows while it is fetched, and a second click meanwhile does nothing.
     bool done = false;
     try {
