@@ -1,6 +1,6 @@
 // The taskbar's height on a real X server: the space panels reserve is published by the window
 // manager as the root window's work area, which the test sets itself (Xvfb runs no window manager).
-#include "core/SystemServices.h"
+#include "core/services/Taskbar.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
 // The autostart entry in the user's XDG autostart folder (the test runner points XDG_CONFIG_HOME at
 // a temporary folder).
 #include "core/Exceptions.h"
-#include "core/SystemServices.h"
+#include "core/services/Autostart.h"
 
 #include <QDir>
 #include <QFile>

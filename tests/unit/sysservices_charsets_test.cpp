@@ -1,5 +1,5 @@
 // Character-set names of the fonts, as the calendar settings and theme files use them.
-#include "core/SystemServices.h"
+#include "core/services/FontCharsets.h"
 
 #include <QFontDatabase>
 #include <gtest/gtest.h>

@@ -3,7 +3,8 @@
 #include "TestFiles.h"
 #include "TestWebSite.h"
 #include "core/Exceptions.h"
-#include "core/SystemServices.h"
+#include "core/services/Download.h"
+#include "core/services/FileSize.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,5 +1,7 @@
 // Taskbar height, workstation lock, process priority and the end of the session.
-#include "core/SystemServices.h"
+#include "core/services/ProcessPriority.h"
+#include "core/services/Taskbar.h"
+#include "core/services/WorkstationLock.h"
 #include "platform/EndSession.h"
 
 #include <QCoreApplication>

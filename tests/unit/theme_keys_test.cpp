@@ -1,6 +1,6 @@
 // The theme key table against the themes the program ships (written by the calendar settings
 // window's writer): every key, in the table's order, with a value the reader takes.
-#include "core/SystemServices.h"
+#include "core/services/FontCharsets.h"
 #include "core/themes/ProfileFile.h"
 #include "core/themes/ThemeKeys.h"
 

@@ -1,9 +1,9 @@
 #include "core/web/WebLists.h"
 
 #include "core/Exceptions.h"
-#include "core/SystemServices.h"
 #include "core/data/tConfig.h"
 #include "core/data/uData.h"
+#include "core/services/FileSize.h"
 
 #include <QDate>
 #include <QElapsedTimer>

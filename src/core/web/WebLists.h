@@ -2,7 +2,7 @@
 // Reading the web site's lists (language files, calendar themes): an XML document whose root holds one
 // element per entry, each entry's child elements its fields, stored in the kind's web table.
 
-#include "core/SystemServices.h"
+#include "core/services/Download.h"
 
 #include <QByteArray>
 #include <QString>

@@ -4,7 +4,6 @@
 #include "core/Messages.h"
 #include "core/Paths.h"
 #include "core/ScreenSize.h"
-#include "core/SystemServices.h"
 #include "core/data/ConfigStore.h"
 #include "core/data/tConfig.h"
 #include "core/image/Calendar.h"

@@ -4,7 +4,7 @@
 // update check, which fetches the version the maker publishes and announces it when it differs from
 // this one. Opened from the tray (one at a time) and from the list window (modal).
 
-#include "core/SystemServices.h"
+#include "platform/Download.h"
 #include "windows/support/WindowSupport.h"
 
 #include <QDialog>

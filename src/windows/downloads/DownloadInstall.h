@@ -7,7 +7,7 @@
 // over the program's own cache files or a picture the lists show. Every outcome goes to the log the
 // window passes in; only an install that succeeded is counted as a download.
 
-#include "core/SystemServices.h"
+#include "core/services/Download.h"
 
 #include <QString>
 #include <functional>

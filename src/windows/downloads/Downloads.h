@@ -10,7 +10,7 @@
 // the program folder's cache, languages and themes folders, addresses never leave the site, page
 // values are escaped, and the page viewer follows no link and reads only the cache.
 
-#include "core/SystemServices.h"
+#include "core/services/Download.h"
 #include "core/web/WebLists.h"
 #include "windows/downloads/DownloadInstall.h"
 #include "windows/support/WindowSupport.h"

@@ -1,7 +1,7 @@
 #include "windows/previews/PopupPlacement.h"
 
 #include "core/ScreenSize.h"
-#include "core/SystemServices.h"
+#include "core/services/Taskbar.h"
 #include "platform/PanelWindow.h"
 
 #include <QEvent>

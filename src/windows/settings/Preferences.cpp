@@ -2,11 +2,11 @@
 
 #include "core/Exceptions.h"
 #include "core/Messages.h"
-#include "core/SystemServices.h"
 #include "core/data/ConfigStore.h"
 #include "core/data/tConfig.h"
 #include "core/hotkeys/ConfiguredHotKeys.h"
 #include "core/hotkeys/HotKeyManager.h"
+#include "core/services/Autostart.h"
 #include "localization/QLocal.h"
 #include "windows/downloads/Downloads.h"
 #include "windows/support/TrayServices.h"

@@ -1,0 +1,7 @@
+#include "core/services/ProcessPriority.h"
+
+#include "platform/ProcessPriority.h"
+
+bool SetIdlePriority() {
+    return platform::LowerProcessPriority();
+}

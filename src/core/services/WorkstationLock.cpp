@@ -1,0 +1,7 @@
+#include "core/services/WorkstationLock.h"
+
+#include "platform/WorkstationLock.h"
+
+bool LockComputer() {
+    return platform::LockWorkstation();
+}
