@@ -121,9 +121,10 @@ TEST(WindowScreenshots, SkinsAndLanguagesChangeThePictures) {
             for (const QString& look : Looks().mid(1))
                 EXPECT_GT(ShareChanged(Picture(scene, look, language), plain), kSkinChanges)
                     << look.toStdString() << " in " << language.toStdString();
-            if (language != QLatin1String("english") && !kScenesWithoutText.contains(scene))
+            if (language != QLatin1String("english") && !kScenesWithoutText.contains(scene)) {
                 EXPECT_GT(ShareChanged(plain, Picture(scene, "default", "english")), kLanguageChanges)
                     << language.toStdString();
+            }
         }
     }
 }

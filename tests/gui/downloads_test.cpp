@@ -504,7 +504,9 @@ TEST_F(Downloads, ALongListIsStoredWhileTheWindowAnswers) {
         EXPECT_GT(rowsThen, 0);
         EXPECT_LT(rowsThen, kEntries) << "no answer before the whole list was stored";
         if (close) {
-            if (w) EXPECT_TRUE(Log(w).isEmpty());
+            if (w) {
+                EXPECT_TRUE(Log(w).isEmpty());
+            }
             EXPECT_SOON(!w || !w->isVisible());
             EXPECT_EQ(dataMod->tabWebThemes.RecordCount(), 2);
             EXPECT_EQ(dataMod->tabWebThemes.FieldAsString("name"), "Meadow");

@@ -105,7 +105,9 @@ TEST_F(FoldersMonitorWindow, StoredValuesShownStoredAgainAndWatched) {
         EXPECT_EQ(AppConfig.MonitorActive, on);
         EXPECT_EQ(AppConfig.MonitorFolder, c.folder);
         EXPECT_EQ(form->FolderMonitor->objShellVozirid.Enabled(), on);
-        if (!c.folder.isEmpty()) EXPECT_EQ(Watched(), c.folder);
+        if (!c.folder.isEmpty()) {
+            EXPECT_EQ(Watched(), c.folder);
+        }
     }
 }
 

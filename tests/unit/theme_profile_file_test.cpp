@@ -226,7 +226,8 @@ TEST_F(ProfileFile, ASaveIsOnTheDiskBeforeItReplacesTheFile) {
     Write("[THEME_CONFIG]\r\nBox_Width=300\r\n");
     TProfileFile ini(Path());
     ini.WriteInteger("THEME_CONFIG", "Box_Width", 640);
-    SyncWatch watch{Path()};
+    SyncWatch watch;
+    watch.Target = Path();
     g_syncWatch = &watch;
     ini.UpdateFile();
     g_syncWatch = nullptr;
