@@ -1,7 +1,9 @@
 // On a real X server of two monitors side by side (RandR), as a bare X session sees them (root-window
 // pixmap): the bitmap is composed for the primary monitor, and each monitor shows it placed by the
 // style within its own rectangle, black around it; what no monitor shows is black.
+#include "DefaultMessages.h"
 #include "RootPixmap.h"
+#include "SavedAppConfig.h"
 #include "Waits.h"
 #include "core/Messages.h"
 #include "core/ScreenSize.h"
@@ -98,7 +100,7 @@ TEST(WallpaperMonitors, EachMonitorShowsTheBitmapPlacedByTheStyle) {
     ASSERT_EQ(ScreenSize(), kPrimary.size()); // what the bitmap is composed for
 
     QTemporaryDir dir;
-    const tConfig saved = AppConfig;
+    const SavedAppConfig saved;
     AppConfig.AppPath = dir.path() + QLatin1Char('/');
     AppConfig.WallpaperResample = rfLanczos;
     AppConfig.WallpaperResampleMinPercent = 80;
@@ -152,5 +154,4 @@ TEST(WallpaperMonitors, EachMonitorShowsTheBitmapPlacedByTheStyle) {
         EXPECT_EQ(Differences(root, below, black, where), 0)
             << "below the second monitor: " << qPrintable(where);
     }
-    AppConfig = saved;
 }
