@@ -121,10 +121,11 @@ TEST_F(CalendarPreview, ShowsTheWholeCalendarOfEveryShippedThemeAsTheWallpaperDo
             ASSERT_FALSE(onPreview.isEmpty());
             EXPECT_TRUE(Inside(onPreview, preview.size())) << "the preview's calendar reaches its edge at "
                                                            << onPreview.right() << ", " << onPreview.bottom();
-            if (broughtDown)
+            if (broughtDown) {
                 EXPECT_TRUE(MarginAllRound(onPreview, preview.size()))
                     << "the preview's calendar spans " << onPreview.left() << ", " << onPreview.top()
                     << " to " << onPreview.right() << ", " << onPreview.bottom();
+            }
             const double wallpaperShape = double(onWallpaper.height()) / onWallpaper.width();
             const double previewShape = double(onPreview.height()) / onPreview.width();
             EXPECT_NEAR(previewShape, wallpaperShape, 0.04 * wallpaperShape);
