@@ -146,7 +146,7 @@ TEST(WebLists, AListTheTableCannotReadBackIsNotRead) {
         },
         nullptr);
     bool emptied = false;
-    EXPECT_EQ(ReadWebList(list, 2, emptied, [] {}), 254);
+    EXPECT_EQ(ReadWebList(list, kDownloadThemes, emptied, [] {}), kWebListNotRead);
     EXPECT_TRUE(committed);
     EXPECT_FALSE(emptied);
     EXPECT_FALSE(dataMod->tabWebThemes.Active());
