@@ -1,6 +1,7 @@
 // The real program ends when it is told to while an update check waits for a site that took the
-// connection and never answers: by the tray menu's Exit and by the end of the session. The settings
-// are kept: the next start opens the database at once.
+// connection and never answers: by the tray menu's Exit, by the end of the session, and at the end of
+// the exit countdown after the change at start, in its window and in the tray. The settings are
+// kept: the next start opens the database at once.
 #include "ProgramFolder.h"
 #include "ProgramProcess.h"
 #include "TestWebSite.h"
@@ -8,6 +9,7 @@
 
 #include <QElapsedTimer>
 #include <QThread>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -68,19 +70,33 @@ bool StartTheUpdateCheck(const QString& aboutBox, TestWebSite& site) {
 }
 
 TEST(ExitProcess, TheProgramEndsAtOnceWhileTheUpdateCheckWaitsForASilentSite) {
+    enum How { TrayExit, EndOfSession, Countdown };
     struct Case {
         const char* name;
-        bool trayExit; // false: the end of the session
+        How how;
+        bool inWindow; // the countdown: in the exit window, else in the tray
     };
-    for (const Case c : {Case{"Exit, Yes", true}, Case{"end of the session", false}}) {
+    // The countdown ends the program 11 (window) or 12 (tray) seconds after it starts.
+    constexpr qint64 kCountdownEndMs = 12000;
+    for (const Case c : {Case{"Exit, Yes", TrayExit, false}, Case{"end of the session", EndOfSession, false},
+                         Case{"the exit window's countdown", Countdown, true},
+                         Case{"the tray's countdown", Countdown, false}}) {
         SCOPED_TRACE(c.name);
         TestWebSite site;
         site.Silent(kVersionFile);
-        TestProgramFolder folder;
+        DatabaseRecipe recipe;
+        if (c.how == Countdown) {
+            recipe.Change(Setting::AppChangeAtStart, "T");
+            recipe.Change(Setting::AppExitAfterChange, "T");
+            recipe.Change(Setting::AppExitPopupConfirm, c.inWindow ? "T" : "F");
+        }
+        TestProgramFolder folder(recipe);
         InstallProgramInto(folder.Path());
         const QStringList environment{"KELBO_WEB_URL=" + site.Root()};
         QProcess program;
         const Stop stop{program};
+        QElapsedTimer clock;
+        clock.start();
         StartProgram(program, folder.Path(), environment);
         const qint64 pid = program.processId();
 
@@ -89,19 +105,23 @@ TEST(ExitProcess, TheProgramEndsAtOnceWhileTheUpdateCheckWaitsForASilentSite) {
         ASSERT_FALSE(about.isEmpty()) << "no about box";
         ASSERT_TRUE(StartTheUpdateCheck(about, site)) << "the check did not ask the site";
 
-        QElapsedTimer clock;
-        if (c.trayExit) {
+        qint64 allowedMs = 5000;
+        if (c.how == TrayExit) {
             PickFromTheEnd(pid, 1);
             const QString box = WaitForQuestionBox(pid);
             ASSERT_FALSE(box.isEmpty()) << "no question box";
             Xdotool({"windowfocus", "--sync", box});
-            clock.start();
+            clock.restart();
             Xdotool({"key", "Return"}); // Yes
-        } else {
-            clock.start();
+        } else if (c.how == EndOfSession) {
+            clock.restart();
             ::kill(static_cast<pid_t>(pid), SIGTERM);
+        } else {
+            // The check waits from before the countdown's end, which the clock counts from the start.
+            ASSERT_EQ(program.state(), QProcess::Running) << "ended before the check asked the site";
+            allowedMs = std::max<qint64>(kCountdownEndMs - clock.elapsed(), 0) + 5000;
         }
-        const bool ended = program.waitForFinished(5000);
+        const bool ended = program.waitForFinished(static_cast<int>(allowedMs));
         EXPECT_TRUE(ended) << "still running " << clock.elapsed() << " ms later";
         if (!ended) continue;
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
