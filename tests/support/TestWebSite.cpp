@@ -1,6 +1,7 @@
 #include "TestWebSite.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
@@ -9,6 +10,9 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUrl>
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
 
 QString ClosedPortRoot() {
     QTcpServer probe;
@@ -132,9 +136,25 @@ private:
         socket->write(route.body);
         socket->flush();
         if (route.kind == Route::CutOff && !route.orderly)
-            socket->abort();
+            BreakOff(socket);
         else
             socket->disconnectFromHost();
+    }
+
+    // Breaks the connection off with a reset, once the client has taken what was sent: a plain close
+    // would end it in order, as a server that is done does.
+    static void BreakOff(QTcpSocket* socket) {
+        while (socket->bytesToWrite() > 0 && socket->waitForBytesWritten(1000)) {
+        }
+        const int fd = static_cast<int>(socket->socketDescriptor());
+        QElapsedTimer clock;
+        clock.start();
+        int unacknowledged = 0;
+        while (::ioctl(fd, SIOCOUTQ, &unacknowledged) == 0 && unacknowledged > 0 && clock.elapsed() < 2000)
+            QThread::msleep(1);
+        const linger reset{1, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+        socket->abort();
     }
 
     TestWebSite& m_site;

@@ -85,9 +85,10 @@ protected:
 
     // For each row on its own: puts back the settings as they were when called (and runs reset, for
     // what lies outside the settings), opens a new Window, makes the row's change and presses its OK.
-    // The row's key must then hold the row's value, which must differ from the one stored before, and
-    // the other rows' keys what they held before: a key the OK fails to write, or writes from another
-    // control, shows.
+    // The row's key must then hold the row's value, which must differ from the one stored before, the
+    // keys the row names as moved with it their values, and every other key of the settings table
+    // what it held before: a key the OK fails to write, writes from another control, or moves
+    // unasked, shows.
     template <typename Window>
     void ExpectOkStoresEachChange(const QList<OkRow<Window>>& rows, const std::function<void()>& reset = {});
 
@@ -137,13 +138,18 @@ template <typename Window>
 void WindowTest::ExpectOkStoresEachChange(const QList<OkRow<Window>>& rows,
                                           const std::function<void()>& reset) {
     QList<QPair<Setting, QString>> before;
-    for (const OkRow<Window>& row : rows) before.append({row.key, Stored(row.key)});
+    for (int i = 0; i < kSettingCount; ++i)
+        before.append({static_cast<Setting>(i), Stored(static_cast<Setting>(i))});
     for (const OkRow<Window>& row : rows) {
         SCOPED_TRACE(KeyOf(row.key).Name);
-        StoreSettings(before);
+        // What the last row's OK moved goes back.
+        QList<QPair<Setting, QString>> moved;
+        for (const auto& [key, value] : before)
+            if (Stored(key) != value) moved.append({key, value});
+        StoreSettings(moved);
         if (reset) reset();
         QMap<Setting, QString> expected;
-        for (const auto& [key, value] : before) expected[key] = value;
+        for (const auto& [key, value] : before) expected[key] = Stored(key);
         EXPECT_NE(expected[row.key], row.after) << "the change must differ from the stored value";
         expected[row.key] = row.after;
         for (const auto& [key, value] : row.alsoMoves) expected[key] = value;
