@@ -23,7 +23,7 @@ bool OpenDataModule(const QString& programFolder) {
     try {
         dataMod->cnData.Open();
         // The program folder is this process's alone now: what a theme install stopped halfway in an
-        // earlier run left can go.
+        // earlier run left can go, and a theme it had moved aside goes back into its place.
         platform::ZipRemoveStagingFolders(ProgramPath(kThemesFolderName).toStdString());
         return true;
     } catch (const std::exception&) {

@@ -176,7 +176,7 @@ void InstallTheme(const TInstallContext& context, TFindFile& fontSearch) {
             context.log.AddLog(strErrorExtractingFiles, false);
             return;
         }
-        // The theme is unpacked: its own folder replaced whole, other folders only as new ones.
+        // The theme is unpacked: its own folder replaced whole, other folders and files only as new ones.
         try {
             const QString themes = AppConfig.AppPath + QStringLiteral("themes");
             CheckThemeArchive(local, themes);

@@ -2,10 +2,10 @@
 // Installing a download, the steps after Install is pressed on an entry of the downloads window: a
 // language file is fetched into the cache and copied into languages/ (never over a file that is
 // there) and chosen; a calendar theme's archive is fetched and unpacked within the caps below into
-// themes/, where it replaces the folder named after the theme whole and may add folders that are not
-// there yet (no other theme that is there is ever written). A download is never kept in the cache
-// over the program's own cache files or a picture the lists show. Every outcome goes to the log the
-// window passes in; only an install that succeeded is counted as a download.
+// themes/, where it replaces the folder named after the theme whole and may add folders and files
+// that are not there yet (no other theme or file that is there is ever written). A download is never
+// kept in the cache over the program's own cache files or a picture the lists show. Every outcome
+// goes to the log the window passes in; only an install that succeeded is counted as a download.
 
 #include "core/services/Download.h"
 
