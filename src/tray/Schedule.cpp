@@ -160,8 +160,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent) {
     }
     abfOneInstance1->SetActivateHandler([this] { ActivateFromAnotherCopy(); });
 
-    LangSource = new TQLanguageSource(this);
-    LangSource->setObjectName(QStringLiteral("LangSource"));
+    LangSource = NewComponent<TQLanguageSource>(this, "LangSource");
     AddDefaultLanguage(*LangSource);
     // The design, then the localizer keeps its texts, then the creation handler.
     Localizer = BuildForm(
@@ -200,24 +199,18 @@ void TfrmMain::Design() {
     });
     if (!BalloonSink()) SetBalloonSink(this);
 
-    objAlarm = new QTimer(this);
-    objAlarm->setObjectName(QStringLiteral("objAlarm"));
-    objAlarm->setInterval(1000);
+    objAlarm = NewTimer(this, "objAlarm", 1000);
     OnTimer(objAlarm, this, &TfrmMain::objAlarmAlarm);
 
-    HKManager = new THotKeyManager(this);
-    HKManager->setObjectName(QStringLiteral("HKManager"));
+    HKManager = NewComponent<THotKeyManager>(this, "HKManager");
     ConnectGuarded(HKManager, &THotKeyManager::OnHotKeyPressed, this, &TfrmMain::HKManagerHotKeyPressed);
 
-    objSkinManager = new TsSkinManager(this);
-    objSkinManager->setObjectName(QStringLiteral("objSkinManager"));
+    objSkinManager = NewComponent<TsSkinManager>(this, "objSkinManager");
 
-    objFindFile = new TFindFile(this);
-    objFindFile->setObjectName(QStringLiteral("objFindFile"));
+    objFindFile = NewComponent<TFindFile>(this, "objFindFile");
     objFindFile->Criteria.Files.SetFileName(QStringLiteral("*.lng"));
     objFindFile->Criteria.Files.SetSubfolders(false);
-    objFindSkin = new TFindFile(this);
-    objFindSkin->setObjectName(QStringLiteral("objFindSkin"));
+    objFindSkin = NewComponent<TFindFile>(this, "objFindSkin");
     objFindSkin->Criteria.Files.SetFileName(QStringLiteral("*.asz"));
     objFindSkin->Criteria.Files.SetSubfolders(false);
     // The skins folder lies in the program folder, which may be called anything: one folder, never
@@ -228,12 +221,9 @@ void TfrmMain::Design() {
         if (!file.Name.isEmpty()) AppConfig.SkinList << file.Name.chopped(4);
     };
 
-    FolderMonitor = new TFolderMonitor(this);
-    FolderMonitor->setObjectName(QStringLiteral("FolderMonitor"));
+    FolderMonitor = NewComponent<TFolderMonitor>(this, "FolderMonitor");
 
-    tmrClose = new QTimer(this);
-    tmrClose->setObjectName(QStringLiteral("tmrClose"));
-    tmrClose->setInterval(1000);
+    tmrClose = NewTimer(this, "tmrClose", 1000);
     OnTimer(tmrClose, this, &TfrmMain::tmrCloseTimer);
     for (int frame = 0; frame < kCountdownFrames; ++frame) imgCount << CountdownFrame(frame);
 }

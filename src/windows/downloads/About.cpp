@@ -198,8 +198,7 @@ void TfrmAbout::Design() {
     lblCheckVersion->setWordWrap(true);
     lblCheckVersion->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
     lblCheckVersion->setGeometry(18, 47, 298, 30);
-    lblNewVersion = new TWebLabel(this);
-    lblNewVersion->setObjectName(QStringLiteral("lblNewVersion"));
+    lblNewVersion = NewControl<TWebLabel>(this, "lblNewVersion");
     lblNewVersion->setText(QStringLiteral("A new version is available (click here to download)"));
     lblNewVersion->Address = AppConfig.WebUrl;
     QFont link = lblNewVersion->font();
@@ -210,27 +209,21 @@ void TfrmAbout::Design() {
     lblNewVersion->setGeometry(19, 47, 298, 30);
     lblNewVersion->hide();
 
-    sPanel2 = new QFrame(this);
-    sPanel2->setObjectName(QStringLiteral("sPanel2"));
+    sPanel2 = NewControl<QFrame>(this, "sPanel2", QRect(321, 7, 71, 68));
     sPanel2->setFrameShape(QFrame::StyledPanel);
-    sPanel2->setGeometry(321, 7, 71, 68);
     lblVersion = NewLabel(sPanel2, "lblVersion", QStringLiteral("Version"));
     lblVersion->setAlignment(Qt::AlignCenter);
     lblVersion->setGeometry(2, 4, 67, 16);
     imgVersion = Picture(sPanel2, "imgVersion", ":/about/version.svg");
     imgVersion->setGeometry(0, 22, 50, 40);
 
-    pnlBackground = new QFrame(this);
-    pnlBackground->setObjectName(QStringLiteral("pnlBackground"));
-    pnlBackground->setGeometry(17, 80, 375, 220);
+    pnlBackground = NewControl<QFrame>(this, "pnlBackground", QRect(17, 80, 375, 220));
     Image2 = Picture(pnlBackground, "Image2", ":/about/background.svg");
     Image2->setScaledContents(true);
     Image2->setGeometry(0, 0, 375, 220);
 
-    pnlInfo = new QWidget(pnlBackground);
-    pnlInfo->setObjectName(QStringLiteral("pnlInfo"));
+    pnlInfo = NewControl<QWidget>(pnlBackground, "pnlInfo", QRect(7, 8, 115, 23));
     pnlInfo->setAttribute(Qt::WA_TranslucentBackground);
-    pnlInfo->setGeometry(7, 8, 115, 23);
     pnlInfo->hide();
     imgCheckVersion = icon(pnlInfo, "imgCheckVersion", ":/about/check.svg", 2, "Check for latest version");
     imgWhatsNew = icon(pnlInfo, "imgWhatsNew", ":/about/whatsnew.svg", 2, "What's new?");
@@ -241,24 +234,19 @@ void TfrmAbout::Design() {
     imgMadeIn = icon(pnlInfo, "imgMadeIn", ":/about/madein.svg", 65, "Made in");
     imgMadeIn->setCursor(Qt::ArrowCursor);
 
-    pnlComments = new QFrame(pnlBackground);
-    pnlComments->setObjectName(QStringLiteral("pnlComments"));
+    pnlComments = NewControl<QFrame>(pnlBackground, "pnlComments", QRect(94, 8, 275, 175));
     pnlComments->setFrameShape(QFrame::StyledPanel);
     pnlComments->setAutoFillBackground(true);
-    pnlComments->setGeometry(94, 8, 275, 175);
     pnlComments->hide();
     lblComments = NewLabel(pnlComments, "lblComments", QStringLiteral("New"));
     lblComments->setWordWrap(true);
     lblComments->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lblComments->setGeometry(10, 20, 255, 150);
-    cmdHidePanel = new QToolButton(pnlComments);
-    cmdHidePanel->setObjectName(QStringLiteral("cmdHidePanel"));
+    cmdHidePanel = NewControl<QToolButton>(pnlComments, "cmdHidePanel", QRect(249, 5, 18, 18));
     cmdHidePanel->setIcon(QIcon(QStringLiteral(":/about/hide.svg")));
     cmdHidePanel->setAutoRaise(true);
-    cmdHidePanel->setGeometry(249, 5, 18, 18);
 
-    pnlTranslate = new QFrame(pnlBackground);
-    pnlTranslate->setObjectName(QStringLiteral("pnlTranslate"));
+    pnlTranslate = NewControl<QFrame>(pnlBackground, "pnlTranslate");
     pnlTranslate->setAutoFillBackground(true);
     QPalette black = pnlTranslate->palette();
     black.setColor(QPalette::Window, Qt::black);
@@ -280,19 +268,14 @@ void TfrmAbout::Design() {
     imgOk->setGeometry(0, 0, 16, 16);
     imgOk->hide();
 
-    sButton1 = new QPushButton(QStringLiteral("&Ok"), this);
-    sButton1->setObjectName(QStringLiteral("sButton1"));
-    sButton1->setGeometry(297, 309, 95, 30);
+    // A dialog's own push button (auto-default, as NewButton's are not).
+    sButton1 = NewControl<QPushButton>(this, "sButton1", QRect(297, 309, 95, 30));
+    sButton1->setText(QStringLiteral("&Ok"));
     sButton1->setDefault(true);
 
-    objTimer = new QTimer(this);
-    objTimer->setObjectName(QStringLiteral("objTimer"));
-    objTimer->setInterval(2000);
-    objTimer2 = new QTimer(this);
-    objTimer2->setObjectName(QStringLiteral("objTimer2"));
-    objTimer2->setInterval(3000);
-    TransitionList1 = new QObject(this);
-    TransitionList1->setObjectName(QStringLiteral("TransitionList1"));
+    objTimer = NewTimer(this, "objTimer", 2000);
+    objTimer2 = NewTimer(this, "objTimer2", 3000);
+    TransitionList1 = NewComponent<QObject>(this, "TransitionList1");
     Transition1 = new TPanelTransition(TPanelTransition::Blend, TransitionList1);
     Transition1->setObjectName(QStringLiteral("Transition1"));
     Transition1->StopOnClick = true;

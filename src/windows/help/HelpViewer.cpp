@@ -3,6 +3,7 @@
 #include "core/data/tConfig.h"
 #include "windows/help/ChmFile.h"
 #include "windows/support/WindowSeams.h"
+#include "windows/support/WindowSupport.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -66,8 +67,7 @@ THelpViewer::THelpViewer(const QString& helpFile, QWidget* parent)
     auto* bar = new QHBoxLayout();
     bar->setSpacing(2);
     auto button = [this, bar](const char* name, QStyle::StandardPixmap icon, const char* tip) {
-        auto* b = new QToolButton(this);
-        b->setObjectName(QString::fromLatin1(name));
+        auto* b = NewControl<QToolButton>(this, name);
         b->setIcon(style()->standardIcon(icon));
         b->setToolTip(QString::fromLatin1(tip));
         b->setAutoRaise(true);

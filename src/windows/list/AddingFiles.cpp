@@ -49,36 +49,24 @@ void TfrmAddingFiles::Design() {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(514, 97);
 
-    pnlFile = new QFrame(this);
-    pnlFile->setObjectName(QStringLiteral("pnlFile"));
+    pnlFile = NewControl<QFrame>(this, "pnlFile", QRect(8, 8, 498, 28));
     pnlFile->setFrameShape(QFrame::StyledPanel);
     pnlFile->setFrameShadow(QFrame::Sunken);
-    pnlFile->setGeometry(8, 8, 498, 28);
-    lblFile = new QLabel(QStringLiteral("c:\\.."), pnlFile);
-    lblFile->setObjectName(QStringLiteral("lblFile"));
-    lblFile->setTextFormat(Qt::PlainText);
-    lblFile->setGeometry(8, 5, 450, 18);
+    lblFile = NewLabel(pnlFile, "lblFile", QStringLiteral("c:\\.."), QRect(8, 5, 450, 18));
 
-    prgProgress = new QProgressBar(this);
-    prgProgress->setObjectName(QStringLiteral("prgProgress"));
+    prgProgress = NewControl<QProgressBar>(this, "prgProgress", QRect(8, 54, 370, 30));
     prgProgress->setRange(0, 100);
     prgProgress->setValue(0);
     prgProgress->setTextVisible(false);
-    prgProgress->setGeometry(8, 54, 370, 30);
 
-    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setGeometry(418, 55, 88, 28);
-    cmdCancel->setAutoDefault(false);
+    cmdCancel = NewButton(this, "cmdCancel", QStringLiteral("&Cancel"), QRect(418, 55, 88, 28));
 
-    objFileCount = new TFindFile(this);
-    objFileCount->setObjectName(QStringLiteral("objFileCount"));
+    objFileCount = NewComponent<TFindFile>(this, "objFileCount");
     objFileCount->Threaded = true;
     objFileCount->OnFileMatch = [this](TFindFile* sender, const TFileDetails& fileInfo) {
         objFileCountFileMatch(sender, fileInfo);
     };
-    objFolders = new TFindFile(this);
-    objFolders->setObjectName(QStringLiteral("objFolders"));
+    objFolders = NewComponent<TFindFile>(this, "objFolders");
     objFolders->Threaded = true;
     objFolders->OnFileMatch = [this](TFindFile* sender, const TFileDetails& fileInfo) {
         objFoldersFileMatch(sender, fileInfo);

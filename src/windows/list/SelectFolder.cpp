@@ -43,8 +43,7 @@ void TfrmSelFolder::Design() {
     m_folders->setFilter(QDir::AllDirs | QDir::Drives | QDir::NoDotAndDotDot);
     m_folders->setReadOnly(true);
     m_folders->setRootPath(QDir::rootPath());
-    objFolders = new QTreeView(this);
-    objFolders->setObjectName(QStringLiteral("objFolders"));
+    objFolders = NewControl<QTreeView>(this, "objFolders");
     objFolders->setModel(m_folders);
     objFolders->setHeaderHidden(true);
     for (int column = 1; column < m_folders->columnCount(); ++column) objFolders->hideColumn(column);
@@ -57,9 +56,7 @@ void TfrmSelFolder::Design() {
     chkAllowDuplicates =
         NewCheck(this, "chkAllowDuplicates", QStringLiteral("Allow duplicate files in the list"));
     layout->addWidget(chkAllowDuplicates);
-    lblFileTypes = new QLabel(QStringLiteral("Look for these file types"), this);
-    lblFileTypes->setObjectName(QStringLiteral("lblFileTypes"));
-    lblFileTypes->setTextFormat(Qt::PlainText);
+    lblFileTypes = NewLabel(this, "lblFileTypes", QStringLiteral("Look for these file types"));
     layout->addSpacing(4);
     layout->addWidget(lblFileTypes);
     auto* types = new QHBoxLayout();

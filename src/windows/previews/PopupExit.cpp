@@ -34,11 +34,8 @@ void TfrmPopupExit::Design() {
     // Off the screen until its creation places it.
     move(-500, -500);
 
-    lblNumSeconds = new QLabel(QStringLiteral("10"), this);
-    lblNumSeconds->setObjectName(QStringLiteral("lblNumSeconds"));
-    lblNumSeconds->setTextFormat(Qt::PlainText);
+    lblNumSeconds = NewLabel(this, "lblNumSeconds", QStringLiteral("10"), QRect(7, 7, 30, 26));
     lblNumSeconds->setAlignment(Qt::AlignCenter);
-    lblNumSeconds->setGeometry(7, 7, 30, 26);
     QFont verdana(QStringLiteral("Verdana"));
     verdana.setPixelSize(16);
     verdana.setBold(true);
@@ -49,10 +46,7 @@ void TfrmPopupExit::Design() {
     shadow->setColor(QColor(0, 0, 0, 90));
     lblNumSeconds->setGraphicsEffect(shadow);
 
-    lblSeconds = new QLabel(QStringLiteral("seconds before exit"), this);
-    lblSeconds->setObjectName(QStringLiteral("lblSeconds"));
-    lblSeconds->setTextFormat(Qt::PlainText);
-    lblSeconds->setGeometry(39, 11, 182, 18);
+    lblSeconds = NewLabel(this, "lblSeconds", QStringLiteral("seconds before exit"), QRect(39, 11, 182, 18));
 
     // Picture buttons: tool buttons, whose look no skin widens past the design's 32 pixels.
     auto button = [this](const char* name, const char* hint, Glyph glyph, int left) {
@@ -63,9 +57,7 @@ void TfrmPopupExit::Design() {
     cmdCancel = button("cmdCancel", "Cancel", Glyph::Cancel, 261);
 
     // The countdown runs from the window's creation, also while it is hidden.
-    tmrClose = new QTimer(this);
-    tmrClose->setObjectName(QStringLiteral("tmrClose"));
-    tmrClose->setInterval(1000);
+    tmrClose = NewTimer(this, "tmrClose", 1000);
     tmrClose->start();
 
     OnClick(cmdOk, this, &TfrmPopupExit::cmdOkClick);

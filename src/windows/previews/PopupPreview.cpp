@@ -66,21 +66,15 @@ void TfrmPopupPreview::Design() {
     cmdNext = glyphButton("cmdNext", "Next wallpaper", Glyph::Next, {134, 8, 30, 28});
     cmdCancel = NewButton(this, "cmdCancel", QStringLiteral("Cancel"), {192, 8, 80, 28});
 
-    shpPreview = new TShape(this);
-    shpPreview->setObjectName(QStringLiteral("shpPreview"));
+    const QRect thumbnail(67, 45, kThumbnailWidth, kThumbnailHeight);
+    shpPreview = NewControl<TShape>(this, "shpPreview", thumbnail);
     shpPreview->SetBrushColor(Qt::black);
-    shpPreview->setGeometry(67, 45, kThumbnailWidth, kThumbnailHeight);
-    imgPreview = new QLabel(this);
-    imgPreview->setObjectName(QStringLiteral("imgPreview"));
+    imgPreview = NewControl<QLabel>(this, "imgPreview", thumbnail);
     imgPreview->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    imgPreview->setGeometry(67, 45, kThumbnailWidth, kThumbnailHeight);
 
     auto label = [this](const char* name, const char* text, Qt::Alignment alignment, QRect geometry) {
-        auto* l = new QLabel(QString::fromLatin1(text), this);
-        l->setObjectName(QString::fromLatin1(name));
-        l->setTextFormat(Qt::PlainText);
+        QLabel* l = NewLabel(this, name, QString::fromLatin1(text), geometry);
         l->setAlignment(alignment | Qt::AlignVCenter);
-        l->setGeometry(geometry);
         return l;
     };
     lblFilename = label("lblFilename", "", Qt::AlignHCenter, {14, 151, 260, 17});
@@ -88,9 +82,7 @@ void TfrmPopupPreview::Design() {
     lblSeconds = label("lblSeconds", "seconds", Qt::AlignLeft, {133, 168, 140, 17});
 
     // The countdown runs from the window's creation, not from its showing.
-    tmrClose = new QTimer(this);
-    tmrClose->setObjectName(QStringLiteral("tmrClose"));
-    tmrClose->setInterval(1000);
+    tmrClose = NewTimer(this, "tmrClose", 1000);
     tmrClose->start();
 
     OnClick(cmdNext, this, &TfrmPopupPreview::cmdNextClick);

@@ -56,15 +56,12 @@ void TfrmPreview::Design() {
     setFocusPolicy(Qt::StrongFocus);
 
     // The picture fills the window; black wherever the picture does not reach.
-    imgPreview = new TPictureBox(this);
-    imgPreview->setObjectName(QStringLiteral("imgPreview"));
+    imgPreview = NewControl<TPictureBox>(this, "imgPreview", rect());
     QPalette black = imgPreview->palette();
     black.setColor(QPalette::Window, Qt::black);
     imgPreview->setPalette(black);
-    imgPreview->setGeometry(rect());
 
-    pnlControls = new QFrame(this);
-    pnlControls->setObjectName(QStringLiteral("pnlControls"));
+    pnlControls = NewControl<QFrame>(this, "pnlControls");
     pnlControls->setFrameShape(QFrame::StyledPanel);
     pnlControls->setAutoFillBackground(true);
     pnlControls->resize(330, 75);
@@ -94,33 +91,26 @@ void TfrmPreview::Design() {
         QStringLiteral("QToolButton#cmdUL, QToolButton#cmdUC, QToolButton#cmdUR, QToolButton#cmdLL,"
                        " QToolButton#cmdLC, QToolButton#cmdLR { padding: 0px; }"));
 
-    Bevel1 = new QFrame(pnlControls);
-    Bevel1->setObjectName(QStringLiteral("Bevel1"));
+    Bevel1 = NewControl<QFrame>(pnlControls, "Bevel1", QRect(17, 50, 295, 2));
     Bevel1->setFrameShape(QFrame::HLine);
     Bevel1->setFrameShadow(QFrame::Sunken);
-    Bevel1->setGeometry(17, 50, 295, 2);
 
     QFont tahoma(QStringLiteral("Tahoma"));
     tahoma.setPointSize(8);
     QPalette blue = pnlControls->palette();
     blue.setColor(QPalette::WindowText, TColorToQColor(8542779));
     auto fileLabel = [&](const char* name, const char* text) {
-        auto* l = new QLabel(QString::fromLatin1(text), pnlControls);
-        l->setObjectName(QString::fromLatin1(name));
-        l->setTextFormat(Qt::PlainText);
+        QLabel* l = NewLabel(pnlControls, name, QString::fromLatin1(text), QRect(17, 54, 295, 17));
         l->setAlignment(Qt::AlignCenter);
         l->setFont(tahoma);
         l->setPalette(blue);
-        l->setGeometry(17, 54, 295, 17);
         return l;
     };
     lblImageFile = fileLabel("lblImageFile", "00000.JPG");
     lblWallpaperSet = fileLabel("lblWallpaperSet", "The wallpaper is set");
     lblWallpaperSet->hide();
 
-    objTimer = new QTimer(this);
-    objTimer->setObjectName(QStringLiteral("objTimer"));
-    objTimer->setInterval(3000);
+    objTimer = NewTimer(this, "objTimer", 3000);
 
     OnClick(cmdExit, this, &TfrmPreview::cmdExitClick);
     OnClick(cmdUL, this, &TfrmPreview::cmdULClick);

@@ -1,5 +1,7 @@
 #include "windows/previews/Splash.h"
 
+#include "windows/support/WindowSupport.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -34,11 +36,9 @@ TfrmSplash::TfrmSplash(QWidget* parent) : QWidget(parent) {
     setAutoFillBackground(true);
     setFixedSize(400, 300);
 
-    imgSplash = new QLabel(this);
-    imgSplash->setObjectName(QStringLiteral("imgSplash"));
+    imgSplash = NewControl<QLabel>(this, "imgSplash", rect());
     imgSplash->setScaledContents(true);
     imgSplash->setPixmap(QPixmap(QStringLiteral(":/pictures/splash.jpg")));
-    imgSplash->setGeometry(rect());
 
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->geometry();

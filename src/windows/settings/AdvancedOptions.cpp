@@ -45,10 +45,8 @@ void TfrmAdvancedOptions::Design() {
         return l;
     };
 
-    pnlOptions = new QFrame(this);
-    pnlOptions->setObjectName(QStringLiteral("pnlOptions"));
+    pnlOptions = NewControl<QFrame>(this, "pnlOptions", QRect(8, 8, 488, 384));
     pnlOptions->setFrameShape(QFrame::StyledPanel);
-    pnlOptions->setGeometry(8, 8, 488, 384);
 
     lblImagePositioning = NewLabel(pnlOptions, "lblImagePositioning", QStringLiteral("Image positioning"));
     QFont bold = lblImagePositioning->font();
@@ -62,8 +60,7 @@ void TfrmAdvancedOptions::Design() {
     Image1->move(15, 28);
     Image2 = picture(pnlOptions, "Image2", QStringLiteral(":/pictures/monitor.svg"));
     Image2->move(254, 28);
-    shpPreviewBack = new TShape(pnlOptions);
-    shpPreviewBack->setObjectName(QStringLiteral("shpPreviewBack"));
+    shpPreviewBack = NewControl<TShape>(pnlOptions, "shpPreviewBack");
     imgPreviewSmall = picture(pnlOptions, "imgPreviewSmall", QString());
     imgPreviewSmall->setPixmap(QPixmap(QStringLiteral(":/pictures/sample.svg")));
     imgPreviewSmall->setScaledContents(true);
@@ -81,27 +78,21 @@ void TfrmAdvancedOptions::Design() {
 
     lblBackgroundColor = NewLabel(pnlOptions, "lblBackgroundColor", QStringLiteral("Background color"));
     lblBackgroundColor->setGeometry(15, 234, 140, 22);
-    clWallBackColor = new TsColorSelect(pnlOptions);
-    clWallBackColor->setObjectName(QStringLiteral("clWallBackColor"));
-    clWallBackColor->setGeometry(160, 232, 56, 26);
+    clWallBackColor = NewControl<TsColorSelect>(pnlOptions, "clWallBackColor", QRect(160, 232, 56, 26));
     clWallBackColor->SetColorValue(clBlack);
 
     lblMinimumPercent = NewLabel(pnlOptions, "lblMinimumPercent", QStringLiteral("Minimum percentage"));
     lblMinimumPercent->setGeometry(254, 234, 140, 22);
-    spnPrecentage = new QSpinBox(pnlOptions);
-    spnPrecentage->setObjectName(QStringLiteral("spnPrecentage"));
+    spnPrecentage = NewControl<QSpinBox>(pnlOptions, "spnPrecentage", QRect(398, 232, 75, 26));
     spnPrecentage->setRange(50, 95);
     spnPrecentage->setSingleStep(5);
     spnPrecentage->setValue(50);
     // The arrows only: no typing.
     spnPrecentage->findChild<QLineEdit*>()->setReadOnly(true);
     spnPrecentage->findChild<QLineEdit*>()->setMaxLength(2);
-    spnPrecentage->setGeometry(398, 232, 75, 26);
 
-    pnlLegend = new QFrame(pnlOptions);
-    pnlLegend->setObjectName(QStringLiteral("pnlLegend"));
+    pnlLegend = NewControl<QFrame>(pnlOptions, "pnlLegend", QRect(15, 268, 458, 110));
     pnlLegend->setFrameShape(QFrame::StyledPanel);
-    pnlLegend->setGeometry(15, 268, 458, 110);
     // The legend's smaller font is set on each text itself: under a skin's style sheet a label takes
     // the application's font, not the one set on its panel.
     QFont small = pnlLegend->font();
@@ -123,14 +114,11 @@ void TfrmAdvancedOptions::Design() {
         legend("lblFitScreen", "FIT TO SCREEN = Images with dimensions from <Minimum precentage> to 100%.");
     legendLayout->addStretch();
 
-    cmdOk = new QPushButton(QStringLiteral("&Ok"), this);
-    cmdOk->setObjectName(QStringLiteral("cmdOk"));
-    cmdOk->setGeometry(326, 400, 80, 28);
+    // OK is a dialog's own push button (auto-default, as NewButton's are not).
+    cmdOk = NewControl<QPushButton>(this, "cmdOk", QRect(326, 400, 80, 28));
+    cmdOk->setText(QStringLiteral("&Ok"));
     cmdOk->setDefault(true);
-    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setGeometry(414, 400, 80, 28);
-    cmdCancel->setAutoDefault(false);
+    cmdCancel = NewButton(this, "cmdCancel", QStringLiteral("&Cancel"), QRect(414, 400, 80, 28));
 
     ConnectGuarded(clWallBackColor, &TsColorSelect::ColorChanged, this,
                    &TfrmAdvancedOptions::clWallBackColorChange);

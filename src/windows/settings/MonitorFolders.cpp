@@ -42,43 +42,33 @@ void TfrmFoldersMonitor::Design() {
     layout->setContentsMargins(12, 12, 12, 12);
     layout->setSpacing(8);
 
-    chkMonitor = new QCheckBox(QStringLiteral("Monitor for folder changes"), this);
-    chkMonitor->setObjectName(QStringLiteral("chkMonitor"));
+    chkMonitor = NewCheck(this, "chkMonitor", QStringLiteral("Monitor for folder changes"));
     layout->addWidget(chkMonitor);
 
-    pnlFolder = new QFrame(this);
-    pnlFolder->setObjectName(QStringLiteral("pnlFolder"));
+    pnlFolder = NewControl<QFrame>(this, "pnlFolder");
     pnlFolder->setFrameShape(QFrame::StyledPanel);
     pnlFolder->setEnabled(false);
     auto* folder = new QVBoxLayout(pnlFolder);
     folder->setContentsMargins(10, 10, 10, 10);
     folder->setSpacing(6);
-    lblFolder = new QLabel(QStringLiteral("Folder"), pnlFolder);
-    lblFolder->setObjectName(QStringLiteral("lblFolder"));
-    lblFolder->setTextFormat(Qt::PlainText);
+    lblFolder = NewLabel(pnlFolder, "lblFolder", QStringLiteral("Folder"));
     folder->addWidget(lblFolder);
     auto* row = new QHBoxLayout();
     row->setSpacing(6);
-    txtFolder = new QLineEdit(pnlFolder);
-    txtFolder->setObjectName(QStringLiteral("txtFolder"));
+    txtFolder = NewControl<QLineEdit>(pnlFolder, "txtFolder");
     txtFolder->setReadOnly(true);
     txtFolder->setMinimumWidth(360);
     lblFolder->setBuddy(txtFolder);
-    cmdSelectFolder = new QPushButton(pnlFolder);
-    cmdSelectFolder->setObjectName(QStringLiteral("cmdSelectFolder"));
+    cmdSelectFolder = NewButton(pnlFolder, "cmdSelectFolder", QString());
     cmdSelectFolder->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
-    cmdSelectFolder->setAutoDefault(false);
     cmdSelectFolder->setEnabled(false);
     row->addWidget(txtFolder, 1);
     row->addWidget(cmdSelectFolder);
     folder->addLayout(row);
-    lblIndication =
-        new QLabel(QStringLiteral("The following changes will be monitored and updated in the main "
-                                  "wallpaper list: file and folder creation, file and folder "
-                                  "deletion."),
-                   pnlFolder);
-    lblIndication->setObjectName(QStringLiteral("lblIndication"));
-    lblIndication->setTextFormat(Qt::PlainText);
+    lblIndication = NewLabel(pnlFolder, "lblIndication",
+                             QStringLiteral("The following changes will be monitored and updated in the main "
+                                            "wallpaper list: file and folder creation, file and folder "
+                                            "deletion."));
     lblIndication->setWordWrap(true);
     folder->addWidget(lblIndication);
     layout->addWidget(pnlFolder);

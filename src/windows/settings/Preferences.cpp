@@ -95,8 +95,7 @@ void TfrmPreferences::Design() {
                          "Random wallpaper", "Lock computer"});
     lblLanguage = NewLabel(this, "lblLanguage", "Language");
     cboLanguage = combo(this, "cboLanguage", {"English (Default)"});
-    cmdMoreLanguages = new QToolButton(this);
-    cmdMoreLanguages->setObjectName(QStringLiteral("cmdMoreLanguages"));
+    cmdMoreLanguages = NewControl<QToolButton>(this, "cmdMoreLanguages");
     cmdMoreLanguages->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
     cmdMoreLanguages->setToolTip(QStringLiteral("Donwload more languages from Internet"));
     lblSkin = NewLabel(this, "lblSkin", "Skin");
@@ -146,8 +145,7 @@ void TfrmPreferences::Design() {
     chkUseHotkeys->setFont(bold);
     keys->addWidget(chkUseHotkeys);
 
-    pnlKeyComb = new QFrame(this);
-    pnlKeyComb->setObjectName(QStringLiteral("pnlKeyComb"));
+    pnlKeyComb = NewControl<QFrame>(this, "pnlKeyComb");
     pnlKeyComb->setFrameShape(QFrame::StyledPanel);
     auto* comb = new QGridLayout(pnlKeyComb);
     comb->setContentsMargins(10, 10, 10, 10);
@@ -179,8 +177,7 @@ void TfrmPreferences::Design() {
     for (int i = 0; i < kRows; ++i) {
         const RowDesign& r = rowDesigns[i];
         r.label = NewLabel(pnlKeyComb, r.labelName, r.caption);
-        r.edit = new QLineEdit(pnlKeyComb);
-        r.edit->setObjectName(QString::fromLatin1(r.editName));
+        r.edit = NewControl<QLineEdit>(pnlKeyComb, r.editName);
         r.edit->setReadOnly(true);
         r.edit->setMinimumWidth(170);
         r.edit->setProperty(kTag, 0);
@@ -195,8 +192,7 @@ void TfrmPreferences::Design() {
     comb->setColumnStretch(0, 1);
     keys->addWidget(pnlKeyComb);
 
-    pnlKeys = new QFrame(this);
-    pnlKeys->setObjectName(QStringLiteral("pnlKeys"));
+    pnlKeys = NewControl<QFrame>(this, "pnlKeys");
     pnlKeys->setFrameShape(QFrame::StyledPanel);
     auto* keyPanel = new QVBoxLayout(pnlKeys);
     keyPanel->setContentsMargins(10, 8, 10, 8);
@@ -214,8 +210,7 @@ void TfrmPreferences::Design() {
     key->setSpacing(8);
     lblKey = NewLabel(pnlKeys, "lblKey", "Key");
     // Only the keys of the list can be chosen: typed text would name no key.
-    cboKeys = new QComboBox(pnlKeys);
-    cboKeys->setObjectName(QStringLiteral("cboKeys"));
+    cboKeys = NewControl<QComboBox>(pnlKeys, "cboKeys");
     cboKeys->setEditable(false);
     cboKeys->setMaxVisibleItems(16);
     cboKeys->setMinimumWidth(150);

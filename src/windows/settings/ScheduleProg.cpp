@@ -49,22 +49,19 @@ void TfrmScheduleConfig::Design() {
     layout->setContentsMargins(12, 12, 12, 12);
     layout->setSpacing(8);
 
-    chkAutoChange = new QCheckBox(QStringLiteral("Automatically change wallpaper"), this);
-    chkAutoChange->setObjectName(QStringLiteral("chkAutoChange"));
+    chkAutoChange = NewCheck(this, "chkAutoChange", QStringLiteral("Automatically change wallpaper"));
     layout->addWidget(chkAutoChange);
 
     // The type, the time and the days.
-    pnlConfig = new QFrame(this);
-    pnlConfig->setObjectName(QStringLiteral("pnlConfig"));
+    pnlConfig = NewControl<QFrame>(this, "pnlConfig");
     pnlConfig->setFrameShape(QFrame::StyledPanel);
     auto* config = new QGridLayout(pnlConfig);
     config->setContentsMargins(10, 10, 10, 10);
     config->setHorizontalSpacing(8);
     config->setVerticalSpacing(8);
     lblChange = NewLabel(pnlConfig, "lblChange", "Change");
-    cboSchedType = new QComboBox(pnlConfig);
-    cboSchedType->setObjectName(QStringLiteral("cboSchedType"));
-    cboSchedType->addItems(
+    cboSchedType = NewList(
+        pnlConfig, "cboSchedType",
         {QStringLiteral("At specific time interval"), QStringLiteral("Daily"), QStringLiteral("Weekly")});
     cboSchedType->setCurrentIndex(0);
     lblChange->setBuddy(cboSchedType);
@@ -89,8 +86,7 @@ void TfrmScheduleConfig::Design() {
 
     lblSelectDays = NewLabel(pnlConfig, "lblSelectDays", "Select days");
     config->addWidget(lblSelectDays, 3, 0, 1, 2);
-    lstDaysOfWeek = new QListWidget(pnlConfig);
-    lstDaysOfWeek->setObjectName(QStringLiteral("lstDaysOfWeek"));
+    lstDaysOfWeek = NewControl<QListWidget>(pnlConfig, "lstDaysOfWeek");
     for (const char* day : {"Sunday", "Monday", "Tuesday", "Wednesday", "Thrusday", "Friday", "Saturday"}) {
         auto* item = new QListWidgetItem(QString::fromLatin1(day), lstDaysOfWeek);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
@@ -106,12 +102,9 @@ void TfrmScheduleConfig::Design() {
     layout->addWidget(pnlConfig);
 
     auto* order = new QHBoxLayout();
-    optFreqOrdered = new QRadioButton(QStringLiteral("Ordered"), this);
-    optFreqOrdered->setObjectName(QStringLiteral("optFreqOrdered"));
-    optFreqOrdered->setChecked(true);
+    optFreqOrdered = NewRadio(this, "optFreqOrdered", QStringLiteral("Ordered"), true);
     optFreqOrdered->setEnabled(false);
-    optFreqRandom = new QRadioButton(QStringLiteral("Random"), this);
-    optFreqRandom->setObjectName(QStringLiteral("optFreqRandom"));
+    optFreqRandom = NewRadio(this, "optFreqRandom", QStringLiteral("Random"));
     optFreqRandom->setEnabled(false);
     order->addWidget(optFreqOrdered);
     order->addSpacing(16);
@@ -120,8 +113,8 @@ void TfrmScheduleConfig::Design() {
     layout->addLayout(order);
 
     chkShowPopupPreview =
-        new QCheckBox(QStringLiteral("Show a popup window with a preview of the next wallpaper"), this);
-    chkShowPopupPreview->setObjectName(QStringLiteral("chkShowPopupPreview"));
+        NewCheck(this, "chkShowPopupPreview",
+                 QStringLiteral("Show a popup window with a preview of the next wallpaper"));
     chkShowPopupPreview->setEnabled(false);
     layout->addWidget(chkShowPopupPreview);
     auto* popup = new QHBoxLayout();

@@ -325,6 +325,13 @@ QCheckBox* NewCheck(QWidget* parent, const char* name, const QString& text, bool
     return box;
 }
 
+QRadioButton* NewRadio(QWidget* parent, const char* name, const QString& text, bool checked) {
+    auto* radio = NewControl<QRadioButton>(parent, name);
+    radio->setText(text);
+    radio->setChecked(checked);
+    return radio;
+}
+
 QComboBox* NewList(QWidget* parent, const char* name, const QStringList& items, const QRect& geometry) {
     auto* list = NewControl<QComboBox>(parent, name, geometry);
     list->addItems(items);

@@ -33,6 +33,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTimer>
 #include <QToolButton>
@@ -100,11 +101,25 @@ void RestyleWindows(const std::function<void()>& restyle);
 // Controls of a design, each made on its parent under its name with its English design text, and
 // placed at geometry when one is given (a control in a layout takes none).
 
+// A component (a timer, a file search, a holder of other components): made on its owner under its
+// name.
+template <typename Component, typename Owner> Component* NewComponent(Owner* owner, const char* name) {
+    auto* component = new Component(owner);
+    component->setObjectName(QString::fromLatin1(name));
+    return component;
+}
+
+// A timer that runs every intervalMs once started.
+inline QTimer* NewTimer(QObject* owner, const char* name, int intervalMs) {
+    auto* timer = NewComponent<QTimer>(owner, name);
+    timer->setInterval(intervalMs);
+    return timer;
+}
+
 // Any control: made on its parent under its name.
 template <typename Control>
 Control* NewControl(QWidget* parent, const char* name, const QRect& geometry = QRect()) {
-    auto* control = new Control(parent);
-    control->setObjectName(QString::fromLatin1(name));
+    auto* control = NewComponent<Control>(parent, name);
     if (geometry.isValid()) control->setGeometry(geometry);
     return control;
 }
@@ -116,6 +131,8 @@ QPushButton* NewButton(QWidget* parent, const char* name, const QString& text,
                        const QRect& geometry = QRect());
 // A check box, ticked or not.
 QCheckBox* NewCheck(QWidget* parent, const char* name, const QString& text, bool checked = false);
+// A radio button, chosen or not (the radio buttons of one parent choose one among them).
+QRadioButton* NewRadio(QWidget* parent, const char* name, const QString& text, bool checked = false);
 // A drop-down list with its design items.
 QComboBox* NewList(QWidget* parent, const char* name, const QStringList& items,
                    const QRect& geometry = QRect());
