@@ -2,7 +2,7 @@
 
 #include "core/Exceptions.h"
 #include "core/Messages.h"
-#include "core/Paths.h"
+#include "core/ProgramPaths.h"
 #include "core/data/ConfigStore.h"
 #include "core/data/tConfig.h"
 #include "core/data/uData.h"
@@ -222,8 +222,7 @@ void TfrmDownloads::Design() {
     bannerLayout->setContentsMargins(0, 0, 0, 0);
     auto makeBanner = [banner, bannerLayout](const char* name, const char* icon, const QColor& from,
                                              const QColor& to) {
-        auto* l = new QLabel(banner);
-        l->setObjectName(QString::fromLatin1(name));
+        auto* l = NewControl<QLabel>(banner, name);
         l->setPixmap(Picture(icon));
         l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         l->setContentsMargins(18, 0, 0, 0);
@@ -243,12 +242,10 @@ void TfrmDownloads::Design() {
                               QColor(0x6f, 0xa8, 0xe8));
     imgThemes = makeBanner("imgThemes", ":/downloads/banner_themes.svg", QColor(0x7a, 0x2e, 0x1c),
                            QColor(0xe0, 0x9a, 0x4a));
-    lblWelcome =
-        new QLabel(QStringLiteral("Here you can choose and download new items for the program."), banner);
-    lblWelcome->setObjectName(QStringLiteral("lblWelcome"));
-    lblWelcome->setTextFormat(Qt::PlainText);
+    lblWelcome = NewLabel(banner, "lblWelcome",
+                          QStringLiteral("Here you can choose and download new items for the program."),
+                          QRect(91, 13, 490, 36));
     lblWelcome->setWordWrap(true);
-    lblWelcome->setGeometry(91, 13, 490, 36);
     QFont welcomeFont(QStringLiteral("Tahoma"));
     welcomeFont.setPixelSize(13);
     lblWelcome->setFont(welcomeFont);
@@ -264,8 +261,7 @@ void TfrmDownloads::Design() {
                                     QStringLiteral("Calendar themes"), this);
     tWebThemes->setObjectName(QStringLiteral("tWebThemes"));
 
-    grdFiles = new QTableView(this);
-    grdFiles->setObjectName(QStringLiteral("grdFiles"));
+    grdFiles = NewControl<QTableView>(this, "grdFiles");
     grdFiles->setModel(tWebLang);
     grdFiles->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdFiles->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -277,47 +273,36 @@ void TfrmDownloads::Design() {
     grdFiles->setWordWrap(false);
     grdFiles->setTabKeyNavigation(false);
 
-    HTMLViewer = new THtmlViewer(this);
-    HTMLViewer->setObjectName(QStringLiteral("HTMLViewer"));
+    HTMLViewer = NewControl<THtmlViewer>(this, "HTMLViewer");
     QFont times(QStringLiteral("Times New Roman"));
     HTMLViewer->document()->setDefaultFont(times);
     HTMLViewer->document()->setDefaultStyleSheet(
         QStringLiteral("pre, code, tt { font-family: \"Courier New\", monospace; }"));
     HTMLViewer->document()->setDocumentMargin(10);
 
-    pnlError = new QFrame(this);
-    pnlError->setObjectName(QStringLiteral("pnlError"));
+    pnlError = NewControl<QFrame>(this, "pnlError");
     pnlError->setFixedSize(32, 35);
-    imgIcon = new QLabel(pnlError);
-    imgIcon->setObjectName(QStringLiteral("imgIcon"));
-    imgIcon->setGeometry(4, 5, 24, 24);
+    imgIcon = NewControl<QLabel>(pnlError, "imgIcon", QRect(4, 5, 24, 24));
     pnlError->hide();
-    mLogErrors = new QPlainTextEdit(this);
-    mLogErrors->setObjectName(QStringLiteral("mLogErrors"));
+    mLogErrors = NewControl<QPlainTextEdit>(this, "mLogErrors");
     mLogErrors->setReadOnly(true);
     mLogErrors->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     mLogErrors->setLineWrapMode(QPlainTextEdit::NoWrap);
     mLogErrors->setFixedSize(338, 35);
     mLogErrors->hide();
-    imgSuccess = new QLabel(this);
-    imgSuccess->setObjectName(QStringLiteral("imgSuccess"));
+    imgSuccess = NewControl<QLabel>(this, "imgSuccess");
     imgSuccess->setPixmap(Picture(":/downloads/log_success.svg"));
     imgSuccess->hide();
-    imgError = new QLabel(this);
-    imgError->setObjectName(QStringLiteral("imgError"));
+    imgError = NewControl<QLabel>(this, "imgError");
     imgError->setPixmap(Picture(":/downloads/log_error.svg"));
     imgError->hide();
 
-    cmdInstall = new QPushButton(QStringLiteral("&Install"), this);
-    cmdInstall->setObjectName(QStringLiteral("cmdInstall"));
+    cmdInstall = NewButton(this, "cmdInstall", QStringLiteral("&Install"));
     cmdInstall->setIcon(QIcon(QStringLiteral(":/downloads/install.svg")));
     cmdInstall->setEnabled(false);
-    cmdInstall->setAutoDefault(false);
     cmdInstall->setMinimumSize(90, 28);
-    cmdClose = new QPushButton(QStringLiteral("&Close"), this);
-    cmdClose->setObjectName(QStringLiteral("cmdClose"));
+    cmdClose = NewButton(this, "cmdClose", QStringLiteral("&Close"));
     cmdClose->setIcon(QIcon(QStringLiteral(":/downloads/close.svg")));
-    cmdClose->setAutoDefault(false);
     cmdClose->setMinimumSize(90, 28);
 
     auto* layout = new QVBoxLayout(this);
@@ -340,8 +325,7 @@ void TfrmDownloads::Design() {
     bottom->addWidget(cmdClose, 0, Qt::AlignBottom);
     layout->addLayout(bottom);
 
-    objLanguages = new TFindFile(this);
-    objLanguages->setObjectName(QStringLiteral("objLanguages"));
+    objLanguages = NewComponent<TFindFile>(this, "objLanguages");
     objLanguages->Criteria.Files.SetFileName(QStringLiteral("*.lng"));
     objLanguages->Criteria.Files.SetLiteralLocation(true);
     objLanguages->Criteria.Files.SetSubfolders(false);
@@ -349,8 +333,7 @@ void TfrmDownloads::Design() {
     objLanguages->OnFileMatch = [this](TFindFile* sender, const TFileDetails& file) {
         objLanguagesFileMatch(sender, file);
     };
-    objFolders = new TFindFile(this);
-    objFolders->setObjectName(QStringLiteral("objFolders"));
+    objFolders = NewComponent<TFindFile>(this, "objFolders");
     objFolders->Criteria.Files.SetFileName(QStringLiteral("*.ttf"));
     objFolders->Criteria.Files.SetLiteralLocation(true);
     objFolders->Criteria.Files.SetSubfolders(false);
@@ -361,7 +344,7 @@ void TfrmDownloads::Design() {
     };
 
     // A click on a row builds its page; moving with the keyboard only moves the table's row.
-    connect(grdFiles, &QTableView::clicked, this, [this] { Guarded([this] { grdFilesCellClick(); }); });
+    ConnectGuarded(grdFiles, &QTableView::clicked, this, &TfrmDownloads::grdFilesCellClick);
     OnClick(cmdInstall, this, &TfrmDownloads::cmdInstallClick);
     OnClick(cmdClose, this, &TfrmDownloads::cmdCloseClick);
 }
@@ -386,7 +369,7 @@ void TfrmDownloads::BindGrid(TWebListSource* source) {
 }
 
 QString TfrmDownloads::CacheFile(const QString& name) const {
-    return AppConfig.AppPath + QStringLiteral("cache") + PathDelim() + name;
+    return ProgramSubfolder(kCacheFolderName) + name;
 }
 
 TTable& TfrmDownloads::KindTable() const {
@@ -394,7 +377,7 @@ TTable& TfrmDownloads::KindTable() const {
 }
 
 void TfrmDownloads::FormCreate() {
-    HTMLViewer->SetAllowedFolder(AppConfig.AppPath + QStringLiteral("cache") + PathDelim());
+    HTMLViewer->SetAllowedFolder(ProgramSubfolder(kCacheFolderName));
     if (AppConfig.DownloadKind == kDownloadLanguages)
         CreateLanguages();
     else if (AppConfig.DownloadKind == kDownloadThemes)
@@ -423,7 +406,7 @@ void TfrmDownloads::CreateLanguages() {
         AddLog(error, false);
         return;
     }
-    const int read = ReadXML(list, 1);
+    const int read = ReadXML(list, kDownloadLanguages);
     if (m_cancel.Cancelled()) return;
     if (read == 0) {
         dataMod->tabWebLanguages.First();
@@ -451,7 +434,7 @@ void TfrmDownloads::CreateThemes() {
         AddLog(strErrorNoWebResponse, false);
         return;
     }
-    const int read = ReadXML(list, 2);
+    const int read = ReadXML(list, kDownloadThemes);
     if (m_cancel.Cancelled()) return;
     if (read == 0) {
         dataMod->tabWebThemes.First();
@@ -461,9 +444,9 @@ void TfrmDownloads::CreateThemes() {
 }
 
 void TfrmDownloads::LogListFailure(int readResult) {
-    if (readResult == 254)
+    if (readResult == kWebListNotRead)
         AddLog(strErrorCantOpenXML, false);
-    else if (readResult == 253)
+    else if (readResult == kWebListTooShort)
         AddLog(strErrorNoWebData, false);
 }
 
@@ -503,10 +486,10 @@ int TfrmDownloads::ReadXML(const QString& FileName, int Kind) {
                 return !m_cancel.Cancelled();
             });
     }
-    if (Kind == 1 && emptied) g_languagesRead = true;
+    if (Kind == kDownloadLanguages && emptied) g_languagesRead = true;
     // With a languages list read, the languages installed here are looked for among its rows.
-    if (result == 0 && Kind == 1 && !m_cancel.Cancelled()) {
-        objLanguages->Criteria.Files.SetLocation(AppConfig.AppPath + QStringLiteral("languages"));
+    if (result == kWebListRead && Kind == kDownloadLanguages && !m_cancel.Cancelled()) {
+        objLanguages->Criteria.Files.SetLocation(ProgramPath(kLanguagesFolderName));
         objLanguages->Execute();
     }
     return result;
@@ -681,13 +664,14 @@ void TfrmDownloads::InstallTheme() {
 }
 
 TInstallContext TfrmDownloads::InstallContext() {
-    TInstallContext context{*this};
-    context.fetch = [this](const QUrl& address, const QString& localFile, TDownloadKind kind) {
-        return Fetch(address, localFile, kind);
+    return TInstallContext{
+        *this,
+        [this](const QUrl& address, const QString& localFile, TDownloadKind kind) {
+            return Fetch(address, localFile, kind);
+        },
+        [this](const QString& name) { return CacheFile(name); },
+        [this](const QString& replyFile) { CallCounter(replyFile); },
     };
-    context.cacheFile = [this](const QString& name) { return CacheFile(name); };
-    context.callCounter = [this](const QString& replyFile) { CallCounter(replyFile); };
-    return context;
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -80,9 +80,10 @@ public:
     // came; strErrorNoWebResponse when the site did not answer in time.
     void DownloadWebFile(const QString& URL, const QString& FileName, QString& ErrorText,
                          TDownloadKind Kind = TDownloadKind::Page);
-    // Reads a fetched list into the kind's table: 0 read; 253 shorter than 11 bytes; 254 not
-    // readable as a list, or (themes) an entry that fails; 255 no file name. The window answers while
-    // the list is stored; closing it stops the storing (254, the table as it was).
+    // Reads a fetched list into the table of the kind (kDownloadLanguages or kDownloadThemes) and
+    // answers as ReadWebList does (kWebListRead, kWebListTooShort, kWebListNotRead, kWebListNoFile). The
+    // window answers while the list is stored; closing it stops the storing (kWebListNotRead, the table
+    // as it was).
     int ReadXML(const QString& FileName, int Kind);
     // The text after the last "/" of URL; empty when it holds none.
     static QString GetFileName(const QString& URL);
