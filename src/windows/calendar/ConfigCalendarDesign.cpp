@@ -481,7 +481,7 @@ void TfrmCalendarSettings::DesignSettings(QWidget* panel) {
           cboFontWeekDays, cboFontMonthDays, cboFontCurrDay, cboCharSetMonthYear, cboCharSetWeekDays})
         OnUserChange(c, this, &W::ValueChanged);
     for (TsColorSelect* c : {clColorMonthYear, clColorWeekdays, clColorMonthDays, clColorCurrDay})
-        connect(c, &TsColorSelect::ColorChanged, this, [this] { Guarded([this] { ValueChanged(); }); });
+        ConnectGuarded(c, &TsColorSelect::ColorChanged, this, &W::ValueChanged);
     // A face the user picks is the face, whatever the theme named.
     for (QComboBox* faces : {cboFontMonthYear, cboFontWeekDays, cboFontMonthDays, cboFontCurrDay})
         connect(faces, &QComboBox::activated, faces, [faces] { faces->setProperty(kThemeFace, QString()); });

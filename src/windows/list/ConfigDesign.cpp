@@ -349,8 +349,8 @@ void TfrmConfig::Design() {
     connect(tFiles, &QAbstractItemModel::rowsInserted, this, recount);
     connect(tFiles, &QAbstractItemModel::rowsRemoved, this, recount);
     connect(tFiles, &QAbstractItemModel::modelReset, this, recount);
-    connect(grdFiles, &QTableView::clicked, this, [this] { Guarded([this] { grdFilesCellClick(); }); });
-    connect(grdFiles, &QTableView::doubleClicked, this, [this] { Guarded([this] { grdFilesDblClick(); }); });
+    ConnectGuarded(grdFiles, &QTableView::clicked, this, &TfrmConfig::grdFilesCellClick);
+    ConnectGuarded(grdFiles, &QTableView::doubleClicked, this, &TfrmConfig::grdFilesDblClick);
 
     OnClick(cmdAddFiles, this, &TfrmConfig::cmdAddFilesClick);
     OnClick(cmdRemoveFiles, this, &TfrmConfig::cmdRemoveFilesClick);
