@@ -5,47 +5,22 @@
 #include "core/Exceptions.h"
 #include "core/Messages.h"
 #include "core/Paths.h"
-#include "core/ScreenSize.h"
+#include "core/ProgramPaths.h"
 #include "core/data/ConfigStore.h"
 #include "core/data/tConfig.h"
-#include "core/image/Calendar.h"
 #include "core/search/FindFile.h"
 #include "core/themes/CalendarThemes.h"
 #include "core/themes/ThemeFile.h"
 #include "core/themes/ThemeKeys.h"
-#include "core/types/TColor.h"
 #include "windows/calendar/ConfigCalendarShared.h"
 #include "windows/downloads/Downloads.h"
 #include "windows/support/ColorSelect.h"
 #include "windows/support/SpinEdit.h"
-#include "windows/support/WindowSeams.h"
 #include "windows/support/WindowSupport.h"
 
-#include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
-#include <QDir>
-#include <QDragEnterEvent>
-#include <QDropEvent>
-#include <QFocusEvent>
-#include <QFontDatabase>
-#include <QFontInfo>
-#include <QFrame>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
-#include <QMimeData>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPlainTextEdit>
-#include <QPushButton>
-#include <QRegularExpression>
-#include <QScreen>
-#include <QScrollArea>
-#include <QStyle>
-#include <QTimer>
-#include <QToolButton>
 #include <stdexcept>
 
 namespace {
@@ -174,7 +149,7 @@ QString TfrmCalendarSettings::ThemeFolder(const QString& name) const {
 
 void TfrmCalendarSettings::ListThemes() {
     objFolders->Criteria.Files.SetLiteralLocation(true);
-    objFolders->Criteria.Files.SetLocation(AppConfig.AppPath + QStringLiteral("themes"));
+    objFolders->Criteria.Files.SetLocation(ProgramPath(kThemesFolderName));
     objFolders->Criteria.Files.SetFileName(QStringLiteral("*.*"));
     objFolders->Criteria.Files.SetSubfolders(false);
     objFolders->Criteria.Attributes.SetDirectory(fsSet);
@@ -280,8 +255,8 @@ void TfrmCalendarSettings::ReadTheme(const QString& name) {
 
 void TfrmCalendarSettings::cmdThemeSaveClick() {
     const QString name = cboTheme->currentText();
-    const QString folder = AppConfig.AppPath + QStringLiteral("themes") + PathDelim() +
-                           (name.isEmpty() ? QString() : name + PathDelim());
+    const QString folder =
+        ProgramSubfolder(kThemesFolderName) + (name.isEmpty() ? QString() : name + PathDelim());
     ThemeRecord theme;
     for (const ThemeKey& key : kThemeKeys) {
         QWidget* control = ControlOf(*this, key.Id);
