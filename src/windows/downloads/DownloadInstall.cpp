@@ -3,6 +3,7 @@
 #include "core/Exceptions.h"
 #include "core/Messages.h"
 #include "core/Paths.h"
+#include "core/ProgramPaths.h"
 #include "core/data/ConfigStore.h"
 #include "core/data/tConfig.h"
 #include "core/data/uData.h"
@@ -121,7 +122,7 @@ QString InstallLanguage(const TInstallContext& context) {
             return QString();
         }
         try {
-            const QString target = AppConfig.AppPath + QStringLiteral("languages") + PathDelim() + fileName;
+            const QString target = ProgramSubfolder(kLanguagesFolderName) + fileName;
             // Never over a file that is there: a language the user has stays as it is.
             QFile::copy(local, target);
             if (!QFileInfo::exists(target))
@@ -178,7 +179,7 @@ void InstallTheme(const TInstallContext& context, TFindFile& fontSearch) {
         }
         // The theme is unpacked: its own folder replaced whole, other folders and files only as new ones.
         try {
-            const QString themes = AppConfig.AppPath + QStringLiteral("themes");
+            const QString themes = ProgramPath(kThemesFolderName);
             CheckThemeArchive(local, themes);
             platform::ZipLimits limits;
             limits.maxMembers = kMaxThemeArchiveMembers;
