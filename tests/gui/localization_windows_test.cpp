@@ -720,12 +720,6 @@ void CheckNothingCovers(QWidget* window, const QString& where) {
     }
 }
 
-// Panels (window.panel) whose columns a look or a language still pushes out of line: a skin's padding
-// or a longer caption widens one control and its row moves along alone.
-const QStringList kColumnsLeftOut{
-    QStringLiteral("frmAdvancedOptions.pnlOptions"), QStringLiteral("frmAddingFiles.frmAddingFiles"),
-    QStringLiteral("frmConfig.pnlBottom"), QStringLiteral("frmConfig.pnlconfigButtons")};
-
 // Where each control of a window stands: its rectangle in its parent, by name.
 using Placement = QHash<QString, QRect>;
 
@@ -767,9 +761,7 @@ void CheckColumns(QWidget* window, const Placement& reference, const QString& wh
         for (qsizetype j = i + 1; j < widgets.size(); ++j) {
             const QWidget* a = widgets[i];
             const QWidget* b = widgets[j];
-            if (a->parentWidget() != b->parentWidget() ||
-                kColumnsLeftOut.contains(window->objectName() + '.' + a->parentWidget()->objectName()))
-                continue;
+            if (a->parentWidget() != b->parentWidget()) continue;
             const QRect designA = reference[a->objectName()], designB = reference[b->objectName()];
             const std::string pair = where.toStdString() + ": " + a->objectName().toStdString() + " and " +
                                      b->objectName().toStdString();

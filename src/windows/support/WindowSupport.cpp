@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QEventLoop>
+#include <QFrame>
 #include <QHash>
 #include <QLayout>
 #include <QPointer>
@@ -111,13 +112,81 @@ DesignPlaces PlacesOf(const QWidget* window) {
     return places;
 }
 
+// A child of a panel at a fixed spot: where the design put it and how much its caption widened it.
+struct PlacedChild {
+    QWidget* Widget;
+    QRect Old;
+    int Grown;
+};
+
+// A control whose right edge shows and lines up with others: a button, a field, a list, a framed panel,
+// a panel of controls. A caption whose right edge nobody sees (a label without a frame, a check box, a
+// radio button) and a picture keep their own width.
+bool FollowsItsColumn(const QWidget* widget) {
+    if (auto* label = qobject_cast<const QLabel*>(widget))
+        return label->frameShape() != QFrame::NoFrame && label->pixmap().isNull();
+    if (qobject_cast<const QCheckBox*>(widget) || qobject_cast<const QRadioButton*>(widget)) return false;
+    if (IsComposite(widget)) return true;
+    if (auto* frame = qobject_cast<const QFrame*>(widget); frame && frame->frameShape() != QFrame::NoFrame)
+        return true;
+    return !widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).isEmpty();
+}
+
+// Makes room for the children that widened while the design's columns stay columns. Every left and
+// right edge of the children is a mark on one ruler across the panel; a widened control stretches the
+// ruler between its two edges, and everything that started or ended at a mark starts or ends there
+// still: a longer caption widens its whole column (the buttons above and below it too) and moves the
+// columns to its right along, and a field or panel that ended with it ends with it still. A control
+// that keeps its own width moves to its left mark, and stretches the ruler only as far as the controls
+// to its right on its row need.
+void StretchColumns(const QList<PlacedChild>& placed) {
+    struct Stretch {
+        int From, To, Length;
+    };
+    QList<int> marks;
+    QList<Stretch> stretches;
+    for (const PlacedChild& child : placed) {
+        const int left = child.Old.left(), right = child.Old.left() + child.Old.width();
+        marks << left << right;
+        if (child.Grown <= 0) continue;
+        const int width = child.Widget->width();
+        if (FollowsItsColumn(child.Widget)) stretches.append({left, right, width});
+        for (const PlacedChild& other : placed)
+            if (other.Widget != child.Widget && other.Old.left() > left && other.Old.left() >= right - 3 &&
+                other.Old.top() <= child.Old.bottom() && child.Old.top() <= other.Old.bottom())
+                stretches.append({left, other.Old.left(), width + std::max(0, other.Old.left() - right)});
+    }
+    std::sort(marks.begin(), marks.end());
+    marks.erase(std::unique(marks.begin(), marks.end()), marks.end());
+    // The ruler's new length: each mark as far left as the stretches let it stand.
+    QHash<int, int> moved; // design mark -> where it stands now
+    moved.insert(marks.first(), marks.first());
+    for (qsizetype i = 1; i < marks.size(); ++i) {
+        int at = moved.value(marks[i - 1]) + marks[i] - marks[i - 1];
+        for (const Stretch& stretch : stretches)
+            if (stretch.To == marks[i]) at = std::max(at, moved.value(stretch.From) + stretch.Length);
+        moved.insert(marks[i], at);
+    }
+    // Then each mark as far right as the marks after it let it stand: room left over goes to the
+    // first column, and the small controls at the end of a row keep their size.
+    for (qsizetype i = marks.size() - 2; i >= 1; --i) {
+        int at = moved.value(marks[i + 1]) - (marks[i + 1] - marks[i]);
+        for (const Stretch& stretch : stretches)
+            if (stretch.From == marks[i]) at = std::min(at, moved.value(stretch.To) - stretch.Length);
+        moved.insert(marks[i], at);
+    }
+    for (const PlacedChild& child : placed) {
+        const int left = moved.value(child.Old.left());
+        int width = child.Widget->width();
+        if (FollowsItsColumn(child.Widget))
+            width = std::max(width, moved.value(child.Old.left() + child.Old.width()) - left);
+        child.Widget->setGeometry(left, child.Widget->y(), width, child.Widget->height());
+    }
+}
+
 // Grows a widget to what it and its children need; answers how much wider it became.
 int FitWidth(QWidget* widget, const DesignPlaces& design) {
-    struct Child {
-        QWidget* Widget;
-        QRect Old;
-        int Grown;
-    };
+    using Child = PlacedChild;
     QList<Child> placed; // children at fixed spots
     if (!IsComposite(widget)) {
         for (QObject* object : widget->children()) {
@@ -132,16 +201,8 @@ int FitWidth(QWidget* widget, const DesignPlaces& design) {
             FitWidth(child, design);
             if (!InLayout(child)) placed.append({child, old, std::max(0, child->width() - old.width())});
         }
-        // A control that widened pushes the controls to its right on the same row along.
-        for (Child& child : placed) {
-            int shift = 0;
-            for (const Child& other : placed)
-                if (other.Grown > 0 && other.Widget != child.Widget &&
-                    other.Old.right() <= child.Old.left() + 2 && other.Old.top() <= child.Old.bottom() &&
-                    child.Old.top() <= other.Old.bottom())
-                    shift += other.Grown;
-            if (shift > 0) child.Widget->move(child.Widget->x() + shift, child.Widget->y());
-        }
+        if (std::any_of(placed.begin(), placed.end(), [](const Child& child) { return child.Grown > 0; }))
+            StretchColumns(placed);
     }
 
     const int width = widget->width();

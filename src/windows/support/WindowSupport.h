@@ -82,8 +82,9 @@ TQFormLocalizer* BuildWindow(QWidget* window, const std::function<void()>& desig
                              const std::function<void()>& creationHandler);
 
 // Lets every label, push button, radio button and check box of the window take the width its text
-// needs: a control placed at a fixed spot widens, the controls to its right on the same row move along,
-// and the panels holding them (the window itself at last) grow as much; a panel in a layout asks the
+// needs: a control placed at a fixed spot widens, the controls to its right move along, the columns of
+// the design stay columns (a column widens whole; what ended with the control ends with it still), and
+// the panels holding them (the window itself at last) grow as much; a panel in a layout asks the
 // layout for that width, so stretching neighbours (a list's grid) give up their room first. Nothing
 // ever shrinks, and a panel held at no width (collapsed by a splitter) stays collapsed. BuildWindow runs it
 // after the creation handler and whenever the window is shown; a window that sets texts at other times runs
