@@ -3,16 +3,51 @@
 // database and the sources, and several keys stored as one change.
 #include "ProgramFolder.h"
 #include "core/data/ConfigStore.h"
+#include "core/data/SettingsKeys.h"
 #include "core/data/uData.h"
 
 #include <QDirIterator>
 #include <QFile>
 #include <QMap>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
 namespace {
+
+// The keys LoadConfiguration reads, in the order it reads them.
+QStringList ConfigurationKeys() {
+    QStringList list;
+    for (int i = 0; i < kLoadedSettingCount; ++i) list << QString::fromLatin1(kSettingKeys[i].Name);
+    return list;
+}
+
+// Whether a stored text is a value the program gives a meaning to: its encoding's form and, for a
+// number, the table's range.
+bool SettingAllows(Setting key, const QString& stored) {
+    const SettingKey& k = KeyOf(key);
+    switch (k.Encoding) {
+    case SettingEncoding::Boolean:
+        return stored == QLatin1String("T") || stored == QLatin1String("F");
+    case SettingEncoding::Number:
+    case SettingEncoding::Colour:
+    case SettingEncoding::HotKey: {
+        static const QRegularExpression decimal(QStringLiteral("^-?[0-9]+$"));
+        bool ok = false;
+        const qint64 value = stored.toLongLong(&ok);
+        return ok && decimal.match(stored).hasMatch() && value >= k.Low && value <= k.High;
+    }
+    case SettingEncoding::Days: {
+        static const QRegularExpression days(QStringLiteral("^[01]{7}$"));
+        return days.match(stored).hasMatch();
+    }
+    case SettingEncoding::Text:
+    case SettingEncoding::Picture:
+        break;
+    }
+    return true;
+}
 
 class ConfigStore : public ::testing::Test {
 protected:

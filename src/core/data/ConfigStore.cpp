@@ -52,15 +52,6 @@ TTable& ConfigTable() {
 }
 } // namespace
 
-const QStringList& ConfigurationKeys() {
-    static const QStringList keys = [] {
-        QStringList list;
-        for (int i = 0; i < kLoadedSettingCount; ++i) list << QString::fromLatin1(kSettingKeys[i].Name);
-        return list;
-    }();
-    return keys;
-}
-
 int32_t StrToInt(const QString& text) {
     bool valid = !text.isEmpty();
     qint64 value = 0;

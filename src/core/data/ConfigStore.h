@@ -48,10 +48,6 @@ void LoadConfigurationInto(tConfig& config);
 // the table's own first 75.
 void SetSettingsAddedFrom(std::optional<Setting> first);
 
-// The keys LoadConfiguration reads, in the order it reads them (tests hold the order and the seed
-// file against it).
-const QStringList& ConfigurationKeys();
-
 // Strict decimal conversion: an optional "-" and digits only, within 32 bits; raises EConvertError
 // "'%s' is not a valid integer value" otherwise.
 int32_t StrToInt(const QString& text);

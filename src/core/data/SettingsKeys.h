@@ -63,9 +63,8 @@ inline constexpr int32_t kMaxHotKeyCode = 0x1E0FF;
 //
 // Lowest and highest bound the Number, Colour and HotKey values the program stores (a colour below 0
 // is a system colour). The calendar theme keys take them as the ranges a theme's values must lie in
-// (ThemeKeys.h): the calendar settings window stores what a theme gives. SettingAllows holds a stored
-// text to them, and the tests check every shipped value with it. LoadConfiguration does not check
-// them: it reads any number into its field's width.
+// (ThemeKeys.h): the calendar settings window stores what a theme gives. The tests hold every shipped
+// value to them. LoadConfiguration does not check them: it reads any number into its field's width.
 // clang-format off
 #define KELBO_SETTINGS(X, SHIPPED) \
     X(AppTrayDblClick, "APP_TRAY_DBL_CLICK", Number, "1", kDblClickNothing, kDblClickLockComputer, AppTrayDblClick) \
@@ -172,8 +171,7 @@ inline constexpr SettingKey kSettingKeys[] = {
 #undef KELBO_SETTING_SHIPPED
 };
 inline constexpr int kSettingCount = static_cast<int>(std::size(kSettingKeys));
-// How many keys LoadConfiguration reads (the first ones of the table: ConfigStore.cpp holds the X
-// lines to coming before the SHIPPED ones).
+// How many keys LoadConfiguration reads: the X lines, which come before the SHIPPED ones.
 inline constexpr int kLoadedSettingCount = static_cast<int>(Setting::WebUrlLanguages);
 // The keys every data.db holds, from the first one made: the first 75 keys LoadConfiguration reads
 // and the four web paths. A key of the table beyond them (an X line after CalTextboxHeight, a SHIPPED
@@ -189,9 +187,6 @@ inline constexpr const SettingKey& KeyOf(Setting key) {
 inline QString SettingName(Setting key) {
     return QString::fromLatin1(KeyOf(key).Name);
 }
-// Whether a stored text is a value the program gives a meaning to (what its readers do with any
-// other value is told where they read it).
-bool SettingAllows(Setting key, const QString& stored);
 
 // The six keys of a calendar font, which follow one another in the table: face name, size, colour,
 // bold, italic, charset.
