@@ -181,46 +181,34 @@ void TfrmCalendarSettings::Design() {
     const QSize screen = LogicalScreen(this);
     move((screen.width() - width()) / 2, (screen.height() - height()) / 2);
 
-    chkShowCalendar = new QCheckBox(QStringLiteral("Show calendar on the wallpaper"), this);
-    chkShowCalendar->setObjectName(QStringLiteral("chkShowCalendar"));
+    chkShowCalendar = NewCheck(this, "chkShowCalendar", QStringLiteral("Show calendar on the wallpaper"));
     chkShowCalendar->setGeometry(20, 8, 330, 24);
 
-    imgArrowLeft = new QLabel(this);
-    imgArrowLeft->setObjectName(QStringLiteral("imgArrowLeft"));
+    imgArrowLeft = NewControl<QLabel>(this, "imgArrowLeft");
     imgArrowLeft->setPixmap(GlyphIcon(Glyph::Previous, 16).pixmap(16, 16));
     imgArrowLeft->hide();
-    imgArrowRight = new QLabel(this);
-    imgArrowRight->setObjectName(QStringLiteral("imgArrowRight"));
+    imgArrowRight = NewControl<QLabel>(this, "imgArrowRight");
     imgArrowRight->setPixmap(GlyphIcon(Glyph::Next, 16).pixmap(16, 16));
     imgArrowRight->hide();
-    cmdToggle = new QToolButton(this);
-    cmdToggle->setObjectName(QStringLiteral("cmdToggle"));
+    cmdToggle = NewControl<QToolButton>(this, "cmdToggle", QRect(width() - 46, 6, 26, 26));
     cmdToggle->setToolTip(QStringLiteral("Toggle basic or advanced mode"));
     cmdToggle->setIconSize(QSize(16, 16));
-    cmdToggle->setGeometry(width() - 46, 6, 26, 26);
 
     lblTheme = NewLabel(this, "lblTheme", QStringLiteral("Theme"), QRect(20, 36, 200, 18));
     cboTheme = NewList(this, "cboTheme", {}, QRect(20, 55, 320, 28));
-    cmdDownloadThemes = new QPushButton(this);
-    cmdDownloadThemes->setObjectName(QStringLiteral("cmdDownloadThemes"));
+    cmdDownloadThemes = NewButton(this, "cmdDownloadThemes", QString(), QRect(346, 55, 54, 28));
     cmdDownloadThemes->setToolTip(QStringLiteral("Donwload more themes from Internet"));
     cmdDownloadThemes->setIcon(DownloadPicture());
     cmdDownloadThemes->setIconSize(QSize(20, 20));
-    cmdDownloadThemes->setAutoDefault(false);
-    cmdDownloadThemes->setGeometry(346, 55, 54, 28);
 
-    pnlPreview = new QFrame(this);
-    pnlPreview->setObjectName(QStringLiteral("pnlPreview"));
+    pnlPreview = NewControl<QFrame>(this, "pnlPreview", QRect(20, 93, 380, 330));
     pnlPreview->setFrameShape(QFrame::StyledPanel);
-    pnlPreview->setGeometry(20, 93, 380, 330);
     lblCalendarPreview =
         NewLabel(pnlPreview, "lblCalendarPreview", QStringLiteral("Calendar preview"), QRect(15, 6, 350, 20));
     QFont bold = lblCalendarPreview->font();
     bold.setBold(true);
     lblCalendarPreview->setFont(bold);
-    imgPrevCalendar = new QLabel(pnlPreview);
-    imgPrevCalendar->setObjectName(QStringLiteral("imgPrevCalendar"));
-    imgPrevCalendar->setGeometry(15, 28, 350, 250);
+    imgPrevCalendar = NewControl<QLabel>(pnlPreview, "imgPrevCalendar", QRect(15, 28, 350, 250));
     lblInformation = NewLabel(
         pnlPreview, "lblInformation",
         QStringLiteral("The changes that you made here will take effect in the next wallpaper change."),
@@ -229,8 +217,7 @@ void TfrmCalendarSettings::Design() {
     lblInformation->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     // The sample wallpaper under the preview: a 24-bit bitmap of the preview's size.
-    imgOriginal = new QLabel(this);
-    imgOriginal->setObjectName(QStringLiteral("imgOriginal"));
+    imgOriginal = NewControl<QLabel>(this, "imgOriginal");
     imgOriginal->hide();
     m_original = QImage(QStringLiteral(":/pictures/calendar-sample.svg"))
                      .scaled(350, 250, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
@@ -243,40 +230,28 @@ void TfrmCalendarSettings::Design() {
     m_preview = m_original.copy();
     imgPrevCalendar->setPixmap(QPixmap::fromImage(m_preview));
 
-    pnlError = new QFrame(pnlPreview);
-    pnlError->setObjectName(QStringLiteral("pnlError"));
     // Over the information label while it shows a theme's faults.
-    pnlError->setGeometry(15, 281, 350, 46);
+    pnlError = NewControl<QFrame>(pnlPreview, "pnlError", QRect(15, 281, 350, 46));
     pnlError->setAutoFillBackground(true);
-    imgError = new QLabel(pnlError);
-    imgError->setObjectName(QStringLiteral("imgError"));
+    imgError = NewControl<QLabel>(pnlError, "imgError", QRect(0, 2, 24, 24));
     imgError->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(22, 22));
-    imgError->setGeometry(0, 2, 24, 24);
-    mLogErrors = new QPlainTextEdit(pnlError);
-    mLogErrors->setObjectName(QStringLiteral("mLogErrors"));
+    mLogErrors = NewControl<QPlainTextEdit>(pnlError, "mLogErrors", QRect(28, 0, 322, 46));
     mLogErrors->setReadOnly(true);
     mLogErrors->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     mLogErrors->setLineWrapMode(QPlainTextEdit::NoWrap);
-    mLogErrors->setGeometry(28, 0, 322, 46);
     pnlError->hide();
     mLogErrors->hide();
 
-    cmdOk = new QPushButton(QStringLiteral("&Ok"), this);
-    cmdOk->setObjectName(QStringLiteral("cmdOk"));
-    cmdOk->setGeometry(220, 441, 85, 30);
+    // OK keeps the dialog's auto-default that NewButton would take away: it is the default button.
+    cmdOk = NewControl<QPushButton>(this, "cmdOk", QRect(220, 441, 85, 30));
+    cmdOk->setText(QStringLiteral("&Ok"));
     cmdOk->setDefault(true);
-    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setGeometry(315, 441, 85, 30);
-    cmdCancel->setAutoDefault(false);
+    cmdCancel = NewButton(this, "cmdCancel", QStringLiteral("&Cancel"), QRect(315, 441, 85, 30));
 
-    pnlCalendarConfig = new QScrollArea(this);
-    pnlCalendarConfig->setObjectName(QStringLiteral("pnlCalendarConfig"));
-    pnlCalendarConfig->setGeometry(410, 36, 380, 397);
+    pnlCalendarConfig = NewControl<QScrollArea>(this, "pnlCalendarConfig", QRect(410, 36, 380, 397));
     pnlCalendarConfig->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     pnlCalendarConfig->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    auto* settings = new QWidget();
-    settings->setObjectName(QStringLiteral("pnlCalendarSettings"));
+    auto* settings = NewControl<QWidget>(nullptr, "pnlCalendarSettings");
     settings->setFixedSize(358, 790);
     DesignSettings(settings);
     pnlCalendarConfig->setWidget(settings);
@@ -295,11 +270,8 @@ void TfrmCalendarSettings::Design() {
                              QStringLiteral("The text box is higher than the screen. Make it lower."));
     lblBoxTooHigh->hide();
 
-    objTimer = new QTimer(this);
-    objTimer->setObjectName(QStringLiteral("objTimer"));
-    objTimer->setInterval(kPreviewInterval);
-    objFolders = new TFindFile(this);
-    objFolders->setObjectName(QStringLiteral("objFolders"));
+    objTimer = NewTimer(this, "objTimer", kPreviewInterval);
+    objFolders = NewComponent<TFindFile>(this, "objFolders");
     objFolders->OnFileMatch = [this](TFindFile*, const TFileDetails& found) {
         cboTheme->addItem(found.Name);
     };
@@ -325,8 +297,7 @@ void TfrmCalendarSettings::DesignSettings(QWidget* panel) {
     marginRow->setContentsMargins(0, 0, 0, 0);
     marginRow->setSpacing(6);
     lblCalendarMargin = NewLabel(margin, "lblCalendarMargin", QStringLiteral("Screen margin"));
-    imgInfoNotApplyPreview = new QLabel(margin);
-    imgInfoNotApplyPreview->setObjectName(QStringLiteral("imgInfoNotApplyPreview"));
+    imgInfoNotApplyPreview = NewControl<QLabel>(margin, "imgInfoNotApplyPreview");
     imgInfoNotApplyPreview->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(14, 14));
     imgInfoNotApplyPreview->setToolTip(QStringLiteral("Do not apply in preview"));
     marginRow->addWidget(lblCalendarMargin);
@@ -377,12 +348,9 @@ void TfrmCalendarSettings::DesignSettings(QWidget* panel) {
     for (int i = 0; i < cboMonthAlign->count(); ++i) cboMonthAlign->setItemIcon(i, AlignPicture(i));
     cboMonthAlign->setEnabled(false);
 
-    chkTextShadow = new QCheckBox(QStringLiteral("Text shadow"), panel);
-    chkTextShadow->setObjectName(QStringLiteral("chkTextShadow"));
+    chkTextShadow = NewCheck(panel, "chkTextShadow", QStringLiteral("Text shadow"));
     chkTextShadow->setGeometry(8, 336, 200, 22);
-    pnlTextShadow = new QFrame(panel);
-    pnlTextShadow->setObjectName(QStringLiteral("pnlTextShadow"));
-    pnlTextShadow->setGeometry(8, 360, 340, 34);
+    pnlTextShadow = NewControl<QFrame>(panel, "pnlTextShadow", QRect(8, 360, 340, 34));
     pnlTextShadow->setEnabled(false);
     NumberField(pnlTextShadow, lblTextShadowOffset, "lblTextShadowOffset", "Offset", txtTextShadowOffset,
                 "txtTextShadowOffset", 12, 3);
@@ -422,23 +390,18 @@ void TfrmCalendarSettings::DesignSettings(QWidget* panel) {
         NewLabel(panel, "lblCurrDayBackground", QStringLiteral("Current day background (optional)"),
                  QRect(8, 712, 340, 18));
     txtCurrDayBackground = NewFileField(panel, "txtCurrDayBackground", QRect(8, 730, 308, 26));
-    cmdCurrDayBackRemove = new QToolButton(panel);
-    cmdCurrDayBackRemove->setObjectName(QStringLiteral("cmdCurrDayBackRemove"));
+    // These picture buttons take the look's icon size, which NewPictureButton would fix.
+    cmdCurrDayBackRemove = NewControl<QToolButton>(panel, "cmdCurrDayBackRemove", QRect(322, 730, 26, 26));
     cmdCurrDayBackRemove->setToolTip(QStringLiteral("Remove current day background"));
     cmdCurrDayBackRemove->setIcon(GlyphIcon(Glyph::Close, 16));
-    cmdCurrDayBackRemove->setGeometry(322, 730, 26, 26);
 
-    cmdThemeSave = new QToolButton(panel);
-    cmdThemeSave->setObjectName(QStringLiteral("cmdThemeSave"));
+    cmdThemeSave = NewControl<QToolButton>(panel, "cmdThemeSave", QRect(286, 762, 28, 26));
     cmdThemeSave->setToolTip(QStringLiteral("Save theme changes"));
     cmdThemeSave->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
-    cmdThemeSave->setGeometry(286, 762, 28, 26);
     cmdThemeSave->setEnabled(false);
-    cmdThemeCancel = new QToolButton(panel);
-    cmdThemeCancel->setObjectName(QStringLiteral("cmdThemeCancel"));
+    cmdThemeCancel = NewControl<QToolButton>(panel, "cmdThemeCancel", QRect(320, 762, 28, 26));
     cmdThemeCancel->setToolTip(QStringLiteral("Cancel theme changes "));
     cmdThemeCancel->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
-    cmdThemeCancel->setGeometry(320, 762, 28, 26);
     cmdThemeCancel->setEnabled(false);
 
     // The file fields take no typing; a picture may be chosen in the dialog or dropped on them.
@@ -494,19 +457,15 @@ QGroupBox* TfrmCalendarSettings::DesignFont(QWidget* panel, const char* group, c
                                             QToolButton*& italic, const char* italicName,
                                             QLabel** charsetLabel, const char* charsetLabelName,
                                             QComboBox** charset, const char* charsetName) {
-    auto* box = new QGroupBox(QString::fromLatin1(title), panel);
-    box->setObjectName(QString::fromLatin1(group));
-    box->setGeometry(8, top, 340, charset ? 86 : 56);
+    auto* box = NewControl<QGroupBox>(panel, group, QRect(8, top, 340, charset ? 86 : 56));
+    box->setTitle(QString::fromLatin1(title));
     face = NewList(box, faceName, {}, QRect(8, 22, 138, 26));
     size = NewControl<TSpinEdit>(box, sizeName, QRect(150, 22, 64, 26));
     size->setValue(12);
-    color = new TsColorSelect(box);
-    color->setObjectName(QString::fromLatin1(colorName));
-    color->setGeometry(218, 22, 56, 26);
+    color = NewControl<TsColorSelect>(box, colorName, QRect(218, 22, 56, 26));
     color->SetColorValue(clBlack);
     auto styleButton = [box](const char* name, const QString& letter, bool isBold, int left) {
-        auto* b = new QToolButton(box);
-        b->setObjectName(QString::fromLatin1(name));
+        auto* b = NewControl<QToolButton>(box, name, QRect(left, 22, 26, 26));
         b->setText(letter);
         QFont f = b->font();
         f.setBold(isBold);
@@ -514,7 +473,6 @@ QGroupBox* TfrmCalendarSettings::DesignFont(QWidget* panel, const char* group, c
         f.setFamily(QStringLiteral("Serif"));
         b->setFont(f);
         b->setCheckable(true);
-        b->setGeometry(left, 22, 26, 26);
         return b;
     };
     bold = styleButton(boldName, QStringLiteral("B"), true, 278);

@@ -90,15 +90,13 @@ void TfrmConfig::Design() {
     layout->setSpacing(0);
 
     // The list side: the grid over the list's own buttons, the thumbnail and the apply buttons.
-    pnlLeft = new QFrame(this);
-    pnlLeft->setObjectName(QStringLiteral("pnlLeft"));
+    pnlLeft = NewControl<QFrame>(this, "pnlLeft");
     layout->addWidget(pnlLeft, 1);
     auto* left = new QVBoxLayout(pnlLeft);
     left->setContentsMargins(8, 8, 4, 8);
     left->setSpacing(6);
 
-    grdFiles = new QTableView(pnlLeft);
-    grdFiles->setObjectName(QStringLiteral("grdFiles"));
+    grdFiles = NewControl<QTableView>(pnlLeft, "grdFiles");
     tFiles = new TFilesModel(dataMod ? &dataMod->tabFiles : nullptr, this);
     tFiles->setObjectName(QStringLiteral("tFiles"));
     grdFiles->verticalHeader()->hide();
@@ -135,8 +133,7 @@ void TfrmConfig::Design() {
 
     // Below the grid, laid out at fixed places: skins pad buttons, and a layout would then shrink
     // them to what their text needs.
-    auto* pnlBottom = new QWidget(pnlLeft);
-    pnlBottom->setObjectName(QStringLiteral("pnlBottom"));
+    auto* pnlBottom = NewControl<QWidget>(pnlLeft, "pnlBottom");
     pnlBottom->setFixedHeight(205);
     left->addWidget(pnlBottom);
     cmdAddFiles = NewButton(pnlBottom, "cmdAddFiles", QStringLiteral("Add files"), QRect(0, 0, 100, 35));
@@ -147,8 +144,7 @@ void TfrmConfig::Design() {
     cmdPopRemoveFiles->setIconSize(QSize(10, 10));
     cmdAddFolder = NewButton(pnlBottom, "cmdAddFolder", QStringLiteral("Add folder"), QRect(232, 0, 100, 35));
 
-    popDelete = new QMenu(this);
-    popDelete->setObjectName(QStringLiteral("popDelete"));
+    popDelete = NewControl<QMenu>(this, "popDelete");
     auto* removeModes = new QActionGroup(popDelete);
     removeModes->setExclusive(true);
     mnuRemoveSelFiles = popDelete->addAction(QStringLiteral("Remove selected files"));
@@ -164,17 +160,11 @@ void TfrmConfig::Design() {
     lblFiles = DesignLabel(pnlBottom, "lblFiles", QStringLiteral("Wallpapers 00"), QRect(0, 41, 332, 22));
     lblFiles->setFont(DesignFont(11));
 
-    pnlInformation = new QFrame(pnlBottom);
-    pnlInformation->setObjectName(QStringLiteral("pnlInformation"));
+    pnlInformation = NewControl<QFrame>(pnlBottom, "pnlInformation", QRect(0, 67, 332, 104));
     pnlInformation->setFrameShape(QFrame::StyledPanel);
-    pnlInformation->setGeometry(0, 67, 332, 104);
-    shpPreviewBack = new TShape(pnlInformation);
-    shpPreviewBack->setObjectName(QStringLiteral("shpPreviewBack"));
+    shpPreviewBack = NewControl<TShape>(pnlInformation, "shpPreviewBack", QRect(7, 7, 130, 90));
     shpPreviewBack->SetBrushColor(Qt::black);
-    shpPreviewBack->setGeometry(7, 7, 130, 90);
-    imgPreview = new QLabel(pnlInformation);
-    imgPreview->setObjectName(QStringLiteral("imgPreview"));
-    imgPreview->setGeometry(QRect(QPoint(7, 7), kThumbnailSize));
+    imgPreview = NewControl<QLabel>(pnlInformation, "imgPreview", QRect(QPoint(7, 7), kThumbnailSize));
     imgPreview->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     imgPreview->setToolTip(QStringLiteral("Double click on this thumb to see a full screen preview"));
     imgPreview->installEventFilter(this);
@@ -199,8 +189,7 @@ void TfrmConfig::Design() {
     cmdExit = NewButton(pnlBottom, "cmdExit", QStringLiteral("Close"), QRect(250, 177, 82, 28));
 
     // The splitter: collapses and restores the button panel.
-    pnlSplitter = new QFrame(this);
-    pnlSplitter->setObjectName(QStringLiteral("pnlSplitter"));
+    pnlSplitter = NewControl<QFrame>(this, "pnlSplitter");
     pnlSplitter->setFixedWidth(kSplitterWidth);
     cmdSplitter =
         NewButton(pnlSplitter, "cmdSplitter", QStringLiteral(">\n>\n>"), QRect(0, 0, kSplitterWidth, 86));
@@ -208,15 +197,12 @@ void TfrmConfig::Design() {
     layout->addWidget(pnlSplitter);
 
     // The button panel: placement, filter, the settings windows and the state panel.
-    pnlconfigButtons = new QFrame(this);
-    pnlconfigButtons->setObjectName(QStringLiteral("pnlconfigButtons"));
+    pnlconfigButtons = NewControl<QFrame>(this, "pnlconfigButtons");
     pnlconfigButtons->setFixedWidth(kButtonPanelWidth);
     layout->addWidget(pnlconfigButtons);
 
-    pnlPosition = new QFrame(pnlconfigButtons);
-    pnlPosition->setObjectName(QStringLiteral("pnlPosition"));
+    pnlPosition = NewControl<QFrame>(pnlconfigButtons, "pnlPosition", QRect(4, 8, 296, 32));
     pnlPosition->setFrameShape(QFrame::StyledPanel);
-    pnlPosition->setGeometry(4, 8, 296, 32);
     auto* positionRow = new QHBoxLayout(pnlPosition);
     positionRow->setContentsMargins(8, 4, 8, 4);
     positionRow->setSpacing(4);
@@ -225,20 +211,18 @@ void TfrmConfig::Design() {
     const char* positionTexts[] = {"Tile", "Center", "Stretch", "Smart"};
     QRadioButton** positionButtons[] = {&optPosition1, &optPosition2, &optPosition3, &optPosition4};
     for (int i = 0; i < 4; ++i) {
-        auto* radio = new QRadioButton(QString::fromLatin1(positionTexts[i]), pnlPosition);
-        radio->setObjectName(QString::fromLatin1(positionNames[i]));
+        auto* radio = NewRadio(pnlPosition, positionNames[i], QString::fromLatin1(positionTexts[i]));
         positionRow->addWidget(radio);
         positions->addButton(radio, i + 1);
         *positionButtons[i] = radio;
     }
 
-    cboResample = new QComboBox(pnlconfigButtons);
-    cboResample->setObjectName(QStringLiteral("cboResample"));
-    cboResample->setFont(DesignFont());
-    cboResample->addItems({QStringLiteral("Nearest"), QStringLiteral("Bilinear"), QStringLiteral("Bicubic"),
+    cboResample = NewList(pnlconfigButtons, "cboResample",
+                          {QStringLiteral("Nearest"), QStringLiteral("Bilinear"), QStringLiteral("Bicubic"),
                            QStringLiteral("BSpline"), QStringLiteral("Hermite"), QStringLiteral("Mitchell"),
-                           QStringLiteral("Bell"), QStringLiteral("Lanczos"), QStringLiteral("Lagrange")});
-    cboResample->setGeometry(4, 48, 296, 26);
+                           QStringLiteral("Bell"), QStringLiteral("Lanczos"), QStringLiteral("Lagrange")},
+                          QRect(4, 48, 296, 26));
+    cboResample->setFont(DesignFont());
     lblInfoResample = DesignLabel(
         pnlconfigButtons, "lblInfoResample",
         QStringLiteral("Select the appropiate algorithm to adjust the pictures to fit the screen."),
@@ -261,15 +245,11 @@ void TfrmConfig::Design() {
     cmdAbout = NewButton(pnlconfigButtons, "cmdAbout", QStringLiteral("A"), QRect(272, 182, 28, 28));
     cmdAbout->setToolTip(QStringLiteral("About this application"));
 
-    pnlStates = new QFrame(pnlconfigButtons);
-    pnlStates->setObjectName(QStringLiteral("pnlStates"));
+    pnlStates = NewControl<QFrame>(pnlconfigButtons, "pnlStates", QRect(4, 220, 296, 150));
     pnlStates->setFrameShape(QFrame::StyledPanel);
-    pnlStates->setGeometry(4, 220, 296, 150);
     auto stateRow = [this](int top, QLabel*& icon, const char* iconName, QLabel*& text, const char* textName,
                            const char* design) {
-        icon = new QLabel(pnlStates);
-        icon->setObjectName(QString::fromLatin1(iconName));
-        icon->setGeometry(10, top, 16, 16);
+        icon = NewControl<QLabel>(pnlStates, iconName, QRect(10, top, 16, 16));
         text = DesignLabel(pnlStates, textName, QString::fromLatin1(design), QRect(32, top - 1, 256, 18));
     };
     stateRow(10, imgHotKeys, "imgHotKeys", lblHotKeysActive, "lblHotKeysActive", "Hotkeys are inactive");
@@ -286,15 +266,11 @@ void TfrmConfig::Design() {
     strong.setBold(true);
     lblNextChange->setFont(strong);
 
-    imgActive = new QLabel(pnlconfigButtons);
-    imgActive->setObjectName(QStringLiteral("imgActive"));
+    imgActive = NewControl<QLabel>(pnlconfigButtons, "imgActive", QRect(4, 380, 16, 16));
     imgActive->setPixmap(QPixmap(QStringLiteral(":/pictures/state-on.svg")));
-    imgActive->setGeometry(4, 380, 16, 16);
     imgActive->hide();
-    imgInactive = new QLabel(pnlconfigButtons);
-    imgInactive->setObjectName(QStringLiteral("imgInactive"));
+    imgInactive = NewControl<QLabel>(pnlconfigButtons, "imgInactive", QRect(24, 380, 16, 16));
     imgInactive->setPixmap(QPixmap(QStringLiteral(":/pictures/state-off.svg")));
-    imgInactive->setGeometry(24, 380, 16, 16);
     imgInactive->hide();
 
     lblNoFileTypes = DesignLabel(pnlconfigButtons, "lblNoFileTypes",
@@ -321,9 +297,7 @@ void TfrmConfig::Design() {
     cmdHelp->setFont(boldButton);
     cmdAbout->setFont(boldButton);
 
-    objTimer = new QTimer(this);
-    objTimer->setObjectName(QStringLiteral("objTimer"));
-    objTimer->setInterval(500);
+    objTimer = NewTimer(this, "objTimer", 500);
     objTimer->start();
 
     m_paneTimer = new QTimer(this);
