@@ -297,22 +297,6 @@ TQCustomLanguageSource* WindowLanguageSource() {
     return TrayServices() ? TrayServices()->Language() : nullptr;
 }
 
-namespace {
-ITrayServices* trayServices = nullptr;
-}
-
-ITrayServices* TrayServices() {
-    return trayServices;
-}
-
-void RegisterTrayServices(ITrayServices* services) {
-    trayServices = services;
-}
-
-void WithdrawTrayServices(const ITrayServices* services) {
-    if (trayServices == services) trayServices = nullptr;
-}
-
 void SetWindowLanguageSource(TQCustomLanguageSource* source) {
     testSource = source;
     testSourceSet = source != nullptr;
