@@ -4,6 +4,7 @@
 #include "core/data/tConfig.h"
 #include "localization/QLocalSource.h"
 #include "windows/support/TrayServices.h"
+#include "windows/support/WheelFilter.h"
 
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
@@ -261,33 +262,6 @@ void CloseAndFree(QPointer<QWidget>& window) {
     if (!window) return;
     window->close();
     if (window) delete window.data();
-}
-
-// A wheel turned over a drop-down list or a spin box that does not have the focus is not its own:
-// left unaccepted, it goes on to what holds the control, so a panel scrolled past a list scrolls on
-// instead of changing whatever list passes under the pointer.
-class WheelOnlyWithFocus final : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::Wheel || static_cast<QWidget*>(watched)->hasFocus()) return false;
-        event->ignore();
-        return true;
-    }
-};
-
-// The drop-down lists and spin boxes of a window take the wheel only while they have the focus, and
-// the wheel no longer gives it to them.
-void TakeWheelOnlyWithFocus(QWidget* window) {
-    auto* filter = new WheelOnlyWithFocus(window);
-    QList<QWidget*> controls;
-    for (QComboBox* list : window->findChildren<QComboBox*>()) controls << list;
-    for (QAbstractSpinBox* spin : window->findChildren<QAbstractSpinBox*>()) controls << spin;
-    for (QWidget* control : controls) {
-        if ((control->focusPolicy() & Qt::WheelFocus) == Qt::WheelFocus)
-            control->setFocusPolicy(Qt::StrongFocus);
-        control->installEventFilter(filter);
-    }
 }
 
 } // namespace
