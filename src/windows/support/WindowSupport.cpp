@@ -1,7 +1,6 @@
 #include "windows/support/WindowSupport.h"
 
 #include "core/Seams.h"
-#include "core/data/tConfig.h"
 #include "localization/QLocalSource.h"
 #include "windows/support/CaptionFitting.h"
 #include "windows/support/TrayServices.h"
@@ -140,30 +139,6 @@ QHBoxLayout* NewOkCancelRow(QWidget* window, QPushButton*& cmdOk, QPushButton*& 
     row->addWidget(cmdOk);
     row->addWidget(cmdCancel);
     return row;
-}
-
-void ShowErrorBox(const QString& text) {
-    MessageBoxes().Show(AppConfig.AppTitle, text, MsgIcon::Error, mbOK);
-}
-
-void ShowWarningBox(const QString& text) {
-    MessageBoxes().Show(AppConfig.AppTitle, text, MsgIcon::Warning, mbOK);
-}
-
-void ShowInformationBox(const QString& text) {
-    MessageBoxes().Show(AppConfig.AppTitle, text, MsgIcon::Information, mbOK);
-}
-
-bool AskYesNo(const QString& text) {
-    return MessageBoxes().Show(AppConfig.AppTitle, text, MsgIcon::Question, mbYes | mbNo) == mbYes;
-}
-
-void ShowStandardError(const QString& text) {
-    MessageBoxes().Show(QStringLiteral("Error"), text, MsgIcon::Error, mbOK);
-}
-
-void ShowStandardInformation(const QString& text) {
-    MessageBoxes().Show(QStringLiteral("Information"), text, MsgIcon::Information, mbOK);
 }
 
 void ShowModal(QWidget* window) {

@@ -22,6 +22,7 @@
 
 #include "core/ErrorGuard.h"
 #include "localization/BuildForm.h"
+#include "windows/support/Boxes.h"
 #include "windows/support/CaptionFitting.h"
 
 #include <QAbstractButton>
@@ -178,21 +179,6 @@ template <typename Window> void OnChange(QLineEdit* edit, Window* window, void (
 template <typename Window> void OnTimer(QTimer* timer, Window* window, void (Window::*handler)()) {
     ConnectGuarded(timer, &QTimer::timeout, window, handler);
 }
-
-// ---------------------------------------------------------------------------------------------------
-// Boxes. Texts are shown as plain text.
-
-// Error box: the product title as caption, the error icon, OK.
-void ShowErrorBox(const QString& text);
-// Warning box: the product title as caption, the warning icon, OK.
-void ShowWarningBox(const QString& text);
-// Information box: the product title as caption, the information icon, OK.
-void ShowInformationBox(const QString& text);
-// Question: the product title as caption, the question icon, Yes and No; true for Yes.
-bool AskYesNo(const QString& text);
-// The toolkit's own notices, with their own captions ("Error", "Information") and an OK button.
-void ShowStandardError(const QString& text);
-void ShowStandardInformation(const QString& text);
 
 // ---------------------------------------------------------------------------------------------------
 // Modal windows
