@@ -1,56 +1,17 @@
 #include "windows/support/WindowSupport.h"
 
-#include "core/Seams.h"
 #include "localization/QLocalSource.h"
 #include "windows/support/CaptionFitting.h"
 #include "windows/support/TrayServices.h"
 #include "windows/support/WheelFilter.h"
 
-#include <QAbstractScrollArea>
-#include <QAbstractSpinBox>
-#include <QApplication>
-#include <QCheckBox>
 #include <QCloseEvent>
-#include <QComboBox>
-#include <QCoreApplication>
-#include <QEvent>
-#include <QEventLoop>
-#include <QFrame>
-#include <QHash>
-#include <QLayout>
 #include <QPointer>
-#include <QRadioButton>
-#include <QStyle>
-#include <QStyleOptionButton>
-#include <algorithm>
 
 namespace {
 
 QPointer<TQCustomLanguageSource> testSource;
 bool testSourceSet = false;
-ModalRunner modalRunner;
-
-// Ends a modal loop when its window is hidden or freed.
-class ModalEnd final : public QObject {
-public:
-    ModalEnd(QWidget* window, QEventLoop& loop) : m_loop(loop) {
-        window->installEventFilter(this);
-        connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
-    }
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Hide) m_loop.quit();
-        return false;
-    }
-
-private:
-    QEventLoop& m_loop;
-};
-
-void CloseAndFree(QPointer<QWidget>& window) {
-    if (!window) return;
-    window->close();
-    if (window) delete window.data();
-}
 
 } // namespace
 
@@ -139,29 +100,6 @@ QHBoxLayout* NewOkCancelRow(QWidget* window, QPushButton*& cmdOk, QPushButton*& 
     row->addWidget(cmdOk);
     row->addWidget(cmdCancel);
     return row;
-}
-
-void ShowModal(QWidget* window) {
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    QPointer<QWidget> alive(window);
-    if (modalRunner) {
-        // Copied: the runner may open further windows that install runners of their own.
-        const ModalRunner runner = modalRunner;
-        runner(window);
-        CloseAndFree(alive);
-        return;
-    }
-    window->setWindowModality(Qt::ApplicationModal);
-    QEventLoop loop;
-    ModalEnd end(window, loop);
-    window->show();
-    if (alive && alive->isVisible()) loop.exec(QEventLoop::DialogExec);
-    // Hidden without closing (a dialog's done()) still counts as closed.
-    CloseAndFree(alive);
-}
-
-void SetModalRunner(ModalRunner runner) {
-    modalRunner = std::move(runner);
 }
 
 void TDialogWindow::closeEvent(QCloseEvent* event) {

@@ -16,14 +16,16 @@
 //  - lets a wheel turn its drop-down lists and spin boxes only while they have the focus; elsewhere
 //    the wheel scrolls what holds them (BuildWindow sees to it for the controls of the design);
 //  - is opened from the tray with OpenSingleWindow (WindowOpener.h: one instance, shown again when
-//    open) and from another window with OpenModalWindow<T>() (a new instance, modal, until it closes);
-//  - reaches what lies outside it through seams tests can answer: message boxes (the box helpers
-//    below), dialogs, links and help (WindowSeams.h), and the wallpaper change (WallpaperChanger()).
+//    open) and from another window with OpenModalWindow<T>() (ModalWindows.h: a new instance, modal,
+//    until it closes);
+//  - reaches what lies outside it through seams tests can answer: message boxes (the box helpers of
+//    Boxes.h), dialogs, links and help (WindowSeams.h), and the wallpaper change (WallpaperChanger()).
 
 #include "core/ErrorGuard.h"
 #include "localization/BuildForm.h"
 #include "windows/support/Boxes.h"
 #include "windows/support/CaptionFitting.h"
+#include "windows/support/ModalWindows.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -178,22 +180,4 @@ template <typename Window> void OnChange(QLineEdit* edit, Window* window, void (
 
 template <typename Window> void OnTimer(QTimer* timer, Window* window, void (Window::*handler)()) {
     ConnectGuarded(timer, &QTimer::timeout, window, handler);
-}
-
-// ---------------------------------------------------------------------------------------------------
-// Modal windows
-
-// Shows a new window modally and returns once it has closed (it frees itself then). Timers and other
-// windows' events go on meanwhile.
-void ShowModal(QWidget* window);
-
-// Tests: receives each window ShowModal would show, built and not yet shown, and answers it (clicks,
-// then closes it). Whatever is still open when it returns is closed and freed. An empty runner goes
-// back to the real modal show.
-using ModalRunner = std::function<void(QWidget* window)>;
-void SetModalRunner(ModalRunner runner);
-
-// A new instance of Window, shown modally.
-template <typename Window> void OpenModalWindow() {
-    ShowModal(new Window());
 }
